@@ -1,0 +1,12 @@
+// This file contains the program's version text, shown in the main window's
+// caption after the program name.
+#pragma once
+
+#include <QString>
+
+namespace qel {
+
+// The version text of the program, "1.04".
+QString ProgVersion();
+
+} // namespace qel

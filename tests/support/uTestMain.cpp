@@ -1,0 +1,16 @@
+// This file contains the main program of every test executable: an offscreen
+// QApplication with fixed German regional settings around GoogleTest.
+#include <QApplication>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program never formats through the process locale; the default is
+    // still set so that a slip shows the German form the users expect.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

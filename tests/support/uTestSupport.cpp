@@ -1,0 +1,160 @@
+// This file contains the helpers every test links (see uTestSupport.h).
+#include "uTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <stdexcept>
+
+namespace qeltest {
+
+void TempDirTest::SetUp()
+{
+    FDir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(FDir->isValid());
+}
+
+QString TempDirTest::path(const QString &name) const
+{
+    return FDir->filePath(name);
+}
+
+QString TempDirTest::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    const QString file = path(name);
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + file.toStdString());
+    return file;
+}
+
+QByteArray TempDirTest::readFile(const QString &name) const
+{
+    QFile f(path(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+namespace {
+
+// Runs fn on a connection of its own, removed again afterwards.
+template <typename Fn>
+void withConnection(const QString &driver, const ServerDb *server,
+                    const QString &database, Fn fn)
+{
+    const QString name = "qeltest_" + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
+        db.setDatabaseName(database);
+        if (server) {
+            db.setHostName(server->host);
+            db.setPort(server->port);
+            db.setUserName(server->user);
+            db.setPassword(server->password);
+        }
+        if (!db.open()) {
+            const QString msg = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw std::runtime_error("cannot open " + database.toStdString() + ": " +
+                                     msg.toStdString());
+        }
+        fn(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void execAll(QSqlDatabase &db, const QStringList &statements)
+{
+    for (const QString &sql : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw std::runtime_error("SQL failed: " + sql.toStdString() + ": " +
+                                     q.lastError().text().toStdString());
+    }
+}
+
+std::optional<ServerDb> serverFromEnv(ServerKind kind)
+{
+    const char *prefix = kind == ServerKind::Postgres ? "QEL_TEST_PG_" : "QEL_TEST_MY_";
+    auto var = [&](const char *key) { return qEnvironmentVariable((QByteArray(prefix) + key).constData()); };
+    ServerDb s;
+    s.qtDriver = kind == ServerKind::Postgres ? "QPSQL" : "QMYSQL";
+    s.host = var("HOST");
+    if (s.host.isEmpty())
+        return std::nullopt;
+    s.port = var("PORT").toInt();
+    s.user = var("USER");
+    s.password = var("PASSWORD");
+    s.database = var("DB");
+    return s;
+}
+
+} // namespace
+
+QString createSqliteFile(const QString &dir, const QString &name)
+{
+    const QString file = QDir(dir).filePath(name);
+    QFile::remove(file);
+    withConnection("QSQLITE", nullptr, file, [](QSqlDatabase &) {});
+    return file;
+}
+
+void execSqlite(const QString &file, const QStringList &statements)
+{
+    withConnection("QSQLITE", nullptr, file,
+                   [&](QSqlDatabase &db) { execAll(db, statements); });
+}
+
+bool serverConfigured(ServerKind kind)
+{
+    return serverFromEnv(kind).has_value();
+}
+
+const char *serverName(ServerKind kind)
+{
+    return kind == ServerKind::Postgres ? "PostgreSQL" : "MariaDB";
+}
+
+std::unique_ptr<ScratchServerDb> ScratchServerDb::create(ServerKind kind)
+{
+    const auto admin = serverFromEnv(kind);
+    if (!admin)
+        return nullptr;
+    ServerDb db = *admin;
+    db.database = "qeltest_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    withConnection(admin->qtDriver, &*admin, admin->database, [&](QSqlDatabase &c) {
+        execAll(c, {"CREATE DATABASE " + db.database});
+    });
+    return std::unique_ptr<ScratchServerDb>(new ScratchServerDb(kind, *admin, db));
+}
+
+ScratchServerDb::ScratchServerDb(ServerKind kind, ServerDb admin, ServerDb db)
+    : FKind(kind), FAdmin(std::move(admin)), FDb(std::move(db))
+{
+}
+
+ScratchServerDb::~ScratchServerDb()
+{
+    try {
+        withConnection(FAdmin.qtDriver, &FAdmin, FAdmin.database, [&](QSqlDatabase &c) {
+            const QString force = FKind == ServerKind::Postgres ? " WITH (FORCE)" : "";
+            execAll(c, {"DROP DATABASE IF EXISTS " + FDb.database + force});
+        });
+    } catch (const std::exception &) {
+        // A scratch database left behind is harmless; the server is thrown away.
+    }
+}
+
+void ScratchServerDb::exec(const QStringList &statements) const
+{
+    withConnection(FDb.qtDriver, &FDb, FDb.database,
+                   [&](QSqlDatabase &c) { execAll(c, statements); });
+}
+
+} // namespace qeltest

@@ -1,0 +1,76 @@
+// This file contains the helpers every test links: a temporary folder per
+// test, temporary SQLite files and fresh databases on the PostgreSQL and
+// MariaDB servers that the test command starts.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace qeltest {
+
+// A test fixture with its own empty folder, removed after the test.
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // Absolute path of a file inside the test's folder.
+    QString path(const QString &name) const;
+    // Writes raw bytes into a file of the test's folder; returns its path.
+    QString writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &name) const;
+    std::unique_ptr<QTemporaryDir> FDir;
+};
+
+// Path of a new, empty SQLite database file inside dir.
+QString createSqliteFile(const QString &dir, const QString &name = "test.sqlite");
+
+// Runs the statements on a SQLite file (throws std::runtime_error on failure).
+void execSqlite(const QString &file, const QStringList &statements);
+
+enum class ServerKind { Postgres, MariaDb };
+
+// Connection data of a database on a test server.
+struct ServerDb {
+    QString qtDriver;   // "QPSQL" or "QMYSQL"
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    QString database;
+};
+
+// A fresh database on a test server, dropped again when the object goes.
+class ScratchServerDb {
+public:
+    // Nothing when the server's variables are not set (outside CI only).
+    static std::unique_ptr<ScratchServerDb> create(ServerKind kind);
+    ~ScratchServerDb();
+    const ServerDb &db() const { return FDb; }
+    // Runs statements on the scratch database (throws on failure).
+    void exec(const QStringList &statements) const;
+
+private:
+    ScratchServerDb(ServerKind kind, ServerDb admin, ServerDb db);
+    ServerKind FKind;
+    ServerDb FAdmin; // the base database of the test role
+    ServerDb FDb;    // the scratch database
+};
+
+// True when the connection variables of the server are set.
+bool serverConfigured(ServerKind kind);
+const char *serverName(ServerKind kind);
+
+} // namespace qeltest
+
+// Declares `var` as a fresh scratch database of `kind`; skips the test outside
+// CI when the server is not configured and fails it inside CI.
+#define QEL_REQUIRE_SERVER(kind, var)                                              \
+    auto var = ::qeltest::ScratchServerDb::create(kind);                            \
+    if (!var) {                                                                     \
+        if (qEnvironmentVariable("CI") == "true")                                   \
+            FAIL() << ::qeltest::serverName(kind) << " test server not configured"; \
+        GTEST_SKIP() << ::qeltest::serverName(kind)                                 \
+                     << " test server not configured (run scripts/test.sh)";        \
+    }
