@@ -4,9 +4,5 @@
 
 #include <QString>
 
-namespace qel {
-
 // The version text of the program, "1.04".
 QString ProgVersion();
-
-} // namespace qel

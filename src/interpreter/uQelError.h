@@ -1,0 +1,20 @@
+// This file contains EQelError, the exception every part of the program
+// raises: it carries the message text exactly as the user or the log sees it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+class EQelError : public std::exception {
+public:
+    explicit EQelError(QString AMessage);
+    // The message as the system words it.
+    const QString &Message() const noexcept { return FMessage; }
+    // The message in UTF-8, for code that only knows std::exception.
+    const char *what() const noexcept override { return FUtf8.constData(); }
+
+private:
+    QString FMessage;
+    QByteArray FUtf8;
+};
