@@ -1,0 +1,159 @@
+// This file contains the materialised dataset (see uQelDataset.h).
+#include "uQelDataset.h"
+
+#include "uQelDataMessages.h"
+#include "uQelError.h"
+#include "uQelFieldText.h"
+#include "uQelSqlError.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <sqlite3.h>
+
+namespace {
+
+// The declared types of a SQLite statement's result columns; empty when the
+// statement handle is not reachable.
+QStringList SqliteDeclTypes(const QSqlQuery &AQuery, int ACount)
+{
+    QStringList types;
+    const QVariant h = AQuery.result() ? AQuery.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return types;
+    sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
+    if (!stmt)
+        return types;
+    for (int i = 0; i < ACount; ++i) {
+        const char *decl = sqlite3_column_decltype(stmt, i);
+        types.append(decl ? QString::fromUtf8(decl) : QString());
+    }
+    return types;
+}
+
+} // namespace
+
+TQelDataset::TQelDataset(QString AName, TQelDbKind ADriver)
+    : FName(std::move(AName)), FDriver(ADriver)
+{
+}
+
+void TQelDataset::Materialise(QSqlQuery &AQuery)
+{
+    Close();
+    const QSqlRecord rec = AQuery.record();
+    const int cols = rec.count();
+    const QStringList decl =
+        FDriver == TQelDbKind::dkSqlite ? SqliteDeclTypes(AQuery, cols) : QStringList();
+    FFields.resize(cols);
+    for (int i = 0; i < cols; ++i) {
+        const QSqlField f = rec.field(i);
+        TQelField &fd = FFields[i];
+        fd.Name = f.name();
+        fd.TypeId = f.typeID();
+        fd.DeclType = i < decl.size() ? decl.at(i) : QString();
+        fd.MetaType = f.metaType().id();
+        fd.Kind = QelFieldKindOf(FDriver, fd.TypeId, fd.DeclType, fd.MetaType);
+    }
+    if (cols > 0) {
+        while (AQuery.next()) {
+            for (int i = 0; i < cols; ++i)
+                FValues.push_back(AQuery.value(i));
+            ++FRowCount;
+        }
+        // A driver that fails while fetching (MySQL reports truncated
+        // values this way) ends the rows early: never a short result.
+        if (AQuery.lastError().type() != QSqlError::NoError) {
+            const QSqlError error = AQuery.lastError();
+            Close();
+            QelRaiseSql(error);
+        }
+    }
+    FActive = true;
+    FRecNo = 0;
+}
+
+void TQelDataset::Close()
+{
+    FActive = false;
+    FFields.clear();
+    FValues.clear();
+    FRowCount = 0;
+    FRecNo = 0;
+}
+
+const TQelField &TQelDataset::Field(int AIndex) const
+{
+    CheckCol(AIndex);
+    return FFields[AIndex];
+}
+
+int TQelDataset::FieldIndex(const QString &AName) const
+{
+    for (int i = 0; i < int(FFields.size()); ++i) {
+        if (FFields[i].Name.compare(AName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int TQelDataset::FieldByName(const QString &AName) const
+{
+    const int ix = FieldIndex(AName);
+    if (ix < 0)
+        throw EQelError(QelDataMsg::FieldNotFound.arg(AName));
+    return ix;
+}
+
+QStringList TQelDataset::FieldNames() const
+{
+    QStringList names;
+    for (const TQelField &f : FFields)
+        names.append(f.Name);
+    return names;
+}
+
+void TQelDataset::SetRecNo(int ARecNo)
+{
+    FRecNo = qBound(0, ARecNo, FRowCount);
+}
+
+void TQelDataset::Next()
+{
+    if (FRecNo < FRowCount)
+        ++FRecNo;
+}
+
+const QVariant &TQelDataset::Value(int ACol) const
+{
+    return ValueAt(FRecNo, ACol);
+}
+
+QString TQelDataset::AsString(int ACol) const
+{
+    return TextAt(FRecNo, ACol);
+}
+
+const QVariant &TQelDataset::ValueAt(int ARow, int ACol) const
+{
+    CheckCol(ACol);
+    if (ARow < 0 || ARow >= FRowCount)
+        throw EQelError(QelDataMsg::NoCurrentRecord.arg(FName));
+    return FValues[size_t(ARow) * FFields.size() + size_t(ACol)];
+}
+
+QString TQelDataset::TextAt(int ARow, int ACol) const
+{
+    const QVariant &v = ValueAt(ARow, ACol);
+    return QelFieldText(FFields[size_t(ACol)].Kind, v);
+}
+
+void TQelDataset::CheckCol(int ACol) const
+{
+    if (!FActive)
+        throw EQelError(QelDataMsg::DatasetClosed.arg(FName));
+    if (ACol < 0 || ACol >= int(FFields.size()))
+        throw EQelError(QelDataMsg::FieldNotFound.arg(ACol));
+}

@@ -1,0 +1,128 @@
+// This file contains the named connection (see uQelDbCon.h).
+#include "uQelDbCon.h"
+
+#include "uQelDataMessages.h"
+#include "uQelError.h"
+#include "uQelNamedQueries.h"
+#include "uQelSqlError.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+
+namespace {
+
+QString NewConnectionName(const QString &AName)
+{
+    static QAtomicInt counter;
+    return QStringLiteral("qel_%1_%2").arg(counter.fetchAndAddRelaxed(1) + 1).arg(AName);
+}
+
+} // namespace
+
+TQelDbCon::TQelDbCon(QString AName) : FName(std::move(AName).toLower()) {}
+
+TQelDbCon::~TQelDbCon()
+{
+    NamedQueryList().RemoveAllOf(this);
+    for (const auto &weak : FQueries) {
+        if (auto query = weak.lock())
+            query->SetQelDbCon(nullptr);
+    }
+    FQueries.clear();
+    Disconnect();
+}
+
+void TQelDbCon::Connect(TQelConnectSettingsPtr ASettings, const TQelPasswordDecipher &ADecipher)
+{
+    Disconnect();
+    FSettings = std::move(ASettings);
+    FProvider = QelProviderOf(FSettings->ProviderName);
+    FConnectionName = NewConnectionName(FName);
+    FDb = QSqlDatabase::addDatabase(FProvider.QtDriver, FConnectionName);
+    try {
+        QelOpenDatabase(FDb, *FSettings, FProvider, ADecipher);
+    } catch (...) {
+        Disconnect();
+        throw;
+    }
+}
+
+void TQelDbCon::Disconnect()
+{
+    for (const auto &weak : FQueries) {
+        if (auto query = weak.lock())
+            query->Unprepare();
+    }
+    FInTransaction = false;
+    if (FConnectionName.isEmpty())
+        return;
+    FDb.close();
+    FDb = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FConnectionName);
+    FConnectionName.clear();
+}
+
+bool TQelDbCon::Connected() const
+{
+    return !FConnectionName.isEmpty() && FDb.isOpen();
+}
+
+QSqlDatabase &TQelDbCon::Database()
+{
+    if (!Connected())
+        throw EQelError(QelDataMsg::NotConnected.arg(FName));
+    return FDb;
+}
+
+TQelParamsPtr TQelDbCon::GetQuery(const QString &AName, TQelQueryType /*AType*/)
+{
+    TQelNamedQueryList &list = NamedQueryList();
+    TQelParamsPtr query = list.Find(AName);
+    if (query && query->QelDbCon() != this) {
+        list.Remove(AName);
+        query.reset();
+    }
+    if (!query) {
+        query = std::make_shared<TQelParams>(AName.toLower(), this);
+        list.Add(query);
+        std::erase_if(FQueries, [](const auto &w) { return w.expired(); });
+        FQueries.push_back(query);
+    }
+    return query;
+}
+
+void TQelDbCon::RemoveQuery(const QString &AName)
+{
+    NamedQueryList().Remove(AName);
+}
+
+void TQelDbCon::StartTransaction()
+{
+    if (FInTransaction)
+        throw EQelError(QelDataMsg::TransactionActive.arg(FName));
+    if (!Database().transaction())
+        QelRaiseSql(FDb.lastError());
+    FInTransaction = true;
+}
+
+void TQelDbCon::Commit()
+{
+    QSqlDatabase &db = Database();
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        if (FInTransaction)
+            db.rollback();
+        FInTransaction = false;
+        QelRaiseSql(error);
+    }
+    FInTransaction = false;
+}
+
+void TQelDbCon::Rollback()
+{
+    QSqlDatabase &db = Database();
+    const bool ok = db.rollback();
+    FInTransaction = false;
+    if (!ok)
+        QelRaiseSql(db.lastError());
+}

@@ -1,0 +1,90 @@
+// This file contains TQelDbCon, one named connection of the data module:
+// its Qt SQL connection (a unique connection name per object), the
+// transaction state, the column-type cache, the named queries made on it and
+// the settings of its section.
+//
+// Threading: a TQelDbCon and its Qt SQL connection are used on the
+// user-interface thread that made them. Worker threads never touch it; they
+// read the immutable TQelConnectSettings (Settings()) and connect their own.
+// FLock guards only the pool of worker connections.
+#pragma once
+
+#include "uQelColumnTypes.h"
+#include "uQelConnectSettings.h"
+#include "uQelParams.h"
+
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TQelDbCon {
+public:
+    explicit TQelDbCon(QString AName);
+    ~TQelDbCon();
+    TQelDbCon(const TQelDbCon &) = delete;
+    TQelDbCon &operator=(const TQelDbCon &) = delete;
+
+    // Name in the connection list (lower-cased).
+    const QString &Name() const { return FName; }
+
+    // Settings of the section (see the settings file): read and write where
+    // the start-up fills them.
+    QString CommandTableId;
+    QString IdExt;
+    QString CommandTableHist;
+    QString CommandTable;
+    QString HistExt;
+    QString ProgChg;     // program tag followed by " - "; empty on others
+    QString DriverName;  // SQL dialect, lower-cased ("postgres", "sqlite", ...)
+    QString DbName;      // settings section the connection was made from
+
+    // Disconnects, sets the connection up from ASettings and connects it
+    // (ConnectDatabase). Raises with the driver's message; the connection
+    // then stays unconnected. Prepared statements of its queries are dropped.
+    void Connect(TQelConnectSettingsPtr ASettings, const TQelPasswordDecipher &ADecipher);
+    void Disconnect();
+    bool Connected() const;
+    // The settings of the last Connect; none before.
+    const TQelConnectSettingsPtr &Settings() const { return FSettings; }
+    TQelDbKind Kind() const { return FProvider.Kind; }
+    const TQelProvider &Provider() const { return FProvider; }
+    // The Qt SQL connection; raises when the connection is not connected.
+    QSqlDatabase &Database();
+
+    // The named query of that name on this connection, made when missing;
+    // a name held by another connection's query is taken over.
+    TQelParamsPtr GetQuery(const QString &AName, TQelQueryType AType = TQelQueryType::qtMain);
+    // Removes the name from the named-query table.
+    void RemoveQuery(const QString &AName);
+
+    // The main transaction; every statement of the connection shares it.
+    // Starting one while one is active raises; every failing call raises
+    // with the driver's message. A failing commit rolls back what is left,
+    // so the connection is never stuck in a half-ended transaction.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FInTransaction; }
+    // Makes the log transaction (default connection only). Qt SQL has one
+    // transaction per connection; no caller binds a query to it.
+    void InitLog() { FHasLogTransaction = true; }
+    bool HasLogTransaction() const { return FHasLogTransaction; }
+
+    TQelColumnTypes &ColumnTypes() { return FColumnTypes; }
+    QMutex &Lock() { return FLock; }
+
+private:
+    void DropQueries();
+    QString FName;
+    QString FConnectionName; // unique Qt SQL connection name
+    QSqlDatabase FDb;
+    TQelConnectSettingsPtr FSettings;
+    TQelProvider FProvider;
+    bool FInTransaction = false;
+    bool FHasLogTransaction = false;
+    TQelColumnTypes FColumnTypes;
+    QMutex FLock;
+    std::vector<std::weak_ptr<TQelParams>> FQueries; // every query made here
+};

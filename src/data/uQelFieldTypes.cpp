@@ -1,0 +1,171 @@
+// This file contains the native type tables (see uQelFieldTypes.h).
+#include "uQelFieldTypes.h"
+
+#include <iterator>
+
+namespace {
+
+using K = TQelFieldKind;
+
+struct TTypeRow {
+    int TypeId;
+    K Kind;
+};
+
+// PostgreSQL type OIDs (pg_type).
+const TTypeRow CPostgresTypes[] = {
+    {16, K::fkBool},      {17, K::fkBlob},       {20, K::fkLargeInt}, {21, K::fkLargeInt},
+    {23, K::fkInteger},   {26, K::fkLargeInt},   {700, K::fkFloat},   {701, K::fkFloat},
+    {790, K::fkCurrency}, {1082, K::fkDate},     {1083, K::fkTime},   {1114, K::fkDateTime},
+    {1184, K::fkDateTime}, {1266, K::fkTime},    {1700, K::fkNumeric},
+};
+
+// MySQL/MariaDB field types (enum_field_types).
+const TTypeRow CMySqlTypes[] = {
+    {0, K::fkNumeric},   {1, K::fkLargeInt},  {2, K::fkLargeInt}, {3, K::fkInteger},
+    {4, K::fkFloat},     {5, K::fkFloat},     {7, K::fkDateTime}, {8, K::fkLargeInt},
+    {9, K::fkInteger},   {10, K::fkDate},     {11, K::fkTime},    {12, K::fkDateTime},
+    {13, K::fkLargeInt}, {14, K::fkDate},     {16, K::fkLargeInt}, {246, K::fkNumeric},
+    {249, K::fkBlob},    {250, K::fkBlob},    {251, K::fkBlob},   {252, K::fkBlob},
+};
+
+// Firebird/InterBase SQL types (XSQLVAR sqltype without the null bit).
+// Scaled integers (numeric, decimal) arrive from Qt as doubles and are
+// caught by the meta type check before this table.
+const TTypeRow CFirebirdTypes[] = {
+    {500, K::fkLargeInt}, {496, K::fkInteger}, {580, K::fkLargeInt}, {482, K::fkFloat},
+    {480, K::fkFloat},    {530, K::fkFloat},   {510, K::fkDateTime}, {560, K::fkTime},
+    {570, K::fkDate},     {520, K::fkBlob},    {32764, K::fkBool},
+};
+
+template <size_t N>
+bool FindRow(const TTypeRow (&ATable)[N], int ATypeId, K &AKind)
+{
+    for (const TTypeRow &row : ATable) {
+        if (row.TypeId == ATypeId) {
+            AKind = row.Kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+// SQLite: the declared type of the column, read by the base name before any
+// "(": exact names first, then SQLite's own affinity rules.
+bool SqliteKind(const QString &ADeclType, K &AKind)
+{
+    QString t = ADeclType.trimmed().toUpper();
+    const qsizetype paren = t.indexOf(u'(');
+    if (paren >= 0)
+        t = t.left(paren).trimmed();
+    if (t.isEmpty())
+        return false;
+    struct TNameRow {
+        const char *Name;
+        K Kind;
+    };
+    static const TNameRow CNames[] = {
+        {"INT", K::fkInteger},       {"INTEGER", K::fkInteger},  {"MEDIUMINT", K::fkInteger},
+        {"DATE", K::fkDate},         {"DATETIME", K::fkDateTime}, {"TIMESTAMP", K::fkDateTime},
+        {"TIME", K::fkTime},         {"BOOLEAN", K::fkBool},     {"BOOL", K::fkBool},
+        {"MONEY", K::fkCurrency},    {"CURRENCY", K::fkCurrency}, {"NUMERIC", K::fkNumeric},
+        {"DECIMAL", K::fkNumeric},   {"BLOB", K::fkBlob},
+    };
+    for (const TNameRow &row : CNames) {
+        if (t == QLatin1String(row.Name)) {
+            AKind = row.Kind;
+            return true;
+        }
+    }
+    if (t.contains(QLatin1String("INT")))
+        AKind = K::fkLargeInt;
+    else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+             t.contains(QLatin1String("TEXT")))
+        AKind = K::fkText;
+    else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+             t.contains(QLatin1String("DOUB")))
+        AKind = K::fkFloat;
+    else
+        AKind = K::fkText;
+    return true;
+}
+
+K MetaTypeKind(int AMetaType)
+{
+    switch (AMetaType) {
+    case QMetaType::Int:
+        return K::fkInteger;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return K::fkLargeInt;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return K::fkFloat;
+    case QMetaType::QDate:
+        return K::fkDate;
+    case QMetaType::QDateTime:
+        return K::fkDateTime;
+    case QMetaType::QTime:
+        return K::fkTime;
+    case QMetaType::Bool:
+        return K::fkBool;
+    case QMetaType::QByteArray:
+        return K::fkBlob;
+    default:
+        return K::fkText;
+    }
+}
+
+} // namespace
+
+TQelFieldKind QelFieldKindOf(TQelDbKind ADriver, int ATypeId, const QString &ADeclType,
+                             int AMetaType)
+{
+    K kind = K::fkText;
+    switch (ADriver) {
+    case TQelDbKind::dkPostgres:
+        if (FindRow(CPostgresTypes, ATypeId, kind))
+            return kind;
+        break;
+    case TQelDbKind::dkMySql:
+        if (FindRow(CMySqlTypes, ATypeId, kind))
+            return kind;
+        break;
+    case TQelDbKind::dkFirebird:
+        if (AMetaType == QMetaType::Double)
+            return K::fkFloat;
+        if (FindRow(CFirebirdTypes, ATypeId, kind))
+            return kind;
+        break;
+    case TQelDbKind::dkSqlite:
+        if (SqliteKind(ADeclType, kind))
+            return kind;
+        break;
+    case TQelDbKind::dkOdbc:
+        break;
+    }
+    return MetaTypeKind(AMetaType);
+}
+
+QChar QelColumnLetter(TQelFieldKind AKind)
+{
+    switch (AKind) {
+    case K::fkInteger:
+        return u'I';
+    case K::fkFloat:
+    case K::fkNumeric:
+        return u'F';
+    case K::fkCurrency:
+        return u'C';
+    case K::fkDate:
+    case K::fkDateTime:
+        return u'D';
+    default:
+        return u'S';
+    }
+}

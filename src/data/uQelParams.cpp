@@ -1,0 +1,322 @@
+// This file contains the named query (see uQelParams.h).
+#include "uQelParams.h"
+
+#include "uQelDataMessages.h"
+#include "uQelDbCon.h"
+#include "uQelError.h"
+#include "uQelFieldText.h"
+#include "uQelMySqlLiteral.h"
+#include "uQelSqlError.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace {
+
+const QString CBindDateTime = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+bool IsSecretName(const QString &AName)
+{
+    static const char *const CSecret[] = {"pw", "password", "cpassword"};
+    for (const char *s : CSecret) {
+        if (AName.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+sqlite3 *SqliteHandle(const QSqlDatabase &ADb)
+{
+    const QVariant h = ADb.driver() ? ADb.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+} // namespace
+
+TQelParams::TQelParams(QString AName, TQelDbCon *AQelDbCon)
+    : FName(std::move(AName)), FQelDbCon(AQelDbCon),
+      FDataset(std::make_shared<TQelDataset>(
+          FName, AQelDbCon ? AQelDbCon->Kind() : TQelDbKind::dkSqlite))
+{
+}
+
+TQelParams::~TQelParams() = default;
+
+void TQelParams::SetQelDbCon(TQelDbCon *ACon)
+{
+    Unprepare();
+    FQelDbCon = ACon;
+}
+
+void TQelParams::SetSql(const QString &ASql)
+{
+    TQelSqlScan scan = QelScanSql(ASql);
+    std::vector<TValue> values(scan.Names.size());
+    for (int i = 0; i < scan.Names.size(); ++i) {
+        const int old = QelScanIndexOf(FScan, scan.Names.at(i));
+        if (old >= 0)
+            values[i] = FValues[old];
+    }
+    Unprepare();
+    FSql = ASql;
+    FScan = std::move(scan);
+    FValues = std::move(values);
+}
+
+void TQelParams::Prepare()
+{
+    if (!FQelDbCon)
+        throw EQelError(QelDataMsg::NotConnected.arg(FName));
+    if (!FScan.HasParams() || FQuery || InlineValues())
+        return;
+    auto query = std::make_unique<QSqlQuery>(FQelDbCon->Database());
+    query->setForwardOnly(true);
+    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query->prepare(FScan.Positional))
+        QelRaiseSql(query->lastError());
+    FQuery = std::move(query);
+}
+
+void TQelParams::Unprepare()
+{
+    FQuery.reset();
+}
+
+QString TQelParams::GetParamName(int AIndex) const
+{
+    At(AIndex);
+    return FScan.Names.at(AIndex);
+}
+
+QString TQelParams::GetParamNameAndValue(int AIndex, bool AMask) const
+{
+    const QString name = GetParamName(AIndex);
+    const TValue &v = At(AIndex);
+    const QString value = AMask && IsSecretName(name) && v.Kind != TKind::pkNull
+                              ? QelDataMsg::MaskedValue
+                              : ValueText(v);
+    return name + QStringLiteral(" = ") + value;
+}
+
+int TQelParams::ParamIndex(const QString &AParamName) const
+{
+    const int ix = QelScanIndexOf(FScan, AParamName);
+    if (ix < 0)
+        throw EQelError(QelDataMsg::ParamNotFound.arg(AParamName));
+    return ix;
+}
+
+TQelParams::TValue &TQelParams::At(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= int(FValues.size()))
+        throw EQelError(QelDataMsg::ParamIndex.arg(AIndex));
+    return FValues[AIndex];
+}
+
+const TQelParams::TValue &TQelParams::At(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= int(FValues.size()))
+        throw EQelError(QelDataMsg::ParamIndex.arg(AIndex));
+    return FValues[AIndex];
+}
+
+void TQelParams::ParamAsString(const QString &AParamName, const QString &AValue, bool AOraClob)
+{
+    ParamAsString(ParamIndex(AParamName), AValue, AOraClob);
+}
+
+// Large texts need no CLOB type on the drivers of this system: a text
+// parameter takes any length, so AOraClob changes nothing.
+void TQelParams::ParamAsString(int AIndex, const QString &AValue, bool /*AOraClob*/)
+{
+    At(AIndex) = {TKind::pkString, AValue.isNull() ? QStringLiteral("") : AValue};
+}
+
+void TQelParams::ParamAsDateTime(const QString &AParamName, const QDateTime &AValue)
+{
+    ParamAsDateTime(ParamIndex(AParamName), AValue);
+}
+
+void TQelParams::ParamAsDateTime(int AIndex, const QDateTime &AValue)
+{
+    if (!AValue.isValid()) {
+        ParamNull(AIndex);
+        return;
+    }
+    At(AIndex) = {TKind::pkDateTime, AValue.toString(CBindDateTime)};
+}
+
+void TQelParams::ParamAsDecimalText(const QString &AParamName, const QString &ADecimal)
+{
+    ParamAsDecimalText(ParamIndex(AParamName), ADecimal);
+}
+
+void TQelParams::ParamAsDecimalText(int AIndex, const QString &ADecimal)
+{
+    At(AIndex) = {TKind::pkDecimal, ADecimal};
+}
+
+void TQelParams::ParamAsInteger(const QString &AParamName, int AValue)
+{
+    ParamAsInteger(ParamIndex(AParamName), AValue);
+}
+
+void TQelParams::ParamAsInteger(int AIndex, int AValue)
+{
+    At(AIndex) = {TKind::pkInteger, AValue};
+}
+
+void TQelParams::ParamAsFloat(const QString &AParamName, double AValue)
+{
+    ParamAsFloat(ParamIndex(AParamName), AValue);
+}
+
+void TQelParams::ParamAsFloat(int AIndex, double AValue)
+{
+    At(AIndex) = {TKind::pkFloat, AValue};
+}
+
+void TQelParams::ParamNull(const QString &AParamName)
+{
+    ParamNull(ParamIndex(AParamName));
+}
+
+void TQelParams::ParamNull(int AIndex)
+{
+    At(AIndex) = {TKind::pkNull, QVariant()};
+}
+
+QVariant TQelParams::ParamValue(int AIndex) const
+{
+    return At(AIndex).Value;
+}
+
+QString TQelParams::ValueText(const TValue &AValue) const
+{
+    switch (AValue.Kind) {
+    case TKind::pkNull:
+        return QString();
+    case TKind::pkDateTime:
+        return QelFieldText(TQelFieldKind::fkDateTime,
+                            QDateTime::fromString(AValue.Value.toString(), CBindDateTime));
+    case TKind::pkDecimal:
+        return QelDecimalText(AValue.Value.toString());
+    case TKind::pkFloat:
+        return QelFieldText(TQelFieldKind::fkFloat, AValue.Value);
+    case TKind::pkString:
+    case TKind::pkInteger:
+        break;
+    }
+    return AValue.Value.toString();
+}
+
+void TQelParams::Run(QSqlQuery &AQuery)
+{
+    for (int i = 0; i < FScan.Occurrences.size(); ++i)
+        AQuery.bindValue(i, FValues[FScan.Occurrences.at(i)].Value);
+    if (!AQuery.exec())
+        QelRaiseSql(AQuery.lastError());
+}
+
+bool TQelParams::InlineValues() const
+{
+    return FQelDbCon && FQelDbCon->Kind() == TQelDbKind::dkMySql;
+}
+
+QString TQelParams::StatementText() const
+{
+    if (!FScan.HasParams() || !InlineValues())
+        return FSql;
+    QStringList literals;
+    for (int ix : FScan.Occurrences) {
+        const TValue &v = FValues[ix];
+        literals << QelMySqlLiteral(v.Value, v.Kind == TKind::pkDecimal);
+    }
+    return QelMySqlStatement(FScan.Fragments, literals);
+}
+
+TQelDatasetPtr TQelParams::Open()
+{
+    if (!FQelDbCon)
+        throw EQelError(QelDataMsg::NotConnected.arg(FName));
+    auto dataset = std::make_shared<TQelDataset>(FName, FQelDbCon->Kind());
+    if (FScan.HasParams() && !InlineValues()) {
+        Prepare();
+        Run(*FQuery);
+        dataset->Materialise(*FQuery);
+        FQuery->finish();
+    } else {
+        QSqlQuery q(FQelDbCon->Database());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.exec(StatementText()))
+            QelRaiseSql(q.lastError());
+        dataset->Materialise(q);
+    }
+    FDataset = dataset;
+    return FDataset;
+}
+
+int TQelParams::Execute()
+{
+    if (!FQelDbCon)
+        throw EQelError(QelDataMsg::NotConnected.arg(FName));
+    if (FScan.HasParams() && !InlineValues()) {
+        Prepare();
+        Run(*FQuery);
+        const int rows = FQuery->numRowsAffected();
+        FQuery->finish();
+        return rows;
+    }
+    if (FQelDbCon->Kind() == TQelDbKind::dkSqlite)
+        return ExecuteSqliteScript();
+    QSqlQuery q(FQelDbCon->Database());
+    q.setForwardOnly(true);
+    if (!q.exec(StatementText()))
+        QelRaiseSql(q.lastError());
+    return q.numRowsAffected();
+}
+
+// SQLite runs only the first statement of a text through Qt SQL; a text of
+// several statements (a script, a trigger followed by more) runs here
+// statement by statement on the same database handle. The result is the
+// rows affected by the last statement.
+int TQelParams::ExecuteSqliteScript()
+{
+    QSqlDatabase db = FQelDbCon->Database();
+    sqlite3 *handle = SqliteHandle(db);
+    if (!handle)
+        throw EQelError(QelDataMsg::NotConnected.arg(FQelDbCon->Name()));
+    const QByteArray text = FSql.toUtf8();
+    const char *tail = text.constData();
+    int rows = 0;
+    while (tail && *tail) {
+        sqlite3_stmt *stmt = nullptr;
+        const char *next = nullptr;
+        if (sqlite3_prepare_v2(handle, tail, -1, &stmt, &next) != SQLITE_OK)
+            throw EQelError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        tail = next;
+        if (!stmt)
+            continue; // only blanks or a comment
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(handle));
+            sqlite3_finalize(stmt);
+            throw EQelError(msg);
+        }
+        rows = sqlite3_stmt_readonly(stmt) ? rows : sqlite3_changes(handle);
+        sqlite3_finalize(stmt);
+    }
+    return rows;
+}
+
+void TQelParams::Close()
+{
+    FDataset = std::make_shared<TQelDataset>(
+        FName, FQelDbCon ? FQelDbCon->Kind() : TQelDbKind::dkSqlite);
+}

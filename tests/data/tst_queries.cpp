@@ -1,0 +1,306 @@
+// Tests of named queries on a connection, on SQLite, PostgreSQL and MariaDB:
+// parameters, positional binding, unprepared texts, text forms, nested
+// statements and transactions.
+#include "uDataTestSupport.h"
+#include "uQelError.h"
+#include "uQelNamedQueries.h"
+
+using namespace qeldatatest;
+
+namespace {
+
+class Queries : public DbTest {};
+QEL_ALL_BACKENDS(Queries);
+
+QString RowText(const TQelDataset &ADs)
+{
+    QStringList cells;
+    for (int i = 0; i < ADs.FieldCount(); ++i)
+        cells << ADs.AsString(i);
+    return cells.join('|');
+}
+
+TEST_P(Queries, ParametersAreListedAndBoundAtEveryOccurrence)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("Q1");
+    q->SetSql("select :a as a, :B as b, :A as c");
+    ASSERT_EQ(q->Count(), 2);
+    EXPECT_EQ(q->GetParamName(0), "a");
+    EXPECT_EQ(q->GetParamName(1), "B");
+    q->ParamAsString("a", "x'y");
+    q->ParamAsString("b", "7");
+    EXPECT_EQ(q->GetParamNameAndValue(0), "a = x'y");
+    auto ds = q->Open();
+    ASSERT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(RowText(*ds), "x'y|7|x'y");
+}
+
+TEST_P(Queries, MissingParameterNameRaises)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("q");
+    q->SetSql("select :a as a");
+    EXPECT_THROW(q->ParamAsString("zz", "1"), EQelError);
+    EXPECT_THROW(q->ParamAsString(1, "1"), EQelError);
+}
+
+TEST_P(Queries, PlaceholderInCommentIsNotCounted)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("q");
+    q->SetSql("select :a as a -- :x and ?\n , :b as b /* :y */");
+    ASSERT_EQ(q->Count(), 2);
+    q->ParamAsString("a", "1");
+    q->ParamAsString("b", "2");
+    EXPECT_EQ(RowText(*q->Open()), "1|2");
+}
+
+TEST_P(Queries, UnsetParameterIsNull)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("q");
+    q->SetSql("select :a as a");
+    auto ds = q->Open();
+    EXPECT_TRUE(ds->IsNull(0));
+    EXPECT_EQ(ds->AsString(0), "");
+}
+
+TEST_P(Queries, TextWithoutPlaceholdersRunsUnprepared)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("ddl");
+    q->SetSql("create table t1 (a int, s varchar(20))");
+    q->Execute();
+    q->SetSql("insert into t1 values (1, 'one:two'), (2, ':x')");
+    EXPECT_EQ(q->Execute(), 2);
+    q->SetSql("select count(*) as n from t1");
+    EXPECT_EQ(q->Open()->AsString(0), "2");
+}
+
+TEST_P(Queries, SeveralStatementsWithoutPlaceholders)
+{
+    if (FDb.Backend == TBackend::MariaDb)
+        GTEST_SKIP() << "MariaDB takes one statement per text";
+    auto con = Connect();
+    auto q = con->GetQuery("script");
+    q->SetSql("create table t2 (a int);\ninsert into t2 values (1);\n"
+              "insert into t2 values (2); -- done");
+    q->Execute();
+    q->SetSql("select sum(a) as s from t2");
+    EXPECT_EQ(q->Open()->AsString(0), "3");
+}
+
+TEST_P(Queries, BindsTypedValues)
+{
+    const QString ts = FDb.Backend == TBackend::Postgres ? "timestamp" : "datetime";
+    Exec({"create table tv (s varchar(40), i int, f double precision, n numeric(20,4), d " +
+          ts + ")"});
+    auto con = Connect();
+    auto q = con->GetQuery("ins");
+    q->SetSql("insert into tv (s, i, f, n, d) values (:s, :i, :f, :n, :d)");
+    q->ParamAsString("s", "");
+    q->ParamAsInteger("i", -17);
+    q->ParamAsFloat("f", 2.5);
+    q->ParamAsDecimalText("n", "12345678901.2345");
+    q->ParamAsDateTime("d", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 765)));
+    EXPECT_EQ(q->Execute(), 1);
+    q->ParamNull("s");
+    q->ParamNull("d");
+    q->Execute();
+    auto sel = con->GetQuery("sel");
+    sel->SetSql("select s, i, f, n, d from tv order by s");
+    auto ds = sel->Open();
+    ASSERT_EQ(ds->RecordCount(), 2);
+    ds->SetRecNo(FDb.Backend == TBackend::Postgres ? 0 : 1); // NULL sorts first elsewhere
+    EXPECT_FALSE(ds->IsNull(0));
+    EXPECT_EQ(RowText(*ds), "|-17|2,5|12345678901,2345|29.02.2024 23:59:58");
+    ds->SetRecNo(FDb.Backend == TBackend::Postgres ? 1 : 0);
+    EXPECT_TRUE(ds->IsNull(0));
+    EXPECT_TRUE(ds->IsNull(4));
+}
+
+struct TTextCase {
+    const char *Column;
+    const char *Expected;
+};
+
+// One row of typed values and one of NULLs, read through the text forms.
+TEST_P(Queries, TextFormsOfFieldTypes)
+{
+    const bool pg = FDb.Backend == TBackend::Postgres;
+    const QString ts = pg ? "timestamp" : "datetime";
+    const QString dbl = pg ? "double precision" : "double";
+    Exec({"create table tf (k int, i int, l bigint, f " + dbl + ", n numeric(12,4), d date, "
+          "ts " + ts + ", tm " + ts + ", s varchar(20), b boolean, z numeric(12,4))",
+          "insert into tf values (1, 42, 9000000000, 0.1 + 0.2, 1234.5, '2024-03-01', "
+          "'2024-03-01 13:05:09', '2024-03-01 00:00:00', 'Text ä', " +
+              QString(pg ? "true" : "1") + ", -0.5)",
+          "insert into tf (k) values (2)"});
+    auto con = Connect();
+    auto q = con->GetQuery("tf");
+    q->SetSql("select i, l, f, n, d, ts, tm, s, b, z from tf order by k");
+    auto ds = q->Open();
+    ASSERT_EQ(ds->RecordCount(), 2);
+    EXPECT_EQ(RowText(*ds),
+              "42|9000000000|0,3|1234,5|01.03.2024|01.03.2024 13:05:09|01.03.2024|Text ä|1|-0,5");
+    ds->Next();
+    EXPECT_EQ(RowText(*ds), "|||||||||");
+    ds->Next();
+    EXPECT_TRUE(ds->Eof());
+}
+
+TEST_P(Queries, FalseBooleanAndLargeNumbers)
+{
+    const bool pg = FDb.Backend == TBackend::Postgres;
+    Exec({"create table tb (b boolean, f double precision, n numeric(30,10))",
+          QString("insert into tb values (") + (pg ? "false" : "0") +
+              ", 123456789012345678, 12345678901234567890.5)"});
+    auto con = Connect();
+    auto q = con->GetQuery("tb");
+    q->SetSql("select b, f, n from tb");
+    EXPECT_EQ(RowText(*q->Open()), "0|1,23456789012346e+17|1,23456789012346e+19");
+}
+
+TEST_P(Queries, NestedStatementsOnOneConnection)
+{
+    Exec({"create table tn (a int)", "insert into tn values (1)", "insert into tn values (2)",
+          "insert into tn values (3)"});
+    auto con = Connect();
+    auto outer = con->GetQuery("outer");
+    outer->SetSql("select a from tn order by a");
+    auto ds = outer->Open();
+    auto inner = con->GetQuery("inner");
+    inner->SetSql("select count(*) as n from tn where a <= :a");
+    QStringList seen;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        inner->ParamAsString("a", ds->AsString(0));
+        seen << inner->Open()->AsString(0);
+    }
+    EXPECT_EQ(seen, QStringList({"1", "2", "3"}));
+}
+
+TEST_P(Queries, ReopenLeavesAnOldDatasetAlone)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("q");
+    q->SetSql("select :a as a");
+    q->ParamAsString("a", "old");
+    auto first = q->Open();
+    q->ParamAsString("a", "new");
+    auto second = q->Open();
+    EXPECT_EQ(first->AsString(0), "old");
+    EXPECT_EQ(second->AsString(0), "new");
+    EXPECT_EQ(q->Dataset(), second);
+}
+
+TEST_P(Queries, SqlErrorRaisesWithTheDriversMessage)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("bad");
+    q->SetSql("select * from no_such_table");
+    try {
+        q->Open();
+        FAIL() << "no error";
+    } catch (const EQelError &e) {
+        EXPECT_TRUE(e.Message().contains("no_such_table")) << e.Message().toStdString();
+    }
+}
+
+class Transactions : public DbTest {};
+QEL_ALL_BACKENDS(Transactions);
+
+TEST_P(Transactions, RollbackUndoesAnInsert)
+{
+    Exec({"create table tt (a int)"});
+    auto con = Connect();
+    auto q = con->GetQuery("ins");
+    q->SetSql("insert into tt values (:a)");
+    con->StartTransaction();
+    EXPECT_TRUE(con->InTransaction());
+    q->ParamAsInteger("a", 1);
+    q->Execute();
+    auto cnt = con->GetQuery("cnt");
+    cnt->SetSql("select count(*) as n from tt");
+    EXPECT_EQ(cnt->Open()->AsString(0), "1");
+    con->Rollback();
+    EXPECT_FALSE(con->InTransaction());
+    EXPECT_EQ(cnt->Open()->AsString(0), "0");
+    con->StartTransaction();
+    q->Execute();
+    con->Commit();
+    EXPECT_EQ(cnt->Open()->AsString(0), "1");
+}
+
+TEST_P(Transactions, SecondStartRaises)
+{
+    auto con = Connect();
+    con->StartTransaction();
+    EXPECT_THROW(con->StartTransaction(), EQelError);
+    EXPECT_TRUE(con->InTransaction());
+    con->Rollback();
+    con->StartTransaction();
+    con->Commit();
+}
+
+TEST_P(Transactions, FailingCommitRaises)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("q");
+    switch (FDb.Backend) {
+    case TBackend::Sqlite:
+        q->SetSql("pragma foreign_keys = on");
+        q->Execute();
+        [[fallthrough]];
+    case TBackend::Postgres:
+        Exec({"create table parent (id int primary key)",
+              "create table child (pid int references parent (id) "
+              "deferrable initially deferred)"});
+        con->StartTransaction();
+        q->SetSql("insert into child values (:p)");
+        q->ParamAsInteger("p", 5);
+        q->Execute();
+        break;
+    case TBackend::MariaDb: {
+        // The server ends the session inside the transaction.
+        con->StartTransaction();
+        q->SetSql("select connection_id() as id");
+        const QString id = q->Open()->AsString(0);
+        Exec({"kill " + id});
+        break;
+    }
+    }
+    EXPECT_THROW(con->Commit(), EQelError);
+    EXPECT_FALSE(con->InTransaction());
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(Queries, HostileTextsRoundTrip)
+{
+    Exec({"create table th (k int, s varchar(100))"});
+    const QStringList texts = {"'; drop table th; --", "a\\'b\\", "\"quoted\" `tick`",
+                               "Ümlaut € 😀", "line\nbreak\ttab", ":notaparam ?"};
+    auto con = Connect();
+    auto ins = con->GetQuery("ins");
+    ins->SetSql("insert into th (k, s) values (:k, :s)");
+    for (int i = 0; i < texts.size(); ++i) {
+        ins->ParamAsInteger("k", i);
+        ins->ParamAsString("s", texts.at(i));
+        ins->Execute();
+    }
+    auto sel = con->GetQuery("sel");
+    sel->SetSql("select s, :echo as e from th where s = :s");
+    for (const QString &t : texts) {
+        sel->ParamAsString("s", t);
+        sel->ParamAsString("echo", t);
+        auto ds = sel->Open();
+        ASSERT_EQ(ds->RecordCount(), 1) << t.toStdString();
+        EXPECT_EQ(ds->AsString(0), t);
+        EXPECT_EQ(ds->AsString(1), t);
+    }
+}
+
+} // namespace

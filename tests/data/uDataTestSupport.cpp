@@ -1,0 +1,73 @@
+// This file contains the shared data test fixture (see uDataTestSupport.h).
+#include "uDataTestSupport.h"
+
+namespace qeldatatest {
+
+std::string BackendName(const ::testing::TestParamInfo<TBackend> &AInfo)
+{
+    switch (AInfo.param) {
+    case TBackend::Sqlite:
+        return "Sqlite";
+    case TBackend::Postgres:
+        return "Postgres";
+    case TBackend::MariaDb:
+        return "MariaDb";
+    }
+    return "?";
+}
+
+void PrintTo(TBackend ABackend, std::ostream *AOut)
+{
+    *AOut << BackendName(::testing::TestParamInfo<TBackend>(ABackend, 0));
+}
+
+void DbTest::SetUp()
+{
+    TempDirTest::SetUp();
+    FDb.Backend = GetParam();
+    if (FDb.Backend == TBackend::Sqlite) {
+        FDb.Provider = "SQLite";
+        FDb.Database = qeltest::createSqliteFile(FDir->path());
+        return;
+    }
+    const auto kind = FDb.Backend == TBackend::Postgres ? qeltest::ServerKind::Postgres
+                                                        : qeltest::ServerKind::MariaDb;
+    QEL_REQUIRE_SERVER(kind, server);
+    FServer = std::move(server);
+    const qeltest::ServerDb &db = FServer->db();
+    FDb.Provider = FDb.Backend == TBackend::Postgres ? "PostgreSQL" : "MySQL";
+    FDb.Server = db.host + ":" + QString::number(db.port);
+    FDb.Database = db.database;
+    FDb.User = db.user;
+    FDb.Password = db.password;
+}
+
+void DbTest::Exec(const QStringList &AStatements) const
+{
+    if (FServer)
+        FServer->exec(AStatements);
+    else
+        qeltest::execSqlite(FDb.Database, AStatements);
+}
+
+TQelConnectSettingsPtr DbTest::Settings() const
+{
+    auto s = std::make_shared<TQelConnectSettings>();
+    s->Section = "testdb";
+    s->ProviderName = FDb.Provider;
+    s->Server = FDb.Server;
+    s->Database = FDb.Database;
+    s->User = FDb.User;
+    s->Password = FDb.Password;
+    s->Root = FDir->path() + "/";
+    return s;
+}
+
+std::unique_ptr<TQelDbCon> DbTest::Connect(const QString &AName) const
+{
+    auto con = std::make_unique<TQelDbCon>(AName);
+    con->Connect(Settings(), {});
+    return con;
+}
+
+} // namespace qeldatatest

@@ -1,0 +1,47 @@
+// This file contains the fixture the data tests share: one real database per
+// run of a test (a SQLite file, a fresh PostgreSQL or MariaDB database) and
+// connections of the data module to it.
+#pragma once
+
+#include "uQelDbCon.h"
+#include "uTestSupport.h"
+
+#include <memory>
+
+namespace qeldatatest {
+
+enum class TBackend { Sqlite, Postgres, MariaDb };
+
+void PrintTo(TBackend ABackend, std::ostream *AOut);
+std::string BackendName(const ::testing::TestParamInfo<TBackend> &AInfo);
+
+// Settings of the test database for a settings section of the program.
+struct TTestDb {
+    TBackend Backend = TBackend::Sqlite;
+    QString Provider; // "SQLite", "PostgreSQL", "MySQL"
+    QString Server;   // "host:port" or empty
+    QString Database; // file path or database name
+    QString User;
+    QString Password; // plain
+};
+
+class DbTest : public qeltest::TempDirTest, public ::testing::WithParamInterface<TBackend> {
+protected:
+    void SetUp() override;
+    // Runs statements on the test database outside the data module.
+    void Exec(const QStringList &AStatements) const;
+    // A new connection of the data module to the test database.
+    std::unique_ptr<TQelDbCon> Connect(const QString &AName = "default") const;
+    TQelConnectSettingsPtr Settings() const;
+    TTestDb FDb;
+    std::unique_ptr<qeltest::ScratchServerDb> FServer;
+};
+
+#define QEL_ALL_BACKENDS(Fixture)                                                        \
+    INSTANTIATE_TEST_SUITE_P(Db, Fixture,                                                \
+                             ::testing::Values(::qeldatatest::TBackend::Sqlite,          \
+                                               ::qeldatatest::TBackend::Postgres,        \
+                                               ::qeldatatest::TBackend::MariaDb),        \
+                             ::qeldatatest::BackendName)
+
+} // namespace qeldatatest
