@@ -1,0 +1,13 @@
+// This file contains QelWriteFileAtomic, the one way the program replaces a
+// file whose loss would hurt (the settings files): the bytes go to a new file
+// in the same folder, are flushed to the disk, and only then take the old
+// file's place.  A crash or a full disk leaves the old file as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes ABytes as the file AFileName, replacing it atomically.  Raises
+// EQelError naming the file when the file cannot be created or written; the
+// old file is then unchanged and no temporary file is left behind.
+void QelWriteFileAtomic(const QString &AFileName, const QByteArray &ABytes);

@@ -1,0 +1,548 @@
+// This file contains TStringIniFile (see uStringIniFile.h).
+#include "uStringIniFile.h"
+
+#include "uQelAtomicFile.h"
+#include "uQelError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+const QString MultiLineMark = QStringLiteral("{qel:ml}");
+
+// Windows-1252 code points of the bytes 0x80 to 0x9F (the five bytes that
+// the code page leaves free map to the control characters of the same code,
+// as Windows reads them).
+const char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeCp1252(QByteArrayView ABytes)
+{
+    QString text(ABytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < ABytes.size(); ++i) {
+        const uchar b = uchar(ABytes[i]);
+        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+// The byte of a character in Windows-1252, or -1 when it has none.
+int cp1252Byte(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i) {
+        if (Cp1252High[i] == c)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+bool fitsCp1252(const QString &AText)
+{
+    for (QChar c : AText) {
+        if (cp1252Byte(c) < 0)
+            return false;
+    }
+    return true;
+}
+
+QByteArray encodeCp1252(const QString &AText)
+{
+    QByteArray bytes(AText.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const int b = cp1252Byte(AText[i]);
+        bytes[i] = char(b < 0 ? '?' : b);
+    }
+    return bytes;
+}
+
+// Trims characters whose code is below 33 from both ends.
+QString trimLow(const QString &AText)
+{
+    qsizetype start = 0;
+    qsizetype end = AText.size();
+    while (start < end && AText[start].unicode() < 33)
+        ++start;
+    while (end > start && AText[end - 1].unicode() < 33)
+        --end;
+    return (start == 0 && end == AText.size()) ? AText : AText.mid(start, end - start);
+}
+
+// Upper case character by character ("ß" stays "ß").
+QString upperChars(const QString &AText)
+{
+    QString result = AText;
+    for (QChar &c : result)
+        c = c.toUpper();
+    return result;
+}
+
+bool hasLineBreak(const QString &AText)
+{
+    return AText.contains(u'\r') || AText.contains(u'\n');
+}
+
+QString encodeValue(const QString &AValue)
+{
+    if (!hasLineBreak(AValue) && !AValue.startsWith(MultiLineMark))
+        return AValue;
+    QString out = MultiLineMark;
+    out.reserve(AValue.size() + MultiLineMark.size() + 8);
+    for (QChar c : AValue) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString decodeValue(const QString &AValue)
+{
+    if (!AValue.startsWith(MultiLineMark))
+        return AValue;
+    QString out;
+    out.reserve(AValue.size());
+    for (qsizetype i = MultiLineMark.size(); i < AValue.size(); ++i) {
+        const QChar c = AValue[i];
+        if (c == u'\\' && i + 1 < AValue.size()) {
+            const QChar next = AValue[i + 1];
+            if (next == u'\\' || next == u'r' || next == u'n') {
+                out += next == u'\\' ? QChar(u'\\') : (next == u'r' ? QChar(u'\r') : QChar(u'\n'));
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// One line of the text form for a stored line.
+QString textLine(const QString &ALine)
+{
+    const qsizetype eq = ALine.indexOf(u'=');
+    if (eq < 0) {
+        QString line = ALine;
+        return hasLineBreak(line) ? line.replace(u'\r', u' ').replace(u'\n', u' ') : line;
+    }
+    QString name = ALine.left(eq);
+    if (hasLineBreak(name))
+        name.replace(u'\r', u' ').replace(u'\n', u' ');
+    return name + u'=' + encodeValue(ALine.mid(eq + 1));
+}
+
+QStringList splitLines(const QString &AText)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = AText.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = AText[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(AText.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && AText[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(AText.mid(start));
+    return lines;
+}
+
+} // namespace
+
+// A section: its name and its lines, with a hashed lookup of the key names.
+// The lookup keeps a shared copy of the line list it was built from; any
+// change to the list (also through GetCompleteSection) detaches the list from
+// that copy, which tells the next lookup to rebuild.
+struct TStringIniFile::TSection {
+    QString Name;
+    QStringList Lines;
+
+    mutable QHash<QString, int> Keys; // lookup key -> first line index
+    mutable QStringList Built;        // the lines Keys was built from (shared)
+    mutable bool KeysValid = false;
+
+    bool KeysCurrent() const
+    {
+        return KeysValid && Lines.size() == Built.size() && Lines.constData() == Built.constData();
+    }
+
+    // Index of the first line named by the lookup key, or -1.
+    int IndexOf(const QString &AKey, const TStringIniFile &AOwner) const
+    {
+        if (!KeysCurrent()) {
+            // From the end, so that the first line of a name wins.
+            Keys.clear();
+            for (int i = int(Lines.size()) - 1; i >= 0; --i) {
+                const qsizetype eq = Lines[i].indexOf(u'=');
+                if (eq >= 0)
+                    Keys.insert(AOwner.LookupKey(Lines[i].left(eq)), i);
+            }
+            Built = Lines;
+            KeysValid = true;
+        }
+        return Keys.value(AKey, -1);
+    }
+
+    // Changes the lines without copying them away from the lookup's copy.
+    template <typename F> void Change(F AChange)
+    {
+        const bool wasCurrent = KeysCurrent();
+        Built = QStringList();
+        AChange();
+        if (wasCurrent)
+            Built = Lines;
+        KeysValid = wasCurrent && KeysValid;
+    }
+};
+
+TStringIniFile::TStringIniFile(const QString &AFileName, bool AEscapeLineFeeds)
+    : TCustomIniFile(AFileName)
+{
+    Q_UNUSED(AEscapeLineFeeds);
+    LoadFile();
+}
+
+TStringIniFile::~TStringIniFile() = default;
+
+QString TStringIniFile::LookupKey(const QString &AName) const
+{
+    return FCaseSensitive ? AName : upperChars(AName);
+}
+
+void TStringIniFile::InvalidateSections() const
+{
+    FSectionIndexValid = false;
+}
+
+TStringIniFile::TSection *TStringIniFile::FindSection(const QString &ASection) const
+{
+    if (!FSectionIndexValid) {
+        FSectionIndex.clear();
+        for (int i = int(FSections.size()) - 1; i >= 0; --i)
+            FSectionIndex.insert(LookupKey(FSections[i]->Name), i);
+        FSectionIndexValid = true;
+    }
+    const int index = FSectionIndex.value(LookupKey(ASection), -1);
+    return index < 0 ? nullptr : FSections[index].get();
+}
+
+TStringIniFile::TSection &TStringIniFile::SectionForWrite(const QString &ASection)
+{
+    if (TSection *section = FindSection(ASection))
+        return *section;
+    auto section = std::make_unique<TSection>();
+    section->Name = ASection;
+    FSections.push_back(std::move(section));
+    FSectionIndex.insert(LookupKey(ASection), int(FSections.size()) - 1);
+    return *FSections.back();
+}
+
+void TStringIniFile::Clear()
+{
+    FSections.clear();
+    FSectionIndex.clear();
+    FSectionIndexValid = true;
+}
+
+QString TStringIniFile::ReadString(const QString &Section, const QString &Ident,
+                                   const QString &Default) const
+{
+    const TSection *section = FindSection(Section);
+    if (!section)
+        return Default;
+    const int index = section->IndexOf(LookupKey(Ident), *this);
+    if (index < 0)
+        return Default;
+    const QString &line = section->Lines[index];
+    return line.mid(line.indexOf(u'=') + 1);
+}
+
+void TStringIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
+{
+    if (hasLineBreak(Section) || hasLineBreak(Ident)) {
+        throw EQelError(QStringLiteral("Ini: a line break in a section or key name is not allowed "
+                                       "(section \"%1\", key \"%2\")")
+                            .arg(QString(Section).replace(u'\r', u' ').replace(u'\n', u' '),
+                                 QString(Ident).replace(u'\r', u' ').replace(u'\n', u' ')));
+    }
+    TSection &section = SectionForWrite(Section);
+    const QString line = Ident + u'=' + Value;
+    const QString key = LookupKey(Ident);
+    const int index = section.IndexOf(key, *this);
+    section.Change([&] {
+        if (index >= 0) {
+            section.Lines[index] = line;
+            // The stored name may differ from Ident when Ident holds "=".
+            if (LookupKey(line.left(line.indexOf(u'='))) != key)
+                section.KeysValid = false;
+        } else {
+            section.Lines.append(line);
+            const QString stored = LookupKey(line.left(line.indexOf(u'=')));
+            if (!section.Keys.contains(stored))
+                section.Keys.insert(stored, int(section.Lines.size()) - 1);
+        }
+    });
+}
+
+void TStringIniFile::WriteStringNotEmpty(const QString &Section, const QString &Ident,
+                                         const QString &Value)
+{
+    if (!Value.isEmpty())
+        WriteString(Section, Ident, Value);
+}
+
+bool TStringIniFile::ReadBoolJN(const QString &Section, const QString &Ident, bool Default) const
+{
+    const QString value = ReadString(Section, Ident, Default ? QStringLiteral("J") : QStringLiteral("N"));
+    if (value.isEmpty())
+        return false;
+    const QChar c = value[0];
+    return c == u'1' || c == u'J' || c == u'Y' || c == u'j' || c == u'y';
+}
+
+void TStringIniFile::WriteBoolJN(const QString &Section, const QString &Ident, bool Value)
+{
+    WriteString(Section, Ident, Value ? QStringLiteral("J") : QStringLiteral("N"));
+}
+
+void TStringIniFile::DeleteKey(const QString &Section, const QString &Ident)
+{
+    TSection *section = FindSection(Section);
+    if (!section)
+        return;
+    const int index = section->IndexOf(LookupKey(Ident), *this);
+    if (index < 0)
+        return;
+    section->Lines.removeAt(index);
+    section->KeysValid = false;
+}
+
+void TStringIniFile::EraseSection(const QString &Section)
+{
+    const TSection *section = FindSection(Section);
+    if (!section)
+        return;
+    const int index = FSectionIndex.value(LookupKey(Section));
+    FSections.erase(FSections.begin() + index);
+    InvalidateSections();
+}
+
+void TStringIniFile::ReadSection(const QString &Section, QStringList &Strings) const
+{
+    Strings.clear();
+    const TSection *section = FindSection(Section);
+    if (!section)
+        return;
+    for (const QString &line : section->Lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        Strings.append(eq < 0 ? QString() : line.left(eq));
+    }
+}
+
+void TStringIniFile::ReadSections(QStringList &Strings) const
+{
+    Strings.clear();
+    for (const auto &section : FSections)
+        Strings.append(section->Name);
+}
+
+void TStringIniFile::ReadSectionValues(const QString &Section, QStringList &Strings) const
+{
+    Strings.clear();
+    if (const TSection *section = FindSection(Section))
+        Strings = section->Lines;
+}
+
+bool TStringIniFile::SectionExists(const QString &Section) const
+{
+    return FindSection(Section) != nullptr;
+}
+
+bool TStringIniFile::ValueExists(const QString &Section, const QString &Ident) const
+{
+    const TSection *section = FindSection(Section);
+    return section && section->IndexOf(LookupKey(Ident), *this) >= 0;
+}
+
+QStringList *TStringIniFile::GetCompleteSection(const QString &aSection)
+{
+    TSection *section = FindSection(aSection);
+    return section ? &section->Lines : nullptr;
+}
+
+const QStringList *TStringIniFile::GetCompleteSection(const QString &aSection) const
+{
+    const TSection *section = FindSection(aSection);
+    return section ? &section->Lines : nullptr;
+}
+
+void TStringIniFile::GetStrings(QStringList &List) const
+{
+    for (const auto &section : FSections) {
+        QString name = section->Name;
+        if (hasLineBreak(name))
+            name.replace(u'\r', u' ').replace(u'\n', u' ');
+        List.append(u'[' + name + u']');
+        for (const QString &line : section->Lines)
+            List.append(textLine(line));
+        List.append(QString());
+    }
+}
+
+void TStringIniFile::SetStrings(const QStringList &List)
+{
+    Clear();
+    TSection *current = nullptr; // not owned
+    for (const QString &raw : List) {
+        const QString line = trimLow(raw);
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
+            auto section = std::make_unique<TSection>();
+            section->Name = trimLow(line.mid(1, line.size() - 2));
+            current = section.get();
+            FSections.push_back(std::move(section));
+            continue;
+        }
+        if (!current)
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            current->Lines.append(line);
+        else
+            current->Lines.append(trimLow(line.left(eq)) + u'=' + decodeValue(trimLow(line.mid(eq + 1))));
+    }
+    InvalidateSections();
+}
+
+QString TStringIniFile::AsString() const
+{
+    QStringList lines;
+    GetStrings(lines);
+    QString text;
+    for (const QString &line : lines) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void TStringIniFile::SetAsString(const QString &AText)
+{
+    SetStrings(splitLines(AText));
+}
+
+QByteArray TStringIniFile::FileBytes() const
+{
+    const QString text = AsString();
+    switch (FEncoding) {
+    case TIniEncoding::ieUtf8:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TIniEncoding::ieUtf16LE:
+    case TIniEncoding::ieUtf16BE: {
+        const bool le = FEncoding == TIniEncoding::ieUtf16LE;
+        QStringEncoder encoder(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                               QStringEncoder::Flag::WriteBom);
+        return encoder.encode(text);
+    }
+    case TIniEncoding::ieAnsi:
+    case TIniEncoding::ieNone:
+        break;
+    }
+    // Windows-1252 keeps every character that fits; otherwise UTF-8 with BOM,
+    // so that no character is lost.
+    if (fitsCp1252(text))
+        return encodeCp1252(text);
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+void TStringIniFile::UpdateFile()
+{
+    const QByteArray bytes = FileBytes();
+    QelWriteFileAtomic(FileName(), bytes);
+    // An ANSI file that needed UTF-8 is UTF-8 from now on.
+    if (FEncoding == TIniEncoding::ieAnsi && bytes.startsWith("\xEF\xBB\xBF"))
+        FEncoding = TIniEncoding::ieUtf8;
+}
+
+void TStringIniFile::Strings2Ini(const QStringList &AStrings, const QString &AKat)
+{
+    WriteInteger(AKat, QStringLiteral("Count"), int(AStrings.size()));
+    for (int i = 0; i < AStrings.size(); ++i)
+        WriteString(AKat, QStringLiteral("Line_") + QString::number(i + 1), AStrings[i]);
+}
+
+void TStringIniFile::Ini2Strings(QStringList &AStrings, const QString &AKat) const
+{
+    AStrings.clear();
+    const int count = ReadInteger(AKat, QStringLiteral("Count"), 0);
+    for (int i = 1; i <= count; ++i)
+        AStrings.append(ReadString(AKat, QStringLiteral("Line_") + QString::number(i), QString()));
+}
+
+void TStringIniFile::SetCaseSensitive(bool AValue)
+{
+    if (AValue == FCaseSensitive)
+        return;
+    FCaseSensitive = AValue;
+    InvalidateSections();
+    for (auto &section : FSections)
+        section->KeysValid = false;
+}
+
+QString TStringIniFile::GetSections(int aIndex) const
+{
+    if (aIndex < 0 || aIndex >= int(FSections.size()))
+        throw EQelError(QStringLiteral("List index out of bounds (%1)").arg(aIndex));
+    return FSections[aIndex]->Name;
+}
+
+void TStringIniFile::LoadFile()
+{
+    Clear();
+    const QString &fileName = FileName();
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EQelError(QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(fileName, file.errorString()));
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw EQelError(QStringLiteral("Cannot read file \"%1\". %2")
+                            .arg(fileName, file.errorString()));
+    }
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        FEncoding = TIniEncoding::ieUtf8;
+        text = QString::fromUtf8(bytes.mid(3));
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        FEncoding = TIniEncoding::ieUtf16LE;
+        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        text = decoder.decode(QByteArrayView(bytes).sliced(2));
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        FEncoding = TIniEncoding::ieUtf16BE;
+        QStringDecoder decoder(QStringDecoder::Utf16BE);
+        text = decoder.decode(QByteArrayView(bytes).sliced(2));
+    } else {
+        FEncoding = TIniEncoding::ieAnsi;
+        text = decodeCp1252(bytes);
+    }
+    SetAsString(text);
+}
