@@ -1,0 +1,1106 @@
+// This file contains the shared value layer (see uQelValues.h): integer,
+// amount, float and date text forms under the fixed German settings.
+#include "uQelValues.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QChar cDecimalSep = u',';
+const QChar cThousandSep = u'.';
+
+// ===========================================================================
+// Small scanners
+// ===========================================================================
+
+int hexDigit(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+bool isDigit(QChar AChar)
+{
+    return AChar.unicode() >= u'0' && AChar.unicode() <= u'9';
+}
+
+// The class library's integer reading for a signed type of N bits; see the
+// header for the rule.  Hexadecimal wraps within the unsigned width.
+template <typename TInt>
+std::optional<TInt> parseInteger(const QString &AText)
+{
+    using TUInt = std::make_unsigned_t<TInt>;
+    const qsizetype n = AText.size();
+    qsizetype i = 0;
+    while (i < n && AText[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (AText[i] == u'+' || AText[i] == u'-')) {
+        negative = AText[i] == u'-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < n && (AText[i] == u'$' || AText[i] == u'x' || AText[i] == u'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < n && AText[i] == u'0' && (AText[i + 1] == u'x' || AText[i + 1] == u'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= n)
+        return std::nullopt;
+    TUInt acc = 0;
+    if (hex) {
+        for (; i < n; ++i) {
+            const int d = hexDigit(AText[i]);
+            if (d < 0 || acc > (std::numeric_limits<TUInt>::max() >> 4))
+                return std::nullopt;
+            acc = TUInt(acc * 16u + TUInt(d));
+        }
+    } else {
+        const TUInt limit = negative ? TUInt(std::numeric_limits<TInt>::max()) + 1u
+                                     : TUInt(std::numeric_limits<TInt>::max());
+        for (; i < n; ++i) {
+            if (!isDigit(AText[i]))
+                return std::nullopt;
+            const TUInt d = TUInt(AText[i].unicode() - u'0');
+            if (acc > (limit - d) / 10u)
+                return std::nullopt;
+            acc = TUInt(acc * 10u + d);
+        }
+    }
+    if (negative)
+        acc = TUInt(TUInt(0) - acc);
+    return TInt(acc);
+}
+
+// A decimal number as text scanned it: value = Digits * 10^Exp10, Digits
+// without leading or trailing zeros (empty for zero).
+struct TScannedNumber {
+    bool Negative = false;
+    QByteArray Digits;
+    int Exp10 = 0;
+};
+
+// Scans "[blanks][sign]digits[,digits][E[sign]digits][blanks]" with at least
+// one mantissa digit.  Exponents are clamped far outside every range, so
+// huge ones still read as overflow or zero.
+std::optional<TScannedNumber> scanNumber(const QString &AText)
+{
+    const qsizetype n = AText.size();
+    qsizetype i = 0;
+    while (i < n && AText[i] == u' ')
+        ++i;
+    TScannedNumber r;
+    if (i < n && (AText[i] == u'+' || AText[i] == u'-')) {
+        r.Negative = AText[i] == u'-';
+        ++i;
+    }
+    int mantissaDigits = 0;
+    int fractionDigits = 0;
+    bool inFraction = false;
+    for (; i < n; ++i) {
+        const QChar c = AText[i];
+        if (isDigit(c)) {
+            ++mantissaDigits;
+            if (inFraction)
+                ++fractionDigits;
+            // Leading zeros are not stored; after the comma they still
+            // count as fraction digits and so move the point.
+            if (!(r.Digits.isEmpty() && c == u'0'))
+                r.Digits.append(char(c.unicode()));
+        } else if (c == cDecimalSep && !inFraction) {
+            inFraction = true;
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    long exponent = 0;
+    if (i < n && (AText[i] == u'E' || AText[i] == u'e')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (AText[i] == u'+' || AText[i] == u'-')) {
+            expNegative = AText[i] == u'-';
+            ++i;
+        }
+        int expDigits = 0;
+        for (; i < n && isDigit(AText[i]); ++i) {
+            ++expDigits;
+            if (exponent < 100000)
+                exponent = exponent * 10 + (AText[i].unicode() - u'0');
+        }
+        if (expDigits == 0)
+            return std::nullopt;
+        if (expNegative)
+            exponent = -exponent;
+    }
+    while (i < n && AText[i] == u' ')
+        ++i;
+    if (i != n)
+        return std::nullopt;
+    // Leading zeros were not stored; fraction digits after the stored ones
+    // count for the point's position.
+    r.Exp10 = int(exponent) - fractionDigits;
+    while (!r.Digits.isEmpty() && r.Digits.endsWith('0')) {
+        r.Digits.chop(1);
+        ++r.Exp10;
+    }
+    return r;
+}
+
+// ===========================================================================
+// Decimal digits for formatting
+// ===========================================================================
+
+// A decimal value as the formatters use it: value = 0.Digits * 10^Exp (so
+// Exp is the number of integer digits), Digits without leading or trailing
+// zeros; empty Digits is zero.
+struct TDecimal {
+    bool Negative = false;
+    QByteArray Digits;
+    int Exp = 0;
+
+    bool isZero() const { return Digits.isEmpty(); }
+
+    void normalise()
+    {
+        while (!Digits.isEmpty() && Digits.endsWith('0'))
+            Digits.chop(1);
+        qsizetype lead = 0;
+        while (lead < Digits.size() && Digits[lead] == '0')
+            ++lead;
+        Digits.remove(0, lead);
+        Exp -= int(lead);
+        if (Digits.isEmpty())
+            Exp = 0;
+    }
+
+    // Keeps AKeep leading digits, rounding half away from zero.
+    void roundToDigits(int AKeep)
+    {
+        if (AKeep >= Digits.size())
+            return;
+        if (AKeep < 0) {
+            Digits.clear();
+            Exp = 0;
+            return;
+        }
+        const bool up = Digits[AKeep] >= '5';
+        Digits.truncate(AKeep);
+        if (up) {
+            int k = AKeep - 1;
+            while (k >= 0 && Digits[k] == '9') {
+                Digits[k] = '0';
+                --k;
+            }
+            if (k >= 0) {
+                Digits[k] = char(Digits[k] + 1);
+            } else {
+                Digits.prepend('1');
+                ++Exp;
+            }
+        }
+        normalise();
+    }
+
+    // Rounds to ADecimals places after the point.
+    void roundToDecimals(int ADecimals) { roundToDigits(Exp + ADecimals); }
+};
+
+// The double rounded to 15 significant digits (the general precision).
+TDecimal decimalOfDouble(double AValue)
+{
+    TDecimal d;
+    d.Negative = std::signbit(AValue) && AValue != 0;
+    if (AValue == 0)
+        return d;
+    // "d.dddddddddddddde[+-]xx"
+    const QByteArray e = QByteArray::number(std::fabs(AValue), 'e', 14);
+    const qsizetype ePos = e.indexOf('e');
+    d.Digits = e.left(1) + e.mid(2, ePos - 2);
+    d.Exp = e.mid(ePos + 1).toInt() + 1;
+    d.normalise();
+    return d;
+}
+
+TDecimal decimalOfCurrency(TQelCurrency AValue)
+{
+    TDecimal d;
+    d.Negative = AValue.Raw < 0;
+    const quint64 magnitude = d.Negative ? quint64(0) - quint64(AValue.Raw) : quint64(AValue.Raw);
+    d.Digits = QByteArray::number(magnitude);
+    d.Exp = int(d.Digits.size()) - 4;
+    d.normalise();
+    return d;
+}
+
+// ===========================================================================
+// The general float text
+// ===========================================================================
+
+QString generalText(const TDecimal &ADec)
+{
+    if (ADec.isZero())
+        return QStringLiteral("0");
+    QString out;
+    if (ADec.Negative)
+        out += u'-';
+    const QString digits = QString::fromLatin1(ADec.Digits);
+    if (ADec.Exp > 15 || ADec.Exp < -3) {
+        out += digits[0];
+        if (digits.size() > 1)
+            out += cDecimalSep + digits.mid(1);
+        out += u'E' + QString::number(ADec.Exp - 1);
+        return out;
+    }
+    if (ADec.Exp <= 0) {
+        out += u'0';
+        out += cDecimalSep;
+        out += QString(-ADec.Exp, u'0') + digits;
+        return out;
+    }
+    out += digits.left(ADec.Exp);
+    if (digits.size() < ADec.Exp)
+        out += QString(ADec.Exp - digits.size(), u'0');
+    if (digits.size() > ADec.Exp)
+        out += cDecimalSep + digits.mid(ADec.Exp);
+    return out;
+}
+
+// ===========================================================================
+// Number format patterns
+// ===========================================================================
+
+// One element of a pattern section.
+struct TFmtToken {
+    enum Kind { Zero, Hash, Point, Group, Exponent, Literal } kind;
+    QString text;         // Literal: the text; Exponent: "E" or "e"
+    bool expPlus = false; // Exponent: "+" form
+    int expDigits = 0;    // Exponent: least number of digits
+};
+
+// Splits a pattern into its sections at ";" outside quotes.
+QStringList splitSections(const QString &APattern)
+{
+    QStringList sections;
+    QString cur;
+    QChar quote;
+    for (const QChar c : APattern) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u';') {
+            sections << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    sections << cur;
+    return sections;
+}
+
+QList<TFmtToken> tokenizeSection(const QString &ASection)
+{
+    QList<TFmtToken> toks;
+    const qsizetype n = ASection.size();
+    bool pointSeen = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = ASection[i];
+        if (c == u'0') {
+            toks.append(TFmtToken{TFmtToken::Zero, {}});
+        } else if (c == u'#') {
+            toks.append(TFmtToken{TFmtToken::Hash, {}});
+        } else if (c == u'.') {
+            if (!pointSeen)
+                toks.append(TFmtToken{TFmtToken::Point, {}});
+            pointSeen = true;
+        } else if (c == u',') {
+            toks.append(TFmtToken{TFmtToken::Group, {}});
+        } else if ((c == u'E' || c == u'e') && i + 1 < n
+                   && (ASection[i + 1] == u'+' || ASection[i + 1] == u'-')) {
+            TFmtToken t{TFmtToken::Exponent, QString(c)};
+            t.expPlus = ASection[i + 1] == u'+';
+            i += 2;
+            while (i < n && ASection[i] == u'0') {
+                ++t.expDigits;
+                ++i;
+            }
+            --i;
+            t.expDigits = qBound(1, t.expDigits, 4);
+            toks.append(t);
+        } else if (c == u'\'' || c == u'"') {
+            const qsizetype end = ASection.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end;
+            toks.append(TFmtToken{TFmtToken::Literal, ASection.mid(i + 1, stop - i - 1)});
+            i = stop;
+        } else {
+            toks.append(TFmtToken{TFmtToken::Literal, QString(c)});
+        }
+    }
+    return toks;
+}
+
+// What the placeholders of a section ask for.
+struct TFmtShape {
+    int intPlaces = 0;       // placeholders before the point
+    int decPlaces = 0;       // placeholders after the point
+    int mandatoryInt = 0;    // integer places from the leftmost "0" to the point
+    int mandatoryDec = 0;    // decimal places up to the last "0"
+    bool grouping = false;   // a "," was in the section
+    bool scientific = false; // an exponent token was in the section
+};
+
+TFmtShape shapeOf(const QList<TFmtToken> &AToks)
+{
+    TFmtShape s;
+    bool afterPoint = false;
+    int firstZeroInt = -1; // index among the integer placeholders
+    for (const TFmtToken &t : AToks) {
+        switch (t.kind) {
+        case TFmtToken::Zero:
+        case TFmtToken::Hash:
+            if (afterPoint) {
+                ++s.decPlaces;
+                if (t.kind == TFmtToken::Zero)
+                    s.mandatoryDec = s.decPlaces;
+            } else {
+                if (t.kind == TFmtToken::Zero && firstZeroInt < 0)
+                    firstZeroInt = s.intPlaces;
+                ++s.intPlaces;
+            }
+            break;
+        case TFmtToken::Point:
+            afterPoint = true;
+            break;
+        case TFmtToken::Group:
+            s.grouping = true;
+            break;
+        case TFmtToken::Exponent:
+            s.scientific = true;
+            break;
+        case TFmtToken::Literal:
+            break;
+        }
+    }
+    if (firstZeroInt >= 0)
+        s.mandatoryInt = s.intPlaces - firstZeroInt;
+    return s;
+}
+
+// Writes the rounded decimal into the section's tokens.
+QString applySection(const QList<TFmtToken> &AToks, const TFmtShape &AShape, TDecimal ADec,
+                     bool ALeadingMinus)
+{
+    int shownExponent = 0;
+    QString intText;  // integer digits to show, place intText.size() first
+    QString fracText; // decimal digits to show
+    const QString digits = QString::fromLatin1(ADec.Digits);
+    if (AShape.scientific) {
+        const int lead = qMax(AShape.intPlaces, 0);
+        if (!ADec.isZero())
+            shownExponent = ADec.Exp - lead;
+        intText = digits.left(lead);
+        if (!ADec.isZero() && intText.size() < lead)
+            intText += QString(lead - intText.size(), u'0');
+        fracText = digits.mid(lead);
+    } else {
+        if (ADec.Exp > 0) {
+            intText = digits.left(ADec.Exp);
+            if (intText.size() < ADec.Exp)
+                intText += QString(ADec.Exp - intText.size(), u'0');
+            fracText = digits.mid(ADec.Exp);
+        } else if (!ADec.isZero()) {
+            fracText = QString(-ADec.Exp, u'0') + digits;
+        }
+    }
+    if (intText.size() < AShape.mandatoryInt)
+        intText.prepend(QString(AShape.mandatoryInt - intText.size(), u'0'));
+    if (fracText.size() < AShape.mandatoryDec)
+        fracText += QString(AShape.mandatoryDec - fracText.size(), u'0');
+
+    QString out;
+    if (ALeadingMinus)
+        out += u'-';
+    const qsizetype intLen = intText.size();
+    auto putIntDigit = [&](qsizetype AIndex) {
+        out += intText[AIndex];
+        const qsizetype place = intLen - AIndex; // 1 = units
+        if (AShape.grouping && !AShape.scientific && place > 1 && (place - 1) % 3 == 0)
+            out += cThousandSep;
+    };
+    int intSeen = 0;
+    int decSeen = 0;
+    bool firstPlaceholder = true;
+    for (const TFmtToken &t : AToks) {
+        switch (t.kind) {
+        case TFmtToken::Zero:
+        case TFmtToken::Hash: {
+            if (firstPlaceholder && intLen > AShape.intPlaces) {
+                // Digits the pattern has no place for go out at the first one.
+                for (qsizetype k = 0; k < intLen - AShape.intPlaces; ++k)
+                    putIntDigit(k);
+            }
+            firstPlaceholder = false;
+            if (intSeen < AShape.intPlaces) {
+                const int place = AShape.intPlaces - intSeen; // 1 = units
+                ++intSeen;
+                if (place <= intLen)
+                    putIntDigit(intLen - place);
+            } else {
+                ++decSeen;
+                if (decSeen <= fracText.size()) {
+                    if (decSeen == 1)
+                        out += cDecimalSep;
+                    out += fracText[decSeen - 1];
+                }
+            }
+            break;
+        }
+        case TFmtToken::Exponent: {
+            out += t.text;
+            if (shownExponent < 0)
+                out += u'-';
+            else if (t.expPlus)
+                out += u'+';
+            QString e = QString::number(std::abs(shownExponent));
+            if (e.size() < t.expDigits)
+                e.prepend(QString(t.expDigits - e.size(), u'0'));
+            out += e;
+            break;
+        }
+        case TFmtToken::Literal:
+            out += t.text;
+            break;
+        case TFmtToken::Point:
+        case TFmtToken::Group:
+            break;
+        }
+    }
+    return out;
+}
+
+QString formatDecimal(const QString &APattern, const TDecimal &AValue)
+{
+    const QStringList sections = splitSections(APattern);
+    auto sectionText = [&](int AIndex) -> QString {
+        if (AIndex < sections.size() && !sections[AIndex].isEmpty())
+            return sections[AIndex];
+        return sections[0];
+    };
+    auto hasSection = [&](int AIndex) {
+        return AIndex < sections.size() && !sections[AIndex].isEmpty();
+    };
+    const int chosen = AValue.isZero() ? 2 : AValue.Negative ? 1 : 0;
+    QList<TFmtToken> toks = tokenizeSection(sectionText(chosen));
+    TFmtShape shape = shapeOf(toks);
+    TDecimal rounded = AValue;
+    if (shape.scientific)
+        rounded.roundToDigits(shape.intPlaces + shape.decPlaces);
+    else
+        rounded.roundToDecimals(shape.decPlaces);
+    if (rounded.isZero() && chosen != 2 && hasSection(2)) {
+        toks = tokenizeSection(sections[2]);
+        shape = shapeOf(toks);
+    }
+    const bool minus = !rounded.isZero() && rounded.Negative && !hasSection(1);
+    return applySection(toks, shape, rounded, minus);
+}
+
+} // namespace
+
+// ===========================================================================
+// Truth values and numbered command words
+// ===========================================================================
+
+bool StrToBoolJN(const QString &AText)
+{
+    if (AText.isEmpty())
+        return false;
+    const QChar c = AText[0];
+    return c == u'1' || c == u'J' || c == u'Y' || c == u'j' || c == u'y';
+}
+
+QString BoolToYN(bool AValue)
+{
+    return AValue ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+bool CommandWithIndex(const QString &AWord, const QString &APrefix, int &AIndex)
+{
+    if (AWord.left(APrefix.size()).compare(APrefix, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString rest = AWord.mid(APrefix.size()).trimmed();
+    AIndex = rest.isEmpty() ? 1 : StrToIntDef(rest, -1);
+    return AIndex > 0;
+}
+
+// ===========================================================================
+// Integers
+// ===========================================================================
+
+std::optional<qint32> TryStrToInt(const QString &AText)
+{
+    return parseInteger<qint32>(AText);
+}
+
+qint32 StrToIntDef(const QString &AText, qint32 ADefault)
+{
+    return TryStrToInt(AText).value_or(ADefault);
+}
+
+std::optional<qint64> TryStrToInt64(const QString &AText)
+{
+    return parseInteger<qint64>(AText);
+}
+
+qint64 StrToInt64Def(const QString &AText, qint64 ADefault)
+{
+    return TryStrToInt64(AText).value_or(ADefault);
+}
+
+QString IntToStr(qint64 AValue)
+{
+    return QString::number(AValue);
+}
+
+// ===========================================================================
+// Amounts
+// ===========================================================================
+
+std::optional<TQelCurrency> TQelCurrency::FromDouble(double AValue)
+{
+    if (!std::isfinite(AValue))
+        return std::nullopt;
+    const double scaled = std::nearbyint(AValue * double(Scale)); // ties to even
+    // 2^63 is exactly representable; everything below it fits.
+    if (scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
+        return std::nullopt;
+    return FromRaw(qint64(scaled));
+}
+
+std::optional<TQelCurrency> TryStrToCurr(const QString &AText)
+{
+    const std::optional<TScannedNumber> num = scanNumber(AText);
+    if (!num)
+        return std::nullopt;
+    if (num->Digits.isEmpty())
+        return TQelCurrency{};
+    // raw = Digits * 10^(Exp10 + 4)
+    const int shift = num->Exp10 + 4;
+    QByteArray kept = num->Digits;
+    bool roundUp = false;
+    if (shift >= 0) {
+        if (kept.size() + shift > 19)
+            return std::nullopt;
+        kept.append(QByteArray(shift, '0'));
+    } else {
+        const int drop = -shift;
+        QByteArray dropped;
+        if (drop >= kept.size()) {
+            dropped = QByteArray(drop - kept.size(), '0') + kept;
+            kept.clear();
+        } else {
+            dropped = kept.right(drop);
+            kept.chop(drop);
+        }
+        // dropped has no trailing zeros: it is above one half unless it is
+        // exactly "5" or starts below "5".
+        if (dropped[0] > '5' || (dropped[0] == '5' && dropped.size() > 1))
+            roundUp = true;
+        else if (dropped == "5")
+            roundUp = !kept.isEmpty() && ((kept.back() - '0') % 2 == 1);
+        if (kept.size() > 19)
+            return std::nullopt;
+    }
+    quint64 magnitude = 0;
+    for (const char c : std::as_const(kept)) {
+        const quint64 d = quint64(c - '0');
+        if (magnitude > (std::numeric_limits<quint64>::max() - d) / 10u)
+            return std::nullopt;
+        magnitude = magnitude * 10u + d;
+    }
+    if (roundUp)
+        ++magnitude;
+    const quint64 limit = num->Negative ? quint64(std::numeric_limits<qint64>::max()) + 1u
+                                        : quint64(std::numeric_limits<qint64>::max());
+    if (magnitude > limit)
+        return std::nullopt;
+    const quint64 bits = num->Negative ? quint64(0) - magnitude : magnitude;
+    return TQelCurrency::FromRaw(qint64(bits));
+}
+
+TQelCurrency StrToCurrDef(const QString &AText, TQelCurrency ADefault)
+{
+    return TryStrToCurr(AText).value_or(ADefault);
+}
+
+QString CurrToStr(TQelCurrency AValue)
+{
+    const bool negative = AValue.Raw < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(AValue.Raw) : quint64(AValue.Raw);
+    QString out = negative ? QStringLiteral("-") : QString();
+    out += QString::number(magnitude / 10000u);
+    QString frac = QString::number(magnitude % 10000u).rightJustified(4, u'0');
+    while (frac.endsWith(u'0'))
+        frac.chop(1);
+    if (!frac.isEmpty())
+        out += cDecimalSep + frac;
+    return out;
+}
+
+QString FormatCurr(const QString &APattern, TQelCurrency AValue)
+{
+    if (APattern.isEmpty())
+        return CurrToStr(AValue);
+    return formatDecimal(APattern, decimalOfCurrency(AValue));
+}
+
+// ===========================================================================
+// Floating-point numbers
+// ===========================================================================
+
+std::optional<double> TryStrToFloat(const QString &AText)
+{
+    const std::optional<TScannedNumber> num = scanNumber(AText);
+    if (!num)
+        return std::nullopt;
+    if (num->Digits.isEmpty())
+        return num->Negative ? -0.0 : 0.0;
+    QByteArray c = num->Negative ? QByteArray("-") : QByteArray();
+    c += num->Digits + 'e' + QByteArray::number(num->Exp10);
+    bool ok = false;
+    const double v = c.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+double StrToFloatDef(const QString &AText, double ADefault)
+{
+    return TryStrToFloat(AText).value_or(ADefault);
+}
+
+QString FloatToStr(double AValue)
+{
+    if (std::isnan(AValue))
+        return QStringLiteral("NAN");
+    if (std::isinf(AValue))
+        return AValue < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    return generalText(decimalOfDouble(AValue));
+}
+
+QString FormatFloat(const QString &APattern, double AValue)
+{
+    if (APattern.isEmpty() || !std::isfinite(AValue) || std::fabs(AValue) >= 1e18)
+        return FloatToStr(AValue);
+    return formatDecimal(APattern, decimalOfDouble(AValue));
+}
+
+// ===========================================================================
+// Dates and times
+// ===========================================================================
+
+namespace {
+
+constexpr qint64 cMsecPerDay = 86400000;
+constexpr int cMinDay = -693593; // 01.01.0001
+constexpr int cMaxDay = 2958465; // 31.12.9999
+
+qint64 julianOfDayZero()
+{
+    return QDate(1899, 12, 30).toJulianDay();
+}
+
+const char16_t *const cShortDayNames[] = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"};
+const char16_t *const cLongDayNames[] = {u"Montag",  u"Dienstag", u"Mittwoch", u"Donnerstag",
+                                         u"Freitag", u"Samstag",  u"Sonntag"};
+const char16_t *const cShortMonthNames[] = {u"Jan", u"Feb", u"Mrz", u"Apr", u"Mai", u"Jun",
+                                            u"Jul", u"Aug", u"Sep", u"Okt", u"Nov", u"Dez"};
+const char16_t *const cLongMonthNames[] = {u"Januar",    u"Februar", u"März",     u"April",
+                                           u"Mai",       u"Juni",    u"Juli",     u"August",
+                                           u"September", u"Oktober", u"November", u"Dezember"};
+
+// Reads up to four digits at APos (OUT: moved past them).
+bool scanDatePart(const QString &AText, qsizetype &APos, int &AValue, int &ADigits)
+{
+    AValue = 0;
+    ADigits = 0;
+    while (APos < AText.size() && isDigit(AText[APos]) && ADigits < 4) {
+        AValue = AValue * 10 + (AText[APos].unicode() - u'0');
+        ++ADigits;
+        ++APos;
+    }
+    return ADigits > 0;
+}
+
+void skipBlanks(const QString &AText, qsizetype &APos)
+{
+    while (APos < AText.size() && AText[APos] == u' ')
+        ++APos;
+}
+
+bool scanChar(const QString &AText, qsizetype &APos, QChar AChar)
+{
+    if (APos < AText.size() && AText[APos] == AChar) {
+        ++APos;
+        return true;
+    }
+    return false;
+}
+
+int currentYear()
+{
+    return QDate::currentDate().year();
+}
+
+// "d.m[.y]" at APos; the day count.
+std::optional<TDateTime> scanDate(const QString &AText, qsizetype &APos)
+{
+    skipBlanks(AText, APos);
+    int day = 0, month = 0, year = 0, digits = 0;
+    if (!scanDatePart(AText, APos, day, digits) || !scanChar(AText, APos, u'.')
+        || !scanDatePart(AText, APos, month, digits))
+        return std::nullopt;
+    if (scanChar(AText, APos, u'.')) {
+        if (!scanDatePart(AText, APos, year, digits))
+            return std::nullopt;
+        if (digits <= 2) {
+            // Within 50 years around the current year.
+            const int pivot = currentYear() - 50;
+            year += pivot / 100 * 100;
+            if (year < pivot)
+                year += 100;
+        }
+    } else {
+        year = currentYear();
+    }
+    return TryEncodeDateTime(year, month, day);
+}
+
+// "h:m[:s[,z]]" at APos; the fraction of a day.
+std::optional<TDateTime> scanTime(const QString &AText, qsizetype &APos)
+{
+    skipBlanks(AText, APos);
+    int hour = 0, minute = 0, second = 0, msec = 0, digits = 0;
+    if (!scanDatePart(AText, APos, hour, digits) || !scanChar(AText, APos, u':')
+        || !scanDatePart(AText, APos, minute, digits))
+        return std::nullopt;
+    if (scanChar(AText, APos, u':')) {
+        if (!scanDatePart(AText, APos, second, digits))
+            return std::nullopt;
+        if (scanChar(AText, APos, cDecimalSep) && !scanDatePart(AText, APos, msec, digits))
+            return std::nullopt;
+    }
+    if (hour > 23 || minute > 59 || second > 59 || msec > 999)
+        return std::nullopt;
+    return double(((hour * 60 + minute) * 60 + second) * 1000 + msec) / double(cMsecPerDay);
+}
+
+bool atEnd(const QString &AText, qsizetype APos)
+{
+    skipBlanks(AText, APos);
+    return APos == AText.size();
+}
+
+QString twoDigits(int AValue)
+{
+    return QString::number(AValue).rightJustified(2, u'0');
+}
+
+// Counts how often the character at APos repeats (case ignored).
+int runLength(const QString &APattern, qsizetype APos)
+{
+    const QChar c = APattern[APos].toLower();
+    int n = 0;
+    while (APos + n < APattern.size() && APattern[APos + n].toLower() == c)
+        ++n;
+    return n;
+}
+
+bool startsWithCi(const QString &AText, qsizetype APos, QStringView AWhat)
+{
+    return QStringView(AText).mid(APos, AWhat.size()).compare(AWhat, Qt::CaseInsensitive) == 0
+        && APos + AWhat.size() <= AText.size();
+}
+
+// True when the pattern holds a 12-hour marker after APos.
+bool uses12Hours(const QString &APattern, qsizetype APos)
+{
+    for (qsizetype i = APos; i < APattern.size(); ++i) {
+        const QChar c = APattern[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = APattern.indexOf(c, i + 1);
+            if (end < 0)
+                return false;
+            i = end;
+        } else if (startsWithCi(APattern, i, u"am/pm") || startsWithCi(APattern, i, u"a/p")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void formatInto(QString &AOut, const QString &APattern, const TQelDateParts &AP, bool ATimeIsZero,
+                int ADepth)
+{
+    const qsizetype n = APattern.size();
+    QChar lastToken;
+    bool twelve = false;
+    bool twelveChecked = false;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = APattern[i];
+        QChar token = c.unicode() < 128 ? c.toUpper() : c;
+        if (token >= u'A' && token <= u'Z') {
+            if (token == u'M' && lastToken == u'H')
+                token = u'N';
+            lastToken = token;
+        }
+        const int run = runLength(APattern, i);
+        switch (token.unicode()) {
+        case u'Y':
+            AOut += run <= 2 ? twoDigits(AP.Year % 100) : QString::number(AP.Year).rightJustified(4, u'0');
+            i += run;
+            break;
+        case u'M': {
+            const int k = qMin(run, 4);
+            if (k == 1)
+                AOut += QString::number(AP.Month);
+            else if (k == 2)
+                AOut += twoDigits(AP.Month);
+            else if (k == 3)
+                AOut += QStringView(cShortMonthNames[AP.Month - 1]).toString();
+            else
+                AOut += QStringView(cLongMonthNames[AP.Month - 1]).toString();
+            i += run;
+            break;
+        }
+        case u'D': {
+            const int k = qMin(run, 6);
+            if (k == 1)
+                AOut += QString::number(AP.Day);
+            else if (k == 2)
+                AOut += twoDigits(AP.Day);
+            else if (k == 3)
+                AOut += QStringView(cShortDayNames[AP.DayOfWeek]).toString();
+            else if (k == 4)
+                AOut += QStringView(cLongDayNames[AP.DayOfWeek]).toString();
+            else if (ADepth < 2)
+                formatInto(AOut, k == 5 ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dddd, d. mmmm yyyy"),
+                           AP, ATimeIsZero, ADepth + 1);
+            i += run;
+            break;
+        }
+        case u'H': {
+            if (!twelveChecked) {
+                twelve = uses12Hours(APattern, i);
+                twelveChecked = true;
+            }
+            int hour = AP.Hour;
+            if (twelve) {
+                hour %= 12;
+                if (hour == 0)
+                    hour = 12;
+            }
+            AOut += run >= 2 ? twoDigits(hour) : QString::number(hour);
+            i += run;
+            break;
+        }
+        case u'N':
+            AOut += run >= 2 ? twoDigits(AP.Minute) : QString::number(AP.Minute);
+            i += run;
+            break;
+        case u'S':
+            AOut += run >= 2 ? twoDigits(AP.Second) : QString::number(AP.Second);
+            i += run;
+            break;
+        case u'Z':
+            AOut += run >= 3 ? QString::number(AP.Msec).rightJustified(3, u'0') : QString::number(AP.Msec);
+            i += run;
+            break;
+        case u'T':
+            if (ADepth < 2)
+                formatInto(AOut, run >= 2 ? QStringLiteral("hh:nn:ss") : QStringLiteral("hh:nn"), AP,
+                           ATimeIsZero, ADepth + 1);
+            i += run;
+            break;
+        case u'C':
+            if (ADepth < 2) {
+                formatInto(AOut, QStringLiteral("dd/mm/yyyy"), AP, ATimeIsZero, ADepth + 1);
+                if (!ATimeIsZero) {
+                    AOut += u' ';
+                    formatInto(AOut, QStringLiteral("hh:nn:ss"), AP, ATimeIsZero, ADepth + 1);
+                }
+            }
+            i += 1;
+            break;
+        case u'A':
+            if (startsWithCi(APattern, i, u"am/pm")) {
+                AOut += APattern.mid(AP.Hour >= 12 ? i + 3 : i, 2);
+                i += 5;
+            } else if (startsWithCi(APattern, i, u"a/p")) {
+                AOut += APattern.mid(AP.Hour >= 12 ? i + 2 : i, 1);
+                i += 3;
+            } else {
+                AOut += c;
+                i += 1;
+            }
+            break;
+        case u'/':
+            AOut += u'.';
+            i += 1;
+            break;
+        case u'\'':
+        case u'"': {
+            const qsizetype end = APattern.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end;
+            AOut += APattern.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            break;
+        }
+        default:
+            AOut += c;
+            i += 1;
+            break;
+        }
+    }
+}
+
+} // namespace
+
+std::optional<TDateTime> TryEncodeDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute,
+                                           int ASecond, int AMsec)
+{
+    if (AYear < 1 || AYear > 9999 || !QDate::isValid(AYear, AMonth, ADay))
+        return std::nullopt;
+    if (AHour < 0 || AHour > 23 || AMinute < 0 || AMinute > 59 || ASecond < 0 || ASecond > 59
+        || AMsec < 0 || AMsec > 999)
+        return std::nullopt;
+    const double days = double(QDate(AYear, AMonth, ADay).toJulianDay() - julianOfDayZero());
+    const double time =
+        double(((AHour * 60 + AMinute) * 60 + ASecond) * 1000 + AMsec) / double(cMsecPerDay);
+    return days >= 0 ? days + time : days - time;
+}
+
+std::optional<TQelDateParts> DecodeDateTime(TDateTime AValue)
+{
+    if (!std::isfinite(AValue) || AValue < double(cMinDay) - 1 || AValue > double(cMaxDay) + 1)
+        return std::nullopt;
+    qint64 day = qint64(std::trunc(AValue));
+    qint64 ms = qint64(std::llround(std::fabs(AValue - std::trunc(AValue)) * double(cMsecPerDay)));
+    if (ms >= cMsecPerDay) {
+        ms -= cMsecPerDay;
+        ++day;
+    }
+    if (day < cMinDay || day > cMaxDay)
+        return std::nullopt;
+    const QDate date = QDate::fromJulianDay(julianOfDayZero() + day);
+    TQelDateParts p;
+    p.Year = date.year();
+    p.Month = date.month();
+    p.Day = date.day();
+    p.DayOfWeek = date.dayOfWeek() - 1;
+    p.Hour = int(ms / 3600000);
+    p.Minute = int(ms / 60000 % 60);
+    p.Second = int(ms / 1000 % 60);
+    p.Msec = int(ms % 1000);
+    return p;
+}
+
+TDateTime Now()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return TryEncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec())
+        .value_or(0);
+}
+
+TDateTime Today()
+{
+    return std::trunc(Now());
+}
+
+std::optional<TDateTime> TryStrToDate(const QString &AText)
+{
+    qsizetype pos = 0;
+    const std::optional<TDateTime> d = scanDate(AText, pos);
+    if (!d || !atEnd(AText, pos))
+        return std::nullopt;
+    return d;
+}
+
+TDateTime StrToDateDef(const QString &AText, TDateTime ADefault)
+{
+    return TryStrToDate(AText).value_or(ADefault);
+}
+
+std::optional<TDateTime> TryStrToTime(const QString &AText)
+{
+    qsizetype pos = 0;
+    const std::optional<TDateTime> t = scanTime(AText, pos);
+    if (!t || !atEnd(AText, pos))
+        return std::nullopt;
+    return t;
+}
+
+std::optional<TDateTime> TryStrToDateTime(const QString &AText)
+{
+    qsizetype pos = 0;
+    const std::optional<TDateTime> d = scanDate(AText, pos);
+    if (!d)
+        return TryStrToTime(AText);
+    if (atEnd(AText, pos))
+        return d;
+    const std::optional<TDateTime> t = scanTime(AText, pos);
+    if (!t || !atEnd(AText, pos))
+        return std::nullopt;
+    return *d >= 0 ? *d + *t : *d - *t;
+}
+
+TDateTime StrToDateTimeDef(const QString &AText, TDateTime ADefault)
+{
+    return TryStrToDateTime(AText).value_or(ADefault);
+}
+
+QString DateToStr(TDateTime AValue)
+{
+    return FormatDateTime(QStringLiteral("dd/mm/yyyy"), AValue);
+}
+
+QString TimeToStr(TDateTime AValue)
+{
+    return FormatDateTime(QStringLiteral("hh:nn:ss"), AValue);
+}
+
+QString DateTimeToStr(TDateTime AValue)
+{
+    return FormatDateTime(QStringLiteral("c"), AValue);
+}
+
+QString FormatDateTime(const QString &APattern, TDateTime AValue)
+{
+    const std::optional<TQelDateParts> p = DecodeDateTime(AValue);
+    if (!p)
+        return QString();
+    const bool timeIsZero = p->Hour == 0 && p->Minute == 0 && p->Second == 0 && p->Msec == 0;
+    QString out;
+    formatInto(out, APattern.isEmpty() ? QStringLiteral("c") : APattern, *p, timeIsZero, 0);
+    return out;
+}
