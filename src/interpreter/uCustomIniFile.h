@@ -7,7 +7,8 @@
 // ReadBoolJN/WriteBoolJN with "J"/"N".  They do not read each other's texts.
 #pragma once
 
-#include <QDateTime>
+#include "uQelValues.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,17 +45,17 @@ public:
     // "1"/"0"; true for any integer other than 0, the default for no integer.
     bool ReadBool(const QString &Section, const QString &Ident, bool Default) const;
     void WriteBool(const QString &Section, const QString &Ident, bool Value);
-    // Numbers, dates and times in the regional format (decimal comma,
-    // "dd.mm.yyyy", "hh:mm:ss"); a value that does not read gives the default.
+    // Numbers, dates and times in the regional format of the value layer
+    // (decimal comma, "dd.mm.yyyy", "hh:mm:ss"); a value that does not read
+    // gives the default.
     double ReadFloat(const QString &Section, const QString &Ident, double Default) const;
     void WriteFloat(const QString &Section, const QString &Ident, double Value);
-    QDateTime ReadDateTime(const QString &Section, const QString &Ident,
-                           const QDateTime &Default) const;
-    void WriteDateTime(const QString &Section, const QString &Ident, const QDateTime &Value);
-    QDate ReadDate(const QString &Section, const QString &Ident, const QDate &Default) const;
-    void WriteDate(const QString &Section, const QString &Ident, const QDate &Value);
-    QTime ReadTime(const QString &Section, const QString &Ident, const QTime &Default) const;
-    void WriteTime(const QString &Section, const QString &Ident, const QTime &Value);
+    TDateTime ReadDateTime(const QString &Section, const QString &Ident, TDateTime Default) const;
+    void WriteDateTime(const QString &Section, const QString &Ident, TDateTime Value);
+    TDateTime ReadDate(const QString &Section, const QString &Ident, TDateTime Default) const;
+    void WriteDate(const QString &Section, const QString &Ident, TDateTime Value);
+    TDateTime ReadTime(const QString &Section, const QString &Ident, TDateTime Default) const;
+    void WriteTime(const QString &Section, const QString &Ident, TDateTime Value);
 
 private:
     QString FFileName;

@@ -4,6 +4,7 @@
 
 #include "uOsStuff.h"
 #include "uQelError.h"
+#include "uQelValues.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -116,11 +117,10 @@ QString QelDecrypt(const QString &AText)
     if (AText.size() < 7)
         return QString();
     const QString number = AText.left(3);
-    bool ok = false;
-    const int keyIndex = number.trimmed().toInt(&ok, 10);
-    if (!ok)
+    const std::optional<qint32> keyIndex = TryStrToInt(number);
+    if (!keyIndex)
         throw EQelError(QStringLiteral("'%1' is not a valid integer value").arg(number));
-    const QString key = keyOf(keyIndex);
+    const QString key = keyOf(*keyIndex);
     // fromBase64 skips every character outside the alphabet (line breaks).
     const QByteArray bytes = QByteArray::fromBase64(AText.mid(3).toLatin1());
     return xorWithKey(QString::fromUtf8(bytes), key);

@@ -3,6 +3,7 @@
 
 #include "uQelAtomicFile.h"
 #include "uQelError.h"
+#include "uQelValues.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -309,10 +310,7 @@ void TStringIniFile::WriteStringNotEmpty(const QString &Section, const QString &
 bool TStringIniFile::ReadBoolJN(const QString &Section, const QString &Ident, bool Default) const
 {
     const QString value = ReadString(Section, Ident, Default ? QStringLiteral("J") : QStringLiteral("N"));
-    if (value.isEmpty())
-        return false;
-    const QChar c = value[0];
-    return c == u'1' || c == u'J' || c == u'Y' || c == u'j' || c == u'y';
+    return StrToBoolJN(value);
 }
 
 void TStringIniFile::WriteBoolJN(const QString &Section, const QString &Ident, bool Value)

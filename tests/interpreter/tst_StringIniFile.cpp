@@ -423,3 +423,22 @@ TEST_F(IniFileTest, UnreadableFileIsAnError)
     QDir(path("")).mkdir("folder.ini");
     EXPECT_THROW(TStringIniFile ini(path("folder.ini")), EQelError);
 }
+
+TEST(IniTyped, FloatsAndDatesInTheRegionalForm)
+{
+    TStringIniFile ini;
+    ini.WriteFloat("S", "f", 1.5);
+    EXPECT_EQ(ini.ReadString("S", "f", ""), "1,5");
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "f", 0), 1.5);
+    ini.WriteString("S", "f", "1.5");
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "f", -1), -1);
+    const TDateTime when = *TryEncodeDateTime(2024, 3, 5, 14, 7, 9);
+    ini.WriteDateTime("S", "d", when);
+    EXPECT_EQ(ini.ReadString("S", "d", ""), "05.03.2024 14:07:09");
+    EXPECT_DOUBLE_EQ(ini.ReadDateTime("S", "d", 0), when);
+    ini.WriteDate("S", "d", when);
+    EXPECT_EQ(ini.ReadString("S", "d", ""), "05.03.2024");
+    ini.WriteTime("S", "t", when);
+    EXPECT_EQ(ini.ReadString("S", "t", ""), "14:07:09");
+    EXPECT_DOUBLE_EQ(ini.ReadDateTime("S", "missing", 7), 7);
+}
