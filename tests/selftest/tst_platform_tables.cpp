@@ -1,0 +1,58 @@
+// The platform-table fixtures build on every dialect and generation, and
+// their sample rows go in.
+#include "uPlatformTables.h"
+
+using namespace qeltest;
+
+namespace {
+
+QStringList sampleRows(Dialect ADialect, Generation AGen)
+{
+    QStringList sql;
+    sql << platformUserSql(ADialect, AGen,
+                           {"U1", "anna", "abc", "anna.k", "AK", {"sales", "sales.north"}});
+    sql << platformCommandSql(AGen, "C1", "hello", "#log z=hi");
+    sql << platformDevtextSql(AGen, "D1", "_history", "select 1");
+    sql << platformDevtextSql(AGen, "D2", "postgres", "select 2", "D1");
+    sql << platformLookupSql(AGen, "land", {"de=Deutschland", "at=Österreich"});
+    sql << platformLanguageSql(AGen, "L1", "English");
+    sql << platformWordSql(AGen, "W1", "Yes", "L1", "Yes!");
+    return sql;
+}
+
+const Generation CAllButQm[] = {Generation::qg301, Generation::qg302, Generation::qg303};
+
+} // namespace
+
+class PlatformTables : public TempDirTest {};
+
+TEST_F(PlatformTables, SqliteEveryGeneration)
+{
+    for (Generation gen : CAllButQm) {
+        const QString file = createSqliteFile(path(""), "p" + generationKey(gen) + ".sqlite");
+        createPlatformTables(file, gen);
+        EXPECT_NO_THROW(execSqlite(file, sampleRows(Dialect::Sqlite, gen))) << generationKey(gen).toStdString();
+    }
+    EXPECT_THROW(platformTablesSql(Dialect::Sqlite, Generation::qg303QM), std::invalid_argument);
+}
+
+TEST_F(PlatformTables, PostgresEveryGeneration)
+{
+    for (Generation gen : {Generation::qg301, Generation::qg302, Generation::qg303,
+                           Generation::qg303QM}) {
+        QEL_REQUIRE_SERVER(ServerKind::Postgres, server);
+        createPlatformTables(*server, ServerKind::Postgres, gen);
+        EXPECT_NO_THROW(server->exec(sampleRows(Dialect::Postgres, gen)))
+            << generationKey(gen).toStdString();
+    }
+}
+
+TEST_F(PlatformTables, MariaDbEveryGeneration)
+{
+    for (Generation gen : CAllButQm) {
+        QEL_REQUIRE_SERVER(ServerKind::MariaDb, server);
+        createPlatformTables(*server, ServerKind::MariaDb, gen);
+        EXPECT_NO_THROW(server->exec(sampleRows(Dialect::MariaDb, gen)))
+            << generationKey(gen).toStdString();
+    }
+}
