@@ -26,3 +26,25 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The icon font "Font Awesome 5 Free" (Debian only packages version 4.7, whose
+# code points differ): the font files of the npm package, unpacked without
+# running any of its scripts.
+FA_VERSION=5.15.4
+FA_DIR=/usr/local/share/qelclientfm/fontawesome-free-$FA_VERSION
+if [ ! -f "$FA_DIR/webfonts/fa-regular-400.ttf" ] || [ ! -f "$FA_DIR/webfonts/fa-solid-900.ttf" ]; then
+  if command -v npm >/dev/null 2>&1; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    fa_tmp=$(mktemp -d)
+    (cd "$fa_tmp" && npm pack --silent "@fortawesome/fontawesome-free@$FA_VERSION" >/dev/null)
+    tar -xzf "$fa_tmp"/fortawesome-fontawesome-free-$FA_VERSION.tgz -C "$fa_tmp" \
+      package/LICENSE.txt package/webfonts/fa-regular-400.ttf package/webfonts/fa-solid-900.ttf
+    $SUDO mkdir -p "$FA_DIR/webfonts"
+    $SUDO cp "$fa_tmp/package/LICENSE.txt" "$FA_DIR/"
+    $SUDO cp "$fa_tmp"/package/webfonts/*.ttf "$FA_DIR/webfonts/"
+    rm -rf "$fa_tmp"
+  else
+    echo "npm not found: the icon font is not installed; icon buttons show plain texts" >&2
+  fi
+fi

@@ -1,0 +1,382 @@
+// This file contains TfrmMain's layout, its client tab hosting, the deferred
+// close, the side panels, the scale and the F9/F5 keys (see foMain.h).
+#include "foMain.h"
+
+#include "uQelClientTab.h"
+#include "uQelScale.h"
+#include "uQelScaleBar.h"
+#include "uQelSideSplitter.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+TfrmMain *frmMain = nullptr;
+
+TfrmMain::TfrmMain() : QWidget(nullptr)
+{
+    frmMain = this;
+    setWindowTitle(QStringLiteral("QEL Client"));
+    resize(1000, 700);
+    BuildLayout();
+    timClose = new QTimer(this);
+    timClose->setSingleShot(true);
+    timClose->setInterval(100);
+    connect(timClose, &QTimer::timeout, this, &TfrmMain::timCloseTimer);
+    pnlTop->hide();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FQelTabList.clear(); // every tab goes before its page
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+// ---- layout ----------------------------------------------------------------
+
+void TfrmMain::BuildLayout()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildBottomBar(); // the scale bar first: the side panels read it
+    BuildTopPanel();
+    layout->addWidget(pnlTop, 1);
+    layout->addWidget(pnlBottom);
+}
+
+void TfrmMain::BuildBottomBar()
+{
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->setFixedHeight(29);
+    auto *h = new QHBoxLayout(pnlBottom);
+    h->setContentsMargins(8, 3, 8, 3);
+    h->setSpacing(0);
+    cmbUser = new QComboBox(pnlBottom);
+    cmbUser->setFixedWidth(369);
+    cmbUser->setMaxVisibleItems(32);
+    btnUser = new QPushButton(QStringLiteral("U"), pnlBottom);
+    btnUser->setFixedSize(33, 22);
+    edtUser = new QLineEdit(pnlBottom);
+    edtUser->setFixedWidth(150);
+    tbScale = new TQelScaleBar(pnlBottom);
+    tbScale->setFixedWidth(408);
+    h->addWidget(cmbUser);
+    h->addSpacing(7);
+    h->addWidget(btnUser);
+    h->addSpacing(8);
+    h->addWidget(edtUser);
+    h->addStretch(1);
+    h->addWidget(tbScale);
+    // Only administrators switch the user (enabled at stage 4300).
+    cmbUser->setEnabled(false);
+    btnUser->setEnabled(false);
+    edtUser->setEnabled(false);
+    connect(tbScale, &QSlider::valueChanged, this, &TfrmMain::ScaleChanged);
+    connect(tbScale, &TQelScaleBar::DoubleClicked, this,
+            [this] { tbScale->setValue(FDoubleClickSclale); });
+}
+
+void TfrmMain::BuildTopPanel()
+{
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    auto *h = new QHBoxLayout(pnlTop);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+
+    vsbDebug = new QScrollArea(pnlTop);
+    vsbDebug->setObjectName(QStringLiteral("vsbDebug"));
+    vsbDebug->setFrameShape(QFrame::NoFrame);
+    vsbDebug->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *debugContent = new QWidget;
+    debugContent->setObjectName(QStringLiteral("vsbDebugContent"));
+    debugContent->resize(106, 570);
+    vsbDebug->setWidget(debugContent);
+    QelScaleKeepGeometry(vsbDebug);
+    splitDebug = new TQelSideSplitter(vsbDebug, pnlTop);
+
+    pnlMenu = new QWidget(pnlTop);
+    pnlMenu->setObjectName(QStringLiteral("pnlMenu"));
+    auto *menuLayout = new QVBoxLayout(pnlMenu);
+    menuLayout->setContentsMargins(0, 0, 0, 0);
+    QelScaleKeepGeometry(pnlMenu);
+    splitMenu = new TQelSideSplitter(pnlMenu, pnlTop);
+
+    auto *tabHolder = new QWidget(pnlTop);
+    auto *tabLayout = new QVBoxLayout(tabHolder);
+    tabLayout->setContentsMargins(8, 8, 8, 0);
+    TabControl1 = new QTabWidget(tabHolder);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->tabBar()->setUsesScrollButtons(true);
+    tabLayout->addWidget(TabControl1);
+
+    tabLog = new QWidget;
+    tabLog->setObjectName(QStringLiteral("tabLog"));
+    auto *logLayout = new QVBoxLayout(tabLog);
+    logLayout->setContentsMargins(8, 50, 8, 8);
+    memLog = new QPlainTextEdit(tabLog);
+    memLog->setReadOnly(true);
+    memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logLayout->addWidget(memLog);
+    tabPlus = new QWidget;
+    tabPlus->setObjectName(QStringLiteral("tabPlus"));
+    TabControl1->addTab(tabLog, QStringLiteral("Log"));
+    TabControl1->addTab(tabPlus, QStringLiteral("+"));
+    connect(TabControl1, &QTabWidget::currentChanged, this, [this] { TabControl1Change(); });
+
+    h->addWidget(vsbDebug);
+    h->addWidget(splitDebug);
+    h->addWidget(pnlMenu);
+    h->addWidget(splitMenu);
+    h->addWidget(tabHolder, 1);
+
+    splitDebug->SetMinSize(20);
+    splitMenu->SetMinSize(20);
+    connect(splitDebug, &TQelSideSplitter::Resized, this, [this](int AWidth) {
+        if (IsAdmin())
+            SetSidePanelWidths(AWidth / Scale(), FMenuWidth);
+    });
+    connect(splitMenu, &TQelSideSplitter::Resized, this, [this](int AWidth) {
+        SetSidePanelWidths(FDebugWidth, AWidth / Scale());
+    });
+    connect(splitDebug, &TQelSideSplitter::DoubleClicked, this,
+            &TfrmMain::DebugSplitterDoubleClick);
+    connect(splitMenu, &TQelSideSplitter::DoubleClicked, this, &TfrmMain::MenuSplitterDoubleClick);
+
+    // The popup menu of the panel area: F9 and F5 for the live console.
+    actF9 = new QAction(QStringLiteral("F9"), pnlTop);
+    actF9->setShortcut(Qt::Key_F9);
+    actF5 = new QAction(QStringLiteral("F5"), pnlTop);
+    actF5->setShortcut(Qt::Key_F5);
+    for (QAction *a : {actF9, actF5}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, &TfrmMain::F9Click);
+        pnlTop->addAction(a);
+    }
+    pnlTop->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ArrangeSidePanels();
+}
+
+// ---- client tabs -------------------------------------------------------------
+
+QWidget *TfrmMain::ActivePage() const
+{
+    return TabControl1->currentWidget();
+}
+
+void TfrmMain::ActivatePage(QWidget *APage)
+{
+    TabControl1->setCurrentWidget(APage); // runs the change handling on a change
+}
+
+QWidget *TfrmMain::InsertClientPage(const QString &ACaption)
+{
+    TQelTabChangeDetach detach(this);
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    int at = TabControl1->count() - 1; // directly before "+"
+    TabControl1->insertTab(at, page, ACaption);
+    TabControl1->setCurrentIndex(at);
+    return page;
+}
+
+void TfrmMain::SetPageText(QWidget *APage, const QString &AText)
+{
+    int i = TabControl1->indexOf(APage);
+    if (i >= 0)
+        TabControl1->setTabText(i, AText);
+}
+
+TQelClientTab *TfrmMain::FindClientTab(QWidget *ATabItem) const
+{
+    for (const auto &tab : FQelTabList)
+        if (tab->Page() == ATabItem)
+            return tab.get();
+    return nullptr;
+}
+
+bool TfrmMain::GetQelClientTab(QWidget *ATabItem, TQelClientTab *&ATab) const
+{
+    if (!ATabItem)
+        return false;
+    const auto tabs = ATabItem->findChildren<TQelClientTab *>(Qt::FindDirectChildrenOnly);
+    if (tabs.isEmpty())
+        return false;
+    ATab = tabs.last();
+    return true;
+}
+
+void TfrmMain::TabControl1Change()
+{
+    if (FTabChangeDetached > 0)
+        return;
+    QWidget *page = ActivePage();
+    if (page != tabPlus) {
+        if (TQelClientTab *tab = FindClientTab(page))
+            tab->SetRightUserId(CurrentRightUserId());
+        return;
+    }
+    TQelTabChangeDetach detach(this);
+    TQelClientTab::NewTab(QStringLiteral("Neuer Tab"), QString(), false);
+}
+
+void TfrmMain::CloseTab(TQelClientTab *ATab, QWidget *APrior)
+{
+    FCloseTab = ATab;
+    FClosePrior = APrior;
+    timClose->start();
+}
+
+void TfrmMain::timCloseTimer()
+{
+    timClose->stop();
+    TQelClientTab *tab = FCloseTab;
+    FCloseTab = nullptr;
+    QWidget *prior = FClosePrior.data();
+    FClosePrior.clear();
+    auto it = std::find_if(FQelTabList.begin(), FQelTabList.end(),
+                           [tab](const auto &t) { return t.get() == tab; });
+    if (it == FQelTabList.end())
+        return;
+    QWidget *page = tab->Page();
+    {
+        // Which page the tab control shows on its own while a page goes is
+        // not the user's choice: the steps below decide.
+        TQelTabChangeDetach detach(this);
+        if (ActivePage() == page)
+            TabControl1->setCurrentWidget(tabLog);
+        FQelTabList.erase(it); // frees the tab with its screens
+        int index = TabControl1->indexOf(page);
+        if (index >= 0)
+            TabControl1->removeTab(index);
+        delete page;
+    }
+    if (prior && TabControl1->indexOf(prior) >= 0) {
+        ActivatePage(prior);
+        TQelClientTab *priorTab = nullptr;
+        if (GetQelClientTab(prior, priorTab))
+            priorTab->Return2Tab();
+    }
+    if (ActivePage() == tabLog)
+        TabControl1->setCurrentIndex(1);
+    if (ActivePage() == tabPlus)
+        TabControl1->setCurrentIndex(1);
+    if (ActivePage() == tabPlus)
+        ActivatePage(tabLog);
+}
+
+void TfrmMain::SpecialPageRefresh(bool)
+{
+}
+
+// ---- diagnosis -----------------------------------------------------------------
+
+void TfrmMain::Log(const QString &ALogType, const QString &ALogText)
+{
+    // The type filters of the "Log" page at their start states: Error,
+    // Warning and Info shown, Command not.
+    QChar first = ALogType.isEmpty() ? QChar() : ALogType.at(0);
+    if (first != QLatin1Char('E') && first != QLatin1Char('W') && first != QLatin1Char('I'))
+        return;
+    memLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))
+                            + QStringLiteral(" - %1 - %2").arg(ALogType, ALogText));
+}
+
+void TfrmMain::DebugIni(TStringIniFile *AIni)
+{
+    FDebugIni = AIni;
+}
+
+void TfrmMain::OpenCode(const QString &)
+{
+}
+
+void TfrmMain::LoadMenu()
+{
+}
+
+// ---- side panels and scale -------------------------------------------------------
+
+double TfrmMain::Scale() const
+{
+    return tbScale->value() / 100.0;
+}
+
+void TfrmMain::ScalePanel(QWidget *APanel) const
+{
+    QelApplyScale(APanel, Scale());
+}
+
+void TfrmMain::ScaleChanged()
+{
+    QelApplyScale(pnlTop, Scale());
+    ArrangeSidePanels();
+}
+
+QString TfrmMain::CurrentRightUserId() const
+{
+    return QString();
+}
+
+bool TfrmMain::IsAdmin() const
+{
+    return FIsAdmin;
+}
+
+void TfrmMain::SetSidePanelWidths(double ADebugWidth, double AMenuWidth)
+{
+    FDebugWidth = std::max(0.0, ADebugWidth);
+    FMenuWidth = std::max(0.0, AMenuWidth);
+    ArrangeSidePanels();
+}
+
+void TfrmMain::ArrangeSidePanels()
+{
+    // The layout keeps the debug column, its splitter, the menu panel and
+    // its splitter in this order from the left; here only widths change.
+    double s = Scale();
+    int debug = int(std::lround(FDebugWidth * s));
+    bool showDebug = debug > 0 && IsAdmin();
+    vsbDebug->setFixedWidth(showDebug ? debug : 0);
+    vsbDebug->setVisible(showDebug);
+    pnlMenu->setFixedWidth(int(std::lround(FMenuWidth * s)));
+}
+
+void TfrmMain::DebugSplitterDoubleClick()
+{
+    if (!IsAdmin())
+        return;
+    FDebugWidth = FDebugWidth > 0 ? 0 : 106;
+    ArrangeSidePanels();
+}
+
+void TfrmMain::MenuSplitterDoubleClick()
+{
+    FMenuWidth = FMenuWidth > 0 ? 0 : 20;
+    ArrangeSidePanels();
+}
+
+void TfrmMain::F9Click()
+{
+    TQelClientTab *tab = nullptr;
+    if (!GetQelClientTab(ActivePage(), tab))
+        return;
+    if (tab->Caption().compare(QStringLiteral("xlive"), Qt::CaseInsensitive) == 0)
+        tab->DoCommand(QStringLiteral("#xlive_F9"));
+}

@@ -1,0 +1,162 @@
+// This file contains TfrmMain, the main window: a tab control whose pages
+// are "Log", one page per client tab and "+"; the menu panel; the
+// administrator's debug column; and the bottom bar with the user switch and
+// the scale bar. It gates the program behind the login, creates the data
+// modules and tool windows, runs the one-shot start-up step and saves its
+// state when it closes.
+//
+// Layout (design values, scaled by the scale bar):
+//
+//   +------------------------------------------------------------------+
+//   | vsbDebug | | pnlMenu | | TabControl1: [Log] [Neuer Tab] ... [+]   |  pnlTop
+//   |  (113)   |5|  (120)  |5|                                        |
+//   +------------------------------------------------------------------+
+//   | cmbUser (369) [U] edtUser                  tbScale (50..400)     |  pnlBottom (29)
+//   +------------------------------------------------------------------+
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+class TQelClientTab;
+class TQelScaleBar;
+class TQelSideSplitter;
+class TStringIniFile;
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    // Creates the window (its list of client tabs, the layout) with the panel
+    // area hidden: before the login only the bottom bar shows.
+    TfrmMain();
+    // Frees the client tabs, then the tool windows (last created first), then
+    // the data modules.
+    ~TfrmMain() override;
+
+    // ---- client tabs -------------------------------------------------
+    // The client tabs in creation order; the list owns them.
+    std::vector<std::unique_ptr<TQelClientTab>> &QelTabList() { return FQelTabList; }
+    // Requests the deferred close of ATab (100 ms later); APrior is the page
+    // to return to. A request made while one is pending replaces it.
+    void CloseTab(TQelClientTab *ATab, QWidget *APrior);
+    // True when a client tab is on the page ATabItem; ATab := that tab.
+    bool GetQelClientTab(QWidget *ATabItem, TQelClientTab *&ATab) const;
+    // Inserts a page with the text ACaption directly before "+" and
+    // activates it, with the tab control's change handling detached.
+    QWidget *InsertClientPage(const QString &ACaption);
+    // Sets the text of a client page.
+    void SetPageText(QWidget *APage, const QString &AText);
+    // The active page of the tab control.
+    QWidget *ActivePage() const;
+    // Called after page work; has no effect.
+    void SpecialPageRefresh(bool ADoAp);
+
+    // ---- diagnosis -----------------------------------------------------
+    // Adds one line "hh:mm:ss - type - text" to the "Log" page.
+    void Log(const QString &ALogType, const QString &ALogText);
+    // Remembers the node data to show in the debug node window; not owned.
+    void DebugIni(TStringIniFile *AIni);
+    // Opens the code editor at the code item of the remembered node data.
+    void OpenCode(const QString &ACommand);
+    // Reloads the menu; nothing while there is no menu.
+    void LoadMenu();
+
+    // ---- start-up ----------------------------------------------------------
+    // Start-up stages 4100 to 4600: scale and side panels, user switch,
+    // administrator flag, command history, menu.
+    void Init();
+
+    // ---- scale -----------------------------------------------------------
+    // The scale bar's value divided by 100.
+    double Scale() const;
+    int DoubleClickSclale() const { return FDoubleClickSclale; }
+    void SetDoubleClickSclale(int AValue) { FDoubleClickSclale = AValue; }
+    // Applies the current scale to a panel created after the last change
+    // (a new client tab).
+    void ScalePanel(QWidget *APanel) const;
+
+    // ---- controls read by other parts ------------------------------------
+    QTabWidget *TabControl1 = nullptr;
+    QWidget *tabLog = nullptr;
+    QWidget *tabPlus = nullptr;
+    QWidget *pnlTop = nullptr;
+    QWidget *pnlBottom = nullptr;
+    QScrollArea *vsbDebug = nullptr;
+    QWidget *pnlMenu = nullptr;
+    TQelSideSplitter *splitDebug = nullptr;
+    TQelSideSplitter *splitMenu = nullptr;
+    QComboBox *cmbUser = nullptr;
+    QPushButton *btnUser = nullptr;
+    QLineEdit *edtUser = nullptr;
+    TQelScaleBar *tbScale = nullptr;
+    QPlainTextEdit *memLog = nullptr;
+    QAction *actF9 = nullptr;
+    QAction *actF5 = nullptr;
+
+    // Side panel widths in design units (the saved DebugWidth, MenuWidth).
+    double DebugWidth() const { return FDebugWidth; }
+    double MenuWidth() const { return FMenuWidth; }
+    void SetSidePanelWidths(double ADebugWidth, double AMenuWidth);
+    // Places the debug column, its splitter, the menu panel and its splitter.
+    void ArrangeSidePanels();
+    // The data module's right user (empty before it exists).
+    QString CurrentRightUserId() const;
+    // True while the logged-in user is an administrator (fixed at stage 4300).
+    bool IsAdmin() const;
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
+
+private:
+    void BuildLayout();
+    void BuildBottomBar();
+    void BuildTopPanel();
+    void TabControl1Change();
+    void ActivatePage(QWidget *APage);
+    TQelClientTab *FindClientTab(QWidget *ATabItem) const;
+    void timCloseTimer();
+    void ScaleChanged();
+    void DebugSplitterDoubleClick();
+    void MenuSplitterDoubleClick();
+    void F9Click();
+
+    std::vector<std::unique_ptr<TQelClientTab>> FQelTabList; // owned, creation order
+    QTimer *timClose = nullptr;                              // owned by the window
+    TQelClientTab *FCloseTab = nullptr;                      // the pending close; not owned
+    QPointer<QWidget> FClosePrior;                           // not owned
+    int FTabChangeDetached = 0;  // > 0 while the change handling is detached
+    double FDebugWidth = 113;    // design width of the debug column
+    double FMenuWidth = 120;     // design width of the menu panel
+    int FDoubleClickSclale = 100;
+    TStringIniFile *FDebugIni = nullptr; // not owned
+    bool FIsAdmin = false;
+
+    friend class TQelTabChangeDetach;
+};
+
+// Detaches the main window's tab change handling while it lives.
+class TQelTabChangeDetach {
+public:
+    explicit TQelTabChangeDetach(TfrmMain *AMain) : FMain(AMain) { ++FMain->FTabChangeDetached; }
+    ~TQelTabChangeDetach() { --FMain->FTabChangeDetached; }
+    TQelTabChangeDetach(const TQelTabChangeDetach &) = delete;
+    TQelTabChangeDetach &operator=(const TQelTabChangeDetach &) = delete;
+
+private:
+    TfrmMain *FMain; // not owned
+};
+
+// The one main window; nullptr before it is created and after it is gone.
+extern TfrmMain *frmMain; // not owned

@@ -1,0 +1,18 @@
+// This file contains the two folders the shell reads its settings from: the
+// program folder (settings file, styles, fonts) and the user's settings
+// folder "QEL/QelClient" below the user application-data folder
+// ($XDG_CONFIG_HOME, default ~/.config). Both end with "/".
+#pragma once
+
+#include <QString>
+
+// The program folder: the executable's folder, unless QelSetProgramFolder
+// named another (a test's folder, a second installation).
+QString QelProgramFolder();
+void QelSetProgramFolder(const QString &AFolder);
+
+// The user settings folder.
+QString QelUserSettingsFolder();
+
+// The settings file of the program folder.
+QString QelSettingsFile();
