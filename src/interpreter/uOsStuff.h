@@ -14,3 +14,64 @@ const QString &RootFolder();
 void SetRootFolder(const QString &AFolder);
 const QString &UserRootFolder();
 void SetUserRootFolder(const QString &AFolder);
+
+// The user's application-data folder: $XDG_CONFIG_HOME, else ~/.config ("/" at
+// the end).  The user settings file lives in AppDataFolder() + "QEL/QelClient/".
+QString AppDataFolder();
+// The user root folder below the application-data folder: "QEL/QelClient/".
+QString DefaultUserRootFolder();
+// The user profile folder: $HOME, with "/".
+QString UserProfileFolder();
+// The folder of the executable, with "/".
+QString ProgramFolder();
+
+// The folder named by a keyword (compared after lower-casing), ending with
+// "/".  The keywords and their folders on this system:
+//
+//   keyword(s)              folder
+//   doc, docdir             XDG documents folder (QStandardPaths Documents)
+//   desktop                 XDG desktop folder
+//   music                   XDG music folder
+//   video                   XDG videos folder
+//   pic, pictures           XDG pictures folder
+//   fonts                   the user's fonts folder (QStandardPaths Fonts)
+//   appdata                 $XDG_CONFIG_HOME, else ~/.config
+//   cappdata                first folder of $XDG_CONFIG_DIRS, else /etc/xdg
+//   prog, program           /opt
+//   downloads               $HOME/Downloads (whether it exists or not)
+//   root                    RootFolder()
+//   userroot, usrroot       UserRootFolder()
+//   fav, favorites, cfav, cfavorites, prog86, program86,
+//   cdoc, cmusic, cpic, cpictures, cvideo
+//                           no counterpart on this system
+//
+// A keyword without a folder, an unknown keyword, or a folder not known yet
+// ("root" before start-up) gives the empty text and, in AWarning (OUT, when
+// given), the text of the "W" line the caller logs.
+QString SpecialDir(const QString &AKeyword, QString *AWarning = nullptr);
+
+// A path a script wrote, for this system: "\" is a folder delimiter.  A path
+// with a drive letter ("C:\..." or "C:...") raises EQelError.
+QString QelLocalPath(const QString &APath);
+
+// What ShellOpen does with a path: open an address, document or folder with
+// the desktop, or start a program with an argument list.  Never a command
+// line through a shell.
+struct TShellOpenPlan {
+    enum TKind { skNothing, skOpenUrl, skStartProgram };
+    TKind Kind = skNothing;
+    QString Url;           // skOpenUrl: the address (a local file as file:// address)
+    QString Program;       // skStartProgram: the program's absolute path
+    QStringList Arguments; // skStartProgram: its arguments (none from ShellOpen)
+};
+// The plan for APath: an empty path opens nothing; a text with an address
+// scheme ("https:", "mailto:", "file:" ...) opens as address; an executable
+// file starts as program; any other path (also a missing file) opens as
+// document or folder.  EQelError for a drive-letter path.
+TShellOpenPlan ShellOpenPlan(const QString &APath);
+// Opens APath as the plan says; the outcome is not reported.
+void ShellOpen(const QString &APath);
+// Starts a program detached with an argument list and working folder;
+// false when it could not be started.
+bool ShellStartProgram(const QString &AProgram, const QStringList &AArguments,
+                       const QString &AWorkingFolder = QString());

@@ -130,6 +130,20 @@ QString decodeValue(const QString &AValue)
     return out;
 }
 
+// The value of a line of the text form.  A decoded value that the text form
+// would write plainly is trimmed like any plain value, so that parsing the
+// written text again gives the same content.
+QString readValue(const QString &AText)
+{
+    const QString value = trimLow(AText);
+    if (!value.startsWith(MultiLineMark))
+        return value;
+    const QString decoded = decodeValue(value);
+    if (hasLineBreak(decoded) || decoded.startsWith(MultiLineMark))
+        return decoded;
+    return trimLow(decoded);
+}
+
 // One line of the text form for a stored line.
 QString textLine(const QString &ALine)
 {
@@ -423,7 +437,7 @@ void TStringIniFile::SetStrings(const QStringList &List)
         if (eq < 0)
             current->Lines.append(line);
         else
-            current->Lines.append(trimLow(line.left(eq)) + u'=' + decodeValue(trimLow(line.mid(eq + 1))));
+            current->Lines.append(trimLow(line.left(eq)) + u'=' + readValue(line.mid(eq + 1)));
     }
     InvalidateSections();
 }
