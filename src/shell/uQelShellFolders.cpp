@@ -1,12 +1,12 @@
 // This file contains the shell's folders (see uQelShellFolders.h).
 #include "uQelShellFolders.h"
 
+#include "uOsStuff.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
 namespace {
-QString GProgramFolder; // set by QelSetProgramFolder; empty: the executable's folder
-
 QString WithSlash(QString AFolder)
 {
     if (!AFolder.endsWith(QLatin1Char('/')))
@@ -17,18 +17,20 @@ QString WithSlash(QString AFolder)
 
 QString QelProgramFolder()
 {
-    if (!GProgramFolder.isEmpty())
-        return GProgramFolder;
+    if (!RootFolder().isEmpty())
+        return RootFolder();
     return WithSlash(QCoreApplication::applicationDirPath());
 }
 
 void QelSetProgramFolder(const QString &AFolder)
 {
-    GProgramFolder = AFolder.isEmpty() ? QString() : WithSlash(AFolder);
+    SetRootFolder(AFolder);
 }
 
 QString QelUserSettingsFolder()
 {
+    if (!UserRootFolder().isEmpty())
+        return UserRootFolder();
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.config");

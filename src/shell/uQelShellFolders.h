@@ -6,12 +6,13 @@
 
 #include <QString>
 
-// The program folder: the executable's folder, unless QelSetProgramFolder
-// named another (a test's folder, a second installation).
+// The program folder: the root folder of the folder services once set
+// (QelSetProgramFolder sets it), else the executable's folder.
 QString QelProgramFolder();
 void QelSetProgramFolder(const QString &AFolder);
 
-// The user settings folder.
+// The user settings folder: the user root folder of the folder services once
+// set, else "QEL/QelClient/" below $XDG_CONFIG_HOME (default ~/.config).
 QString QelUserSettingsFolder();
 
 // The settings file of the program folder.
