@@ -12,6 +12,7 @@
 #include "uQelColumnTypes.h"
 #include "uQelConnectSettings.h"
 #include "uQelParams.h"
+#include "uQelTypes.h"
 
 #include <QMutex>
 #include <QSqlDatabase>
@@ -31,6 +32,7 @@ public:
 
     // Settings of the section (see the settings file): read and write where
     // the start-up fills them.
+    TQelGeneration QelGen = qg301;
     QString CommandTableId;
     QString IdExt;
     QString CommandTableHist;

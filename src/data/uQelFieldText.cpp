@@ -1,6 +1,8 @@
 // This file contains the text forms of field values (see uQelFieldText.h).
 #include "uQelFieldText.h"
 
+#include "uQelValues.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -64,12 +66,10 @@ bool IsFloat(const QVariant &v)
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
-// 15 significant digits, no trailing zeros, decimal comma.
+// 15 significant digits, no trailing zeros, decimal comma (value layer).
 QString FloatText(double AValue)
 {
-    QString t = QString::number(AValue, 'g', 15);
-    t.replace(u'.', u',');
-    return t;
+    return FloatToStr(AValue);
 }
 
 // The text of a value by its own type, for columns whose kind says nothing.

@@ -64,6 +64,7 @@ void TQelParams::SetSql(const QString &ASql)
     FSql = ASql;
     FScan = std::move(scan);
     FValues = std::move(values);
+    Close();
 }
 
 void TQelParams::Prepare()

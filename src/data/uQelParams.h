@@ -44,7 +44,8 @@ public:
     TQelDbCon *QelDbCon() const { return FQelDbCon; } // not owned
     void SetQelDbCon(TQelDbCon *ACon);
 
-    // Sets the SQL text; parameters whose names stay keep their values.
+    // Sets the SQL text and closes the dataset; parameters whose names stay
+    // keep their values.
     void SetSql(const QString &ASql);
     const QString &Sql() const { return FSql; }
     // Prepares the statement on the connection now (texts with placeholders).

@@ -159,7 +159,7 @@ TEST_P(Queries, FalseBooleanAndLargeNumbers)
     auto con = Connect();
     auto q = con->GetQuery("tb");
     q->SetSql("select b, f, n from tb");
-    EXPECT_EQ(RowText(*q->Open()), "0|1,23456789012346e+17|1,23456789012346e+19");
+    EXPECT_EQ(RowText(*q->Open()), "0|1,23456789012346E17|1,23456789012346E19");
 }
 
 TEST_P(Queries, NestedStatementsOnOneConnection)

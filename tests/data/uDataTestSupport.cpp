@@ -1,6 +1,8 @@
 // This file contains the shared data test fixture (see uDataTestSupport.h).
 #include "uDataTestSupport.h"
 
+#include "uQelCrypt.h"
+
 namespace qeldatatest {
 
 std::string BackendName(const ::testing::TestParamInfo<TBackend> &AInfo)
@@ -24,6 +26,8 @@ void PrintTo(TBackend ABackend, std::ostream *AOut)
 void DbTest::SetUp()
 {
     TempDirTest::SetUp();
+    static const QString keys = QelCryptKeyTableText();
+    QelCryptSetKeyTableText(keys);
     FDb.Backend = GetParam();
     if (FDb.Backend == TBackend::Sqlite) {
         FDb.Provider = "SQLite";
@@ -61,6 +65,25 @@ TQelConnectSettingsPtr DbTest::Settings() const
     s->Password = FDb.Password;
     s->Root = FDir->path() + "/";
     return s;
+}
+
+QString DbTest::SectionText(const QString &ASection, const QString &AExtra) const
+{
+    const QString driver = FDb.Backend == TBackend::Sqlite     ? "SQLite"
+                           : FDb.Backend == TBackend::Postgres ? "Postgres"
+                                                               : "MySQL";
+    QStringList lines;
+    lines << "[" + ASection + "]" << "Name=" + ASection << "uProviderName=" + FDb.Provider
+          << "DriverName=" + driver << "uServer=" + FDb.Server << "Database=" + FDb.Database
+          << "User=" + FDb.User << "Password=" + QelEncrypt(123, FDb.Password);
+    if (!AExtra.isEmpty())
+        lines << AExtra;
+    return lines.join("\n") + "\n";
+}
+
+QString DbTest::WriteIni(const QString &AText) const
+{
+    return writeFile("QelClientFM.ini", AText.toUtf8());
 }
 
 std::unique_ptr<TQelDbCon> DbTest::Connect(const QString &AName) const

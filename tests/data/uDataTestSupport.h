@@ -6,6 +6,7 @@
 #include "uQelDbCon.h"
 #include "uTestSupport.h"
 
+#include <QCryptographicHash>
 #include <memory>
 
 namespace qeldatatest {
@@ -33,6 +34,12 @@ protected:
     // A new connection of the data module to the test database.
     std::unique_ptr<TQelDbCon> Connect(const QString &AName = "default") const;
     TQelConnectSettingsPtr Settings() const;
+    // The lines of a settings section that connects the test database
+    // (password enciphered with a key table made for the test).
+    QString SectionText(const QString &ASection, const QString &AExtra = QString()) const;
+    // Writes QelClientFM.ini into the test folder with [DB] db_1 = ASection
+    // followed by AText; returns its path.
+    QString WriteIni(const QString &AText) const;
     TTestDb FDb;
     std::unique_ptr<qeltest::ScratchServerDb> FServer;
 };
@@ -43,5 +50,12 @@ protected:
                                                ::qeldatatest::TBackend::Postgres,        \
                                                ::qeldatatest::TBackend::MariaDb),        \
                              ::qeldatatest::BackendName)
+
+// The lower-case hex SHA-512 digest of a password's UTF-8 bytes.
+inline QString PasswordHash(const QString &APassword)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(APassword.toUtf8(), QCryptographicHash::Sha512).toHex());
+}
 
 } // namespace qeldatatest

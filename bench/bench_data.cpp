@@ -1,0 +1,128 @@
+// Benchmark of opening a query into the program's own dataset against
+// iterating the same query with a bare QSqlQuery: 100,000 rows of 6 columns
+// from SQLite and from PostgreSQL (when the test server's variables are
+// set). Prints the rows per second of both and their ratio; the goal is a
+// ratio of at most 1.5.
+#include "uQelDbCon.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const int CRows = 100000;
+const int CRuns = 5;
+
+QString GTable = QStringLiteral("bench_rows");
+
+QString SelectText()
+{
+    return "select id, amount, price, name, day, note from " + GTable + " order by id";
+}
+
+void Fill(TQelDbCon &ACon, const QString &ATable, bool APostgres)
+{
+    auto q = ACon.GetQuery("bench ddl");
+    q->SetSql("create table " + ATable + " (id int, amount bigint, price " +
+              (APostgres ? "double precision" : "double") + ", name varchar(40), day date, note " +
+              "varchar(80))");
+    q->Execute();
+    if (APostgres) {
+        q->SetSql("insert into " + ATable + " select g, g * 1000, g / 7.0, 'name ' || g, "
+                  "date '2024-01-01' + (g % 365), 'a somewhat longer note for row ' || g "
+                  "from generate_series(1, " + QString::number(CRows) + ") g");
+        q->Execute();
+        return;
+    }
+    q->SetSql("with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
+              QString::number(CRows) + ") insert into " + ATable + " select n, n * 1000, "
+              "n / 7.0, 'name ' || n, date('2024-01-01', '+' || (n % 365) || ' days'), "
+              "'a somewhat longer note for row ' || n from g");
+    q->Execute();
+}
+
+double BareSeconds(TQelDbCon &ACon)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(ACon.Database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.exec(SelectText());
+    qint64 sum = 0;
+    int rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < 6; ++i)
+            sum += q.value(i).isNull() ? 0 : 1;
+        ++rows;
+    }
+    if (rows != CRows || sum == 0)
+        std::fprintf(stderr, "bare query read %d rows\n", rows);
+    return t.nsecsElapsed() / 1e9;
+}
+
+double DatasetSeconds(TQelDbCon &ACon)
+{
+    QElapsedTimer t;
+    t.start();
+    auto q = ACon.GetQuery("bench select");
+    q->SetSql(SelectText());
+    TQelDatasetPtr ds = q->Open();
+    if (ds->RecordCount() != CRows)
+        std::fprintf(stderr, "dataset read %d rows\n", ds->RecordCount());
+    return t.nsecsElapsed() / 1e9;
+}
+
+void Run(const char *ALabel, TQelDbCon &ACon)
+{
+    double bare = 1e9, own = 1e9;
+    for (int i = 0; i < CRuns; ++i) {
+        bare = std::min(bare, BareSeconds(ACon));
+        own = std::min(own, DatasetSeconds(ACon));
+    }
+    std::printf("%-10s bare QSqlQuery %10.0f rows/s   dataset %10.0f rows/s   ratio %.2f\n",
+                ALabel, CRows / bare, CRows / own, own / bare);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    {
+        auto s = std::make_shared<TQelConnectSettings>();
+        s->ProviderName = "SQLite";
+        s->Database = dir.filePath("bench.sqlite");
+        s->Options << "SQLite.ForceCreateDatabase=True";
+        TQelDbCon con("bench");
+        con.Connect(s, {});
+        Fill(con, GTable, false);
+        Run("SQLite", con);
+    }
+    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
+    if (host.isEmpty()) {
+        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
+        return 0;
+    }
+    auto s = std::make_shared<TQelConnectSettings>();
+    s->ProviderName = "PostgreSQL";
+    s->Server = host + ":" + qEnvironmentVariable("QEL_TEST_PG_PORT");
+    s->Database = qEnvironmentVariable("QEL_TEST_PG_DB");
+    s->User = qEnvironmentVariable("QEL_TEST_PG_USER");
+    s->Password = qEnvironmentVariable("QEL_TEST_PG_PASSWORD");
+    TQelDbCon con("bench");
+    con.Connect(s, {});
+    GTable = "bench_rows_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    auto drop = con.GetQuery("bench drop");
+    drop->SetSql("drop table if exists " + GTable);
+    Fill(con, GTable, true);
+    Run("PostgreSQL", con);
+    drop->Execute();
+    return 0;
+}

@@ -1,0 +1,631 @@
+// This file contains the data module (see dmMain.h).
+#include "dmMain.h"
+
+#include "uQelCrypt.h"
+#include "uQelDataLayer.h"
+#include "uQelDataMessages.h"
+#include "uQelError.h"
+#include "uQelNamedQueries.h"
+#include "uQelPageServices.h"
+#include "uQelSqlIdent.h"
+#include "uQelStartup.h"
+#include "uOsStuff.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+
+TdataMain *dataMain = nullptr;
+
+namespace {
+
+const QString CDefault = QStringLiteral("default");
+const QString CMigration = QStringLiteral("migration");
+const QString CDashes = QString(51, u'-');
+
+// The login statements by generation, exactly as the platform's tables
+// expect them.
+const QString CLoginSql303 = QStringLiteral(
+    "select user_user_id, shortname, firstname, lastname, userid,  tel, email from user_user "
+    "where login = :lo  and cpassword = :pw and status = 1 ");
+const QString CLoginSql303QM = QStringLiteral(
+    "select user_user_id, null as shortname, vorname as firstname, nachname as lastname, "
+    "userid,  telefon as tel, email from tessmar.user_user where login = :lo  and cpassword = "
+    ":pw and status = 1 ");
+const QString CLoginSql301 = QStringLiteral(
+    "select user_user_id, shortname, firstname, lastname, userid, tel,  email from user_user "
+    "where login = :lo  and cpassword = :pw and status = '1' ");
+
+const QString &LoginSql(TQelGeneration AGen)
+{
+    switch (AGen) {
+    case qg303:
+        return CLoginSql303;
+    case qg303QM:
+        return CLoginSql303QM;
+    default:
+        return CLoginSql301;
+    }
+}
+
+QString WithSlash(const QString &AFolder)
+{
+    QString f = QDir::fromNativeSeparators(AFolder);
+    if (!f.endsWith(u'/'))
+        f += u'/';
+    return f;
+}
+
+QString DefaultUserRoot()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return WithSlash(base) + QStringLiteral("QEL/QelClient/");
+}
+
+QString ConfirmText(const TQelParams &AParams)
+{
+    QStringList lines;
+    lines << AParams.Sql() << QString() << CDashes;
+    for (int i = 0; i < AParams.Count(); ++i)
+        lines << AParams.GetParamNameAndValue(i, true);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+TdataMain::TdataMain(TPlaces APlaces) : FPlaces(std::move(APlaces))
+{
+    dataMain = this;
+}
+
+TdataMain::~TdataMain()
+{
+    FDefaultCon = nullptr;
+    FMigCon = nullptr;
+    FConnections.clear();
+    if (dataMain == this)
+        dataMain = nullptr;
+}
+
+TStringIniFile *TdataMain::UserIni() const
+{
+    return QelUserIni();
+}
+
+// --- start-up ---------------------------------------------------------------
+
+bool TdataMain::Init()
+{
+    StartupStage = 1100;
+    InitClient();
+    StartupStage = 1200;
+    if (!CheckLogin())
+        return false;
+    StartupStage = 1300;
+    if (TStringIniFile *user = UserIni())
+        FLanguage = user->ReadString(QStringLiteral("Language"), QStringLiteral("Language"),
+                                     QStringLiteral("deutsch"));
+    StartupStage = 1400;
+    return true;
+}
+
+void TdataMain::InitClient()
+{
+    FRoot = FPlaces.Root.isEmpty() ? WithSlash(QCoreApplication::applicationDirPath())
+                                   : WithSlash(FPlaces.Root);
+    QDir().mkpath(FRoot + QStringLiteral("key"));
+    SetRootFolder(FRoot);
+    const QString iniFile =
+        FPlaces.IniFile.isEmpty() ? FRoot + QStringLiteral("QelClientFM.ini") : FPlaces.IniFile;
+    FIni = std::make_unique<TStringIniFile>(iniFile);
+    FProgName = FIni->ReadString(QStringLiteral("SYS"), QStringLiteral("ProgName"),
+                                 QStringLiteral("QEL Client"));
+    StartupStage = 1105;
+    QelShellServices().SetDoubleClickScale(
+        FIni->ReadInteger(QStringLiteral("SYS"), QStringLiteral("DCScale"), 100));
+    DefaultMaxRows = FIni->ReadInteger(QStringLiteral("SYS"), QStringLiteral("DefaultMaxRows"), 1000);
+    StartupStage = 1110;
+    if (TQelCustomerServices *customer = QelCustomerServices())
+        customer->InitWD();
+    StartupStage = 1115;
+    FUserRoot = FPlaces.UserRoot.isEmpty() ? DefaultUserRoot() : WithSlash(FPlaces.UserRoot);
+    QDir().mkpath(FUserRoot);
+    SetUserRootFolder(FUserRoot);
+    QelSetUserIni(std::make_unique<TStringIniFile>(FUserRoot + QStringLiteral("QelClientFM.ini")));
+    InitConnections();
+}
+
+// Steps 1120 to 1135: the default connection from the section chosen at
+// login and the additional connections. Called again when a retry of the
+// login chose another database; every earlier connection goes first.
+void TdataMain::InitConnections()
+{
+    FDefaultCon = nullptr;
+    FMigCon = nullptr;
+    FConnections.clear();
+    StartupStage = 1120;
+    FDBName = FIni->ReadString(QStringLiteral("DB"), QStringLiteral("db_%1").arg(QelShellServices().LoginDbNumber()),
+                               QString());
+    FDriver = FIni->ReadString(FDBName, QStringLiteral("DriverName"), QString()).toLower();
+    auto con = std::make_unique<TQelDbCon>(CDefault);
+    con->DbName = FDBName;
+    con->DriverName = FDriver;
+    con->QelGen = StrToGeneration(FIni->ReadString(FDBName, QStringLiteral("QG"), QString()));
+    SetCommandTableKeys(*con, FDBName);
+    con->ProgChg =
+        FIni->ReadString(FDBName, QStringLiteral("ProgChg"), QStringLiteral("QC")) + " - ";
+    StartupStage = 1125;
+    con->InitLog();
+    StartupStage = 1126;
+    StartupConnectionText = FDBName + QStringLiteral(" - ") + FDriver;
+    ConnectDatabase(con.get(), FDBName, FDriver);
+    StartupStage = 1127;
+    FDefaultCon = con.get();
+    AddConnection(std::move(con));
+    StartupStage = 1130;
+    ConnectAdditional();
+    StartupStage = 1135;
+}
+
+void TdataMain::SetCommandTableKeys(TQelDbCon &ACon, const QString &ASection) const
+{
+    auto read = [&](const char *AKey, const char *ADefault) {
+        return FIni->ReadString(ASection, QLatin1String(AKey), QLatin1String(ADefault));
+    };
+    ACon.CommandTable = read("CommandTable", "sys_commands");
+    ACon.CommandTableHist = read("CommandHistTable", "sys_commands_hist");
+    ACon.CommandTableId = read("CommandTableId", "sys_commands_id");
+    ACon.HistExt = read("HistExt", "_hist");
+    ACon.IdExt = read("IdExt", "_id");
+}
+
+void TdataMain::ConnectAdditional()
+{
+    const int n = FIni->ReadInteger(FDBName, QStringLiteral("adb_count"), 0);
+    for (int i = 1; i <= n; ++i) {
+        const QString key = QStringLiteral("adb_%1").arg(i);
+        if (!FIni->ReadBoolJN(FDBName, key + u'a', false))
+            continue;
+        DbAdditionalConnect(FIni->ReadString(FDBName, key + u'n', QString()).toLower(),
+                            FIni->ReadString(FDBName, key, QString()));
+    }
+}
+
+// --- connections ------------------------------------------------------------
+
+TQelConnectSettingsPtr TdataMain::ReadConnectSettings(const QString &ADbName) const
+{
+    auto s = std::make_shared<TQelConnectSettings>();
+    auto read = [&](const QString &AKey) { return FIni->ReadString(ADbName, AKey, QString()); };
+    s->Section = ADbName;
+    s->ProviderName = read(QStringLiteral("uProviderName"));
+    s->Server = read(QStringLiteral("uServer"));
+    s->Server2 = read(QStringLiteral("uServer2"));
+    s->Database = read(QStringLiteral("Database"));
+    s->User = read(QStringLiteral("User"));
+    s->Password = read(QStringLiteral("Password"));
+    for (int i = 1; i <= 12; ++i) {
+        const QString line = read(QStringLiteral("so%1").arg(i));
+        if (!line.isEmpty())
+            s->Options << line;
+    }
+    s->Root = FRoot;
+    return s;
+}
+
+void TdataMain::ConnectDatabase(TQelDbCon *ACon, const QString &ADbName,
+                                const QString & /*ADriverName*/)
+{
+    // SQLite date-time columns need no rule here: the dataset reads the
+    // declared type of every SQLite column (uQelFieldTypes.h).
+    ACon->Connect(ReadConnectSettings(ADbName),
+                  [](const QString &AStored) { return QelDecrypt(AStored); });
+}
+
+void TdataMain::DbAdditionalConnect(const QString &AName, const QString &ADbName)
+{
+    if (AName.isEmpty() || ADbName.isEmpty() || AName.toLower() == CDefault)
+        return;
+    auto con = std::make_unique<TQelDbCon>(AName);
+    con->DriverName = FIni->ReadString(ADbName, QStringLiteral("DriverName"), QString()).toLower();
+    con->DbName = ADbName;
+    con->QelGen = StrToGeneration(FIni->ReadString(ADbName, QStringLiteral("QG"), QString()));
+    try {
+        ConnectDatabase(con.get(), ADbName, con->DriverName);
+    } catch (const EQelError &e) {
+        QelShellServices().ShowMessage(QelDataMsg::ErrorConnecting + AName +
+                                       QStringLiteral("\r\n") + e.Message());
+    }
+    AddConnection(std::move(con));
+}
+
+QString TdataMain::SetMigrationDB(int AIndex, QString &ADriverName)
+{
+    RemoveConnection(CMigration);
+    FMigCon = nullptr;
+    const QString section =
+        FIni->ReadString(QStringLiteral("DB"), QStringLiteral("db_%1").arg(AIndex), QString());
+    ADriverName = FIni->ReadString(section, QStringLiteral("DriverName"), QString()).toLower();
+    auto con = std::make_unique<TQelDbCon>(CMigration);
+    con->DriverName = ADriverName;
+    con->QelGen = StrToGeneration(FIni->ReadString(section, QStringLiteral("QG"), QString()));
+    SetCommandTableKeys(*con, section);
+    QString result = section;
+    try {
+        ConnectDatabase(con.get(), section, ADriverName);
+    } catch (const EQelError &e) {
+        QelShellServices().ShowMessage(QelDataMsg::ErrorConnectingMigration +
+                                       QStringLiteral("\r\n") + e.Message());
+        result.clear();
+    }
+    FMigCon = con.get();
+    AddConnection(std::move(con));
+    return result;
+}
+
+TQelDbCon *TdataMain::GetQelDbCon(const QString &AQelConName) const
+{
+    const QString name = AQelConName.isEmpty() ? CDefault : AQelConName.toLower();
+    const auto it = FConnections.find(name);
+    return it == FConnections.end() ? nullptr : it->second.get();
+}
+
+QStringList TdataMain::GetDbConnectionList() const
+{
+    QStringList names;
+    for (const auto &entry : FConnections)
+        names << entry.first;
+    return names;
+}
+
+void TdataMain::AddConnection(std::unique_ptr<TQelDbCon> ACon)
+{
+    const QString name = ACon->Name();
+    if (FConnections.count(name))
+        throw EQelError(QelDataMsg::DuplicateConnection.arg(name));
+    FConnections.emplace(name, std::move(ACon));
+}
+
+void TdataMain::RemoveConnection(const QString &AName)
+{
+    const auto it = FConnections.find(AName.toLower());
+    if (it == FConnections.end())
+        return;
+    if (it->second.get() == FDefaultCon)
+        FDefaultCon = nullptr;
+    if (it->second.get() == FMigCon)
+        FMigCon = nullptr;
+    FConnections.erase(it);
+}
+
+TQelDbCon &TdataMain::RequireCon(const QString &AQelConName) const
+{
+    TQelDbCon *con = GetQelDbCon(AQelConName);
+    if (!con)
+        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AQelConName));
+    return *con;
+}
+
+// --- named queries ----------------------------------------------------------
+
+TQelParamsPtr TdataMain::QueryPrepare(TQelDbCon *AAddDb, const QString &AName,
+                                      const QString &ASql, TQelQueryType AType)
+{
+    if (!AAddDb)
+        return nullptr;
+    TQelParamsPtr query = AAddDb->GetQuery(AName, AType);
+    query->SetSql(ASql);
+    query->Prepare();
+    return query;
+}
+
+TQelParamsPtr TdataMain::QueryPrepare(const QString &AQelConName, const QString &AName,
+                                      const QString &ASql, TQelQueryType AType)
+{
+    TQelDbCon *con = GetQelDbCon(AQelConName);
+    if (!con)
+        return nullptr;
+    TQelParamsPtr query = con->GetQuery(AName, AType);
+    query->SetSql(ASql);
+    return query;
+}
+
+TQelDatasetPtr TdataMain::QueryOpen(TQelDbCon *AAddDb, const QString &AName, bool ACmd)
+{
+    if (!AAddDb)
+        return nullptr;
+    TQelParamsPtr query = AAddDb->GetQuery(AName, TQelQueryType::qtMain);
+    if (!DebugSelect(*query, ACmd))
+        return query->Dataset();
+    QElapsedTimer timer;
+    timer.start();
+    TQelDatasetPtr dataset = query->Open();
+    LogOpenTime(timer.elapsed());
+    return dataset;
+}
+
+TQelDatasetPtr TdataMain::QueryOpen(const QString &AQelConName, const QString &AName, bool ACmd)
+{
+    return QueryOpen(GetQelDbCon(AQelConName), AName, ACmd);
+}
+
+// "QueryOpen: <ms>" for the performance log.
+void TdataMain::LogOpenTime(qint64 AMilliseconds)
+{
+    FLastOpenTime = QStringLiteral("QueryOpen: %1").arg(AMilliseconds);
+}
+
+int TdataMain::QueryExecute(TQelDbCon *AAddDb, const QString &AName)
+{
+    if (!AAddDb)
+        return -1;
+    TQelParamsPtr query = AAddDb->GetQuery(AName, TQelQueryType::qtMain);
+    if (!DebugExec(*query))
+        return -1;
+    return query->Execute();
+}
+
+int TdataMain::QueryExecute(const QString &AQelConName, const QString &AName)
+{
+    return QueryExecute(GetQelDbCon(AQelConName), AName);
+}
+
+void TdataMain::QueryClose(TQelDbCon *AAddDb, const QString &AName)
+{
+    if (!AAddDb)
+        return;
+    AAddDb->GetQuery(AName, TQelQueryType::qtMain)->Close();
+    AAddDb->RemoveQuery(AName);
+}
+
+void TdataMain::QueryClose(const QString &AQelConName, const QString &AName)
+{
+    QueryClose(&RequireCon(AQelConName), AName);
+}
+
+TQelDatasetPtr TdataMain::QueryData(const QString &AName) const
+{
+    const TQelParamsPtr query = NamedQueryList().Find(AName);
+    return query ? query->Dataset() : nullptr;
+}
+
+TQelDatasetPtr TdataMain::QueryData(TQelDbCon *AAddDb, const QString &AName)
+{
+    if (!AAddDb)
+        return nullptr;
+    return AAddDb->GetQuery(AName, TQelQueryType::qtMain)->Dataset();
+}
+
+TQelDatasetPtr TdataMain::QueryData(const QString &AQelConName, const QString &AName)
+{
+    return QueryData(GetQelDbCon(AQelConName), AName);
+}
+
+// --- confirmations ------------------------------------------------------------
+
+bool TdataMain::Confirm(TQelDebugKind AKind, const QString &ACheckText, const QString &AText)
+{
+    TQelShellServices &shell = QelShellServices();
+    if (!shell.HasMainWindow() || !shell.DebugChecked(AKind))
+        return true;
+    bool checked = true;
+    const bool go = shell.ConfirmStatement(ACheckText, AText, checked);
+    shell.SetDebugChecked(AKind, checked);
+    return go;
+}
+
+bool TdataMain::DebugExec(const TQelParams &AParams)
+{
+    return Confirm(TQelDebugKind::dkExec, QStringLiteral("Debug Exec"), ConfirmText(AParams));
+}
+
+bool TdataMain::DebugSelect(const TQelParams &AParams, bool ACmd)
+{
+    if (ACmd)
+        return true;
+    return Confirm(TQelDebugKind::dkSelect, QStringLiteral("Debug Select"), ConfirmText(AParams));
+}
+
+bool TdataMain::DebugUpsert(const QString &AUpsertText)
+{
+    return Confirm(TQelDebugKind::dkUpsert, QStringLiteral("Debug Upsert"), AUpsertText);
+}
+
+// --- transactions -------------------------------------------------------------
+
+void TdataMain::StartTransaction(const QString &AQelConName)
+{
+    RequireCon(AQelConName).StartTransaction();
+}
+
+void TdataMain::Commit(const QString &AQelConName)
+{
+    RequireCon(AQelConName).Commit();
+}
+
+void TdataMain::Rollback(const QString &AQelConName)
+{
+    RequireCon(AQelConName).Rollback();
+}
+
+bool TdataMain::CanTransactions(const QString & /*AQelConName*/) const
+{
+    return true;
+}
+
+bool TdataMain::CanTransaction(const QString &AQelConName) const
+{
+    const TQelDbCon *con = GetQelDbCon(AQelConName);
+    return con && !con->InTransaction();
+}
+
+// --- tables and columns ---------------------------------------------------------
+
+void TdataMain::GetTables(const QString &AQelConName, QStringList &AList)
+{
+    // User tables and views; no system tables.
+    AList = RequireCon(AQelConName).Database().tables(QSql::TableType(QSql::Tables | QSql::Views));
+    AList.sort(Qt::CaseInsensitive);
+}
+
+void TdataMain::ColumnNames(const QString &AQelConName, const QString &ATableName,
+                            QStringList &AColumns)
+{
+    RequireCon(AQelConName);
+    QelCheckSqlIdentifier(ATableName);
+    const QString name = QStringLiteral("ColumnNames");
+    QueryPrepare(AQelConName, name,
+                 QStringLiteral("select * from ") + ATableName + QStringLiteral(" where 1 = 0"));
+    const TQelDatasetPtr ds = QueryOpen(AQelConName, name);
+    AColumns.clear();
+    for (int i = 0; ds && i < ds->FieldCount(); ++i)
+        AColumns << ds->Field(i).Name.toLower();
+    QueryClose(AQelConName, name);
+}
+
+const TQelColumnTypeList &TdataMain::GetFieldDefs(const QString &AQelConName,
+                                                  const QString &ATableName)
+{
+    TQelDbCon &con = RequireCon(AQelConName);
+    if (const TQelColumnTypeList *cached = con.ColumnTypes().Find(ATableName))
+        return *cached;
+    QelCheckSqlIdentifier(ATableName);
+    const QString name = QStringLiteral("#intern FieldDefs");
+    QueryPrepare(AQelConName, name,
+                 QStringLiteral("select * from %1 where 0 = 1").arg(ATableName));
+    const TQelDatasetPtr ds = QueryOpen(AQelConName, name);
+    if (!ds || !ds->Active()) {
+        // Skipped in the confirmation window: nothing is known, nothing is
+        // cached, so the next request asks again.
+        static const TQelColumnTypeList CNone;
+        return CNone;
+    }
+    return con.ColumnTypes().Store(ATableName, *ds);
+}
+
+QChar TdataMain::GetFieldDef(const QString &AQelConName, const QString &ATableName,
+                             const QString &AFieldName)
+{
+    return TQelColumnTypes::Letter(GetFieldDefs(AQelConName, ATableName), AFieldName);
+}
+
+QString TdataMain::GetLimitedSelect(const QString &AQelConName, const QString &ATableName,
+                                    int AValue)
+{
+    const QString driver = RequireCon(AQelConName).DriverName;
+    QelCheckSqlIdentifier(ATableName);
+    if (driver.compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("select * from %1 limit %2").arg(ATableName).arg(AValue);
+    if (driver.compare(QLatin1String("mssql"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("select top %1 * from %2").arg(AValue).arg(ATableName);
+    return QStringLiteral("select * from %1").arg(ATableName);
+}
+
+QString TdataMain::AddLimit(const QString &AQelConName, int AValue)
+{
+    const QString driver = RequireCon(AQelConName).DriverName;
+    if (driver.compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral(" limit ") + QString::number(AValue);
+    return QString();
+}
+
+// --- login and user -------------------------------------------------------------
+
+void TdataMain::ReadUser(const TQelDataset &ADs)
+{
+    FUserData.Clear();
+    FUserGuid.clear();
+    FUserId.clear();
+    if (!ADs.Active() || ADs.IsEmpty())
+        return;
+    auto text = [&](const char *AField) {
+        const int ix = ADs.FieldIndex(QLatin1String(AField));
+        return ix < 0 ? QString() : ADs.TextAt(0, ix);
+    };
+    FUserData.user_user_id = text("user_user_id");
+    FUserData.userid = text("userid");
+    FUserData.firstname = text("firstname");
+    FUserData.lastname = text("lastname");
+    FUserData.tel = text("tel");
+    FUserData.email = text("email");
+    FUserData.shortname = text("shortname");
+    FUserGuid = FUserData.user_user_id;
+    FUserId = FUserData.userid;
+}
+
+// The login check. A retry in which the dialog chose another database
+// connects that database first, so the check runs where the user asked; an
+// aborted retry ends the start-up at once. The password digest leaves the
+// query's parameters and LoginPasswordHash when the check is done.
+bool TdataMain::CheckLogin()
+{
+    TQelShellServices &shell = QelShellServices();
+    int dbNumber = shell.LoginDbNumber();
+    bool accepted = false;
+    for (;;) {
+        const QString &sql = LoginSql(FDefaultCon->QelGen);
+        TQelParamsPtr query = QueryPrepare(FDefaultCon, QStringLiteral("pw"), sql);
+        query->ParamAsString(QStringLiteral("lo"), shell.LoginName());
+        query->ParamAsString(QStringLiteral("pw"), shell.LoginPasswordHash());
+        TQelDatasetPtr ds;
+        try {
+            ds = QueryOpen(FDefaultCon, QStringLiteral("pw"));
+        } catch (...) {
+            query->ParamNull(QStringLiteral("pw"));
+            shell.ClearLoginPasswordHash();
+            throw;
+        }
+        query->ParamNull(QStringLiteral("pw"));
+        ReadUser(*ds);
+        if (!FUserGuid.isEmpty()) {
+            accepted = true;
+            break;
+        }
+        shell.ShowMessage(QelDataMsg::LoginIncorrect);
+        if (!shell.Login())
+            break;
+        if (shell.LoginDbNumber() != dbNumber) {
+            dbNumber = shell.LoginDbNumber();
+            StartupStage = 1120;
+            InitConnections();
+            StartupStage = 1200;
+        }
+    }
+    QueryClose(FDefaultCon, QStringLiteral("pw"));
+    shell.ClearLoginPasswordHash();
+    if (!accepted) {
+        shell.Terminate();
+        return false;
+    }
+    StartupStage = 1250;
+    if (TQelPageServices *page = QelPageServices())
+        page->RefreshUserGroups(FUserGuid);
+    return true;
+}
+
+QString TdataMain::GetUserInfo(const QString &AName, const QString &AParam) const
+{
+    if (AName != QLatin1String("usrid") || FUserGuid.isEmpty())
+        return QString();
+    if (AParam == QLatin1String("firstname"))
+        return FUserData.firstname;
+    if (AParam == QLatin1String("lastname"))
+        return FUserData.lastname;
+    if (AParam == QLatin1String("tel"))
+        return FUserData.tel;
+    if (AParam == QLatin1String("email"))
+        return FUserData.email;
+    if (AParam == QLatin1String("shortname"))
+        return FUserData.shortname;
+    return FUserData.user_user_id;
+}
+
+QString TdataMain::GetDefaultUserIdent() const
+{
+    if (FDefaultCon && FDefaultCon->QelGen == qg303QM)
+        return FUserId;
+    return FUserGuid;
+}

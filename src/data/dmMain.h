@@ -1,0 +1,164 @@
+// This file contains TdataMain, the one data module of the client and the
+// only way by which any part of the program reaches a database: it owns the
+// settings file, the named connections and the logged-in user, runs the
+// start-up (settings, connections, login check, language), the named
+// queries with their debug confirmations and timing, the transactions, the
+// table and column lists and the column types.
+//
+// Everything here runs on the user-interface thread. Worker threads read
+// only the immutable TQelConnectSettings of a connection (see uQelDbCon.h).
+#pragma once
+
+#include "uQelDbCon.h"
+#include "uQelShellServices.h"
+#include "uQelTypes.h"
+#include "uQelUserData.h"
+#include "uStringIniFile.h"
+
+#include <QStringList>
+#include <map>
+#include <memory>
+
+class TdataMain {
+public:
+    // Where the data module finds its files; empty texts mean the client's
+    // places: Root the program's folder, IniFile Root + "QelClientFM.ini",
+    // UserRoot $XDG_CONFIG_HOME (or ~/.config) + "/QEL/QelClient/".
+    struct TPlaces {
+        QString Root;
+        QString IniFile;
+        QString UserRoot;
+    };
+
+    explicit TdataMain(TPlaces APlaces = {});
+    ~TdataMain();
+    TdataMain(const TdataMain &) = delete;
+    TdataMain &operator=(const TdataMain &) = delete;
+
+    // The start-up: settings, connections, login check, language. Raises the
+    // error of a failing step (StartupStage says which); false when the
+    // user gave up the login ("Abort"): the shell has been told to
+    // terminate and no later step ran.
+    bool Init();
+
+    // --- settings and connections -------------------------------------
+    TStringIniFile *Ini() { return FIni.get(); } // the settings file
+    const QString &Root() const { return FRoot; }
+    const QString &UserGuid() const { return FUserGuid; }
+    TStringIniFile *UserIni() const; // the user settings file (not owned)
+    const QString &UserRoot() const { return FUserRoot; }
+    const QString &ProgName() const { return FProgName; }
+    QString RightUserId;
+    const TUserData &UserData() const { return FUserData; }
+    const QString &DBName() const { return FDBName; }
+    const QString &Driver() const { return FDriver; }
+    int DefaultMaxRows = 1000;
+    const QString &UserId() const { return FUserId; }
+    // The language of the user settings file ([Language] Language).
+    const QString &Language() const { return FLanguage; }
+    TQelDbCon *DefaultCon() const { return FDefaultCon; } // not owned
+    TQelDbCon *MigCon() const { return FMigCon; }         // not owned
+    // The connection names in the list's order (sorted, case-insensitive).
+    QStringList GetDbConnectionList() const;
+
+    // Disconnects ACon, sets it up from the settings section ADbName and
+    // connects it; raises with the driver's message.
+    void ConnectDatabase(TQelDbCon *ACon, const QString &ADbName, const QString &ADriverName);
+    // The connect settings of a section, as an immutable copy.
+    TQelConnectSettingsPtr ReadConnectSettings(const QString &ADbName) const;
+    // Creates, connects and lists a further connection from section ADbName;
+    // nothing when either is empty or AName is "default". A failing connect
+    // shows "Error connecting <name>" and the connection stays listed.
+    void DbAdditionalConnect(const QString &AName, const QString &ADbName);
+    // (Re)builds the connection "migration" from [DB] "db_" + AIndex; the
+    // section name, or empty when connecting failed.
+    QString SetMigrationDB(int AIndex, QString &ADriverName);
+    // The connection of that name (empty: "default"); none when absent.
+    TQelDbCon *GetQelDbCon(const QString &AQelConName) const;
+
+    // --- named queries -------------------------------------------------
+    // Through a connection object the statement is prepared; through a
+    // connection name only the text is set. None without the connection.
+    TQelParamsPtr QueryPrepare(TQelDbCon *AAddDb, const QString &AName, const QString &ASql,
+                               TQelQueryType AType = TQelQueryType::qtMain);
+    TQelParamsPtr QueryPrepare(const QString &AQelConName, const QString &AName,
+                               const QString &ASql, TQelQueryType AType = TQelQueryType::qtMain);
+    // Opens the named query after the select confirmation (none with ACmd)
+    // and logs "QueryOpen: <ms>" to the performance log; a skipped query
+    // gives its unopened dataset. None without the connection.
+    TQelDatasetPtr QueryOpen(TQelDbCon *AAddDb, const QString &AName, bool ACmd = false);
+    TQelDatasetPtr QueryOpen(const QString &AQelConName, const QString &AName, bool ACmd = false);
+    // Executes after the execute confirmation: the rows affected; -1
+    // without the connection or when skipped.
+    int QueryExecute(TQelDbCon *AAddDb, const QString &AName);
+    int QueryExecute(const QString &AQelConName, const QString &AName);
+    // Closes the named query and frees its name.
+    void QueryClose(TQelDbCon *AAddDb, const QString &AName);
+    void QueryClose(const QString &AQelConName, const QString &AName);
+    // The dataset of that name, whatever its connection; none when absent.
+    TQelDatasetPtr QueryData(const QString &AName) const;
+    // The dataset through GetQuery on that connection (a new, empty query
+    // for a name not yet there); none without the connection.
+    TQelDatasetPtr QueryData(TQelDbCon *AAddDb, const QString &AName);
+    TQelDatasetPtr QueryData(const QString &AQelConName, const QString &AName);
+
+    // --- transactions (raise for a connection that does not exist) -----
+    void StartTransaction(const QString &AQelConName);
+    void Commit(const QString &AQelConName);
+    void Rollback(const QString &AQelConName);
+    bool CanTransactions(const QString &AQelConName) const;
+    bool CanTransaction(const QString &AQelConName) const;
+
+    // --- tables and columns (raise for a connection that does not exist)
+    void GetTables(const QString &AQelConName, QStringList &AList);
+    void ColumnNames(const QString &AQelConName, const QString &ATableName, QStringList &AColumns);
+    // The type letter of a column; "S" for a column the table lacks.
+    QChar GetFieldDef(const QString &AQelConName, const QString &ATableName,
+                      const QString &AFieldName);
+    // The cached column list of a table, asked from the database once.
+    const TQelColumnTypeList &GetFieldDefs(const QString &AQelConName, const QString &ATableName);
+    QString GetLimitedSelect(const QString &AQelConName, const QString &ATableName, int AValue);
+    QString AddLimit(const QString &AQelConName, int AValue);
+
+    // --- confirmation of upserts (used by the upsert writer) -----------
+    // The upsert confirmation with the upsert record's ini text; true: go.
+    bool DebugUpsert(const QString &AUpsertText);
+
+    // --- login and user --------------------------------------------------
+    QString GetUserInfo(const QString &AName, const QString &AParam) const;
+    QString GetDefaultUserIdent() const;
+
+private:
+    void InitClient();
+    void InitConnections();
+    void ConnectAdditional();
+    bool CheckLogin();
+    void ReadUser(const TQelDataset &ADs);
+    void AddConnection(std::unique_ptr<TQelDbCon> ACon);
+    void RemoveConnection(const QString &AName);
+    TQelDbCon &RequireCon(const QString &AQelConName) const;
+    void SetCommandTableKeys(TQelDbCon &ACon, const QString &ASection) const;
+    bool DebugExec(const TQelParams &AParams);
+    bool DebugSelect(const TQelParams &AParams, bool ACmd);
+    void LogOpenTime(qint64 AMilliseconds);
+    bool Confirm(TQelDebugKind AKind, const QString &ACheckText, const QString &AText);
+
+    TPlaces FPlaces;
+    std::unique_ptr<TStringIniFile> FIni;
+    QString FRoot;
+    QString FUserGuid;
+    QString FUserRoot;
+    QString FProgName;
+    TUserData FUserData;
+    QString FDBName;
+    QString FDriver;
+    QString FUserId;
+    QString FLanguage;
+    TQelDbCon *FDefaultCon = nullptr; // not owned (in FConnections)
+    TQelDbCon *FMigCon = nullptr;     // not owned (in FConnections)
+    std::map<QString, std::unique_ptr<TQelDbCon>> FConnections; // lower-cased name
+    QString FLastOpenTime;
+};
+
+// The one data module while it lives (set by its constructor).
+extern TdataMain *dataMain; // not owned
