@@ -7,61 +7,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace {
 
 const QString MultiLineMark = QStringLiteral("{qel:ml}");
 
-// Windows-1252 code points of the bytes 0x80 to 0x9F (the five bytes that
-// the code page leaves free map to the control characters of the same code,
-// as Windows reads them).
-const char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString decodeCp1252(QByteArrayView ABytes)
+// True when every character of the text has a code in the encoding.
+bool fitsEncoding(const QString &AText, TQelEncoding AEncoding)
 {
-    QString text(ABytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (qsizetype i = 0; i < ABytes.size(); ++i) {
-        const uchar b = uchar(ABytes[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
-    }
-    return text;
-}
-
-// The byte of a character in Windows-1252, or -1 when it has none.
-int cp1252Byte(QChar AChar)
-{
-    const char16_t c = AChar.unicode();
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (int i = 0; i < 32; ++i) {
-        if (Cp1252High[i] == c)
-            return 0x80 + i;
-    }
-    return -1;
-}
-
-bool fitsCp1252(const QString &AText)
-{
-    for (QChar c : AText) {
-        if (cp1252Byte(c) < 0)
-            return false;
-    }
-    return true;
-}
-
-QByteArray encodeCp1252(const QString &AText)
-{
-    QByteArray bytes(AText.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const int b = cp1252Byte(AText[i]);
-        bytes[i] = char(b < 0 ? '?' : b);
-    }
-    return bytes;
+    return AEncoding.Decode(AEncoding.Encode(AText)) == AText;
 }
 
 // Trims characters whose code is below 33 from both ends.
@@ -462,25 +416,13 @@ void TStringIniFile::SetAsString(const QString &AText)
 QByteArray TStringIniFile::FileBytes() const
 {
     const QString text = AsString();
-    switch (FEncoding) {
-    case TIniEncoding::ieUtf8:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case TIniEncoding::ieUtf16LE:
-    case TIniEncoding::ieUtf16BE: {
-        const bool le = FEncoding == TIniEncoding::ieUtf16LE;
-        QStringEncoder encoder(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
-                               QStringEncoder::Flag::WriteBom);
-        return encoder.encode(text);
-    }
-    case TIniEncoding::ieAnsi:
-    case TIniEncoding::ieNone:
-        break;
-    }
-    // Windows-1252 keeps every character that fits; otherwise UTF-8 with BOM,
-    // so that no character is lost.
-    if (fitsCp1252(text))
-        return encodeCp1252(text);
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    // Windows-1252 (a file read without BOM, or a new file) keeps every
+    // character that fits; otherwise UTF-8 with BOM, so that none is lost.
+    if (FEncoding && FEncoding->Kind() != ekAnsi)
+        return EncodeTextWithPreamble(text, *FEncoding);
+    if (fitsEncoding(text, TQelEncoding(ekAnsi)))
+        return EncodeTextWithPreamble(text, TQelEncoding(ekAnsi));
+    return EncodeTextWithPreamble(text, TQelEncoding(ekUtf8));
 }
 
 void TStringIniFile::UpdateFile()
@@ -488,8 +430,8 @@ void TStringIniFile::UpdateFile()
     const QByteArray bytes = FileBytes();
     QelWriteFileAtomic(FileName(), bytes);
     // An ANSI file that needed UTF-8 is UTF-8 from now on.
-    if (FEncoding == TIniEncoding::ieAnsi && bytes.startsWith("\xEF\xBB\xBF"))
-        FEncoding = TIniEncoding::ieUtf8;
+    if (FEncoding && FEncoding->Kind() == ekAnsi && DetectBomEncoding(bytes))
+        FEncoding = TQelEncoding(ekUtf8);
 }
 
 void TStringIniFile::Strings2Ini(const QStringList &AStrings, const QString &AKat)
@@ -540,21 +482,8 @@ void TStringIniFile::LoadFile()
         throw EQelError(QStringLiteral("Cannot read file \"%1\". %2")
                             .arg(fileName, file.errorString()));
     }
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        FEncoding = TIniEncoding::ieUtf8;
-        text = QString::fromUtf8(bytes.mid(3));
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        FEncoding = TIniEncoding::ieUtf16LE;
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
-        text = decoder.decode(QByteArrayView(bytes).sliced(2));
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        FEncoding = TIniEncoding::ieUtf16BE;
-        QStringDecoder decoder(QStringDecoder::Utf16BE);
-        text = decoder.decode(QByteArrayView(bytes).sliced(2));
-    } else {
-        FEncoding = TIniEncoding::ieAnsi;
-        text = decodeCp1252(bytes);
-    }
+    TQelEncoding used;
+    const QString text = DecodeText(bytes, std::nullopt, &used);
+    FEncoding = used;
     SetAsString(text);
 }

@@ -26,21 +26,14 @@
 #pragma once
 
 #include "uCustomIniFile.h"
+#include "uQelEncoding.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
-
-// The encoding of a backing file as it was detected when it was read.
-enum class TIniEncoding {
-    ieNone,    // nothing was read
-    ieAnsi,    // no BOM: Windows-1252
-    ieUtf8,    // EF BB BF
-    ieUtf16LE, // FF FE
-    ieUtf16BE, // FE FF
-};
 
 class TStringIniFile : public TCustomIniFile {
 public:
@@ -105,8 +98,10 @@ public:
     int SectionCount() const { return int(FSections.size()); }
     // Name of the section at aIndex (from 0); EQelError when out of range.
     QString GetSections(int aIndex) const;
-    TIniEncoding Encoding() const { return FEncoding; }
-    void SetEncoding(TIniEncoding AValue) { FEncoding = AValue; }
+    // The encoding detected when the backing file was read (its BOM, else
+    // ANSI = Windows-1252); empty when nothing was read.
+    std::optional<TQelEncoding> Encoding() const { return FEncoding; }
+    void SetEncoding(std::optional<TQelEncoding> AValue) { FEncoding = AValue; }
 
     // The bytes UpdateFile writes for the current content (BOM included).
     QByteArray FileBytes() const;
@@ -123,5 +118,5 @@ private:
     mutable QHash<QString, int> FSectionIndex;         // lookup key -> first index
     mutable bool FSectionIndexValid = false;
     bool FCaseSensitive = false;
-    TIniEncoding FEncoding = TIniEncoding::ieNone;
+    std::optional<TQelEncoding> FEncoding; // empty: nothing was read
 };

@@ -4,6 +4,9 @@
 #include "uQelError.h"
 #include "uTestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -159,4 +162,22 @@ TEST_F(CryptTest, NewKeyTableIsValidAndRandom)
     QelCryptSetKeyTableText(first);
     EXPECT_EQ(QelDecrypt(QelEncrypt(765, "round")), "round");
     EXPECT_EQ(QelCryptKey(111).size(), 30);
+}
+
+TEST_F(CryptTest, KeyFileOfTheInstallationScript)
+{
+    const QString script =
+        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../scripts/make-key-file.sh");
+    const QString keys = path("QelClientFM.keys");
+    QProcess run;
+    run.start(QStringLiteral("bash"), {script, keys});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(QFile::permissions(keys) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    QelCryptSetKeyFile(keys);
+    for (int key : {111, 500, 999})
+        EXPECT_EQ(QelDecrypt(QelEncrypt(key, "geheim")), "geheim");
+    run.start(QStringLiteral("bash"), {script, keys});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_NE(run.exitCode(), 0); // never overwrites a key file
 }

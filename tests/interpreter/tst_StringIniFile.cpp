@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                   text({"[A]", "k=1", "j=2", ""})},
         ParseCase{"EmptySectionName", text({"[]", "k=v", "[", "x=1"}),
                   text({"[]", "k=v", "[", "x=1", ""})},
+        ParseCase{"EncodedValues", text({"[A]", "k={qel:ml}  x\\\\y ", "m={qel:ml}a\\nb"}),
+                  text({"[A]", "k=x\\y", "m={qel:ml}a\\nb", ""})},
         ParseCase{"EmptyText", QString(), QString()}),
     [](const auto &AInfo) { return std::string(AInfo.param.name); });
 
@@ -298,7 +300,7 @@ TEST_F(IniFileTest, MissingFileIsEmptyAndNoError)
 {
     TStringIniFile ini(path("none.ini"));
     EXPECT_EQ(ini.SectionCount(), 0);
-    EXPECT_EQ(ini.Encoding(), TIniEncoding::ieNone);
+    EXPECT_EQ(ini.Encoding(), std::optional<TQelEncoding>());
     TStringIniFile mem;
     EXPECT_THROW(mem.UpdateFile(), EQelError);
 }
@@ -307,15 +309,15 @@ struct EncodingCase {
     const char *name;
     QByteArray bom;
     QStringConverter::Encoding encoding;
-    TIniEncoding expected;
+    TQelEncoding expected;
 };
 
 TEST_F(IniFileTest, EncodingsWrittenBackAsRead)
 {
     const EncodingCase cases[] = {
-        {"utf8", "\xEF\xBB\xBF", QStringConverter::Utf8, TIniEncoding::ieUtf8},
-        {"utf16le", "\xFF\xFE", QStringConverter::Utf16LE, TIniEncoding::ieUtf16LE},
-        {"utf16be", "\xFE\xFF", QStringConverter::Utf16BE, TIniEncoding::ieUtf16BE},
+        {"utf8", "\xEF\xBB\xBF", QStringConverter::Utf8, TQelEncoding(ekUtf8)},
+        {"utf16le", "\xFF\xFE", QStringConverter::Utf16LE, TQelEncoding(ekUtf16LE)},
+        {"utf16be", "\xFE\xFF", QStringConverter::Utf16BE, TQelEncoding(ekUtf16BE)},
     };
     const QString content = QStringLiteral("[Sektion]\r\nName=Grüße € ✓ 𝄞\r\n\r\n");
     for (const EncodingCase &c : cases) {
@@ -339,16 +341,16 @@ TEST_F(IniFileTest, AnsiFileReadAndWrittenAsWindows1252)
     const QByteArray bytes("junk\r\n[S]\r\nk=\x80\x9A\xE4\x81\r\n");
     const QString file = writeFile("ansi.ini", bytes);
     TStringIniFile ini(file);
-    EXPECT_EQ(ini.Encoding(), TIniEncoding::ieAnsi);
+    EXPECT_EQ(ini.Encoding(), TQelEncoding(ekAnsi));
     EXPECT_EQ(ini.ReadString("S", "k", ""), QString::fromUtf8("€šä\xC2\x81"));
     ini.UpdateFile();
     EXPECT_EQ(readFile("ansi.ini"), QByteArray("[S]\r\nk=\x80\x9A\xE4\x81\r\n\r\n"));
     // A character outside the code page turns the file into UTF-8 with BOM.
     ini.WriteString("S", "greek", QStringLiteral("Ω"));
     ini.UpdateFile();
-    EXPECT_EQ(ini.Encoding(), TIniEncoding::ieUtf8);
+    EXPECT_EQ(ini.Encoding(), TQelEncoding(ekUtf8));
     TStringIniFile back(file);
-    EXPECT_EQ(back.Encoding(), TIniEncoding::ieUtf8);
+    EXPECT_EQ(back.Encoding(), TQelEncoding(ekUtf8));
     EXPECT_EQ(back.ReadString("S", "greek", ""), QStringLiteral("Ω"));
     EXPECT_EQ(back.ReadString("S", "k", ""), QString::fromUtf8("€šä\xC2\x81"));
 }
