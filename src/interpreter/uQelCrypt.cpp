@@ -29,6 +29,7 @@ struct TKeyState {
     QMutex Lock;
     QString FileName;               // set by QelCryptSetKeyFile; empty: default
     std::optional<TKeyTable> Table; // loaded or set table
+    QString LoadedFrom;             // the file Table came from; empty: set as text
 };
 
 TKeyState &keyState()
@@ -66,7 +67,9 @@ TKeyTable parseKeyTable(const QString &AText, const QString &ASource)
 
 QString keyFileNameLocked(const TKeyState &AState)
 {
-    return AState.FileName.isEmpty() ? RootFolder() + KeyFileName : AState.FileName;
+    if (!AState.FileName.isEmpty())
+        return AState.FileName;
+    return (RootFolder().isEmpty() ? ProgramFolder() : RootFolder()) + KeyFileName;
 }
 
 QString keyOf(int AKeyIndex)
@@ -76,6 +79,10 @@ QString keyOf(int AKeyIndex)
     TKeyState &state = keyState();
     QMutexLocker locker(&state.Lock);
     const QString fileName = keyFileNameLocked(state);
+    // A table read from a file is read again when the key file is another now
+    // (the program folder is set at start-up).
+    if (state.Table && !state.LoadedFrom.isEmpty() && state.LoadedFrom != fileName)
+        state.Table.reset();
     if (!state.Table) {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -83,6 +90,7 @@ QString keyOf(int AKeyIndex)
                 QStringLiteral("Key file \"%1\" cannot be read: %2").arg(fileName, file.errorString()));
         }
         state.Table = parseKeyTable(QString::fromUtf8(file.readAll()), fileName);
+        state.LoadedFrom = fileName;
     }
     const QString &key = (*state.Table)[AKeyIndex - KeyFirst];
     if (key.isEmpty())
@@ -155,6 +163,7 @@ void QelCryptSetKeyFile(const QString &AFileName)
     QMutexLocker locker(&state.Lock);
     state.FileName = AFileName;
     state.Table.reset();
+    state.LoadedFrom.clear();
 }
 
 void QelCryptSetKeyTableText(const QString &AText)
@@ -163,4 +172,5 @@ void QelCryptSetKeyTableText(const QString &AText)
     TKeyState &state = keyState();
     QMutexLocker locker(&state.Lock);
     state.Table = std::move(table);
+    state.LoadedFrom.clear();
 }

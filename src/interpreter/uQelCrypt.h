@@ -9,7 +9,8 @@
 // skipped when reading.
 //
 // The key table is an installation file, never part of the program: the key
-// file (by default "QelClientFM.keys" in the program folder) holds one line
+// file (by default "QelClientFM.keys" in the program folder, beside the
+// settings file; scripts/make-key-file.sh creates one) holds one line
 // per key number in the form QelCryptKeyTableText writes:
 //
 //     111 = 'w4/CqsKb...';
@@ -36,8 +37,8 @@ QString QelCryptKey(int AKeyIndex);
 // the system's secure random source; the content of a new key file.
 QString QelCryptKeyTableText();
 
-// The key file: the one set by QelCryptSetKeyFile, else RootFolder() +
-// "QelClientFM.keys".
+// The key file: the one set by QelCryptSetKeyFile, else "QelClientFM.keys"
+// in RootFolder() (before start-up has set it: in the executable's folder).
 QString QelCryptKeyFileName();
 // Names another key file; the table is read again at the next need.
 void QelCryptSetKeyFile(const QString &AFileName);

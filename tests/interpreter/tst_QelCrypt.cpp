@@ -4,6 +4,7 @@
 #include "uQelError.h"
 #include "uTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -117,10 +118,15 @@ TEST_F(CryptTest, KeyFileIsReadAtFirstNeed)
 {
     const QString stored = QelEncrypt(444, "secret");
     const QString file = writeFile("QelClientFM.keys", fixedKeyTable().toUtf8());
-    SetRootFolder(path(""));
     QelCryptSetKeyFile(QString());
+    EXPECT_EQ(QelCryptKeyFileName(), ProgramFolder() + "QelClientFM.keys");
+    SetRootFolder(path(""));
     EXPECT_EQ(QelCryptKeyFileName(), file);
     EXPECT_EQ(QelDecrypt(stored), "secret");
+    // Another program folder: its key file is read.
+    QDir(path("")).mkdir("other");
+    SetRootFolder(path("other"));
+    EXPECT_THROW(QelDecrypt(stored), EQelError);
     SetRootFolder(QString());
 }
 
