@@ -336,7 +336,8 @@ void TStringIniFile::ReadSectionValues(const QString &Section, QStringList &Stri
 
 bool TStringIniFile::SectionExists(const QString &Section) const
 {
-    return FindSection(Section) != nullptr;
+    const TSection *section = FindSection(Section);
+    return section && !section->Lines.isEmpty();
 }
 
 bool TStringIniFile::ValueExists(const QString &Section, const QString &Ident) const

@@ -64,7 +64,7 @@ public:
     void ReadSections(QStringList &Strings) const override;
     // The section's lines as stored.
     void ReadSectionValues(const QString &Section, QStringList &Strings) const override;
-    bool SectionExists(const QString &Section) const override; // the section is there
+    bool SectionExists(const QString &Section) const override; // it holds a line
     bool ValueExists(const QString &Section, const QString &Ident) const override;
 
     // The section's own line list, owned by this object (changes to it change

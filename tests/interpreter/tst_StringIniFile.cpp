@@ -115,7 +115,8 @@ TEST(IniLookup, SectionsAndKeysLists)
     EXPECT_TRUE(list.isEmpty());
     EXPECT_EQ(ini.GetSections(1), "B");
     EXPECT_THROW(ini.GetSections(3), EQelError);
-    EXPECT_TRUE(ini.SectionExists("B"));
+    EXPECT_FALSE(ini.SectionExists("B")); // no lines
+    EXPECT_TRUE(ini.SectionExists("a"));
     EXPECT_FALSE(ini.ValueExists("A", "free"));
     EXPECT_TRUE(ini.ValueExists("A", "Y"));
     QStringList out{"keep"};
