@@ -1,0 +1,46 @@
+// This file contains the text-list file reading and writing.
+#include "uQelTextFile.h"
+
+#include "uQelEncoding.h"
+#include "uQelError.h"
+#include "uQelTypes.h"
+
+#include <QFile>
+
+QByteArray QelEncodeTextLines(const QStringList &ALines, const QString &AEncoding, bool ABom)
+{
+    const TQelEncoding Encoding = StrToEncoding(AEncoding);
+    QString Text;
+    for (const QString &Line : ALines) {
+        Text += Line;
+        Text += QStringLiteral("\r\n");
+    }
+    return ABom ? EncodeTextWithPreamble(Text, Encoding) : Encoding.Encode(Text);
+}
+
+QString QelDecodeText(const QByteArray &ABytes, const QString &AEncoding)
+{
+    return DecodeText(ABytes, StrToEncoding(AEncoding));
+}
+
+void QelWriteTextFile(const QString &AFileName, const QStringList &ALines,
+                      const QString &AEncoding, bool ABom)
+{
+    const QByteArray Bytes = QelEncodeTextLines(ALines, AEncoding, ABom);
+    QFile File(AFileName);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EQelError(QStringLiteral("Cannot create file \"%1\". %2")
+                            .arg(AFileName, File.errorString()));
+    if (File.write(Bytes) != Bytes.size() || !File.flush())
+        throw EQelError(QStringLiteral("Cannot write file \"%1\". %2")
+                            .arg(AFileName, File.errorString()));
+}
+
+QString QelReadTextFile(const QString &AFileName, const QString &AEncoding)
+{
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly))
+        throw EQelError(QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(AFileName, File.errorString()));
+    return QelDecodeText(File.readAll(), AEncoding);
+}
