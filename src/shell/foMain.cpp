@@ -3,6 +3,8 @@
 #include "foMain.h"
 
 #include "uQelClientTab.h"
+#include "uQelDebugColumn.h"
+#include "uQelLogPage.h"
 #include "uQelScale.h"
 #include "uQelScaleBar.h"
 #include "uQelSideSplitter.h"
@@ -107,6 +109,7 @@ void TfrmMain::BuildTopPanel()
     debugContent->setObjectName(QStringLiteral("vsbDebugContent"));
     debugContent->resize(106, 570);
     vsbDebug->setWidget(debugContent);
+    DebugColumn = new TQelDebugColumn(debugContent);
     QelScaleKeepGeometry(vsbDebug);
     splitDebug = new TQelSideSplitter(vsbDebug, pnlTop);
 
@@ -127,12 +130,8 @@ void TfrmMain::BuildTopPanel()
 
     tabLog = new QWidget;
     tabLog->setObjectName(QStringLiteral("tabLog"));
-    auto *logLayout = new QVBoxLayout(tabLog);
-    logLayout->setContentsMargins(8, 50, 8, 8);
-    memLog = new QPlainTextEdit(tabLog);
-    memLog->setReadOnly(true);
-    memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    logLayout->addWidget(memLog);
+    LogPage = new TQelLogPage(tabLog);
+    memLog = LogPage->memLog;
     tabPlus = new QWidget;
     tabPlus->setObjectName(QStringLiteral("tabPlus"));
     TabControl1->addTab(tabLog, QStringLiteral("Log"));
@@ -289,13 +288,7 @@ void TfrmMain::SpecialPageRefresh(bool)
 
 void TfrmMain::Log(const QString &ALogType, const QString &ALogText)
 {
-    // The type filters of the "Log" page at their start states: Error,
-    // Warning and Info shown, Command not.
-    QChar first = ALogType.isEmpty() ? QChar() : ALogType.at(0);
-    if (first != QLatin1Char('E') && first != QLatin1Char('W') && first != QLatin1Char('I'))
-        return;
-    memLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))
-                            + QStringLiteral(" - %1 - %2").arg(ALogType, ALogText));
+    LogPage->Log(ALogType, ALogText);
 }
 
 void TfrmMain::DebugIni(TStringIniFile *AIni)

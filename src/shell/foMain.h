@@ -30,6 +30,8 @@ class QScrollArea;
 class QTabWidget;
 class QTimer;
 class TQelClientTab;
+class TQelDebugColumn;
+class TQelLogPage;
 class TQelScaleBar;
 class TQelSideSplitter;
 class TStringIniFile;
@@ -100,7 +102,9 @@ public:
     QPushButton *btnUser = nullptr;
     QLineEdit *edtUser = nullptr;
     TQelScaleBar *tbScale = nullptr;
-    QPlainTextEdit *memLog = nullptr;
+    QPlainTextEdit *memLog = nullptr;     // the memo of LogPage
+    TQelLogPage *LogPage = nullptr;       // the "Log" page's controls; owned by tabLog
+    TQelDebugColumn *DebugColumn = nullptr; // the debug column's controls; owned by vsbDebug
     QAction *actF9 = nullptr;
     QAction *actF5 = nullptr;
 

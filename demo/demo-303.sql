@@ -1,0 +1,124 @@
+-- The demo database of QelClientFM: the platform tables of the schema
+-- generation 303 (status columns are numbers, sort columns "csort", the
+-- change user column "usrchg") for SQLite, two users, their groups, a menu
+-- of two categories and code items that log lines on the "Log" page.
+--
+-- Users (the passwords reach the database only as the lower-case hex
+-- SHA-512 digest of their UTF-8 bytes):
+--   admin / admin   the demo administrator (group user.admin)
+--   demo  / demo    the demo user (group user.staff.sales)
+--
+-- scripts/demo-setup.sh runs this file into a new SQLite file.
+
+begin transaction;
+
+create table user_user (user_user_id varchar(36) primary key, login varchar(255),
+  cpassword varchar(255), status integer, shortname varchar(255), firstname varchar(255),
+  lastname varchar(255), userid varchar(255), tel varchar(255), email varchar(255));
+create table user_group (user_group_id varchar(36) primary key, name varchar(255),
+  path varchar(255), status integer);
+create table user_user2group (user_user2group_id varchar(36) primary key,
+  user_user_id varchar(36), user_group_id varchar(36), status integer);
+
+create table sys_commands (sys_commands_id varchar(36) primary key, name varchar(255),
+  code text, parent varchar(36), usrchg varchar(255), datechg datetime, progchg varchar(255));
+create table sys_commands_hist (sys_commands_hist_id varchar(36), sys_commands_id varchar(36),
+  name varchar(255), code text, parent varchar(36), usrchg varchar(255), datechg datetime,
+  progchg varchar(255));
+create table sys_devtext (sys_devtext_id varchar(36) primary key, parent varchar(36),
+  name varchar(255), ctext text);
+
+create table data_memo (data_memo_id varchar(36) primary key, item varchar(255),
+  ref varchar(255), ctext text, datechg datetime, usrchg varchar(255), progchg varchar(255));
+create table data_special (data_special_id varchar(36) primary key, name varchar(255),
+  code text);
+create table data_list (data_list_id varchar(36) primary key, name varchar(255));
+create table data_list_item (data_list_item_id varchar(36) primary key,
+  data_list_id varchar(36), ckey varchar(255), cvalue varchar(255), csort integer,
+  status integer);
+create table translate_list_item (translate_list_item_id varchar(36) primary key,
+  data_list_item_id varchar(36), translate_language_id varchar(36), cvalue varchar(255));
+create table translate_language (translate_language_id varchar(36) primary key,
+  name varchar(255));
+create table translate_word (translate_word_id varchar(36) primary key, word varchar(255),
+  datechg datetime);
+create table translate_translation (translate_word_id varchar(36),
+  translate_language_id varchar(36), translation varchar(255));
+
+create table menu_category (menu_category_id varchar(36) primary key, name varchar(255),
+  status integer, csort integer);
+create table menu_item (menu_item_id varchar(36) primary key, menu_category_id varchar(36),
+  name varchar(255), command varchar(255), status integer, csort integer);
+create table menu_item2group (menu_item2group_id varchar(36) primary key,
+  menu_item_id varchar(36), user_group_id varchar(36), status integer);
+
+create table sys_userfav (name varchar(255), user_user_id varchar(36));
+create table sys_map_rect (user_user_id varchar(36), cdefinition varchar(255),
+  cleft double, ctop double, cright double, cbottom double, ahorzval double, ahorzvp double,
+  avertval double, avertvp double, stretch integer);
+
+-- Groups: a path below another path lies inside that group.
+insert into user_group values ('6F0C2D8E-1A4B-4C55-9E0A-000000000001', 'Users', 'user', 1);
+insert into user_group values ('6F0C2D8E-1A4B-4C55-9E0A-000000000002', 'Administrators',
+  'user.admin', 1);
+insert into user_group values ('6F0C2D8E-1A4B-4C55-9E0A-000000000003', 'Staff',
+  'user.staff', 1);
+insert into user_group values ('6F0C2D8E-1A4B-4C55-9E0A-000000000004', 'Sales',
+  'user.staff.sales', 1);
+
+-- The users: admin / admin and demo / demo.
+insert into user_user values ('0B9E4A31-77D2-4E0F-8C3B-000000000001', 'admin',
+  'c7ad44cbad762a5da0a452f9e854fdc1e0e7a52a38015f23f3eab1d80b931dd472634dfac71cd34ebc35d16ab7fb8a90c81f975113d6c7538dc69dd8de9077ec',
+  1, 'ADM', 'Ada', 'Admin', 'admin', '+49 30 000000-1', 'admin@example.org');
+insert into user_user values ('0B9E4A31-77D2-4E0F-8C3B-000000000002', 'demo',
+  '26c669cd0814ac40e5328752b21c4aa6450d16295e4eec30356a06a911c23983aaebe12d5da38eeebfc1b213be650498df8419194d5a26c7e0a50af156853c79',
+  1, 'DEM', 'Dora', 'Demo', 'demo', '+49 30 000000-2', 'demo@example.org');
+insert into user_user2group values ('A1C0E5F2-3B6D-4A7E-9F10-000000000001',
+  '0B9E4A31-77D2-4E0F-8C3B-000000000001', '6F0C2D8E-1A4B-4C55-9E0A-000000000002', 1);
+insert into user_user2group values ('A1C0E5F2-3B6D-4A7E-9F10-000000000002',
+  '0B9E4A31-77D2-4E0F-8C3B-000000000002', '6F0C2D8E-1A4B-4C55-9E0A-000000000004', 1);
+
+-- The menu: "Demo" for every user (linked to the group "user"), "Administration"
+-- for administrators only (linked to "user.admin").
+insert into menu_category values ('C3D4E5F6-0000-4000-8000-000000000001', 'Demo', 1, 10);
+insert into menu_category values ('C3D4E5F6-0000-4000-8000-000000000002', 'Administration',
+  1, 20);
+insert into menu_item values ('D4E5F6A7-0000-4000-8000-000000000001',
+  'C3D4E5F6-0000-4000-8000-000000000001', 'Hello', 'demo_hello', 1, 10);
+insert into menu_item values ('D4E5F6A7-0000-4000-8000-000000000002',
+  'C3D4E5F6-0000-4000-8000-000000000001', 'Three steps', 'demo_steps(n=3)', 1, 20);
+insert into menu_item values ('D4E5F6A7-0000-4000-8000-000000000003',
+  'C3D4E5F6-0000-4000-8000-000000000001', 'An error', 'demo_error', 1, 30);
+insert into menu_item values ('D4E5F6A7-0000-4000-8000-000000000004',
+  'C3D4E5F6-0000-4000-8000-000000000002', 'Administrator info', 'demo_admin', 1, 10);
+insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000001',
+  'D4E5F6A7-0000-4000-8000-000000000001', '6F0C2D8E-1A4B-4C55-9E0A-000000000001', 1);
+insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000002',
+  'D4E5F6A7-0000-4000-8000-000000000002', '6F0C2D8E-1A4B-4C55-9E0A-000000000001', 1);
+insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000003',
+  'D4E5F6A7-0000-4000-8000-000000000003', '6F0C2D8E-1A4B-4C55-9E0A-000000000001', 1);
+insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000004',
+  'D4E5F6A7-0000-4000-8000-000000000004', '6F0C2D8E-1A4B-4C55-9E0A-000000000002', 1);
+
+-- The code items behind the menu (names are lower-case; the tab asks for
+-- the lower-cased name).
+insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000001', 'demo_hello',
+  '-- The first code item of the demo: two lines on the "Log" page.' || char(13, 10) ||
+  '#log c="Hello from the code item demo_hello"' || char(13, 10) ||
+  '#log y=W c="A warning: screens come with the page engine"',
+  '', 'admin', '2026-01-01 00:00:00', 'demo');
+insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000002', 'demo_steps',
+  '#log c="Step 1 of 3"' || char(13, 10) ||
+  '#log c="Step 2 of 3"' || char(13, 10) ||
+  '#log c="Step 3 of 3: done"',
+  '', 'admin', '2026-01-01 00:00:00', 'demo');
+insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000003', 'demo_error',
+  '#log c="Before the error"' || char(13, 10) ||
+  '#log y=E c="An error line ends the code item here"' || char(13, 10) ||
+  '#log c="Never logged"',
+  '', 'admin', '2026-01-01 00:00:00', 'demo');
+insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000004', 'demo_admin',
+  '#log c="Only administrators see this menu entry"',
+  '', 'admin', '2026-01-01 00:00:00', 'demo');
+
+commit;

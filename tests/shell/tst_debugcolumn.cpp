@@ -1,0 +1,47 @@
+// Tests of the administrator's debug column: start states, what its buttons
+// ask for and the window size presets.
+#include "uQelDebugColumn.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+TEST(DebugColumn, EveryBoxStartsUntickedAndButtonsReportTheirRequests)
+{
+    QWidget content;
+    auto *col = new TQelDebugColumn(&content);
+    for (QCheckBox *b : {col->cbDebugLog, col->cbUpsert, col->cbSelect, col->cbExec,
+                         col->cbNodeIni, col->cbRequest, col->cbResponse})
+        EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
+
+    QStringList asked;
+    QObject::connect(col, &TQelDebugColumn::OpenCodeClicked,
+                     [&](const QString &c) { asked << "code:" + c; });
+    QObject::connect(col, &TQelDebugColumn::ClientTabClicked,
+                     [&](const QString &c) { asked << "tab:" + c; });
+    QObject::connect(col, &TQelDebugColumn::CodeEditorClicked, [&] { asked << "editor"; });
+    QObject::connect(col, &TQelDebugColumn::MigrationClicked, [&] { asked << "migration"; });
+    QObject::connect(col, &TQelDebugColumn::DebugLogSwitched,
+                     [&](bool s) { asked << QString("debuglog:%1").arg(s); });
+    for (QPushButton *b : {col->btnSelCode, col->btnOpenCode, col->btnCode, col->btnMigration,
+                           col->btnXlive, col->btnXlookup, col->test_treegrid, col->xtranslation})
+        b->click();
+    col->cbDebugLog->click();
+    col->cbDebugLog->click();
+    EXPECT_EQ(asked, (QStringList{"code:sel", "code:open", "editor", "migration", "tab:xlive",
+                                  "tab:xlookup", "tab:xspecial", "tab:xtranslation",
+                                  "debuglog:1", "debuglog:0"}));
+}
+
+TEST(DebugColumn, SizePresets)
+{
+    EXPECT_EQ(TQelDebugColumn::SizePreset(0), QSize(1920, 1080));
+    EXPECT_EQ(TQelDebugColumn::SizePreset(1), QSize(1600, 900));
+    EXPECT_EQ(TQelDebugColumn::SizePreset(2), QSize(1536, 864));
+    EXPECT_EQ(TQelDebugColumn::SizePreset(3), QSize(1280, 720));
+    EXPECT_EQ(TQelDebugColumn::SizePreset(4), QSize(1097, 617));
+    EXPECT_FALSE(TQelDebugColumn::SizePreset(5).isValid());
+    EXPECT_FALSE(TQelDebugColumn::SizePreset(-1).isValid());
+}
