@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTime>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -683,11 +684,12 @@ std::optional<double> TryStrToFloat(const QString &AText)
         return std::nullopt;
     if (num->Digits.isEmpty())
         return num->Negative ? -0.0 : 0.0;
+    // Digits and an exponent only, so no decimal point the C locale could
+    // read differently; strtod gives 0 on underflow and infinity on overflow.
     QByteArray c = num->Negative ? QByteArray("-") : QByteArray();
     c += num->Digits + 'e' + QByteArray::number(num->Exp10);
-    bool ok = false;
-    const double v = c.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const double v = std::strtod(c.constData(), nullptr);
+    if (!std::isfinite(v))
         return std::nullopt;
     return v;
 }

@@ -230,3 +230,21 @@ TEST(ValuesCurr, FormatPatterns)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ValuesFloat, TinyAndHugeTexts)
+{
+    EXPECT_EQ(TryStrToFloat("1E-400"), 0.0);
+    EXPECT_EQ(TryStrToFloat("1E-99999999999"), 0.0);
+    EXPECT_EQ(TryStrToFloat("1E99999999999"), std::nullopt);
+    EXPECT_EQ(TryStrToCurr("1E-99999999999")->Raw, 0);
+    EXPECT_EQ(TryStrToCurr("0E99999999999")->Raw, 0);
+    const QString longDigits(5000, u'9');
+    EXPECT_EQ(TryStrToCurr(longDigits), std::nullopt);
+    EXPECT_EQ(TryStrToInt(longDigits), std::nullopt);
+    EXPECT_EQ(FormatFloat(QString(3000, u'0'), 5).size(), 3000);
+    EXPECT_EQ(FormatFloat("0." + QString(40, u'0'), 0.1).size(), 42);
+}
+
+} // namespace
