@@ -150,6 +150,38 @@ void TQelParams::ParamAsDateTime(int AIndex, const QDateTime &AValue)
     At(AIndex) = {TKind::pkDateTime, AValue.toString(CBindDateTime)};
 }
 
+void TQelParams::ParamAsDateTime(const QString &AParamName, TDateTime AValue)
+{
+    ParamAsDateTime(ParamIndex(AParamName), AValue);
+}
+
+void TQelParams::ParamAsDateTime(int AIndex, TDateTime AValue)
+{
+    const auto parts = DecodeDateTime(AValue);
+    if (!parts) {
+        ParamNull(AIndex);
+        return;
+    }
+    ParamAsDateTime(AIndex, QDateTime(QDate(parts->Year, parts->Month, parts->Day),
+                                      QTime(parts->Hour, parts->Minute, parts->Second)));
+}
+
+void TQelParams::ParamAsCurrency(const QString &AParamName, TQelCurrency AValue)
+{
+    ParamAsCurrency(ParamIndex(AParamName), AValue);
+}
+
+void TQelParams::ParamAsCurrency(int AIndex, TQelCurrency AValue)
+{
+    const qint64 raw = AValue.Raw;
+    const quint64 magnitude = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
+    const QString text = QStringLiteral("%1%2.%3")
+                             .arg(raw < 0 ? QStringLiteral("-") : QString())
+                             .arg(magnitude / 10000)
+                             .arg(magnitude % 10000, 4, 10, QChar(u'0'));
+    ParamAsDecimalText(AIndex, text);
+}
+
 void TQelParams::ParamAsDecimalText(const QString &AParamName, const QString &ADecimal)
 {
     ParamAsDecimalText(ParamIndex(AParamName), ADecimal);

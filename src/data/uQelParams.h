@@ -19,6 +19,7 @@
 
 #include "uQelDataset.h"
 #include "uQelSqlScanner.h"
+#include "uQelValues.h"
 
 #include <QDateTime>
 #include <QString>
@@ -66,7 +67,13 @@ public:
     void ParamAsString(int AIndex, const QString &AValue, bool AOraClob = false);
     void ParamAsDateTime(const QString &AParamName, const QDateTime &AValue);
     void ParamAsDateTime(int AIndex, const QDateTime &AValue);
-    // An amount as exact decimal text ("-12.3400"); see TQelParams.cpp.
+    // A day count of the value layer (whole seconds; an invalid one is NULL).
+    void ParamAsDateTime(const QString &AParamName, TDateTime AValue);
+    void ParamAsDateTime(int AIndex, TDateTime AValue);
+    // An amount of the value layer, bound exactly as decimal text.
+    void ParamAsCurrency(const QString &AParamName, TQelCurrency AValue);
+    void ParamAsCurrency(int AIndex, TQelCurrency AValue);
+    // An amount as exact decimal text with a point ("-12.3400").
     void ParamAsDecimalText(const QString &AParamName, const QString &ADecimal);
     void ParamAsDecimalText(int AIndex, const QString &ADecimal);
     void ParamAsInteger(const QString &AParamName, int AValue);

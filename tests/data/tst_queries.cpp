@@ -105,11 +105,22 @@ TEST_P(Queries, BindsTypedValues)
     q->ParamAsDecimalText("n", "12345678901.2345");
     q->ParamAsDateTime("d", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 765)));
     EXPECT_EQ(q->Execute(), 1);
+    // The value layer's forms: a day count (06:00 on 31.12.1899) and an amount.
+    q->ParamAsString("s", "layer");
+    q->ParamAsDateTime("d", TDateTime(1.25));
+    q->ParamAsCurrency("n", TQelCurrency::FromRaw(-922337203685477580));
+    q->Execute();
     q->ParamNull("s");
     q->ParamNull("d");
     q->Execute();
     auto sel = con->GetQuery("sel");
-    sel->SetSql("select s, i, f, n, d from tv order by s");
+    sel->SetSql("select n, d from tv where s = 'layer'");
+    EXPECT_EQ(RowText(*sel->Open()), "-92233720368547,8|31.12.1899 06:00:00");
+    sel->SetSql("select cast(n as char(30)) as n from tv where s = 'layer'");
+    if (FDb.Backend != TBackend::Sqlite) { // SQLite keeps numerics as doubles
+        EXPECT_EQ(sel->Open()->AsString(0).trimmed(), "-92233720368547.7580");
+    }
+    sel->SetSql("select s, i, f, n, d from tv where s <> 'layer' or s is null order by s");
     auto ds = sel->Open();
     ASSERT_EQ(ds->RecordCount(), 2);
     ds->SetRecNo(FDb.Backend == TBackend::Postgres ? 0 : 1); // NULL sorts first elsewhere

@@ -9,6 +9,12 @@
 #include <QCryptographicHash>
 #include <memory>
 
+// Readable QString values in test failures.
+inline void PrintTo(const QString &AText, std::ostream *AOut)
+{
+    *AOut << '"' << AText.toStdString() << '"';
+}
+
 namespace qeldatatest {
 
 enum class TBackend { Sqlite, Postgres, MariaDb };
