@@ -315,3 +315,41 @@ TEST_P(Queries, HostileTextsRoundTrip)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(Queries, SessionIsSetUpOnConnect)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("q");
+    switch (FDb.Backend) {
+    case TBackend::Postgres:
+        q->SetSql("show DateStyle");
+        EXPECT_EQ(q->Open()->AsString(0), "ISO, DMY");
+        q->SetSql("show client_encoding");
+        EXPECT_EQ(q->Open()->AsString(0), "UTF8");
+        q->SetSql("select cast('01.02.2024' as date) as d");
+        EXPECT_EQ(q->Open()->AsString(0), "01.02.2024");
+        break;
+    case TBackend::MariaDb:
+        q->SetSql("select @@SESSION.sql_mode as m");
+        EXPECT_TRUE(q->Open()->AsString(0).contains("NO_BACKSLASH_ESCAPES"));
+        q->SetSql("select 'a\\b' as t");
+        EXPECT_EQ(q->Open()->AsString(0), "a\\b");
+        break;
+    case TBackend::Sqlite:
+        GTEST_SKIP() << "no session settings";
+    }
+}
+
+TEST_P(Queries, EveryConnectionHasItsOwnQtConnection)
+{
+    auto a = Connect("a");
+    auto b = Connect("a");
+    EXPECT_NE(a->Database().connectionName(), b->Database().connectionName());
+    const QString name = a->Database().connectionName();
+    a.reset();
+    EXPECT_FALSE(QSqlDatabase::contains(name));
+}
+
+} // namespace
