@@ -62,16 +62,9 @@ INI
   echo "settings file: $INI"
 fi
 
-# The key table of the stored-secret cipher: one line per key number 111 to
-# 999, each the Base64 text of 30 random characters (code points 0 to 255)
-# as UTF-8, in the form the program writes itself.
+# The key table of the stored-secret cipher, made once per installation.
 KEYS="$DIR/QelClientFM.keys"
 if [ ! -f "$KEYS" ]; then
-  umask 077
-  for n in $(seq 111 999); do
-    key=$(head -c 30 /dev/urandom | iconv -f latin1 -t utf-8 | base64 -w0)
-    printf "    %s = '%s';\r\n" "$n" "$key"
-  done >"$KEYS.new"
-  mv -f "$KEYS.new" "$KEYS"
+  bash "$ROOT/scripts/make-key-file.sh" "$KEYS"
   echo "key file: $KEYS"
 fi
