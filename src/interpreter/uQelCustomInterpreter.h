@@ -1,0 +1,172 @@
+// This file contains TQelCustomInterpreter, the common base of a root
+// interpreter and a nested level: the run of a command line by line, the
+// split of a line into command word and parameter text, $-function
+// replacement, condition evaluation and the parameter readers.
+//
+// A run works on its own snapshot: interpret() copies Code, and the filter
+// status and break flag belong to the innermost run of the interpreter.  A
+// run that starts while an earlier run of the same interpreter waits (a modal
+// dialog opened by one of its lines) therefore never changes the lines, the
+// open conditional block or the break flag of the earlier run:
+//
+//     run 1:  #frm_dlg ...        <- waits in a dialog; a button starts run 2
+//     run 2:  #log c=inner        <- own lines; run 1 resumes after the dialog
+//
+// Conditional blocks read:  "~ cond" / lines / "~ cond2" / lines / "~" / lines / "~~".
+#pragma once
+
+#include "uQelInterpreterTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QObject;
+class TQelInterpreter;
+class TStringIniFile;
+
+class TQelCustomInterpreter {
+public:
+    TQelCustomInterpreter();
+    virtual ~TQelCustomInterpreter();
+    TQelCustomInterpreter(const TQelCustomInterpreter &) = delete;
+    TQelCustomInterpreter &operator=(const TQelCustomInterpreter &) = delete;
+
+    // --- Properties. -------------------------------------------------------
+    TQelInterpreter *Inter() const { return FInter; } // not owned (a root: itself)
+    void SetInter(TQelInterpreter *AInter) { FInter = AInter; }
+    TQelCustomInterpreter *ParentInter() const { return FParentInter; } // not owned
+    QStringList &Code() { return FCode; }
+    const QStringList &Code() const { return FCode; }
+    // The filter status and break flag of the innermost running run.
+    TQelInterpreterFilterStatus FilterStatus() const;
+    void SetFilterStatus(TQelInterpreterFilterStatus AValue);
+    const QString &LineF() const { return FLineF; }
+    const QString &LineP() const { return FLineP; }
+    void SetLineP(const QString &AValue) { FLineP = AValue; }
+    QStringList &CommandParameters() { return FCommandParameters; }
+    const QStringList &CommandParameters() const { return FCommandParameters; }
+    QStringList &Values() { return FValues; }
+
+    virtual QObject *GetFormObject(TQelFrmObject AFormObject); // not owned
+    virtual TQelInterpreterModuleType GetModulType();
+
+    // --- Running code. -----------------------------------------------------
+    // Runs a command: "#..." is itself the code, otherwise a name (with
+    // parameters in parentheses) whose code the root fetches.  AClear first
+    // runs the modules' clearing words and clears ExceptionInfo.
+    void Execute(const QString &ACommand, bool AClear);
+    // Runs the given lines (module events with an empty text).
+    void ExecuteCode(const QStringList &ACode);
+    // The line loop over Code.
+    void interpret();
+    // Interprets one line (also called by modules with single words).
+    void InterpretLine(const QString &AZeile);
+    // The running code of this interpreter stops before its next line.
+    void ExecutionBreak();
+    // Raises ieAfterShow with an empty text.
+    void AfterShow();
+    // Splits "name(p1, p2)" into the name (returned) and AParams (OUT).  A
+    // command without "(" comes back as passed, with no parameters.
+    static QString SplitCommand(const QString &ACommand, QStringList &AParams);
+
+    // --- $-functions and conditions. ---------------------------------------
+    QString ReplaceFunctions(const QString &AText);
+    // The same for a text that came from data: functions a module marks
+    // unsafe are not run; a "W" line names each, and its call stays as written.
+    QString ReplaceFunctionsRestricted(const QString &AText);
+    // ACommand: the name with "$"; AParams: already replaced.
+    QString ReplaceFunction(const QString &ACommand, const QStringList &AParams);
+    bool ParseBoolStatement(const QString &AStmnt);
+
+    // --- Positional values. ------------------------------------------------
+    QString GetValues(int Index) const;
+    // Grows the list with empty values up to Index; a negative Index is an error.
+    void SetValues(int Index, const QString &Value);
+    void ClearValues();
+    // Stores AValue where the line parameter AName (replaced) says: an integer
+    // of 0 or more is a positional value, another non-empty text a variable.
+    void SetVarOrValue(const QString &AName, const QString &AValue);
+    QString GetVarOrValue(const QString &AName);
+
+    // --- Parameter readers. ------------------------------------------------
+    // The scanning rule: true when AName= is present in AZeile; the raw value
+    // in AParam (OUT).  Names match without regard to case; the first match
+    // outside quotes at the line start or after a blank wins; a quoted value
+    // runs to the next quote; a key at the very end or an unclosed quote is
+    // absent; a key followed by a blank is present and empty.
+    static bool FindParamIn(const QString &AZeile, const QString &AName, QString &AParam);
+    bool FindParam(const QString &AZeile, const QString &AName, QString &AParam);
+    bool FindParam(const QString &AName, QString &AParam);
+    QString FindParamString(const QString &AName, const QString &ADefault);
+    QString FindParamString(const QString &LineP, const QString &AName, const QString &ADefault);
+    QString FindParamStringLower(const QString &AName, const QString &ADefault);
+    QString FindParamStringLower(const QString &ALineP, const QString &AName,
+                                 const QString &ADefault);
+    // Absent: ADefault, not replaced.
+    QString FindParamStringReplaced(const QString &LineP, const QString &AName,
+                                    const QString &ADefault);
+    int FindParamInteger(const QString &AName, int ADefault);
+    int FindParamInteger(const QString &AZeile, const QString &AName, int ADefault);
+    int FindParamIntegerReplaced(const QString &AZeile, const QString &AName, int ADefault);
+    bool FindParamBoolean(const QString &AName, bool ADefault);
+    bool FindParamBoolean(const QString &AZeile, const QString &AName, bool ADefault);
+    bool FindParamBooleanReplaced(const QString &ALineP, const QString &AName, bool ADefault);
+    float FindParamSingle(const QString &AName, float ADefault);
+    float FindParamSingle(const QString &AZeile, const QString &AName, float ADefault);
+    float FindParamSingleReplaced(const QString &AZeile, const QString &AName, float ADefault);
+
+    // The user's right for what a line creates ("r"/"ro" with the postfix).
+    TQelRight GetRight(const QString &AZeile, const QString &APostfix);
+    TQelRight GetRight(const QString &APostfix);
+    // The key column named by "k"/"t" with the postfix; "" when none.
+    QString GetPrimaryKey(const QString &ALineP, const QString &APostfix);
+    // The data source named by "q" with the postfix; AIndex (OUT) the number
+    // of "y2" or "thread2".
+    TQelDataQuelle FindParamQuelle(const QString &ALineP, TQelDataQuelle ADefault, int &AIndex,
+                                   const QString &APostfix);
+    // "v_" parameters as name=replaced value lines.
+    void Vars2Strings(const QString &ALine, QStringList &AVars);
+
+protected:
+    // The line rules of one trimmed line of a run.
+    void InterpretCodeLine(const QString &ALine);
+    // Runs Code with the module events around it.
+    void RunWithEvents(const QString &AText);
+
+    QString FLineF;                    // command word of the current line
+    QString FLineP;                    // parameter text of the current line
+    QStringList FCode;                 // code lines of the current run
+    TQelInterpreter *FInter = nullptr; // not owned: the root
+    TQelCustomInterpreter *FParentInter = nullptr; // not owned: the creator of a level
+    QStringList FCommandParameters;    // parameters of "name(p1, p2)"
+    QStringList FValues;               // positional values, from 0
+
+private:
+    struct TQelRunState {
+        TQelInterpreterFilterStatus FilterStatus = fsNone;
+        bool Break = false;
+    };
+    TQelRunState &CurrentRun();
+    const TQelRunState &CurrentRun() const;
+    QString ReplaceFunctionsAt(const QString &AText, int ADepth);
+    bool ParseBoolAt(const QString &AStmnt, int ADepth);
+    QString ResolveParentheses(const QString &AStmnt, int ADepth);
+    static int FindBoolOperator(const QString &AStmnt, int &ALength, bool &AIsOr);
+    static bool ParseComparison(const QString &AText);
+
+    std::vector<TQelRunState *> FRuns; // active runs, innermost last; not owned
+    TQelRunState FIdle;                // state outside any run
+};
+
+// A nested execution for one command: shares its root's modules, has its own
+// code, command parameters, positional values, filter status and break flag.
+class TQelInterpreterLevel : public TQelCustomInterpreter {
+public:
+    TQelInterpreterLevel(TQelInterpreter *AInter, TQelCustomInterpreter *AParent);
+    TQelInterpreterModuleType GetModulType() override;
+    // Runs ACommand without clearing in a new level of ARoot whose parent is
+    // AParent (ARoot when nullptr); the level goes on every way out.
+    static void ExecInNewLevel(const QString &ACommand, TQelCustomInterpreter *AParent,
+                               TQelInterpreter *ARoot);
+};

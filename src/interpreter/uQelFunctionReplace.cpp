@@ -1,0 +1,234 @@
+// This file contains $-function replacement: ReplaceFunctions (one pass over
+// the text, inner calls first), ReplaceFunction (core functions, then the
+// modules in list order) and the interpreter's core functions.
+#include "uQelCustomInterpreter.h"
+
+#include "uQelError.h"
+#include "uQelInterpreter.h"
+#include "uQelTextRules.h"
+#include "uQelValues.h"
+
+#include <QHash>
+
+namespace {
+
+// Calls nested deeper than this end the command with an error (a text of
+// thousands of nested calls would otherwise exhaust the stack).
+constexpr int KMaxFunctionDepth = 200;
+
+using TCoreFunction = QString (*)(TQelCustomInterpreter &AInter, const QString &AName,
+                                  const QStringList &AParams);
+
+QString Param(const QStringList &AParams, int AIndex)
+{
+    return AIndex < AParams.size() ? AParams.at(AIndex) : QString();
+}
+
+// Logs an "E" message, which raises.
+[[noreturn]] void LogError(TQelCustomInterpreter &AInter, const QString &AText)
+{
+    AInter.Inter()->DoLog(QStringLiteral("E"), AText);
+    throw EQelError(QStringLiteral("Error: ") + AText); // not reached: DoLog raises
+}
+
+// $INTER(): the root's name.
+QString FuncInter(TQelCustomInterpreter &AInter, const QString &, const QStringList &)
+{
+    return AInter.Inter()->Name();
+}
+
+// $VAL(i): positional value i ("" beyond the last); i trimmed, 0 or more.
+QString FuncVal(TQelCustomInterpreter &AInter, const QString &, const QStringList &AParams)
+{
+    const std::optional<qint32> LIndex = TryStrToInt(QelTrim(Param(AParams, 0)));
+    if (!LIndex || *LIndex < 0)
+        LogError(AInter, QStringLiteral("$VAL(z): z not numeric or < 0"));
+    return AInter.GetValues(*LIndex);
+}
+
+// $EMPTYVAL(i) / $NEMPTYVAL(i): "Y" when value i (trimmed) is empty / not
+// empty; an index that is no number means 0.
+QString FuncEmptyVal(TQelCustomInterpreter &AInter, const QString &AName,
+                     const QStringList &AParams)
+{
+    if (AParams.isEmpty())
+        LogError(AInter,
+                 QStringLiteral("$EMPTYVAL(n) / $NEMPTYVAL(n) - number of params low"));
+    const bool LEmpty = QelTrim(AInter.GetValues(StrToIntDef(AParams.at(0), 0))).isEmpty();
+    const bool LYes = AName == u"$EMPTYVAL" ? LEmpty : !LEmpty;
+    return LYes ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+// $PP(i) / $CP(i): command parameter i ("" beyond the last).
+QString FuncParamValue(TQelCustomInterpreter &AInter, const QString &,
+                       const QStringList &AParams)
+{
+    const std::optional<qint32> LIndex = TryStrToInt(QelTrim(Param(AParams, 0)));
+    if (!LIndex || *LIndex < 0)
+        LogError(AInter, QStringLiteral("$PP(z): z not numeric or < 0"));
+    const QStringList &LParams = AInter.CommandParameters();
+    return *LIndex < LParams.size() ? LParams.at(*LIndex) : QString();
+}
+
+// $IPP/$ICP(i, v1, v2, ...): "Y" when command parameter i equals one of the
+// values without regard to case; $NICP/$INCP the opposite.  Values are taken
+// exactly as written (a blank after a comma is part of the value).
+QString FuncInCommandParams(TQelCustomInterpreter &AInter, const QString &AName,
+                            const QStringList &AParams)
+{
+    const bool LPositive = AName == u"$IPP" || AName == u"$ICP";
+    const QString LFound = LPositive ? QStringLiteral("Y") : QStringLiteral("N");
+    const QString LNotFound = LPositive ? QStringLiteral("N") : QStringLiteral("Y");
+    const std::optional<qint32> LIndex = TryStrToInt(Param(AParams, 0));
+    if (!LIndex || *LIndex < 0)
+        LogError(AInter, QStringLiteral("$ICP(z): z not numeric or < 0"));
+    const QStringList &LParams = AInter.CommandParameters();
+    if (*LIndex >= LParams.size())
+        return LNotFound;
+    const QString &LValue = LParams.at(*LIndex);
+    for (qsizetype I = 1; I < AParams.size(); ++I)
+        if (QelSameText(LValue, AParams.at(I)))
+            return LFound;
+    return LNotFound;
+}
+
+// $HISTSQL() and its family: the root owner's answer for the lower-case key.
+QString FuncHistory(TQelCustomInterpreter &AInter, const QString &AName, const QStringList &)
+{
+    return AInter.Inter()->NeedInfo(QelLower(AName.mid(1)), QString());
+}
+
+const QHash<QString, TCoreFunction> &CoreFunctions()
+{
+    static const QHash<QString, TCoreFunction> LTable = {
+        {QStringLiteral("$INTER"), &FuncInter},
+        {QStringLiteral("$VAL"), &FuncVal},
+        {QStringLiteral("$EMPTYVAL"), &FuncEmptyVal},
+        {QStringLiteral("$NEMPTYVAL"), &FuncEmptyVal},
+        {QStringLiteral("$PP"), &FuncParamValue},
+        {QStringLiteral("$CP"), &FuncParamValue},
+        {QStringLiteral("$IPP"), &FuncInCommandParams},
+        {QStringLiteral("$ICP"), &FuncInCommandParams},
+        {QStringLiteral("$NICP"), &FuncInCommandParams},
+        {QStringLiteral("$INCP"), &FuncInCommandParams},
+        {QStringLiteral("$HISTSQL"), &FuncHistory},
+        {QStringLiteral("$HISTCON"), &FuncHistory},
+        {QStringLiteral("$HISTTABLE"), &FuncHistory},
+        {QStringLiteral("$HISTMEMOFIELD"), &FuncHistory},
+    };
+    return LTable;
+}
+
+} // namespace
+
+QString TQelCustomInterpreter::ReplaceFunctions(const QString &AText)
+{
+    return ReplaceFunctionsAt(AText, 0);
+}
+
+QString TQelCustomInterpreter::ReplaceFunctionsRestricted(const QString &AText)
+{
+    TQelInterpreter &LRoot = *FInter;
+    ++LRoot.FRestrictedDepth;
+    try {
+        QString LResult = ReplaceFunctionsAt(AText, 0);
+        --LRoot.FRestrictedDepth;
+        return LResult;
+    } catch (...) {
+        --LRoot.FRestrictedDepth;
+        throw;
+    }
+}
+
+QString TQelCustomInterpreter::ReplaceFunctionsAt(const QString &AText, int ADepth)
+{
+    if (!AText.contains(u'$'))
+        return AText;
+    if (ADepth > KMaxFunctionDepth)
+        FInter->DoLog(QStringLiteral("E"),
+                      QStringLiteral("$-functions nested deeper than %1 levels")
+                          .arg(KMaxFunctionDepth));
+
+    enum { sText, sName, sParams } LState = sText;
+    int LDepth = 0;
+    QString LResult;
+    LResult.reserve(AText.size());
+    QString LName;
+    QString LParam;
+    QStringList LParams;
+    const auto LFinishParam = [&] {
+        LParams.append(LParam.contains(u'$') ? ReplaceFunctionsAt(LParam, ADepth + 1) : LParam);
+        LParam.clear();
+    };
+
+    for (const QChar LChar : AText) {
+        switch (LState) {
+        case sText:
+            if (LChar == u'$') {
+                LName = QStringLiteral("$");
+                LState = sName;
+            } else {
+                LResult += LChar;
+            }
+            break;
+        case sName:
+            if (LChar == u'(') {
+                LState = sParams;
+                LDepth = 1;
+            } else {
+                LName += LChar;
+            }
+            break;
+        case sParams:
+            if (LChar == u'(') {
+                ++LDepth;
+                LParam += LChar;
+            } else if (LChar == u')') {
+                if (--LDepth > 0) {
+                    LParam += LChar;
+                } else {
+                    LFinishParam();
+                    LResult += ReplaceFunction(LName, LParams);
+                    LName.clear();
+                    LParams.clear();
+                    LState = sText;
+                }
+            } else if (LChar == u',' && LDepth == 1) {
+                LFinishParam();
+            } else {
+                LParam += LChar;
+            }
+            break;
+        }
+    }
+    // An unfinished call is dropped; a lone "$CELL$" reference passes.
+    if (LState != sText && LResult.isEmpty() && LName.contains(QLatin1String("$CELL$")))
+        LResult = LName;
+
+    TQelInterpreter &LRoot = *FInter;
+    if (LResult != AText && LRoot.DebugLogWanted())
+        LRoot.DebugLog(AText + QStringLiteral("     -----     ") + LResult);
+    return LResult;
+}
+
+QString TQelCustomInterpreter::ReplaceFunction(const QString &ACommand, const QStringList &AParams)
+{
+    const QString LName = QelUpper(ACommand);
+    if (const TCoreFunction LCore = CoreFunctions().value(LName, nullptr))
+        return LCore(*this, LName, AParams);
+
+    TQelInterpreter &LRoot = *FInter;
+    const std::vector<TQelInterpreterCustomModule *> LModules = LRoot.Modules();
+    for (TQelInterpreterCustomModule *LModule : LModules) {
+        if (LRoot.FRestrictedDepth > 0 && LModule->FunctionIsUnsafe(LName)) {
+            LRoot.DoLog(QStringLiteral("W"),
+                        QStringLiteral("function not run in a text from data: ") + LName);
+            return ACommand + u'(' + AParams.join(u',') + u')';
+        }
+        QString LResult;
+        if (LModule->ReplaceFunction(LName, AParams, LResult))
+            return LResult;
+    }
+    LRoot.DoLog(QStringLiteral("W"), QStringLiteral("unknown function: ") + LName);
+    return QString();
+}

@@ -1,0 +1,286 @@
+// This file contains the root interpreter: module list, log, debug log,
+// need-code, events, the command timer and the forwards to modules.
+#include "uQelInterpreter.h"
+
+#include "uQelError.h"
+#include "uQelInterpreterServices.h"
+#include "uQelTextRules.h"
+#include "uQelValues.h"
+
+#include <QTimer>
+
+TQelInterpreter::TQelInterpreter(TQelInterType AInterType)
+    : FInterType(AInterType), FTimer(std::make_unique<QTimer>())
+{
+    SetInter(this);
+    FTimer->setInterval(50);
+    QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this] { TimerCommand(); });
+}
+
+TQelInterpreter::~TQelInterpreter()
+{
+    // The timer and its queue go first, then the modules, then the lists.
+    FTimer.reset();
+    FTimerCommandList.clear();
+    FModules.clear();
+    FModuleNames.clear();
+    while (!FModuleStore.empty())
+        FModuleStore.pop_back();
+}
+
+void TQelInterpreter::SetScale(int AValue)
+{
+    FScale = AValue;
+    for (TQelInterpreterCustomModule *LModule : FModules)
+        LModule->SetScale(AValue);
+}
+
+// --- Modules --------------------------------------------------------------------
+
+void TQelInterpreter::RegisterModule(const QString &AName,
+                                     std::unique_ptr<TQelInterpreterCustomModule> AModule)
+{
+    // Binary search in the names sorted without regard to case.
+    qsizetype LLow = 0;
+    qsizetype LHigh = FModuleNames.size();
+    while (LLow < LHigh) {
+        const qsizetype LMid = (LLow + LHigh) / 2;
+        const int LCmp = FModuleNames.at(LMid).compare(AName, Qt::CaseInsensitive);
+        if (LCmp == 0)
+            throw EQelError(QStringLiteral("String list does not allow duplicates"));
+        if (LCmp < 0)
+            LLow = LMid + 1;
+        else
+            LHigh = LMid;
+    }
+    TQelInterpreterCustomModule *LModule = AModule.get();
+    FModuleNames.insert(LLow, AName);
+    FModules.insert(FModules.begin() + LLow, LModule);
+    FModuleStore.push_back(std::move(AModule));
+    LModule->RegisterModule(this);
+}
+
+TQelInterpreterCustomModule *TQelInterpreter::GetModule(const QString &AName) const
+{
+    for (qsizetype I = 0; I < FModuleNames.size(); ++I)
+        if (QelSameText(FModuleNames.at(I), AName))
+            return FModules.at(I);
+    return nullptr;
+}
+
+TQelInterpreterCustomModule &TQelInterpreter::RequireModule(const QString &AName) const
+{
+    TQelInterpreterCustomModule *LModule = GetModule(AName);
+    if (!LModule)
+        throw EQelError(QStringLiteral("module not registered: ") + AName);
+    return *LModule;
+}
+
+// --- Log --------------------------------------------------------------------------
+
+void TQelInterpreter::DoLog(const QString &ALogType, const QString &ALogText)
+{
+    const bool LError = ALogType == u"E";
+    const QString LText =
+        LError && !FExceptionInfo.isEmpty() ? FExceptionInfo + QStringLiteral(" - ") + ALogText
+                                            : ALogText;
+    if (OnLog && !(FLogHideCommand && ALogType == u"C"))
+        OnLog(this, ALogType, LText);
+    if ((FDebugLogActive && OnDebugLog) || (FSrvDebgLog && OnLog))
+        DebugLog(QStringLiteral("(") + ALogType + QStringLiteral(")  ") + LText);
+    if (LError) {
+        FLastLoggedError = QStringLiteral("Error: ") + LText;
+        throw EQelError(FLastLoggedError);
+    }
+}
+
+void TQelInterpreter::DebugLog(const QString &AText)
+{
+    if (FDebugLogActive && OnDebugLog)
+        OnDebugLog(this, AText);
+    if (FSrvDebgLog && OnLog)
+        OnLog(this, QStringLiteral("D"), AText);
+}
+
+void TQelInterpreter::ReportEventError(const QString &AMessage) noexcept
+{
+    try {
+        // An error raised by an "E" line reached the log already.
+        if (AMessage != FLastLoggedError && OnLog)
+            OnLog(this, QStringLiteral("E"), AMessage);
+        FLastLoggedError.clear();
+        DebugLog(QStringLiteral("(E)  ") + AMessage);
+    } catch (...) {
+        // The log itself failed; the message box below still tells the user.
+    }
+    QelShowErrorMessage(AMessage);
+}
+
+// --- Code and events ----------------------------------------------------------------
+
+void TQelInterpreter::DoNeedCode(const QString &AName, QStringList &ACode)
+{
+    const std::optional<qint32> LNumber = TryStrToInt(AName);
+    if (LNumber && *LNumber > 0 && !AName.startsWith(u'X') && !AName.startsWith(u'x')) {
+        ACode = QelSplitLines(RequireModule(QStringLiteral("var")).GetCmdText(*LNumber));
+        return;
+    }
+    // A root without a bound handler runs nothing, never the lines of an
+    // earlier run.
+    ACode.clear();
+    if (OnNeedCommand)
+        OnNeedCommand(this, AName, ACode);
+}
+
+void TQelInterpreter::DoModuleEvent(TQelInterpreterEvent AEvent, const QString &AText)
+{
+    const std::vector<TQelInterpreterCustomModule *> LModules = FModules;
+    for (TQelInterpreterCustomModule *LModule : LModules)
+        LModule->DoModuleEvent(this, AEvent, AText);
+}
+
+QString TQelInterpreter::NeedInfo(const QString &AName, const QString &AParam)
+{
+    QString LInfo;
+    if (OnNeedInfo)
+        OnNeedInfo(this, AName, AParam, LInfo);
+    return LInfo;
+}
+
+void TQelInterpreter::DoCaption(const QString &ACaption)
+{
+    if (OnCaption)
+        OnCaption(this, ACaption);
+}
+
+void TQelInterpreter::DebugNodeIni(TStringIniFile *AIni)
+{
+    if (OnDebugNode)
+        OnDebugNode(this, AIni);
+}
+
+void TQelInterpreter::Return2Tab()
+{
+    if (OnReturn2Tab)
+        OnReturn2Tab(this);
+}
+
+void TQelInterpreter::ChangeLanguage()
+{
+    if (OnChangeLanguage)
+        OnChangeLanguage(this);
+}
+
+void TQelInterpreter::DebugDbRow(QObject *, bool) {}
+
+// --- Command timer ---------------------------------------------------------------------
+
+void TQelInterpreter::CommandOnTimer(const QString &ACommand)
+{
+    FTimerCommandList.append(ACommand);
+    FTimer->start();
+}
+
+bool TQelInterpreter::ExecuteFromEvent(const QString &ACommand, bool AClear) noexcept
+{
+    try {
+        Execute(ACommand, AClear);
+        return true;
+    } catch (const EQelError &E) {
+        ReportEventError(E.Message());
+    } catch (const std::exception &E) {
+        ReportEventError(QString::fromUtf8(E.what()));
+    } catch (...) {
+        ReportEventError(QStringLiteral("unknown error in: ") + ACommand);
+    }
+    return false;
+}
+
+bool TQelInterpreter::TimerActive() const { return FTimer->isActive(); }
+
+void TQelInterpreter::TimerCommand()
+{
+    FTimer->stop();
+    if (FTimerCommandList.isEmpty())
+        return;
+    const QString LCommand = FTimerCommandList.takeFirst();
+    // An error ends this command only: it is reported, and the queue goes on.
+    ExecuteFromEvent(LCommand, false);
+    if (!FTimerCommandList.isEmpty())
+        FTimer->start();
+}
+
+// --- Forwards ----------------------------------------------------------------------------
+
+QString TQelInterpreter::GetVariable(const QString &AName)
+{
+    return RequireModule(QStringLiteral("var")).GetVariable(AName);
+}
+
+void TQelInterpreter::SetVariable(const QString &AName, const QString &Value)
+{
+    RequireModule(QStringLiteral("var")).SetVariable(AName, Value);
+}
+
+TQelRight TQelInterpreter::GetRightOfDef(const QString &AName)
+{
+    return RequireModule(QStringLiteral("var")).GetRightOfDef(AName);
+}
+
+QString TQelInterpreter::GetCode(bool AClear)
+{
+    return RequireModule(QStringLiteral("var")).GetCode(AClear);
+}
+
+QString TQelInterpreter::GetSqlAndClear(int AIndex)
+{
+    QString LSql;
+    RequireModule(QStringLiteral("db")).GetSqlAndClear(AIndex, LSql);
+    return LSql;
+}
+
+TQelStringList *TQelInterpreter::GetTextStringList(int AIndex)
+{
+    return RequireModule(QStringLiteral("var")).GetTextStringList(AIndex);
+}
+
+TQelKatList *TQelInterpreter::GetKatStringList(int AIndex)
+{
+    return RequireModule(QStringLiteral("var")).GetKatStringList(AIndex);
+}
+
+TStringIniFile *TQelInterpreter::GetIni(int AIndex)
+{
+    return RequireModule(QStringLiteral("var")).GetIni(AIndex);
+}
+
+QObject *TQelInterpreter::GetFrmComponent(const QString &AType)
+{
+    TQelInterpreterCustomModule *LFrm = GetModule(QStringLiteral("frm"));
+    return LFrm ? LFrm->GetFrmComponent(AType) : nullptr;
+}
+
+void TQelInterpreter::ExportPagePdf(QObject *APage)
+{
+    RequireModule(QStringLiteral("pdf")).ExportPagePdf(APage);
+}
+
+void TQelInterpreter::ExportSegmentPdf(QObject *ASegment)
+{
+    RequireModule(QStringLiteral("pdf")).ExportSegmentPdf(ASegment);
+}
+
+void TQelInterpreter::ExportPageXls(QObject *APage)
+{
+    RequireModule(QStringLiteral("xls")).ExportPageXls(APage);
+}
+
+void TQelInterpreter::ExportSegmentXls(QObject *ASegment)
+{
+    RequireModule(QStringLiteral("xls")).ExportSegmentXls(ASegment);
+}
+
+void TQelInterpreter::AddGridObjectList(QObject *AObject)
+{
+    RequireModule(QStringLiteral("frm")).AddGridObjectList(AObject);
+}

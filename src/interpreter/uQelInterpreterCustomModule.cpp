@@ -1,0 +1,327 @@
+// This file contains the module base class: the neutral defaults of the
+// contract, the hashed word and function tables and the module readers.
+#include "uQelInterpreterCustomModule.h"
+
+#include "uQelError.h"
+#include "uQelInterpreter.h"
+#include "uQelInterpreterServices.h"
+#include "uQelTextRules.h"
+#include "uQelValues.h"
+
+#include <QObject>
+#include <algorithm>
+
+TQelInterpreterCustomModule::TQelInterpreterCustomModule() = default;
+TQelInterpreterCustomModule::~TQelInterpreterCustomModule() = default;
+
+// --- The contract's defaults ----------------------------------------------------------
+
+void TQelInterpreterCustomModule::SetScale(int Value) { FScale = Value; }
+QString TQelInterpreterCustomModule::GetVariable(const QString &) { return QString(); }
+void TQelInterpreterCustomModule::SetVariable(const QString &, const QString &) {}
+TQelRight TQelInterpreterCustomModule::GetRightOfDef(const QString &) { return qrNone; }
+QString TQelInterpreterCustomModule::GetCode(bool) { return QString(); }
+QString TQelInterpreterCustomModule::GetCmdText(int) { return QString(); }
+void TQelInterpreterCustomModule::ExportSegmentPdf(QObject *) {}
+void TQelInterpreterCustomModule::ExportSegmentXls(QObject *) {}
+void TQelInterpreterCustomModule::ExportPageXls(QObject *) {}
+void TQelInterpreterCustomModule::ExportPagePdf(QObject *) {}
+QObject *TQelInterpreterCustomModule::GetFormObject(TQelFrmObject) { return nullptr; }
+
+void TQelInterpreterCustomModule::AddGridObjectList(QObject *AObject)
+{
+    // Without a form builder nothing keeps the object: it goes at once.
+    delete AObject;
+}
+
+TStringIniFile *TQelInterpreterCustomModule::GetIni(int) { return nullptr; }
+TQelInterpreterModuleType TQelInterpreterCustomModule::GetModulType() { return mtGlobal; }
+void TQelInterpreterCustomModule::RegisterModule(TQelInterpreter *AInter) { FInter = AInter; }
+void TQelInterpreterCustomModule::DoModuleEvent(TQelCustomInterpreter *, TQelInterpreterEvent,
+                                                const QString &)
+{
+}
+
+bool TQelInterpreterCustomModule::InterpretLine(TQelCustomInterpreter *AExecInter)
+{
+    TQelExecInterGuard LGuard(FExecInter, AExecInter);
+    return DispatchWord(AExecInter->LineF());
+}
+
+bool TQelInterpreterCustomModule::ReplaceFunction(const QString &ACommand,
+                                                  const QStringList &AParams, QString &AResult)
+{
+    const auto LIt = FFunctions.constFind(ACommand);
+    if (LIt == FFunctions.constEnd())
+        return false;
+    AResult = LIt->Handler(AParams);
+    return true;
+}
+
+bool TQelInterpreterCustomModule::GetSqlAndClear(int, QString &) { return false; }
+TQelStringList *TQelInterpreterCustomModule::GetTextStringList(int) { return nullptr; }
+TQelKatList *TQelInterpreterCustomModule::GetKatStringList(int) { return nullptr; }
+QObject *TQelInterpreterCustomModule::GetFrmComponent(const QString &) { return nullptr; }
+
+// --- Word and function tables ------------------------------------------------------------
+
+void TQelInterpreterCustomModule::RegisterWord(const QString &AWord, TQelWordHandler AHandler)
+{
+    if (FWords.contains(AWord))
+        return; // the first row of a word wins, as in a table tested top to bottom
+    TQelWordEntry LEntry;
+    LEntry.Order = FNextOrder++;
+    LEntry.Exact = std::move(AHandler);
+    FWords.insert(AWord, std::move(LEntry));
+}
+
+void TQelInterpreterCustomModule::RegisterIndexedWord(const QString &APrefix,
+                                                      TQelIndexedWordHandler AHandler)
+{
+    const QString LKey = QelLower(APrefix);
+    if (FIndexedWords.contains(LKey))
+        return;
+    TQelWordEntry LEntry;
+    LEntry.Order = FNextOrder++;
+    LEntry.Indexed = std::move(AHandler);
+    LEntry.Prefix = APrefix;
+    FIndexedWords.insert(LKey, std::move(LEntry));
+    const int LLength = int(LKey.size());
+    if (std::find(FPrefixLengths.begin(), FPrefixLengths.end(), LLength) == FPrefixLengths.end()) {
+        FPrefixLengths.push_back(LLength);
+        std::sort(FPrefixLengths.begin(), FPrefixLengths.end());
+    }
+}
+
+void TQelInterpreterCustomModule::RegisterFunction(const QString &AName,
+                                                   TQelFunctionHandler AHandler, int AFlags)
+{
+    const QString LName = QelUpper(AName);
+    if (FFunctions.contains(LName))
+        return;
+    FFunctions.insert(LName, TQelFunctionEntry{std::move(AHandler), AFlags});
+}
+
+const TQelInterpreterCustomModule::TQelWordEntry *
+TQelInterpreterCustomModule::FindWord(const QString &AWord, int &AIndex) const
+{
+    const TQelWordEntry *LBest = nullptr;
+    const auto LExact = FWords.constFind(AWord);
+    if (LExact != FWords.constEnd())
+        LBest = &LExact.value();
+    // Indexed words: one look-up per distinct prefix length.
+    for (const int LLength : FPrefixLengths) {
+        if (LLength > AWord.size())
+            break;
+        const auto LIt = FIndexedWords.constFind(QelLower(AWord.left(LLength)));
+        if (LIt == FIndexedWords.constEnd() || (LBest && LBest->Order < LIt->Order))
+            continue;
+        int LIndex = 0;
+        if (CommandWithIndex(AWord, LIt->Prefix, LIndex)) {
+            LBest = &LIt.value();
+            AIndex = LIndex;
+        }
+    }
+    return LBest;
+}
+
+bool TQelInterpreterCustomModule::DispatchWord(const QString &AWord)
+{
+    int LIndex = 0;
+    const TQelWordEntry *LEntry = FindWord(AWord, LIndex);
+    if (!LEntry)
+        return false;
+    if (LEntry->Exact)
+        LEntry->Exact();
+    else
+        LEntry->Indexed(LIndex);
+    return true;
+}
+
+bool TQelInterpreterCustomModule::TakesWord(const QString &AWord) const
+{
+    int LIndex = 0;
+    return FindWord(AWord, LIndex) != nullptr;
+}
+
+bool TQelInterpreterCustomModule::FunctionIsUnsafe(const QString &AName) const
+{
+    const auto LIt = FFunctions.constFind(AName);
+    return LIt != FFunctions.constEnd() && (LIt->Flags & qffUnsafe);
+}
+
+// --- Readers ------------------------------------------------------------------------------
+
+TQelCustomInterpreter &TQelInterpreterCustomModule::ExecReader() const
+{
+    if (FExecInter)
+        return *FExecInter;
+    if (FInter)
+        return *FInter;
+    throw EQelError(QStringLiteral("module reads a line outside of a running command"));
+}
+
+TQelCustomInterpreter &TQelInterpreterCustomModule::ReaderInter() const { return ExecReader(); }
+
+bool TQelInterpreterCustomModule::FindParam(const QString &AName, QString &AParam)
+{
+    TQelCustomInterpreter &LInter = ExecReader();
+    return LInter.FindParam(LInter.LineP(), AName, AParam);
+}
+
+bool TQelInterpreterCustomModule::FindParam(const QString &ALine, const QString &AName,
+                                            QString &AParam)
+{
+    return ExecReader().FindParam(ALine, AName, AParam);
+}
+
+QString TQelInterpreterCustomModule::FindParamString(const QString &AName, const QString &ADefault)
+{
+    TQelCustomInterpreter &LInter = ExecReader();
+    return LInter.FindParamString(LInter.LineP(), AName, ADefault);
+}
+
+QString TQelInterpreterCustomModule::FindParamString(const QString &ALine, const QString &AName,
+                                                     const QString &ADefault)
+{
+    return ExecReader().FindParamString(ALine, AName, ADefault);
+}
+
+QString TQelInterpreterCustomModule::FindParamStringLower(const QString &AName,
+                                                          const QString &ADefault)
+{
+    return QelLower(FindParamString(AName, ADefault));
+}
+
+QString TQelInterpreterCustomModule::FindParamStringLower(const QString &ALine,
+                                                          const QString &AName,
+                                                          const QString &ADefault)
+{
+    return QelLower(FindParamString(ALine, AName, ADefault));
+}
+
+QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &AName,
+                                                             const QString &ADefault)
+{
+    TQelCustomInterpreter &LInter = ExecReader();
+    return FindParamStringReplaced(LInter.LineP(), AName, ADefault);
+}
+
+QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &ALine,
+                                                             const QString &AName,
+                                                             const QString &ADefault)
+{
+    TQelCustomInterpreter &LInter = ReaderInter();
+    QString LValue;
+    if (!LInter.FindParam(ALine, AName, LValue))
+        LValue = ADefault;
+    return LInter.ReplaceFunctions(LValue);
+}
+
+QString TQelInterpreterCustomModule::FindParamStringReplacedLower(const QString &AName,
+                                                                  const QString &ADefault)
+{
+    return QelLower(FindParamStringReplaced(AName, ADefault));
+}
+
+QString TQelInterpreterCustomModule::FindParamStringReplacedLower(const QString &ALine,
+                                                                  const QString &AName,
+                                                                  const QString &ADefault)
+{
+    return QelLower(FindParamStringReplaced(ALine, AName, ADefault));
+}
+
+int TQelInterpreterCustomModule::FindParamInteger(const QString &AName, int ADefault)
+{
+    TQelCustomInterpreter &LInter = ExecReader();
+    return LInter.FindParamInteger(LInter.LineP(), AName, ADefault);
+}
+
+int TQelInterpreterCustomModule::FindParamInteger(const QString &ALine, const QString &AName,
+                                                  int ADefault)
+{
+    return ExecReader().FindParamInteger(ALine, AName, ADefault);
+}
+
+int TQelInterpreterCustomModule::FindParamIntegerReplaced(const QString &AName, int ADefault)
+{
+    TQelCustomInterpreter &LInter = ExecReader();
+    return LInter.FindParamIntegerReplaced(LInter.LineP(), AName, ADefault);
+}
+
+int TQelInterpreterCustomModule::FindParamIntegerReplaced(const QString &ALine,
+                                                          const QString &AName, int ADefault)
+{
+    return ExecReader().FindParamIntegerReplaced(ALine, AName, ADefault);
+}
+
+bool TQelInterpreterCustomModule::FindParamBoolean(const QString &AName, bool ADefault)
+{
+    TQelCustomInterpreter &LInter = ExecReader();
+    return LInter.FindParamBoolean(LInter.LineP(), AName, ADefault);
+}
+
+bool TQelInterpreterCustomModule::FindParamBoolean(const QString &ALine, const QString &AName,
+                                                   bool ADefault)
+{
+    return ExecReader().FindParamBoolean(ALine, AName, ADefault);
+}
+
+bool TQelInterpreterCustomModule::FindParamBooleanReplaced(const QString &AName, bool ADefault)
+{
+    TQelCustomInterpreter &LInter = ExecReader();
+    return FindParamBooleanReplaced(LInter.LineP(), AName, ADefault);
+}
+
+bool TQelInterpreterCustomModule::FindParamBooleanReplaced(const QString &ALine,
+                                                           const QString &AName, bool ADefault)
+{
+    return StrToBoolJN(FindParamStringReplaced(ALine, AName, BoolToYN(ADefault)));
+}
+
+float TQelInterpreterCustomModule::FindParamSingle(const QString &AName, float ADefault)
+{
+    TQelCustomInterpreter &LInter = ExecReader();
+    return LInter.FindParamSingle(LInter.LineP(), AName, ADefault);
+}
+
+float TQelInterpreterCustomModule::FindParamSingleReplaced(const QString &AName, float ADefault)
+{
+    TQelCustomInterpreter &LInter = ExecReader();
+    return LInter.FindParamSingleReplaced(LInter.LineP(), AName, ADefault);
+}
+
+float TQelInterpreterCustomModule::FindParamSingleReplaced(const QString &ALine,
+                                                           const QString &AName, float ADefault)
+{
+    return ExecReader().FindParamSingleReplaced(ALine, AName, ADefault);
+}
+
+TQelCharCase TQelInterpreterCustomModule::FindParamCharCase(const QString &ALine,
+                                                            const QString &AName,
+                                                            TQelCharCase ADefault)
+{
+    const QString LValue =
+        ALine.isEmpty() ? FindParamStringLower(AName, QString())
+                        : FindParamStringLower(ALine, AName, QString());
+    if (LValue.isEmpty())
+        return ADefault;
+    switch (LValue.at(0).unicode()) {
+    case u'l': return ccLowerCase;
+    case u'n': return ccNormal;
+    case u'u': return ccUpperCase;
+    default: return ADefault;
+    }
+}
+
+void TQelInterpreterCustomModule::SqlAndParams(const QString &AQelConName, const QString &AName,
+                                               const QString &ASql)
+{
+    IQelQueryService *LData = QelQueryService();
+    if (!LData)
+        throw EQelError(QStringLiteral("no data module for the query ") + AName);
+    const QStringList LParams = LData->QueryPrepare(AQelConName, AName, ASql);
+    for (qsizetype I = 0; I < LParams.size(); ++I)
+        LData->QuerySetValue(AQelConName, AName, int(I),
+                             FindParamStringReplaced(LParams.at(I), QString()));
+}

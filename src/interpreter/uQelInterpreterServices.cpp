@@ -1,0 +1,26 @@
+// This file contains the registry of the interpreter's services.
+#include "uQelInterpreterServices.h"
+
+namespace {
+IQelMessageBoxService *GMessageBox = nullptr; // not owned
+IQelShellService *GShell = nullptr;           // not owned
+IQelQueryService *GQuery = nullptr;           // not owned
+} // namespace
+
+void QelSetMessageBoxService(IQelMessageBoxService *AService) { GMessageBox = AService; }
+IQelMessageBoxService *QelMessageBoxService() { return GMessageBox; }
+void QelSetShellService(IQelShellService *AService) { GShell = AService; }
+IQelShellService *QelShellService() { return GShell; }
+void QelSetQueryService(IQelQueryService *AService) { GQuery = AService; }
+IQelQueryService *QelQueryService() { return GQuery; }
+
+void QelShowErrorMessage(const QString &AText) noexcept
+{
+    if (!GMessageBox)
+        return;
+    try {
+        GMessageBox->ShowError(AText);
+    } catch (...) {
+        // A message box that fails has nothing left to tell the user.
+    }
+}

@@ -1,0 +1,56 @@
+// This file contains the services the interpreter asks of the program around
+// it: the message box that shows an error to the user and the shell that
+// opens client tabs.  The shell implements and registers them at start-up;
+// tests register recording ones.  Without a registered service the request
+// is dropped (a message then only reaches the log).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Shows messages to the user in a modal message box.
+class IQelMessageBoxService {
+public:
+    virtual ~IQelMessageBoxService() = default;
+    // Shows an error message (an error that ended a command started by an
+    // event: a timer step, a button, a menu entry).
+    virtual void ShowError(const QString &AText) = 0;
+};
+
+// The main window's client tabs, as the interpreter's core words need them.
+class IQelShellService {
+public:
+    virtual ~IQelShellService() = default;
+    // Opens and activates a new client tab with the caption; it runs ACommand
+    // when that is not empty.
+    virtual void NewTab(const QString &ACaption, const QString &ACommand, bool ADebug) = 0;
+};
+
+// The data module's named queries and connection settings, as the module
+// readers need them (the data module implements and registers it).
+class IQelQueryService {
+public:
+    virtual ~IQelQueryService() = default;
+    // Prepares the named query AName on the connection AQelConName ("" means
+    // "default") with the SQL text and answers its parameter names in order.
+    virtual QStringList QueryPrepare(const QString &AQelConName, const QString &AName,
+                                     const QString &ASql) = 0;
+    // Sets parameter AIndex of the named query to a text value.
+    virtual void QuerySetValue(const QString &AQelConName, const QString &AName, int AIndex,
+                               const QString &AValue) = 0;
+    // The id-column suffix of the default connection.
+    virtual QString DefaultIdExt() const = 0;
+};
+
+// The registered services; nullptr when none is registered.  The caller keeps
+// ownership and unregisters (nullptr) before the service goes.
+void QelSetMessageBoxService(IQelMessageBoxService *AService); // not owned
+IQelMessageBoxService *QelMessageBoxService();                // not owned
+void QelSetShellService(IQelShellService *AService);           // not owned
+IQelShellService *QelShellService();                          // not owned
+void QelSetQueryService(IQelQueryService *AService);           // not owned
+IQelQueryService *QelQueryService();                          // not owned
+
+// Shows the error through the registered message box service, if any; never
+// throws.
+void QelShowErrorMessage(const QString &AText) noexcept;

@@ -1,0 +1,279 @@
+// This file contains the parameter readers of the interpreter: the scanning
+// rule FindParam, the typed members of its family and the combined readers
+// (rights, primary key, data source, "v_" variables).
+//
+// In «a=1 b="x y" A=3»: a is «1» (the first match; «A=3» is never seen),
+// b is «x y», c is absent; in «x= y=2» x is present and empty, in «y=2 x=»
+// x is absent; in «c="a b=1"» b is absent (inside quotes).
+#include "uQelCustomInterpreter.h"
+
+#include "uQelInterpreter.h"
+#include "uQelInterpreterServices.h"
+#include "uQelTextRules.h"
+#include "uQelValues.h"
+
+namespace {
+
+bool KeyAt(const QString &ALine, qsizetype APos, const QString &AKey)
+{
+    return QStringView(ALine).mid(APos, AKey.size()).compare(AKey, Qt::CaseInsensitive) == 0;
+}
+
+int ToInteger(const QString &AText, int ADefault) { return StrToIntDef(AText, ADefault); }
+
+float ToSingle(const QString &AText, float ADefault)
+{
+    const std::optional<double> LValue = TryStrToFloat(AText);
+    return LValue ? float(*LValue) : ADefault;
+}
+
+} // namespace
+
+bool TQelCustomInterpreter::FindParamIn(const QString &AZeile, const QString &AName,
+                                        QString &AParam)
+{
+    const QString LKey = QelLower(AName) + u'=';
+    const qsizetype LKeyLength = LKey.size();
+    const qsizetype LCount = AZeile.size();
+    bool LQuote = false;
+    for (qsizetype I = 0; I + LKeyLength <= LCount; ++I) {
+        const QChar LChar = AZeile.at(I);
+        if (!LQuote && (I == 0 || AZeile.at(I - 1) == u' ') && KeyAt(AZeile, I, LKey)) {
+            const qsizetype LValue = I + LKeyLength;
+            if (LValue >= LCount)
+                return false; // the key at the very end of the line
+            if (AZeile.at(LValue) == u'"') {
+                const qsizetype LClose = AZeile.indexOf(u'"', LValue + 1);
+                if (LClose < 0)
+                    return false; // an unclosed quote
+                AParam = AZeile.mid(LValue + 1, LClose - LValue - 1);
+                return true;
+            }
+            const qsizetype LBlank = AZeile.indexOf(u' ', LValue);
+            AParam = LBlank < 0 ? AZeile.mid(LValue) : AZeile.mid(LValue, LBlank - LValue);
+            return true;
+        }
+        if (LChar == u'"')
+            LQuote = !LQuote;
+    }
+    return false;
+}
+
+bool TQelCustomInterpreter::FindParam(const QString &AZeile, const QString &AName, QString &AParam)
+{
+    return FindParamIn(AZeile, AName, AParam);
+}
+
+bool TQelCustomInterpreter::FindParam(const QString &AName, QString &AParam)
+{
+    return FindParamIn(FLineP, AName, AParam);
+}
+
+QString TQelCustomInterpreter::FindParamString(const QString &AName, const QString &ADefault)
+{
+    return FindParamString(FLineP, AName, ADefault);
+}
+
+QString TQelCustomInterpreter::FindParamString(const QString &LineP, const QString &AName,
+                                               const QString &ADefault)
+{
+    QString LValue;
+    return FindParamIn(LineP, AName, LValue) ? LValue : ADefault;
+}
+
+QString TQelCustomInterpreter::FindParamStringLower(const QString &AName, const QString &ADefault)
+{
+    return QelLower(FindParamString(FLineP, AName, ADefault));
+}
+
+QString TQelCustomInterpreter::FindParamStringLower(const QString &ALineP, const QString &AName,
+                                                    const QString &ADefault)
+{
+    return QelLower(FindParamString(ALineP, AName, ADefault));
+}
+
+QString TQelCustomInterpreter::FindParamStringReplaced(const QString &LineP, const QString &AName,
+                                                       const QString &ADefault)
+{
+    QString LValue;
+    return FindParamIn(LineP, AName, LValue) ? ReplaceFunctions(LValue) : ADefault;
+}
+
+int TQelCustomInterpreter::FindParamInteger(const QString &AName, int ADefault)
+{
+    return FindParamInteger(FLineP, AName, ADefault);
+}
+
+int TQelCustomInterpreter::FindParamInteger(const QString &AZeile, const QString &AName,
+                                            int ADefault)
+{
+    QString LValue;
+    return FindParamIn(AZeile, AName, LValue) ? ToInteger(LValue, ADefault) : ADefault;
+}
+
+int TQelCustomInterpreter::FindParamIntegerReplaced(const QString &AZeile, const QString &AName,
+                                                    int ADefault)
+{
+    QString LValue;
+    return FindParamIn(AZeile, AName, LValue) ? ToInteger(ReplaceFunctions(LValue), ADefault)
+                                              : ADefault;
+}
+
+bool TQelCustomInterpreter::FindParamBoolean(const QString &AName, bool ADefault)
+{
+    return FindParamBoolean(FLineP, AName, ADefault);
+}
+
+bool TQelCustomInterpreter::FindParamBoolean(const QString &AZeile, const QString &AName,
+                                             bool ADefault)
+{
+    QString LValue;
+    return FindParamIn(AZeile, AName, LValue) ? StrToBoolJN(LValue) : ADefault;
+}
+
+bool TQelCustomInterpreter::FindParamBooleanReplaced(const QString &ALineP, const QString &AName,
+                                                     bool ADefault)
+{
+    QString LValue;
+    if (!FindParamIn(ALineP, AName, LValue))
+        return ADefault;
+    return StrToBoolJN(ReplaceFunctions(LValue));
+}
+
+float TQelCustomInterpreter::FindParamSingle(const QString &AName, float ADefault)
+{
+    return FindParamSingle(FLineP, AName, ADefault);
+}
+
+float TQelCustomInterpreter::FindParamSingle(const QString &AZeile, const QString &AName,
+                                             float ADefault)
+{
+    QString LValue;
+    return FindParamIn(AZeile, AName, LValue) ? ToSingle(LValue, ADefault) : ADefault;
+}
+
+float TQelCustomInterpreter::FindParamSingleReplaced(const QString &AZeile, const QString &AName,
+                                                     float ADefault)
+{
+    QString LValue;
+    return FindParamIn(AZeile, AName, LValue) ? ToSingle(ReplaceFunctions(LValue), ADefault)
+                                              : ADefault;
+}
+
+// --- Combined readers ------------------------------------------------------------------
+
+TQelRight TQelCustomInterpreter::GetRight(const QString &AZeile, const QString &APostfix)
+{
+    const QString LLine = QelLower(AZeile);
+    const bool LReadOnly =
+        FindParamBooleanReplaced(LLine, QStringLiteral("ro") + APostfix, false);
+    const QString LDef =
+        FindParamStringLower(LLine, QStringLiteral("r") + APostfix, QStringLiteral("frm"));
+    const TQelRight LRight = FInter->GetRightOfDef(LDef);
+    return LReadOnly && LRight == qrWrite ? qrRead : LRight;
+}
+
+TQelRight TQelCustomInterpreter::GetRight(const QString &APostfix)
+{
+    return GetRight(FLineP, APostfix);
+}
+
+QString TQelCustomInterpreter::GetPrimaryKey(const QString &ALineP, const QString &APostfix)
+{
+    const QString LKey = FindParamStringReplaced(ALineP, QStringLiteral("k") + APostfix, QString());
+    if (!LKey.isEmpty())
+        return LKey;
+    QString LTable = FindParamStringReplaced(ALineP, QStringLiteral("t") + APostfix, QString());
+    const qsizetype LDot = LTable.indexOf(u'.');
+    if (LDot >= 0)
+        LTable = LTable.mid(LDot + 1);
+    if (LTable.isEmpty())
+        return QString();
+    IQelQueryService *LData = QelQueryService();
+    return LTable + (LData ? LData->DefaultIdExt() : QStringLiteral("_id"));
+}
+
+TQelDataQuelle TQelCustomInterpreter::FindParamQuelle(const QString &ALineP,
+                                                      TQelDataQuelle ADefault, int &AIndex,
+                                                      const QString &APostfix)
+{
+    AIndex = 0;
+    const QString LValue = FindParamStringLower(ALineP, QStringLiteral("q") + APostfix, QString());
+    struct TRow {
+        const char *Word;
+        TQelDataQuelle Quelle;
+    };
+    static const TRow KFirst[] = {
+        {"t", dqTable}, {"tbl", dqTable},     {"tab", dqTable},        {"table", dqTable},
+        {"s", dqSQL},   {"sql", dqSQL},       {"add", dqSqlAdd},       {"sqladd", dqSqlAdd},
+        {"merge", dqSqlMerge}, {"sqlmerge", dqSqlMerge}, {"d", dqData}, {"data", dqData},
+        {"dat", dqData}, {"l", dqLink},       {"link", dqLink},        {"linked", dqLink},
+    };
+    for (const TRow &LRow : KFirst)
+        if (LValue == QLatin1String(LRow.Word))
+            return LRow.Quelle;
+    if (LValue.startsWith(u'y')) {
+        AIndex = StrToIntDef(LValue.mid(1), 0);
+        return dqY;
+    }
+    static const TRow KSecond[] = {
+        {"j", dqJoin}, {"join", dqJoin}, {"f", dqFile}, {"file", dqFile},
+        {"http", dqHttp}, {"https", dqHttp}, {"xml", dqXML},
+    };
+    for (const TRow &LRow : KSecond)
+        if (LValue == QLatin1String(LRow.Word))
+            return LRow.Quelle;
+    if (LValue.size() == 7 && LValue.startsWith(QLatin1String("thread"))) {
+        AIndex = StrToIntDef(LValue.mid(6), 0);
+        return dqThread;
+    }
+    static const TRow KThird[] = {
+        {"thread", dqThread}, {"xmlthread", dqXMLThread}, {"json", dqJSON},
+        {"jsonthread", dqJSONThread}, {"text", dqText}, {"none", dqNone},
+    };
+    for (const TRow &LRow : KThird)
+        if (LValue == QLatin1String(LRow.Word))
+            return LRow.Quelle;
+    return ADefault;
+}
+
+void TQelCustomInterpreter::Vars2Strings(const QString &ALine, QStringList &AVars)
+{
+    // One pass with a blank appended: "v_" outside quotes starts a name up to
+    // "=", the value runs to the next blank outside quotes (a quoted value
+    // to the next quote, taken without the quotes).
+    const QString LLine = ALine + u' ';
+    bool LQuote = false;
+    qsizetype I = 0;
+    const qsizetype LCount = LLine.size();
+    while (I < LCount) {
+        const QChar LChar = LLine.at(I);
+        if (LChar == u'"') {
+            LQuote = !LQuote;
+            ++I;
+            continue;
+        }
+        if (LQuote || LChar != u'v' || I + 1 >= LCount || LLine.at(I + 1) != u'_') {
+            ++I;
+            continue;
+        }
+        const qsizetype LEq = LLine.indexOf(u'=', I + 2);
+        if (LEq < 0)
+            break;
+        const QString LName = LLine.mid(I + 2, LEq - I - 2);
+        qsizetype LEnd;
+        QString LValue;
+        if (LEq + 1 < LCount && LLine.at(LEq + 1) == u'"') {
+            LEnd = LLine.indexOf(u'"', LEq + 2);
+            if (LEnd < 0)
+                LEnd = LCount;
+            LValue = LLine.mid(LEq + 2, LEnd - LEq - 2);
+            ++LEnd;
+        } else {
+            LEnd = LLine.indexOf(u' ', LEq + 1);
+            LValue = LLine.mid(LEq + 1, LEnd - LEq - 1);
+        }
+        AVars.append(LName + u'=' + ReplaceFunctions(LValue));
+        I = LEnd;
+    }
+}
