@@ -7,6 +7,7 @@
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelPerformanceLog.h"
+#include "uQelStringList.h"
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 

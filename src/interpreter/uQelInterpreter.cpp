@@ -4,6 +4,7 @@
 
 #include "uQelError.h"
 #include "uQelInterpreterServices.h"
+#include "uQelStringList.h"
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 

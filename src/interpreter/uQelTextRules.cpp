@@ -1,7 +1,6 @@
 // This file contains the interpreter's text rules.
 #include "uQelTextRules.h"
 
-#include <QStringList>
 
 namespace {
 bool IsTrimmed(QChar AChar) { return AChar.unicode() <= u' '; }
@@ -55,25 +54,4 @@ QString QelLower(const QString &AText)
 bool QelSameText(const QString &A, const QString &B)
 {
     return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
-// Splits a text into lines at CR LF, LF or CR; a final line break adds no
-// empty line (the class library's rule for a list's text).
-QStringList QelSplitLines(const QString &AText)
-{
-    QStringList LLines;
-    qsizetype LStart = 0;
-    const qsizetype LCount = AText.size();
-    for (qsizetype I = 0; I < LCount; ++I) {
-        const QChar LChar = AText.at(I);
-        if (LChar != u'\r' && LChar != u'\n')
-            continue;
-        LLines.append(AText.mid(LStart, I - LStart));
-        if (LChar == u'\r' && I + 1 < LCount && AText.at(I + 1) == u'\n')
-            ++I;
-        LStart = I + 1;
-    }
-    if (LStart < LCount)
-        LLines.append(AText.mid(LStart));
-    return LLines;
 }

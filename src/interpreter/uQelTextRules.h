@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // Removes every character <= " " at both ends (not the Unicode blanks).
 QString QelTrim(const QString &AText);
@@ -15,6 +14,3 @@ QString QelUpper(const QString &AText);
 QString QelLower(const QString &AText);
 // Equal without regard to case.
 bool QelSameText(const QString &A, const QString &B);
-// Splits a text into lines at CR LF, LF or CR; a final line break adds no
-// empty line.
-QStringList QelSplitLines(const QString &AText);

@@ -3,6 +3,7 @@
 
 #include "uQelError.h"
 #include "uQelInterpreterModuleList.h"
+#include "uQelStringList.h"
 #include "uQelTextRules.h"
 
 namespace qeltest {
