@@ -842,18 +842,19 @@ bool startsWithCi(const QString &AText, qsizetype APos, QStringView AWhat)
         && APos + AWhat.size() <= AText.size();
 }
 
-// True when the pattern holds a 12-hour marker after APos.
+// True when an "h" at APos - 1 shows the 12-hour clock: the next "a" after it
+// (outside quotes, before another "h") starts "am/pm" or "a/p".
 bool uses12Hours(const QString &APattern, qsizetype APos)
 {
+    bool quoted = false;
     for (qsizetype i = APos; i < APattern.size(); ++i) {
         const QChar c = APattern[i];
         if (c == u'\'' || c == u'"') {
-            const qsizetype end = APattern.indexOf(c, i + 1);
-            if (end < 0)
-                return false;
-            i = end;
-        } else if (startsWithCi(APattern, i, u"am/pm") || startsWithCi(APattern, i, u"a/p")) {
-            return true;
+            quoted = !quoted;
+        } else if (!quoted && (c == u'h' || c == u'H')) {
+            return false;
+        } else if (!quoted && (c == u'a' || c == u'A')) {
+            return startsWithCi(APattern, i, u"am/pm") || startsWithCi(APattern, i, u"a/p");
         }
     }
     return false;
@@ -864,8 +865,6 @@ void formatInto(QString &AOut, const QString &APattern, const TQelDateParts &AP,
 {
     const qsizetype n = APattern.size();
     QChar lastToken;
-    bool twelve = false;
-    bool twelveChecked = false;
     for (qsizetype i = 0; i < n;) {
         const QChar c = APattern[i];
         QChar token = c.unicode() < 128 ? c.toUpper() : c;
@@ -910,12 +909,8 @@ void formatInto(QString &AOut, const QString &APattern, const TQelDateParts &AP,
             break;
         }
         case u'H': {
-            if (!twelveChecked) {
-                twelve = uses12Hours(APattern, i);
-                twelveChecked = true;
-            }
             int hour = AP.Hour;
-            if (twelve) {
+            if (uses12Hours(APattern, i + run)) {
                 hour %= 12;
                 if (hour == 0)
                     hour = 12;
@@ -933,7 +928,7 @@ void formatInto(QString &AOut, const QString &APattern, const TQelDateParts &AP,
             i += run;
             break;
         case u'Z':
-            AOut += run >= 3 ? QString::number(AP.Msec).rightJustified(3, u'0') : QString::number(AP.Msec);
+            AOut += QString::number(AP.Msec).rightJustified(qMin(run, 3), u'0');
             i += run;
             break;
         case u'T':
@@ -950,7 +945,7 @@ void formatInto(QString &AOut, const QString &APattern, const TQelDateParts &AP,
                     formatInto(AOut, QStringLiteral("hh:nn:ss"), AP, ATimeIsZero, ADepth + 1);
                 }
             }
-            i += 1;
+            i += run;
             break;
         case u'A':
             if (startsWithCi(APattern, i, u"am/pm")) {

@@ -188,10 +188,11 @@ QString DateTimeToStr(TDateTime AValue);
 //   m mm mmm mmmm   month, two digits, "Mrz", "März" - but m/mm right after
 //                   an h/hh (only letters count as "after") are minutes
 //   yy yyyy         two- or four-digit year
-//   h hh  n nn  s ss  z zzz   hour, minute, second, millisecond
+//   h hh  n nn  s ss  z zz zzz   hour, minute, second, millisecond
 //   t tt            "hh:mm" and "hh:mm:ss"
-//   c               "dd.mm.yyyy" and, when the time is not 0, " hh:mm:ss"
-//   am/pm a/p       12-hour clock with "am"/"pm" or "a"/"p" (case as written)
+//   c (cc ...)      "dd.mm.yyyy" and, when the time is not 0, " hh:mm:ss"
+//   am/pm a/p       "am"/"pm" or "a"/"p" (case as written); an h whose next
+//                   "a" (before another h) starts one of them shows 1..12
 //   /  :            the date separator "." and the time separator ":"
 //   '..' ".."       literal text; every other character is literal
 // An empty pattern is "c".  A value outside the calendar gives "".
