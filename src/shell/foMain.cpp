@@ -2,14 +2,19 @@
 // close, the side panels, the scale and the F9/F5 keys (see foMain.h).
 #include "foMain.h"
 
+#include "dmMain.h"
 #include "uQelClientTab.h"
 #include "uQelDebugColumn.h"
 #include "uQelLogPage.h"
+#include "uQelShellBridge.h"
+#include "uQelToolWindow.h"
 #include "uQelScale.h"
 #include "uQelScaleBar.h"
 #include "uQelSideSplitter.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -37,12 +42,25 @@ TfrmMain::TfrmMain() : QWidget(nullptr)
     timClose->setSingleShot(true);
     timClose->setInterval(100);
     connect(timClose, &QTimer::timeout, this, &TfrmMain::timCloseTimer);
+    timInit = new QTimer(this);
+    timInit->setSingleShot(true);
+    timInit->setInterval(100);
+    connect(timInit, &QTimer::timeout, this, &TfrmMain::timInitTimer);
     pnlTop->hide();
+    FBridge = std::make_unique<TQelShellBridge>(this);
+    QelSetShellServices(FBridge.get());
 }
 
 TfrmMain::~TfrmMain()
 {
     FQelTabList.clear(); // every tab goes before its page
+    // The windows go in the reverse order of their creation; each saves its
+    // position into the user settings file on the way.
+    while (!FToolWindows.empty())
+        FToolWindows.pop_back();
+    FDataMain.reset();
+    FDataWD.reset();
+    QelSetShellServices(nullptr);
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -54,6 +72,9 @@ void TfrmMain::BuildLayout()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The bars keep their design widths; a small window cuts them off
+    // instead of refusing its size.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     BuildBottomBar(); // the scale bar first: the side panels read it
     BuildTopPanel();
     layout->addWidget(pnlTop, 1);
@@ -89,6 +110,12 @@ void TfrmMain::BuildBottomBar()
     btnUser->setEnabled(false);
     edtUser->setEnabled(false);
     connect(tbScale, &QSlider::valueChanged, this, &TfrmMain::ScaleChanged);
+    connect(cmbUser, &QComboBox::currentIndexChanged, this, &TfrmMain::cmbUserChange);
+    connect(btnUser, &QPushButton::clicked, this, &TfrmMain::btnUserClick);
+    connect(edtUser, &QLineEdit::returnPressed, this, [this] {
+        if (FIsAdmin)
+            LoadUsers();
+    });
     connect(tbScale, &TQelScaleBar::DoubleClicked, this,
             [this] { tbScale->setValue(FDoubleClickSclale); });
 }
@@ -110,6 +137,11 @@ void TfrmMain::BuildTopPanel()
     debugContent->resize(106, 570);
     vsbDebug->setWidget(debugContent);
     DebugColumn = new TQelDebugColumn(debugContent);
+    cbExec = DebugColumn->cbExec;
+    cbSelect = DebugColumn->cbSelect;
+    cbUpsert = DebugColumn->cbUpsert;
+    cbRequest = DebugColumn->cbRequest;
+    cbResponse = DebugColumn->cbResponse;
     QelScaleKeepGeometry(vsbDebug);
     splitDebug = new TQelSideSplitter(vsbDebug, pnlTop);
 
@@ -225,14 +257,18 @@ void TfrmMain::TabControl1Change()
 {
     if (FTabChangeDetached > 0)
         return;
-    QWidget *page = ActivePage();
-    if (page != tabPlus) {
-        if (TQelClientTab *tab = FindClientTab(page))
-            tab->SetRightUserId(CurrentRightUserId());
+    if (ActivePage() != tabPlus) {
+        ActiveTabFollowsRightUser();
         return;
     }
     TQelTabChangeDetach detach(this);
     TQelClientTab::NewTab(QStringLiteral("Neuer Tab"), QString(), false);
+}
+
+void TfrmMain::ActiveTabFollowsRightUser()
+{
+    if (TQelClientTab *tab = FindClientTab(ActivePage()))
+        tab->SetRightUserId(CurrentRightUserId());
 }
 
 void TfrmMain::CloseTab(TQelClientTab *ATab, QWidget *APrior)
@@ -324,7 +360,7 @@ void TfrmMain::ScaleChanged()
 
 QString TfrmMain::CurrentRightUserId() const
 {
-    return QString();
+    return FDataMain ? FDataMain->RightUserId : QString();
 }
 
 bool TfrmMain::IsAdmin() const

@@ -17,11 +17,13 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -29,10 +31,14 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class QTimer;
+class TdataMain;
+class TfrmQelDbDebug;
+class TfrmQelToolWindow;
 class TQelClientTab;
 class TQelDebugColumn;
 class TQelLogPage;
 class TQelScaleBar;
+class TQelShellBridge;
 class TQelSideSplitter;
 class TStringIniFile;
 
@@ -74,10 +80,29 @@ public:
     // Reloads the menu; nothing while there is no menu.
     void LoadMenu();
 
-    // ---- start-up ----------------------------------------------------------
+    // ---- start-up and shut-down -----------------------------------------------
     // Start-up stages 4100 to 4600: scale and side panels, user switch,
     // administrator flag, command history, menu.
     void Init();
+    // Asks the application to terminate; the start-up runs no further step.
+    void Terminate();
+    bool Terminating() const { return FTerminating; }
+    // The data module and the tool windows; none before the login.
+    TdataMain *DataMain() const { return FDataMain.get(); }
+    TfrmQelToolWindow *ToolWindow(int AKind) const;
+    TfrmQelDbDebug *DbDebugWindow() const;
+
+    // ---- user switch -------------------------------------------------------
+    // Fills the user switch from the data cache (with the filter text) and
+    // applies the selected user.
+    void LoadUsers();
+    // Makes the selected user the right user (only administrators choose
+    // another than the logged-in user), reloads the groups and the menu and
+    // lets the active client tab follow.
+    void cmbUserChange();
+    // "U": the data cache reads its lists again, the filter is emptied and
+    // the users are loaded again.
+    void btnUserClick();
 
     // ---- scale -----------------------------------------------------------
     // The scale bar's value divided by 100.
@@ -107,6 +132,13 @@ public:
     TQelDebugColumn *DebugColumn = nullptr; // the debug column's controls; owned by vsbDebug
     QAction *actF9 = nullptr;
     QAction *actF5 = nullptr;
+    // The debug column's switches the data module and the web module read
+    // (those of DebugColumn).
+    QCheckBox *cbExec = nullptr;
+    QCheckBox *cbSelect = nullptr;
+    QCheckBox *cbUpsert = nullptr;
+    QCheckBox *cbRequest = nullptr;
+    QCheckBox *cbResponse = nullptr;
 
     // Side panel widths in design units (the saved DebugWidth, MenuWidth).
     double DebugWidth() const { return FDebugWidth; }
@@ -127,6 +159,14 @@ private:
     void BuildLayout();
     void BuildBottomBar();
     void BuildTopPanel();
+    void FormShow();
+    void CreateWindows();
+    void timInitTimer();
+    void RunStartup();
+    void FormClose();
+    void PlaceMenu();
+    void SaveMenuExpansion();
+    void ActiveTabFollowsRightUser();
     void TabControl1Change();
     void ActivatePage(QWidget *APage);
     TQelClientTab *FindClientTab(QWidget *ATabItem) const;
@@ -138,6 +178,15 @@ private:
 
     std::vector<std::unique_ptr<TQelClientTab>> FQelTabList; // owned, creation order
     QTimer *timClose = nullptr;                              // owned by the window
+    QTimer *timInit = nullptr;                               // owned by the window
+    std::unique_ptr<TQelShellBridge> FBridge;                // registered while the window lives
+    std::unique_ptr<QObject> FDataWD;                        // the customer's data module
+    std::unique_ptr<TdataMain> FDataMain;
+    std::vector<std::unique_ptr<TfrmQelToolWindow>> FToolWindows; // creation order
+    bool FShown = false;       // the login gate ran
+    bool FTerminating = false; // Terminate was asked
+    bool FUserChangeDetached = false;
+    QStringList FUserKeys; // the keys of cmbUser's entries, in list order
     TQelClientTab *FCloseTab = nullptr;                      // the pending close; not owned
     QPointer<QWidget> FClosePrior;                           // not owned
     int FTabChangeDetached = 0;  // > 0 while the change handling is detached

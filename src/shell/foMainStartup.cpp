@@ -1,24 +1,268 @@
 // This file contains TfrmMain's start-up and shut-down: the login gate, the
-// creation of the data modules and tool windows, the one-shot start-up step
-// and the saving of the window's state when it closes (see foMain.h).
+// creation of the data modules and tool windows, the one-shot start-up step,
+// the user switch and the saving of the window's state when it closes (see
+// foMain.h).
 #include "foMain.h"
 
+#include "dmMain.h"
+#include "foLogin.h"
+#include "foQelDbDebug.h"
 #include "uQelClientTab.h"
+#include "uQelDataLayer.h"
+#include "uQelError.h"
+#include "uQelFmxUtils.h"
+#include "uQelRunMode.h"
+#include "uQelScaleBar.h"
+#include "uQelShellBridge.h"
+#include "uQelShellFolders.h"
+#include "uQelStartup.h"
+#include "uQelToolWindow.h"
+#include "uQelUserSwitch.h"
+#include "uQelVersion.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QString KFrm = QStringLiteral("FRM");
+
+QString ErrorText(const std::exception &AError)
+{
+    if (const auto *e = dynamic_cast<const EQelError *>(&AError))
+        return e->Message();
+    return QString::fromUtf8(AError.what());
+}
+
+// The scale bar's value for a stored scale (within 50 to 400).
+int ScaleBarValue(double AStored)
+{
+    if (!std::isfinite(AStored))
+        return 100;
+    return int(std::lround(std::clamp(AStored, 50.0, 400.0)));
+}
+
+// Runs AStep; an error is shown in the program's message box, prefixed by
+// APrefix when one is given, and goes no further.
+template <typename F>
+void Guarded(F AStep, const std::function<QString()> &APrefix = {})
+{
+    QString message;
+    try {
+        AStep();
+        return;
+    } catch (const std::exception &e) {
+        message = ErrorText(e);
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    if (APrefix)
+        QelShellMessage(APrefix());
+    QelShellMessage(message);
+}
+
+} // namespace
+
+// ---- login gate ------------------------------------------------------------------
 
 void TfrmMain::showEvent(QShowEvent *AEvent)
 {
     QWidget::showEvent(AEvent);
+    if (FShown)
+        return;
+    FShown = true;
+    // The login runs once the window is on the screen and the loop runs.
+    QTimer::singleShot(0, this, [this] { Guarded([this] { FormShow(); }); });
 }
 
-void TfrmMain::closeEvent(QCloseEvent *AEvent)
+void TfrmMain::FormShow()
 {
-    FQelTabList.clear();
-    AEvent->accept();
+    if (!TfrmLogin::Login()) {
+        Terminate();
+        return;
+    }
+    pnlTop->show();
+    CreateWindows();
+    timInit->start();
+}
+
+void TfrmMain::CreateWindows()
+{
+    FDataWD = QelCreateCustomerDataModule();
+    RunMode = 0;
+    FDataMain = std::make_unique<TdataMain>(
+        TdataMain::TPlaces{QelProgramFolder(), QString(), QelUserSettingsFolder()});
+    for (TQelToolWindowKind kind : QelToolWindowOrder)
+        FToolWindows.push_back(QelCreateToolWindow(kind));
+}
+
+void TfrmMain::Terminate()
+{
+    FTerminating = true;
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+TfrmQelToolWindow *TfrmMain::ToolWindow(int AKind) const
+{
+    for (const auto &w : FToolWindows)
+        if (int(w->Kind()) == AKind)
+            return w.get();
+    return nullptr;
+}
+
+TfrmQelDbDebug *TfrmMain::DbDebugWindow() const
+{
+    return qobject_cast<TfrmQelDbDebug *>(ToolWindow(int(TQelToolWindowKind::twDbDebug)));
+}
+
+// ---- the start-up step -------------------------------------------------------------
+
+void TfrmMain::timInitTimer()
+{
+    timInit->stop();
+    Guarded([this] { RunStartup(); }, [] { return StartupFailureText(); });
+}
+
+void TfrmMain::RunStartup()
+{
+    StartupStage = 1000;
+    if (!FDataMain->Init() || FTerminating)
+        return; // the login was given up: nothing later runs
+
+    StartupStage = 2000;
+    setWindowTitle(FDataMain->ProgName() + ProgVersion() + QStringLiteral(" - ")
+                   + FDataMain->DBName());
+    if (TStringIniFile *user = FDataMain->UserIni())
+        IniToFormPos(this, user, KFrm, 10, 10, 1000, 700);
+    for (const auto &w : FToolWindows)
+        if (w->Spec().RestoredAtStartup)
+            w->StartupRestore();
+
+    StartupStage = 3000;
+    if (TfrmQelToolWindow *migration = ToolWindow(int(TQelToolWindowKind::twMigration)))
+        migration->StartupInit();
+
+    StartupStage = 4000;
+    Init();
+
+    StartupStage = 5000;
+    ActivatePage(tabPlus); // opens the first client tab "Neuer Tab"
 }
 
 void TfrmMain::Init()
+{
+    TStringIniFile *user = FDataMain ? FDataMain->UserIni() : nullptr;
+    StartupStage = 4100;
+    if (user) {
+        tbScale->setValue(ScaleBarValue(user->ReadFloat(KFrm, QStringLiteral("Scale"), 100)));
+        FDebugWidth = user->ReadFloat(KFrm, QStringLiteral("DebugWidth"), 120);
+        FMenuWidth = user->ReadFloat(KFrm, QStringLiteral("MenuWidth"), 120);
+    }
+    ArrangeSidePanels();
+
+    StartupStage = 4200;
+    LoadUsers();
+
+    StartupStage = 4300;
+    TQelUserSwitchSource &cache = QelUserSwitchSource();
+    cache.SetIsAdmin(cache.RightIsAdmin());
+    FIsAdmin = cache.IsAdmin();
+    if (FDebugWidth == 0 || !FIsAdmin)
+        FDebugWidth = 0;
+    ArrangeSidePanels();
+    cmbUser->setEnabled(FIsAdmin);
+    edtUser->setEnabled(FIsAdmin);
+    btnUser->setEnabled(FIsAdmin);
+
+    StartupStage = 4400;
+    TQelClientTab::LoadCommandHistory();
+
+    StartupStage = 4500;
+    PlaceMenu();
+
+    StartupStage = 4600;
+}
+
+void TfrmMain::PlaceMenu()
+{
+}
+
+// ---- user switch -------------------------------------------------------------------
+
+void TfrmMain::LoadUsers()
+{
+    try {
+        QVector<TQelUserEntry> users = QelUserSwitchSource().LoadUsers(edtUser->text());
+        FUserChangeDetached = true;
+        cmbUser->clear();
+        FUserKeys.clear();
+        for (const TQelUserEntry &u : users) {
+            cmbUser->addItem(u.Caption);
+            FUserKeys << u.Key;
+        }
+        QString me = FDataMain ? FDataMain->UserGuid() : QString();
+        cmbUser->setCurrentIndex(TQelUserSwitch::InitialIndex(users, me));
+        FUserChangeDetached = false;
+    } catch (const std::exception &e) {
+        FUserChangeDetached = false;
+        QelShellMessage(QStringLiteral("Error while loading users list: ") + ErrorText(e)
+                        + QStringLiteral("   ") + QString::number(StartupStage)
+                        + QStringLiteral("   ") + StartupConnectionText);
+    }
+    cmbUserChange();
+}
+
+void TfrmMain::cmbUserChange()
+{
+    if (FUserChangeDetached || !FDataMain)
+        return;
+    int i = cmbUser->currentIndex();
+    QString chosen = (i >= 0 && i < FUserKeys.size()) ? FUserKeys[i] : QString();
+    // Only administrators switch the right user; the disabled controls are
+    // not the only guard.
+    FDataMain->RightUserId = TQelUserSwitch::RightUserFor(chosen, FDataMain->UserGuid(), FIsAdmin);
+    QelUserSwitchSource().RefreshUserGroups(FDataMain->RightUserId);
+    LoadMenu();
+    ActiveTabFollowsRightUser();
+}
+
+void TfrmMain::btnUserClick()
+{
+    if (!FIsAdmin)
+        return;
+    QelUserSwitchSource().RefreshAll();
+    edtUser->clear();
+    LoadUsers();
+}
+
+// ---- shut-down ---------------------------------------------------------------------
+
+void TfrmMain::closeEvent(QCloseEvent *AEvent)
+{
+    Guarded([this] { FormClose(); });
+    AEvent->accept();
+}
+
+void TfrmMain::FormClose()
+{
+    if (TStringIniFile *user = FDataMain ? FDataMain->UserIni() : nullptr) {
+        FormPosToIni(this, user, KFrm);
+        user->WriteFloat(KFrm, QStringLiteral("Scale"), tbScale->value());
+        user->WriteFloat(KFrm, QStringLiteral("DebugWidth"), FDebugWidth);
+        user->WriteFloat(KFrm, QStringLiteral("MenuWidth"), FMenuWidth);
+        SaveMenuExpansion();
+    }
+    FQelTabList.clear();
+}
+
+void TfrmMain::SaveMenuExpansion()
 {
 }

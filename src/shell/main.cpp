@@ -1,7 +1,10 @@
 // This file contains the main program of QelClientFM: the application
 // object, the process-wide objects in their order, the main window and the
-// event loop.
+// event loop. The process-wide objects go in the reverse order after every
+// window is gone; the data layer's end writes the user settings file a last
+// time.
 #include "foMain.h"
+#include "uQelDataLayer.h"
 #include "uQelIconFont.h"
 
 #include <QApplication>
@@ -9,14 +12,21 @@
 
 int main(int argc, char **argv)
 {
+    // The program formats through its value layer; the default locale only
+    // shows a slip in the form the users expect.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QApplication app(argc, argv);
+    // The program's random draws come from QRandomGenerator::global(),
+    // which seeds itself from the system once, before the first draw.
     QelLoadIconFonts();
     int result = 0;
     {
-        TfrmMain main;
-        main.show();
-        result = app.exec();
+        TQelDataLayer dataLayer; // named queries and the user settings file
+        {
+            TfrmMain main;
+            main.show();
+            result = app.exec();
+        }
     }
     return result;
 }

@@ -84,3 +84,7 @@ void TQelClientTab::SetRightUserId(const QString &AValue)
 void TQelClientTab::Return2Tab()
 {
 }
+
+void TQelClientTab::LoadCommandHistory()
+{
+}

@@ -54,6 +54,9 @@ public:
     // Hands the tab back after a close elsewhere returned to its page.
     void Return2Tab();
 
+    // Reads the command history of the user settings file (start-up stage 4400).
+    static void LoadCommandHistory();
+
 private:
     QLabel *FLabelCaption = nullptr; // the large caption label; owned by the tab
     QWidget *FPanelDesk = nullptr;   // owned by the tab

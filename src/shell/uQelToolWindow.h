@@ -1,0 +1,88 @@
+// This file contains TfrmQelToolWindow, the base of the windows the main
+// window creates after the login (statement confirmation, code editor, debug
+// node and debug log windows, migration and migration compare windows): a
+// top-level window (shown modelessly or modally) with a desk panel that the main window's scale applies to,
+// and a section of the user settings file for its position.
+//
+// The windows of the later subsystems register a factory here; a window
+// without a registered factory is created as an empty window that only keeps
+// its position, so the start-up order and the positions hold from the start.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+
+// The tool windows, in the order the main window creates them.
+enum class TQelToolWindowKind {
+    twDbDebug,          // statement confirmation window, section "Debug DB"
+    twCode,             // code editor, section "Code"
+    twDebugNode,        // debug node window, section "Debug Node"
+    twDebugLog,         // debug log window, section "Debug"
+    twMigration,        // migration window, section "Migration"
+    twMigrationCompare, // migration compare window, section "Migration Compare"
+};
+
+// Where a tool window keeps its position and what it starts with.
+struct TQelToolWindowSpec {
+    TQelToolWindowKind Kind;
+    const char *Title;   // caption of the empty window
+    const char *Section; // section of the user settings file
+    int Left, Top, Width, Height; // defaults
+    bool RestoredAtStartup;       // restored at start-up step 2000, else at its first showing
+};
+
+// The table of the tool windows, in creation order.
+const TQelToolWindowSpec &QelToolWindowSpec(TQelToolWindowKind AKind);
+extern const TQelToolWindowKind QelToolWindowOrder[6];
+
+class TfrmQelToolWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmQelToolWindow(TQelToolWindowKind AKind, QWidget *AParent = nullptr);
+    // Saves the position into the user settings file when there is one and
+    // the window was restored or shown (a window never shown keeps the
+    // stored position).
+    ~TfrmQelToolWindow() override;
+
+    TQelToolWindowKind Kind() const { return FKind; }
+    const TQelToolWindowSpec &Spec() const { return QelToolWindowSpec(FKind); }
+    // The panel that fills the window; the main window's scale applies to it.
+    QWidget *Desk() const { return pnlDesk; }
+
+    // Restores the position from the user settings file (defaults of the
+    // table); nothing before the data module made that file.
+    void RestorePosition();
+    // Writes the position into the user settings file (not yet to disk).
+    void SavePosition();
+
+    // Start-up step 2000 for a window restored then: its position (a window
+    // with more to restore, such as the code editor's font size, adds it).
+    virtual void StartupRestore() { RestorePosition(); }
+    // Start-up step 3000 (the migration window's Init); nothing by default.
+    virtual void StartupInit() {}
+
+protected:
+    QWidget *pnlDesk = nullptr; // owned by the window
+
+private:
+    TQelToolWindowKind FKind;
+    bool FPositionKnown = false;        // restored or shown: worth saving
+};
+
+// Creates the window of a kind; registered by the subsystem that builds it.
+using TQelToolWindowFactory = std::function<std::unique_ptr<TfrmQelToolWindow>()>;
+void QelRegisterToolWindow(TQelToolWindowKind AKind, TQelToolWindowFactory AFactory);
+// The registered window of that kind, else the shell's own (the statement
+// confirmation window) or the empty window.
+std::unique_ptr<TfrmQelToolWindow> QelCreateToolWindow(TQelToolWindowKind AKind);
+
+// The customer's data module TdataWD, created after the login and before
+// the data module; registered by the customer module (it registers its own
+// services with the data layer). Without a factory an empty object stands
+// in its place.
+using TQelDataModuleFactory = std::function<std::unique_ptr<QObject>()>;
+void QelRegisterCustomerDataModule(TQelDataModuleFactory AFactory);
+std::unique_ptr<QObject> QelCreateCustomerDataModule();

@@ -1,0 +1,272 @@
+// Tests of the client's start-up and shut-down on real databases: the login
+// gate, the start-up step, its failure message, the user switch's guard and
+// the state saved when the main window closes; and a screenshot of the main
+// window after start-up for a reviewer to look at.
+#include "dmMain.h"
+#include "foMain.h"
+#include "uOsStuff.h"
+#include "uPlatformTables.h"
+#include "uQelClientTab.h"
+#include "uQelCrypt.h"
+#include "uQelDataLayer.h"
+#include "uQelLoginSettings.h"
+#include "uQelScaleBar.h"
+#include "uQelStartup.h"
+#include "uQelUserSwitch.h"
+#include "uShellTestDriver.h"
+#include "uTestSupport.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+
+using namespace qeltest;
+
+namespace {
+
+// The data cache's side of the user switch with two users.
+class TTwoUsers : public TQelUserSwitchSource {
+public:
+    explicit TTwoUsers(bool AAdmin) : FAdmin(AAdmin) {}
+    QVector<TQelUserEntry> LoadUsers(const QString &AFilter) override
+    {
+        Filters << AFilter;
+        return {{"U-ANNA", "Anna Adler"}, {"U-CARL", "Carl Cramer"}};
+    }
+    void RefreshUserGroups(const QString &AUserUserId) override { Groups << AUserUserId; }
+    void RefreshAll() override { ++Refreshes; }
+    bool RightIsAdmin() const override { return FAdmin; }
+    bool IsAdmin() const override { return FIsAdmin; }
+    void SetIsAdmin(bool AValue) override { FIsAdmin = AValue; }
+    QStringList Filters;
+    QStringList Groups;
+    int Refreshes = 0;
+
+private:
+    bool FAdmin;
+    bool FIsAdmin = false;
+};
+
+class ClientStartUp : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        static const QString keys = QelCryptKeyTableText();
+        QelCryptSetKeyTableText(keys);
+        SetRootFolder(FDir->path());
+        SetUserRootFolder(FDir->path() + "/user/");
+        FDbFile = createSqliteFile(FDir->path(), "client.sqlite");
+        createPlatformTables(FDbFile, Generation::qg303);
+        PlatformUser anna{"U-ANNA", "anna", QelPasswordHash("geheim"), "aadler", "AA",
+                          {"user.staff"}};
+        execSqlite(FDbFile, platformUserSql(Dialect::Sqlite, Generation::qg303, anna));
+        WriteSettings("[testdb]\nName=Test DB\nuProviderName=SQLite\nDriverName=SQLite\n"
+                      "Database=" + FDbFile + "\nQG=303\n");
+        FLayer = std::make_unique<TQelDataLayer>();
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        FLayer.reset();
+        QelSetUserSwitchSource(nullptr);
+        SetRootFolder(QString());
+        SetUserRootFolder(QString());
+    }
+    void WriteSettings(const QString &ASection)
+    {
+        writeFile("QelClientFM.ini",
+                  ("[DB]\ncount=1\ndefault=0\ndb_1=testdb\n" + ASection).toUtf8());
+    }
+    // Shows the main window; the driver answers the login dialogs.
+    void Start()
+    {
+        FMain = std::make_unique<TfrmMain>();
+        FMain->show();
+    }
+    bool WaitStarted()
+    {
+        return WaitFor([] { return StartupStage == 5000; });
+    }
+    QStringList PageTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < FMain->TabControl1->count(); ++i)
+            texts << FMain->TabControl1->tabText(i);
+        return texts;
+    }
+    QString UserFile() const { return FDir->path() + "/user/QelClientFM.ini"; }
+
+    QString FDbFile;
+    std::unique_ptr<TQelDataLayer> FLayer;
+    std::unique_ptr<TfrmMain> FMain;
+    TModalDriver FDriver;
+};
+
+} // namespace
+
+TEST_F(ClientStartUp, ACorrectLoginEndsWithTheCaptionAndOneNewTabBetweenLogAndPlus)
+{
+    StartupStage = 0;
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted()) << FDriver.Messages().join(" | ").toStdString();
+    EXPECT_EQ(FMain->windowTitle(), QStringLiteral("QEL Client1.04 - testdb"));
+    EXPECT_EQ(PageTexts(), (QStringList{"Log", "Neuer Tab", "+"}));
+    ASSERT_EQ(FMain->QelTabList().size(), 1u);
+    EXPECT_EQ(FMain->ActivePage(), FMain->QelTabList()[0]->Page());
+    EXPECT_TRUE(FMain->pnlTop->isVisible());
+    EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
+    EXPECT_TRUE(FDriver.Messages().isEmpty()) << FDriver.Messages().join(" | ").toStdString();
+    // Nobody is an administrator without the data cache's word.
+    EXPECT_FALSE(FMain->vsbDebug->isVisible());
+    EXPECT_FALSE(FMain->cmbUser->isEnabled());
+
+    // A reviewer's look at the window after start-up.
+    QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
+    QString png = QCoreApplication::applicationDirPath() + "/artifacts/main_window.png";
+    EXPECT_TRUE(FMain->grab().save(png, "PNG")) << png.toStdString();
+}
+
+TEST_F(ClientStartUp, AWrongPasswordFirstShowsLoginIncorrectAndTheDialogAgain)
+{
+    FDriver.QueueLogin("anna", "falsch");
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted()) << FDriver.Messages().join(" | ").toStdString();
+    EXPECT_EQ(FDriver.LoginCount(), 2);
+    EXPECT_EQ(FDriver.Messages(), QStringList{"Login incorrect"});
+    EXPECT_EQ(FMain->QelTabList().size(), 1u);
+    EXPECT_FALSE(FMain->Terminating());
+}
+
+TEST_F(ClientStartUp, AbortAtTheFirstLoginEndsTheProgramBeforeAnythingIsCreated)
+{
+    StartupStage = 0;
+    FDriver.QueueLogin("anna", "geheim", 0, false);
+    Start();
+    ASSERT_TRUE(WaitFor([this] { return FMain->Terminating(); }));
+    WaitFor([] { return false; }, 200); // the 100 ms step would have run by now
+    EXPECT_EQ(FMain->DataMain(), nullptr);
+    EXPECT_FALSE(FMain->pnlTop->isVisible());
+    EXPECT_EQ(StartupStage, 0);
+    FMain->close();
+    FMain.reset();
+    FLayer.reset();
+    EXPECT_FALSE(readFile("user/QelClientFM.ini").contains("[FRM]"));
+}
+
+TEST_F(ClientStartUp, AbortInTheRetryDialogRunsNoLaterStep)
+{
+    FDriver.QueueLogin("anna", "falsch");
+    FDriver.QueueLogin("anna", "geheim", 0, false);
+    Start();
+    ASSERT_TRUE(WaitFor([this] { return FMain->Terminating(); }));
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(FDriver.Messages(), QStringList{"Login incorrect"});
+    EXPECT_LT(StartupStage, 2000);
+    EXPECT_EQ(FMain->windowTitle(), QStringLiteral("QEL Client"));
+    EXPECT_TRUE(FMain->QelTabList().empty());
+    EXPECT_EQ(FMain->DataMain()->RightUserId, QString());
+}
+
+TEST_F(ClientStartUp, AnUnreachablePostgresShowsTheStageAndTheErrorAndTheProgramStaysOpen)
+{
+    WriteSettings("[testdb]\nName=Test DB\nuProviderName=PostgreSQL\nDriverName=postgres\n"
+                  "uServer=127.0.0.1:1\nDatabase=nowhere\nUser=nobody\nQG=303\n");
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitFor([this] { return FDriver.Messages().size() >= 2; }, 20000))
+        << FDriver.Messages().join(" | ").toStdString();
+    EXPECT_TRUE(FDriver.Messages()[0].startsWith("1126   ")) << FDriver.Messages()[0].toStdString();
+    EXPECT_EQ(FDriver.Messages()[0], QStringLiteral("1126   ") + StartupConnectionText);
+    EXPECT_FALSE(FDriver.Messages()[1].isEmpty());
+    EXPECT_EQ(StartupStage, 1126);
+    EXPECT_TRUE(FMain->isVisible());
+    EXPECT_FALSE(FMain->Terminating());
+    EXPECT_TRUE(FMain->QelTabList().empty());
+}
+
+TEST_F(ClientStartUp, ClosingSavesPositionScaleAndPanelWidthsToTheUserSettingsFile)
+{
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted());
+    FMain->tbScale->setValue(125);
+    FMain->SetSidePanelWidths(0, 150);
+    FMain->close();
+    FMain.reset();
+    FLayer.reset(); // the data layer's end writes the file a last time
+    TStringIniFile user(UserFile());
+    for (const char *key : {"Left", "Top", "Width", "Height"})
+        EXPECT_TRUE(user.ValueExists("FRM", key)) << key;
+    EXPECT_EQ(user.ReadInteger("FRM", "Width", 0), 1000);
+    EXPECT_DOUBLE_EQ(user.ReadFloat("FRM", "Scale", 0), 125);
+    EXPECT_DOUBLE_EQ(user.ReadFloat("FRM", "DebugWidth", -1), 0);
+    EXPECT_DOUBLE_EQ(user.ReadFloat("FRM", "MenuWidth", 0), 150);
+}
+
+TEST_F(ClientStartUp, TheSavedScaleAndWidthsComeBackAtTheNextStart)
+{
+    QDir().mkpath(FDir->path() + "/user");
+    writeFile("user/QelClientFM.ini",
+              "[FRM]\r\nLeft=20\r\nTop=30\r\nWidth=700\r\nHeight=500\r\nScale=150\r\n"
+              "DebugWidth=100\r\nMenuWidth=80\r\n");
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted());
+    EXPECT_EQ(FMain->tbScale->value(), 150);
+    EXPECT_DOUBLE_EQ(FMain->Scale(), 1.5);
+    EXPECT_DOUBLE_EQ(FMain->MenuWidth(), 80);
+    EXPECT_EQ(FMain->pnlMenu->width(), 120);
+    EXPECT_EQ(FMain->size(), QSize(700, 500)); // fits the offscreen desktop
+    // Not an administrator: the debug column is hidden and saved as 0.
+    EXPECT_DOUBLE_EQ(FMain->DebugWidth(), 0);
+}
+
+TEST_F(ClientStartUp, ANonAdministratorCannotSwitchTheUserByAnyControl)
+{
+    TTwoUsers cache(false);
+    QelSetUserSwitchSource(&cache);
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted());
+    EXPECT_FALSE(FMain->cmbUser->isEnabled());
+    EXPECT_FALSE(FMain->edtUser->isEnabled());
+    EXPECT_FALSE(FMain->btnUser->isEnabled());
+    EXPECT_EQ(FMain->cmbUser->currentText(), QStringLiteral("Anna Adler"));
+
+    FMain->cmbUser->setCurrentIndex(1); // the combo box, even when reached
+    EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
+    FMain->edtUser->setText("Carl");
+    emit FMain->edtUser->returnPressed(); // the filter
+    FMain->btnUserClick();                // "U"
+    EXPECT_EQ(cache.Refreshes, 0);
+    EXPECT_EQ(cache.Filters, QStringList{""});
+    EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
+    EXPECT_EQ(FMain->QelTabList()[0]->RightUserId(), QStringLiteral("U-ANNA"));
+}
+
+TEST_F(ClientStartUp, AnAdministratorSwitchesTheRightUser)
+{
+    TTwoUsers cache(true);
+    QelSetUserSwitchSource(&cache);
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted());
+    EXPECT_TRUE(FMain->cmbUser->isEnabled());
+    FMain->cmbUser->setCurrentIndex(1);
+    EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-CARL"));
+    EXPECT_EQ(cache.Groups.last(), QStringLiteral("U-CARL"));
+    // The active tab follows the right user.
+    EXPECT_EQ(FMain->QelTabList()[0]->RightUserId(), QStringLiteral("U-CARL"));
+    FMain->edtUser->setText("Carl");
+    FMain->btnUserClick();
+    EXPECT_EQ(cache.Refreshes, 1);
+    EXPECT_EQ(FMain->edtUser->text(), QString());
+    EXPECT_EQ(cache.Filters.last(), QString());
+}
