@@ -16,7 +16,7 @@ if [ "${QEL_SKIP_FUZZ:-}" != "1" ]; then
   BUILD_DIR=build-fuzz bash scripts/build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DQEL_BUILD_FUZZ=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF
   for f in build-fuzz/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
+    [ -f "$f" ] && [ -x "$f" ] || continue
     echo "fuzzing $(basename "$f") for ${QEL_FUZZ_SECONDS:-20} s"
     QT_QPA_PLATFORM=offscreen "$f" -max_total_time="${QEL_FUZZ_SECONDS:-20}" -max_len=4096 \
       -timeout=10 -rss_limit_mb=2048 >build-fuzz/"$(basename "$f")".log 2>&1 ||
