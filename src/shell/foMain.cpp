@@ -48,7 +48,7 @@ TfrmMain::TfrmMain() : QWidget(nullptr)
     connect(timInit, &QTimer::timeout, this, &TfrmMain::timInitTimer);
     pnlTop->hide();
     FBridge = std::make_unique<TQelShellBridge>(this);
-    QelSetShellServices(FBridge.get());
+    FBridge->Register();
 }
 
 TfrmMain::~TfrmMain()
@@ -60,7 +60,7 @@ TfrmMain::~TfrmMain()
         FToolWindows.pop_back();
     FDataMain.reset();
     FDataWD.reset();
-    QelSetShellServices(nullptr);
+    FBridge->Unregister();
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -355,6 +355,8 @@ void TfrmMain::ScalePanel(QWidget *APanel) const
 void TfrmMain::ScaleChanged()
 {
     QelApplyScale(pnlTop, Scale());
+    for (const auto &w : FToolWindows)
+        QelApplyScale(w->Desk(), Scale());
     ArrangeSidePanels();
 }
 

@@ -4,8 +4,10 @@
 // window is gone; the data layer's end writes the user settings file a last
 // time.
 #include "foMain.h"
+#include "uQelClipboard.h"
 #include "uQelDataLayer.h"
 #include "uQelIconFont.h"
+#include "uQelPerformanceLog.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -21,7 +23,12 @@ int main(int argc, char **argv)
     QelLoadIconFonts();
     int result = 0;
     {
-        TQelDataLayer dataLayer; // named queries and the user settings file
+        // The process-wide objects before any window: the performance-log
+        // list and the clipboard wrapper, then the data layer (the table of
+        // named queries and, from the start-up on, the user settings file).
+        PerformanceLogList();
+        QelClipboard();
+        TQelDataLayer dataLayer;
         {
             TfrmMain main;
             main.show();

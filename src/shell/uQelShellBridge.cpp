@@ -5,6 +5,7 @@
 #include "foLogin.h"
 #include "foMain.h"
 #include "foQelDbDebug.h"
+#include "uQelClientTab.h"
 #include "uQelLoginResults.h"
 
 #include <QCheckBox>
@@ -12,6 +13,33 @@
 
 TQelShellBridge::TQelShellBridge(TfrmMain *AMain) : FMain(AMain)
 {
+}
+
+void TQelShellBridge::Register()
+{
+    QelSetShellServices(this);
+    QelSetMessageBoxService(this);
+    QelSetShellService(this);
+}
+
+void TQelShellBridge::Unregister()
+{
+    if (&QelShellServices() == this)
+        QelSetShellServices(nullptr);
+    if (QelMessageBoxService() == this)
+        QelSetMessageBoxService(nullptr);
+    if (QelShellService() == this)
+        QelSetShellService(nullptr);
+}
+
+void TQelShellBridge::ShowError(const QString &AText)
+{
+    QelShellMessage(AText);
+}
+
+void TQelShellBridge::NewTab(const QString &ACaption, const QString &ACommand, bool ADebug)
+{
+    TQelClientTab::NewTab(ACaption, ACommand, ADebug);
 }
 
 namespace {

@@ -1,16 +1,28 @@
 // This file contains TQelShellBridge, the shell's answer to the services the
 // lower layers declare: the data module's main window, login dialog,
-// confirmation window and message box. The main window registers one while
-// it lives.
+// confirmation window and message box, and the interpreter's message box
+// and new client tabs. The main window registers one while it lives.
 #pragma once
 
+#include "uQelInterpreterServices.h"
 #include "uQelShellServices.h"
 
 class TfrmMain;
 
-class TQelShellBridge : public TQelShellServices {
+class TQelShellBridge : public TQelShellServices,
+                        public IQelMessageBoxService,
+                        public IQelShellService {
 public:
     explicit TQelShellBridge(TfrmMain *AMain); // not owned
+    // Registers the bridge with the data layer and the interpreter.
+    void Register();
+    // Unregisters it again (before the main window goes).
+    void Unregister();
+
+    // The interpreter's services.
+    void ShowError(const QString &AText) override;
+    void NewTab(const QString &ACaption, const QString &ACommand, bool ADebug) override;
+
     // The login dialog's published values (uQelLoginResults.h).
     int LoginDbNumber() const override;
     QString LoginName() const override;

@@ -7,7 +7,10 @@
 #include "uOsStuff.h"
 #include "uPlatformTables.h"
 #include "uQelClientTab.h"
+#include "foQelDbDebug.h"
 #include "uQelCrypt.h"
+#include "uQelInterpreterServices.h"
+#include "uQelToolWindow.h"
 #include "uQelDataLayer.h"
 #include "uQelLoginSettings.h"
 #include "uQelScaleBar.h"
@@ -16,12 +19,16 @@
 #include "uShellTestDriver.h"
 #include "uTestSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 using namespace qeltest;
@@ -269,4 +276,111 @@ TEST_F(ClientStartUp, AnAdministratorSwitchesTheRightUser)
     EXPECT_EQ(cache.Refreshes, 1);
     EXPECT_EQ(FMain->edtUser->text(), QString());
     EXPECT_EQ(cache.Filters.last(), QString());
+}
+
+TEST_F(ClientStartUp, AnAdministratorSeesTheDebugColumnUnlessItsSavedWidthIsZero)
+{
+    struct {
+        const char *saved;
+        bool visible;
+        int width;
+    } cases[] = {{"DebugWidth=100\r\n", true, 100}, {"", true, 120}, {"DebugWidth=0\r\n", false, 0}};
+    for (const auto &c : cases) {
+        QDir().mkpath(FDir->path() + "/user");
+        writeFile("user/QelClientFM.ini", QByteArray("[FRM]\r\n") + c.saved);
+        TTwoUsers cache(true);
+        QelSetUserSwitchSource(&cache);
+        StartupStage = 0;
+        FDriver.QueueLogin("anna", "geheim");
+        Start();
+        ASSERT_TRUE(WaitStarted()) << c.saved;
+        EXPECT_EQ(FMain->vsbDebug->isVisible(), c.visible) << c.saved;
+        EXPECT_EQ(FMain->vsbDebug->width(), c.width) << c.saved;
+        FMain.reset();
+        FLayer = std::make_unique<TQelDataLayer>();
+        QelSetUserSwitchSource(nullptr);
+    }
+}
+
+TEST_F(ClientStartUp, TheToolWindowsAreCreatedHiddenInOrderAndKeepTheirPositions)
+{
+    QDir().mkpath(FDir->path() + "/user");
+    writeFile("user/QelClientFM.ini",
+              "[Code]\r\nLeft=15\r\nTop=25\r\nWidth=600\r\nHeight=400\r\n"
+              "[Debug]\r\nLeft=1\r\nTop=2\r\nWidth=3\r\nHeight=4\r\n");
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted());
+    const char *titles[] = {"Debug DB", "Code", "Debug Node", "Debug", "Migration",
+                            "Migration Compare"};
+    for (int kind = 0; kind < 6; ++kind) {
+        TfrmQelToolWindow *w = FMain->ToolWindow(kind);
+        ASSERT_NE(w, nullptr) << kind;
+        EXPECT_FALSE(w->isVisible()) << kind;
+        EXPECT_EQ(w->windowTitle(), QString(titles[kind]));
+    }
+    EXPECT_NE(FMain->DbDebugWindow(), nullptr);
+    EXPECT_EQ(FMain->ToolWindow(int(TQelToolWindowKind::twCode))->geometry(),
+              QRect(15, 25, 600, 400));
+    FMain->close();
+    FMain.reset();
+    FLayer.reset();
+    TStringIniFile user(UserFile());
+    // Restored at start-up and saved as they go; the debug log window,
+    // restored only when first shown, keeps what was stored.
+    EXPECT_EQ(user.ReadInteger("Code", "Width", 0), 600);
+    EXPECT_EQ(user.ReadInteger("Migration", "Width", 0), 1000);
+    EXPECT_EQ(user.ReadInteger("Debug Node", "Height", 0), 300);
+    EXPECT_EQ(user.ReadInteger("Debug", "Width", 0), 3);
+    EXPECT_FALSE(user.SectionExists("Debug DB"));
+}
+
+TEST_F(ClientStartUp, TabNewOfTheInterpreterOpensAClientTabBeforePlus)
+{
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted());
+    ASSERT_NE(QelShellService(), nullptr);
+    QelShellService()->NewTab("Orders", QString(), false);
+    EXPECT_EQ(PageTexts(), (QStringList{"Log", "Neuer Tab", "Orders", "+"}));
+    QelShowErrorMessage("Error: boom");
+    EXPECT_TRUE(WaitFor([this] { return FDriver.Messages().contains("Error: boom"); }));
+}
+
+TEST_F(ClientStartUp, TheExecSwitchAsksBeforeAStatementAndSkippingRunsNothing)
+{
+    TTwoUsers cache(true);
+    QelSetUserSwitchSource(&cache);
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted());
+    FMain->cbExec->setChecked(true);
+    QString shown;
+    FDriver.QueueOther([&shown](QWidget &AWindow) {
+        auto *debug = qobject_cast<TfrmQelDbDebug *>(&AWindow);
+        ASSERT_NE(debug, nullptr);
+        shown = debug->memLog->toPlainText();
+        EXPECT_EQ(debug->windowTitle(), QStringLiteral("Debug DB"));
+        debug->cbLog->setChecked(false);
+        debug->btnSkip->click();
+    });
+    TdataMain *dm = FMain->DataMain();
+    auto params = dm->QueryPrepare(dm->DefaultCon(), "t~default",
+                                   "delete from user_user where login = :login");
+    params->ParamAsString("login", "anna");
+    EXPECT_EQ(dm->QueryExecute("default", "t~default"), -1);
+    EXPECT_TRUE(shown.contains("delete from user_user")) << shown.toStdString();
+    EXPECT_FALSE(FMain->cbExec->isChecked()); // the window's box is copied back
+    // Nothing was deleted: the user still logs in.
+    QSqlDatabase check = QSqlDatabase::addDatabase("QSQLITE", "startup-check");
+    {
+        check.setDatabaseName(FDbFile);
+        ASSERT_TRUE(check.open());
+        QSqlQuery q(check);
+        ASSERT_TRUE(q.exec("select count(*) from user_user where login = 'anna'"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+    check = QSqlDatabase();
+    QSqlDatabase::removeDatabase("startup-check");
 }

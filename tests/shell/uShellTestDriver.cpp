@@ -35,6 +35,11 @@ void TModalDriver::QueueLoginAction(std::function<void(TfrmLogin &)> AAction)
     FLogins.push_back(std::move(AAction));
 }
 
+void TModalDriver::QueueOther(std::function<void(QWidget &)> AAction)
+{
+    FOthers.push_back(std::move(AAction));
+}
+
 void TModalDriver::Tick()
 {
     QWidget *modal = QApplication::activeModalWidget();
@@ -55,6 +60,12 @@ void TModalDriver::Tick()
         auto action = std::move(FLogins.front());
         FLogins.pop_front();
         action(*login);
+        return;
+    }
+    if (!FOthers.empty()) {
+        auto action = std::move(FOthers.front());
+        FOthers.pop_front();
+        action(*modal);
     }
 }
 

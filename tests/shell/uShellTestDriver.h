@@ -25,6 +25,10 @@ public:
     // Queues any handling of the next login dialog.
     void QueueLoginAction(std::function<void(TfrmLogin &)> AAction);
 
+    // Queues the handling of the next modal window that is neither a message
+    // box nor a login dialog.
+    void QueueOther(std::function<void(QWidget &)> AAction);
+
     // The texts of the message boxes confirmed so far, in order.
     const QStringList &Messages() const { return FMessages; }
     // The login dialogs handled so far.
@@ -35,6 +39,7 @@ private:
     QTimer FTimer;
     QPointer<QWidget> FLast; // the modal window handled last; not owned
     std::deque<std::function<void(TfrmLogin &)>> FLogins;
+    std::deque<std::function<void(QWidget &)>> FOthers;
     QStringList FMessages;
     int FLoginCount = 0;
 };
