@@ -14,6 +14,8 @@ using qeltest::LogLine;
 
 namespace {
 
+void PrintTo(const QString &AText, std::ostream *AOut) { *AOut << '"' << AText.toStdString() << '"'; }
+
 class InterpreterCore : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,0 +1,184 @@
+// Tests of the parameter readers: the scanning rule with its presence rules,
+// the typed members, the data-source keywords, the key column and rights.
+#include "uQslTestModules.h"
+#include "uQslTestSupport.h"
+
+#include "uQelInterpreterServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void PrintTo(const QString &AText, std::ostream *AOut) { *AOut << '"' << AText.toStdString() << '"'; }
+
+struct FindCase {
+    const char *Line;
+    const char *Name;
+    bool Present;
+    const char *Value;
+};
+
+TEST(FindParam, PresenceAndValue)
+{
+    const FindCase KCases[] = {
+        {"a=1 b=\"x y\" A=3", "a", true, "1"},
+        {"a=1 b=\"x y\" A=3", "A", true, "1"},
+        {"a=1 b=\"x y\" A=3", "b", true, "x y"},
+        {"a=1 b=\"x y\" A=3", "c", false, ""},
+        {"c=\"a b=1\"", "b", false, ""},
+        {"x=\"unclosed", "x", false, ""},
+        {"x= y=2", "x", true, ""},
+        {"x= y=2", "y", true, "2"},
+        {"y=2 x=", "x", false, ""},
+        {"sql=a=b", "sql", true, "a=b"},
+        {"v=ab\"c d\"", "v", true, "ab\"c"},
+        {"x=1y=2", "y", false, ""},
+        {"xx=1 x=2", "x", true, "2"},
+        {"  c=x", "c", true, "x"},
+        {"c=\"\"", "c", true, ""},
+        {"", "c", false, ""},
+        {"c", "c", false, ""},
+    };
+    for (const FindCase &C : KCases) {
+        QString LValue = QStringLiteral("untouched");
+        const bool LPresent = TQelCustomInterpreter::FindParamIn(C.Line, C.Name, LValue);
+        EXPECT_EQ(LPresent, C.Present) << C.Line << " / " << C.Name;
+        if (LPresent)
+            EXPECT_EQ(LValue, QString::fromUtf8(C.Value)) << C.Line << " / " << C.Name;
+        else
+            EXPECT_EQ(LValue, QStringLiteral("untouched")) << C.Line;
+    }
+}
+
+TEST(FindParam, TypedReaders)
+{
+    qeltest::QslRoot Q;
+    TQelInterpreter &R = *Q.Root;
+    R.SetValues(0, QStringLiteral("42"));
+    R.SetLineP(QStringLiteral("i=12abc h=$1F b1=Y b2=yes b3=Ja b4=j b5=N b6=true b7= "
+                              "f=1,5 g=1.5 s=Mixed r=$VAL(0) rb=$VAL(9) e= z"));
+    EXPECT_EQ(R.FindParamInteger(QStringLiteral("i"), 7), 7);
+    EXPECT_EQ(R.FindParamInteger(QStringLiteral("h"), 7), 31);
+    EXPECT_EQ(R.FindParamInteger(QStringLiteral("none"), 7), 7);
+    EXPECT_EQ(R.FindParamIntegerReplaced(R.LineP(), QStringLiteral("r"), 7), 42);
+    for (const char *LName : {"b1", "b2", "b3", "b4"})
+        EXPECT_TRUE(R.FindParamBoolean(QString::fromLatin1(LName), false)) << LName;
+    for (const char *LName : {"b5", "b6", "b7"})
+        EXPECT_FALSE(R.FindParamBoolean(QString::fromLatin1(LName), true)) << LName;
+    EXPECT_TRUE(R.FindParamBoolean(QStringLiteral("none"), true));
+    EXPECT_FLOAT_EQ(R.FindParamSingle(QStringLiteral("f"), 0), 1.5f);
+    EXPECT_FLOAT_EQ(R.FindParamSingle(QStringLiteral("s"), 2.5f), 2.5f);
+    EXPECT_EQ(R.FindParamStringLower(QStringLiteral("s"), QStringLiteral("Def")),
+              QStringLiteral("mixed"));
+    EXPECT_EQ(R.FindParamStringLower(QStringLiteral("none"), QStringLiteral("Def")),
+              QStringLiteral("def"));
+    EXPECT_EQ(R.FindParamStringReplaced(R.LineP(), QStringLiteral("r"), QString()),
+              QStringLiteral("42"));
+    EXPECT_EQ(R.FindParamStringReplaced(R.LineP(), QStringLiteral("none"), QStringLiteral("$VAL(0)")),
+              QStringLiteral("$VAL(0)"));
+    EXPECT_FALSE(R.FindParamBooleanReplaced(R.LineP(), QStringLiteral("rb"), true));
+    EXPECT_FALSE(R.FindParamBooleanReplaced(R.LineP(), QStringLiteral("e"), true));
+    EXPECT_TRUE(R.FindParamBooleanReplaced(QStringLiteral("a=1 e="), QStringLiteral("e"), true));
+}
+
+struct QuelleCase {
+    const char *Line;
+    TQelDataQuelle Quelle;
+    int Index;
+};
+
+TEST(FindParam, DataSource)
+{
+    qeltest::QslRoot Q;
+    const QuelleCase KCases[] = {
+        {"q=y3", dqY, 3},           {"q=y", dqY, 0},          {"q=yes", dqY, 0},
+        {"q=thread2", dqThread, 2}, {"q=threads", dqThread, 0}, {"q=thread", dqThread, 0},
+        {"q=Table", dqTable, 0},    {"q=foo", dqText, 0},     {"", dqText, 0},
+        {"q=sqladd", dqSqlAdd, 0},  {"q=merge", dqSqlMerge, 0}, {"q=linked", dqLink, 0},
+        {"q=https", dqHttp, 0},     {"q=xmlthread", dqXMLThread, 0}, {"q=jsonthread", dqJSONThread, 0},
+        {"q=none", dqNone, 0},      {"q=j", dqJoin, 0},       {"q=dat", dqData, 0},
+    };
+    for (const QuelleCase &C : KCases) {
+        int LIndex = -1;
+        EXPECT_EQ(Q.Root->FindParamQuelle(C.Line, dqText, LIndex, QString()), C.Quelle) << C.Line;
+        EXPECT_EQ(LIndex, C.Index) << C.Line;
+    }
+    int LIndex = -1;
+    EXPECT_EQ(Q.Root->FindParamQuelle("q=s q2=y2", dqText, LIndex, "2"), dqY);
+    EXPECT_EQ(LIndex, 2);
+}
+
+class IdExtService : public IQelQueryService {
+public:
+    QStringList QueryPrepare(const QString &, const QString &, const QString &) override
+    {
+        return {"ka", "KB"};
+    }
+    void QuerySetValue(const QString &, const QString &AName, int AIndex,
+                       const QString &AValue) override
+    {
+        Bound.append(AName + u':' + QString::number(AIndex) + u'=' + AValue);
+    }
+    QString DefaultIdExt() const override { return QStringLiteral("_nr"); }
+    QStringList Bound;
+};
+
+TEST(FindParam, PrimaryKey)
+{
+    qeltest::QslRoot Q;
+    Q.Root->SetValues(0, QStringLiteral("cust"));
+    EXPECT_EQ(Q.Root->GetPrimaryKey("k=$VAL(0)_key t=x", QString()), QStringLiteral("cust_key"));
+    EXPECT_EQ(Q.Root->GetPrimaryKey("t2=shop.orders", "2"), QStringLiteral("orders_id"));
+    EXPECT_EQ(Q.Root->GetPrimaryKey("t=shop.", QString()), QString());
+    EXPECT_EQ(Q.Root->GetPrimaryKey("x=1", QString()), QString());
+    IdExtService LService;
+    QelSetQueryService(&LService);
+    EXPECT_EQ(Q.Root->GetPrimaryKey("t2=shop.orders", "2"), QStringLiteral("orders_nr"));
+    QelSetQueryService(nullptr);
+}
+
+// A module that binds a query through SqlAndParams and reads the char case.
+class QueryModule : public TQelInterpreterCustomModule {
+public:
+    QueryModule()
+    {
+        RegisterWord(QStringLiteral("#q"), [this] {
+            SqlAndParams(QString(), QStringLiteral("I1~default"), QStringLiteral("select"));
+            Case = FindParamCharCase(QString(), QStringLiteral("cc"), ccNormal);
+            Replaced = FindParamStringReplaced(QStringLiteral("none"), QStringLiteral("$VAL(0)"));
+        });
+    }
+    TQelCharCase Case = ccNormal;
+    QString Replaced;
+};
+
+TEST(FindParam, ModuleReaders)
+{
+    qeltest::QslRoot Q;
+    auto LModule = std::make_unique<QueryModule>();
+    QueryModule *M = LModule.get();
+    Q.Root->RegisterModule(QStringLiteral("q"), std::move(LModule));
+    IdExtService LService;
+    QelSetQueryService(&LService);
+    Q.Root->SetValues(0, QStringLiteral("v0"));
+    EXPECT_EQ(Q.run("#q KA=1 cc=Upper kb=$VAL(0)"), QString());
+    EXPECT_EQ(LService.Bound, (QStringList{"I1~default:0=1", "I1~default:1=v0"}));
+    EXPECT_EQ(M->Case, ccUpperCase);
+    EXPECT_EQ(M->Replaced, QStringLiteral("v0")); // the module form replaces its default
+    LService.Bound.clear();
+    EXPECT_EQ(Q.run("#q ka=2 cc=x"), QString());
+    EXPECT_EQ(LService.Bound, (QStringList{"I1~default:0=2", "I1~default:1="}));
+    EXPECT_EQ(M->Case, ccNormal);
+    QelSetQueryService(nullptr);
+}
+
+TEST(FindParam, VarsToStrings)
+{
+    qeltest::QslRoot Q;
+    Q.Root->SetValues(0, QStringLiteral("5"));
+    QStringList LVars;
+    Q.Root->Vars2Strings("v_a=1 x=\"v_no=1\" v_b=\"x y\" v_c=$VAL(0)", LVars);
+    EXPECT_EQ(LVars, (QStringList{"a=1", "b=x y", "c=5"}));
+}
+
+} // namespace
