@@ -41,7 +41,7 @@ TfrmMain::TfrmMain() : QWidget(nullptr)
     timClose = new QTimer(this);
     timClose->setSingleShot(true);
     timClose->setInterval(100);
-    connect(timClose, &QTimer::timeout, this, &TfrmMain::timCloseTimer);
+    connect(timClose, &QTimer::timeout, this, [this] { QelShellGuard([this] { timCloseTimer(); }); });
     timInit = new QTimer(this);
     timInit->setSingleShot(true);
     timInit->setInterval(100);
@@ -110,11 +110,13 @@ void TfrmMain::BuildBottomBar()
     btnUser->setEnabled(false);
     edtUser->setEnabled(false);
     connect(tbScale, &QSlider::valueChanged, this, &TfrmMain::ScaleChanged);
-    connect(cmbUser, &QComboBox::currentIndexChanged, this, &TfrmMain::cmbUserChange);
-    connect(btnUser, &QPushButton::clicked, this, &TfrmMain::btnUserClick);
+    connect(cmbUser, &QComboBox::currentIndexChanged, this,
+            [this] { QelShellGuard([this] { cmbUserChange(); }); });
+    connect(btnUser, &QPushButton::clicked, this,
+            [this] { QelShellGuard([this] { btnUserClick(); }); });
     connect(edtUser, &QLineEdit::returnPressed, this, [this] {
         if (FIsAdmin)
-            LoadUsers();
+            QelShellGuard([this] { LoadUsers(); });
     });
     connect(tbScale, &TQelScaleBar::DoubleClicked, this,
             [this] { tbScale->setValue(FDoubleClickSclale); });
@@ -168,7 +170,8 @@ void TfrmMain::BuildTopPanel()
     tabPlus->setObjectName(QStringLiteral("tabPlus"));
     TabControl1->addTab(tabLog, QStringLiteral("Log"));
     TabControl1->addTab(tabPlus, QStringLiteral("+"));
-    connect(TabControl1, &QTabWidget::currentChanged, this, [this] { TabControl1Change(); });
+    connect(TabControl1, &QTabWidget::currentChanged, this,
+            [this] { QelShellGuard([this] { TabControl1Change(); }); });
 
     h->addWidget(vsbDebug);
     h->addWidget(splitDebug);
@@ -196,7 +199,7 @@ void TfrmMain::BuildTopPanel()
     actF5->setShortcut(Qt::Key_F5);
     for (QAction *a : {actF9, actF5}) {
         a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, &TfrmMain::F9Click);
+        connect(a, &QAction::triggered, this, [this] { QelShellGuard([this] { F9Click(); }); });
         pnlTop->addAction(a);
     }
     pnlTop->setContextMenuPolicy(Qt::ActionsContextMenu);

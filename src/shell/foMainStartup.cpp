@@ -50,25 +50,6 @@ int ScaleBarValue(double AStored)
     return int(std::lround(std::clamp(AStored, 50.0, 400.0)));
 }
 
-// Runs AStep; an error is shown in the program's message box, prefixed by
-// APrefix when one is given, and goes no further.
-template <typename F>
-void Guarded(F AStep, const std::function<QString()> &APrefix = {})
-{
-    QString message;
-    try {
-        AStep();
-        return;
-    } catch (const std::exception &e) {
-        message = ErrorText(e);
-    } catch (...) {
-        message = QStringLiteral("Unknown error");
-    }
-    if (APrefix)
-        QelShellMessage(APrefix());
-    QelShellMessage(message);
-}
-
 } // namespace
 
 // ---- login gate ------------------------------------------------------------------
@@ -80,7 +61,7 @@ void TfrmMain::showEvent(QShowEvent *AEvent)
         return;
     FShown = true;
     // The login runs once the window is on the screen and the loop runs.
-    QTimer::singleShot(0, this, [this] { Guarded([this] { FormShow(); }); });
+    QTimer::singleShot(0, this, [this] { QelShellGuard([this] { FormShow(); }); });
 }
 
 void TfrmMain::FormShow()
@@ -128,7 +109,7 @@ TfrmQelDbDebug *TfrmMain::DbDebugWindow() const
 void TfrmMain::timInitTimer()
 {
     timInit->stop();
-    Guarded([this] { RunStartup(); }, [] { return StartupFailureText(); });
+    QelShellGuard([this] { RunStartup(); }, [] { return StartupFailureText(); });
 }
 
 void TfrmMain::RunStartup()
@@ -247,7 +228,7 @@ void TfrmMain::btnUserClick()
 
 void TfrmMain::closeEvent(QCloseEvent *AEvent)
 {
-    Guarded([this] { FormClose(); });
+    QelShellGuard([this] { FormClose(); });
     AEvent->accept();
 }
 

@@ -66,8 +66,13 @@ void TQelLoginSettings::RememberUserName(const QString &AName)
 {
     if (!FIni2)
         return;
-    FIni2->WriteString(QStringLiteral("LOGIN"), QStringLiteral("username"), AName);
-    FIni2->UpdateFile();
+    try {
+        FIni2->WriteString(QStringLiteral("LOGIN"), QStringLiteral("username"), AName);
+        FIni2->UpdateFile();
+    } catch (const EQelError &) {
+        // A user settings file that cannot be written only forgets the name;
+        // the login goes on.
+    }
     FIni2.reset();
 }
 

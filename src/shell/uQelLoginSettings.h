@@ -53,7 +53,8 @@ public:
 
     // The results for the list position AIndex (-1: none) and the typed texts.
     TQelLoginResult Publish(int AIndex, const QString &AName, const QString &APassword) const;
-    // Writes LOGIN/username into the user settings file when it is in use.
+    // Writes LOGIN/username into the user settings file when it is in use
+    // (a file that cannot be written is left as it is).
     void RememberUserName(const QString &AName);
 
     // The dialog's client size for LOGIN/scale: s x 218 / 100 by s x 251 / 100.

@@ -9,6 +9,8 @@
 #include "uQelLoginResults.h"
 
 #include <QCheckBox>
+#include "uQelError.h"
+
 #include <QMessageBox>
 
 TQelShellBridge::TQelShellBridge(TfrmMain *AMain) : FMain(AMain)
@@ -126,4 +128,22 @@ void QelShellMessage(const QString &AText)
     QString title = dataMain ? dataMain->ProgName() : QStringLiteral("QEL Client");
     QMessageBox box(QMessageBox::NoIcon, title, AText, QMessageBox::Ok, frmMain);
     box.exec();
+}
+
+void QelShellGuard(const std::function<void()> &AStep, const std::function<QString()> &APrefix)
+{
+    QString message;
+    try {
+        AStep();
+        return;
+    } catch (const EQelError &e) {
+        message = e.Message();
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    if (APrefix)
+        QelShellMessage(APrefix());
+    QelShellMessage(message);
 }

@@ -7,6 +7,8 @@
 #include "uQelInterpreterServices.h"
 #include "uQelShellServices.h"
 
+#include <functional>
+
 class TfrmMain;
 
 class TQelShellBridge : public TQelShellServices,
@@ -44,3 +46,10 @@ private:
 
 // Shows AText in the program's modal message box over the main window.
 void QelShellMessage(const QString &AText);
+
+// Runs AStep for an event handler of the shell: an error it raises is shown
+// in the program's message box (after the text of APrefix, when given, in a
+// box of its own) and goes no further: no exception passes through the
+// event loop.
+void QelShellGuard(const std::function<void()> &AStep,
+                   const std::function<QString()> &APrefix = {});
