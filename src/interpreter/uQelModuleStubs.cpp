@@ -3,7 +3,6 @@
 
 #include "uQelInterpreterModuleList.h"
 
-std::unique_ptr<TQelInterpreterCustomModule> NewQelVarModule() { return std::make_unique<TQelVarModule>(); }
 std::unique_ptr<TQelInterpreterCustomModule> NewQelDbModule() { return std::make_unique<TQelDbModule>(); }
 std::unique_ptr<TQelInterpreterCustomModule> NewQelFrmModule() { return std::make_unique<TQelFrmModule>(); }
 std::unique_ptr<TQelInterpreterCustomModule> NewQelTranslationModule() { return std::make_unique<TQelTranslationModule>(); }

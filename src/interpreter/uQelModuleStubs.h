@@ -6,10 +6,6 @@
 
 #include "uQelInterpreterCustomModule.h"
 
-// "var": variables, lists, files, loops and the text, number, date and hash functions.
-class TQelVarModule : public TQelInterpreterCustomModule {
-};
-
 // "db": SQL buffers and statements.
 class TQelDbModule : public TQelInterpreterCustomModule {
 };

@@ -1,0 +1,255 @@
+// QSL tests of the "var" module: dispatch of its words, variables and global
+// variables, rights, the lifetimes of its lists and its function table.
+#include "QslVarFixture.h"
+
+using qeltest::QslVarTest;
+using qeltest::TLogLine;
+
+TEST_F(QslVarTest, VarDispatchOfNumberedAndPlainWords)
+{
+    EXPECT_EQ(Run("#text2 a\n"
+                  "#text0 b\n"
+                  "#text-1 c\n"
+                  "#text 0\n"
+                  "#TEXT3 d\n"
+                  "#Text3\n"
+                  "#text$A e\n"
+                  "#textn2 $VAL(0)\n"
+                  "#TEXT_CLEARALL\n"
+                  "#csv_open fn=x.csv"),
+              "");
+    EXPECT_EQ(Text(1), QStringList({"0"}));
+    EXPECT_EQ(Text(2), QStringList({"a", "$VAL(0)"}));
+    EXPECT_EQ(Text(3), QStringList({"d", ""})); // a numbered word ignores case
+    EXPECT_EQ(Text(10), QStringList({"e"}));
+    EXPECT_EQ(LogOf("W"), QStringList({"unknown procedure: #text0", "unknown procedure: #text-1",
+                                       "unknown procedure: #TEXT_CLEARALL",
+                                       "unknown procedure: #csv_open"}));
+    EXPECT_EQ(Run("#text_clearall"), "");
+    EXPECT_EQ(Var().TextListCount(), 0);
+}
+
+TEST_F(QslVarTest, VarNamedVariables)
+{
+    EXPECT_EQ(Run("#setvar n=Price z=12\n"
+                  "#var_set n=empty z=\n"
+                  "#setvar n=x z=1 cnd=N\n"
+                  "#setvarempty n=price z=99\n"
+                  "#setvar n=blank z=\"  \"\n"
+                  "#var_setempty n=BLANK z=filled\n"
+                  "#setvar n=viaie z= ie=fallback"),
+              "");
+    EXPECT_EQ(Root->GetVariable("PRICE"), "12");
+    EXPECT_EQ(Root->GetVariable("blank"), "filled");
+    EXPECT_EQ(Root->GetVariable("viaie"), "fallback");
+    EXPECT_EQ(Var().NamedVariables().IndexOfName("empty"), -1);
+    EXPECT_EQ(Var().NamedVariables().IndexOfName("x"), -1);
+    Root->SetVariable("price", "");
+    EXPECT_EQ(Var().NamedVariables().IndexOfName("price"), -1);
+
+    Root->SetValues(0, "$VAL(1)");
+    Root->SetValues(1, "inner");
+    EXPECT_EQ(Run("#setvar n=a z=$VAL(0)\n#setvar n=b z=$VAL(0) rf=Y"), "");
+    EXPECT_EQ(Root->GetVariable("a"), "$VAL(1)");
+    EXPECT_EQ(Root->GetVariable("b"), "inner");
+}
+
+TEST_F(QslVarTest, VarValueByRight)
+{
+    User.SetGroups({"user", "user.sales"});
+    const QString Script = "#rights n=def r_user=r r_user.sales=\n"
+                           "#setvar r=def n=v z=write zr=read zn=none\n"
+                           "#setvar r=def n=w z=write zr= zn=none ie=fallback\n"
+                           "#setvar r=def n=u z=write\n"
+                           "#setvar r=nodef n=n z=write zr=read zn=none\n"
+                           "#setvar n=f z=write zr=read zn=none";
+    EXPECT_EQ(Run(Script), "");
+    EXPECT_EQ(Root->GetVariable("v"), "read");
+    EXPECT_EQ(Root->GetVariable("w"), "fallback");
+    EXPECT_EQ(Var().NamedVariables().IndexOfName("u"), -1);
+    EXPECT_EQ(Root->GetVariable("n"), "none");
+    EXPECT_EQ(Root->GetVariable("f"), "write");
+
+    // Administrators always write, under every definition.
+    User.SetGroups({"user", "user.admin"});
+    EXPECT_EQ(Run(Script), "");
+    EXPECT_EQ(Root->GetVariable("v"), "write");
+    EXPECT_EQ(Root->GetVariable("n"), "write");
+    // A group that only shares the beginning of the administrator path is no
+    // administrator group.
+    User.SetGroups({"user", "user.admin2"});
+    EXPECT_EQ(Run(Script), "");
+    EXPECT_EQ(Root->GetVariable("n"), "none");
+}
+
+TEST_F(QslVarTest, VarRightsFromGroups)
+{
+    User.SetGroups({"a", "b", "c"});
+    EXPECT_EQ(Run("#rights n=one r_a=r r_b= r_c=w\n"
+                  "#rights n=Two r_a=x r_c=w\n"
+                  "#rights n=three r_b=R\n"
+                  "#rights r_c=w\n"
+                  "#rights n=gone"),
+              "");
+    EXPECT_EQ(Var().RightDefs().Value("one"), "w");
+    EXPECT_EQ(Root->GetRightOfDef("one"), qrWrite);
+    EXPECT_EQ(Var().RightDefs().Value("two"), "x");
+    EXPECT_EQ(Root->GetRightOfDef("TWO"), qrNone);
+    EXPECT_EQ(Var().RightDefs().Value("three"), "r"); // the value is lower-cased
+    EXPECT_EQ(Root->GetRightOfDef("three"), qrRead);
+    EXPECT_EQ(Var().RightDefs().Value("frm"), "w");
+    EXPECT_EQ(Var().RightDefs().IndexOfName("gone"), -1);
+    EXPECT_EQ(Root->GetRightOfDef("undefined"), qrNone);
+    Var().RightDefs().SetValue("upper", "R");
+    EXPECT_EQ(Root->GetRightOfDef("upper"), qrNone);
+
+    EXPECT_EQ(Run("#rights_clear"), "");
+    EXPECT_EQ(Var().RightDefs().Count(), 0);
+    User.SetGroups({"user.admin.dev"});
+    EXPECT_EQ(Root->GetRightOfDef("undefined"), qrWrite);
+    QelSetUserRights(nullptr); // no user known yet: no groups, no administrator
+    EXPECT_EQ(Run("#rights n=one r_a=w"), "");
+    EXPECT_EQ(Root->GetRightOfDef("one"), qrNone);
+}
+
+TEST_F(QslVarTest, VarAddFamily)
+{
+    struct Case {
+        const char *Old, *Line, *Result;
+    } Cases[] = {
+        {"15.12.2024", "y=month z=1", "15.01.2025"},
+        {"15.01.2025", "y=Month z=-13", "15.12.2023"},
+        {"", "y=date z=1", "31.12.1899"},
+        {"a", "z=b", "ab"},
+        {"1", "y=curr z=0,5", "1,5"},
+        {"5", "y=int z=-5", "0"},
+    };
+    for (const Case &C : Cases) {
+        Root->SetVariable("v", C.Old);
+        EXPECT_EQ(Run(QStringLiteral("#var_add n=v ") + C.Line), "") << C.Line;
+        EXPECT_EQ(Root->GetVariable("v"), C.Result) << C.Line;
+    }
+    Root->SetVariable("v", "31.01.2025");
+    EXPECT_EQ(Run("#var_add n=v y=month z=1"), "Invalid argument to date encode");
+    EXPECT_EQ(Root->GetVariable("v"), "31.01.2025");
+
+    // Without the write right nothing is added.
+    User.SetGroups({"user"});
+    EXPECT_EQ(Run("#rights n=ro r_user=r\n#var_add n=v y=text z=x r=ro\n"
+                  "#var_add n=v z=x cnd=N"),
+              "");
+    EXPECT_EQ(Root->GetVariable("v"), "31.01.2025");
+}
+
+TEST_F(QslVarTest, VarTextValueListAdd)
+{
+    EXPECT_EQ(Run("#tvl_add2 n=count y=int z=2\n"
+                  "#tvl_add2 n=COUNT y=int z=3\n"
+                  "#tvl_add2 n=due y=month z=1\n"
+                  "#tvl_add2 n=due y=month z=1 cnd=N"),
+              "");
+    EXPECT_EQ(Text(2), QStringList({"COUNT=5", "due=1"})); // the name as written last
+
+    EXPECT_EQ(Run("#text_props3 srt=Y\n#tvl_add3 n=a z=1"), "");
+    EXPECT_EQ(Run("#tvl_add3 n=a z=2"), "Operation not allowed on sorted list");
+    EXPECT_EQ(Text(3), QStringList({"a=1"}));
+}
+
+TEST_F(QslVarTest, VarGlobalVariablesAreSharedByRoots)
+{
+    QList<TLogLine> OtherLog;
+    auto Other = NewRoot("I2", OtherLog);
+    EXPECT_EQ(Run("#gvar_set n=Shared z=1\n#gvar_setempty n=shared z=9\n#setvar n=own z=1"), "");
+    EXPECT_EQ(RunIn(*Other, "#gvar_add n=SHARED y=int z=1\n#gvar_setempty n=fresh z=f"), "");
+    EXPECT_EQ(GlobalVariables().Value("shared"), "2");
+    EXPECT_EQ(GlobalVariables().Value("fresh"), "f");
+    EXPECT_EQ(Other->GetVariable("own"), "");
+
+    // Execute with clearing keeps the global variables.
+    Root->Execute("", true);
+    EXPECT_EQ(GlobalVariables().Value("shared"), "2");
+    EXPECT_EQ(RunIn(*Other, "#gvar_clearall"), "");
+    EXPECT_EQ(GlobalVariables().Count(), 0);
+}
+
+TEST_F(QslVarTest, VarLogsWriteTheListToTheDebugLog)
+{
+    QStringList Debug;
+    Root->SetDebugLogActive(true);
+    Root->OnDebugLog = [&](TQelInterpreter *, const QString &AText) { Debug.append(AText); };
+    Root->SetVariable("a", "1");
+    GlobalVariables().SetValue("g", "2");
+    Debug.clear();
+    EXPECT_EQ(Run("#var_log"), "");
+    const QString Dashes(40, u'-');
+    EXPECT_TRUE(Debug.contains("a=1"));
+    EXPECT_EQ(Debug.mid(Debug.size() - 3), QStringList({Dashes, "a=1", Dashes}));
+    EXPECT_EQ(Run("#gvar_log"), "");
+    EXPECT_EQ(Debug.mid(Debug.size() - 3), QStringList({Dashes, "g=2", Dashes}));
+}
+
+TEST_F(QslVarTest, VarExecuteWithClearingEmptiesOnlyTheRunData)
+{
+    Root->SetVariable("v", "1");
+    Var().TextList(2).Add("t");
+    Var().KatList(1).Add("cat");
+    Var().GetCmdList(1).Add("#log c=x");
+    Var().RightDefs().SetValue("def", "w");
+    Root->SetValues(0, "x");
+    Var().GetIni(1)->WriteString("s", "k", "v");
+    Var().GetCsvList(1).Add("a;b");
+    Var().GetCsvHeaderList(1).Add("a");
+    Var().GetSepLineList(1).Add("p");
+    Var().SepLineValues().Add("q");
+    Var().CodeBuffer().Add("x=1");
+
+    Root->Execute("", true);
+    EXPECT_EQ(Root->GetVariable("v"), "");
+    EXPECT_EQ(Var().TextListCount(), 0);
+    EXPECT_EQ(Var().KatListCount(), 0);
+    EXPECT_EQ(Var().CmdListCount(), 0);
+    EXPECT_EQ(Var().RightDefs().Count(), 0);
+    EXPECT_TRUE(Root->Values().isEmpty());
+    EXPECT_EQ(Var().GetIni(1)->ReadString("s", "k", ""), "v");
+    EXPECT_EQ(Var().GetCsvList(1).Count(), 1);
+    EXPECT_EQ(Var().GetCsvHeaderList(1).Count(), 1);
+    EXPECT_EQ(Var().GetSepLineList(1).Count(), 1);
+    EXPECT_EQ(Var().SepLineValues().Count(), 1);
+    EXPECT_EQ(Var().CodeBuffer().Count(), 1);
+    // Every clearing word of this module is taken.
+    for (const QString &W : LogOf("W"))
+        EXPECT_TRUE(W == "unknown procedure: #sql_clearall") << W.toStdString();
+}
+
+TEST_F(QslVarTest, VarContractSlots)
+{
+    EXPECT_EQ(Root->GetCode(false), "");
+    Var().CodeBuffer().Add("a=1");
+    Var().CodeBuffer().Add("b=2");
+    EXPECT_EQ(Root->GetCode(false), "a=1   b=2   ");
+    EXPECT_EQ(Root->GetCode(true), "a=1   b=2   ");
+    EXPECT_EQ(Root->GetCode(false), "");
+
+    EXPECT_EQ(Var().GetCmdText(2), "");
+    EXPECT_EQ(Var().CmdListCount(), 2);
+    Var().GetCmdList(1).Add("#log c=one");
+    EXPECT_EQ(Var().GetCmdText(1), "#log c=one\r\n");
+
+    ASSERT_NE(Root->GetKatStringList(3), nullptr);
+    EXPECT_EQ(Var().KatListCount(), 3);
+    EXPECT_EQ(Root->GetTextStringList(1), &Var().TextList(1));
+    EXPECT_THROW(Root->GetTextStringList(0), EQelError);
+    EXPECT_THROW(Root->GetIni(-1), EQelError);
+}
+
+TEST_F(QslVarTest, VarFunctionsNotBuiltAreUnknown)
+{
+    EXPECT_EQ(Run("#log c=[$UPP(a)][$VAR(x)]"), "");
+    EXPECT_EQ(Log, QList<TLogLine>({{"W", "unknown function: $UPP"},
+                                    {"W", "unknown function: $VAR"},
+                                    {"I", "[][]   "}}));
+    QString Result = "untouched";
+    EXPECT_FALSE(Var().ReplaceFunction("$UPP", {"a"}, Result));
+    EXPECT_FALSE(Var().ReplaceFunction("$NOSUCH", {"a"}, Result));
+    EXPECT_EQ(Result, "untouched");
+}
