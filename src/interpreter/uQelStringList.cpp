@@ -19,6 +19,26 @@ const QCollator &GermanCollator()
     return Collator;
 }
 
+bool IsPrintableAscii(const QString &AText)
+{
+    for (QChar C : AText)
+        if (C.unicode() < 0x20 || C.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+// Equality under the comparison of QelCompareText; printable ASCII texts
+// that differ without regard to case never compare equal there, so they
+// need no collation.
+bool SameText(const QString &A, const QString &B)
+{
+    if (A.compare(B, Qt::CaseInsensitive) == 0)
+        return true;
+    if (IsPrintableAscii(A) && IsPrintableAscii(B))
+        return false;
+    return GermanCollator().compare(A, B) == 0;
+}
+
 } // namespace
 
 int QelCompareText(const QString &A, const QString &B)
@@ -148,7 +168,7 @@ int TQelStringList::IndexOf(const QString &ALine) const
         return Found ? Index : -1;
     }
     for (int I = 0; I < Count(); ++I)
-        if (QelCompareText(FLines.at(I), ALine) == 0)
+        if (SameText(FLines.at(I), ALine))
             return I;
     return -1;
 }
@@ -158,7 +178,7 @@ int TQelStringList::IndexOfName(const QString &AName) const
     for (int I = 0; I < Count(); ++I) {
         const QString &Line = FLines.at(I);
         const qsizetype P = Line.indexOf(u'=');
-        if (P >= 0 && QelCompareText(Line.left(P), AName) == 0)
+        if (P >= 0 && SameText(Line.left(P), AName))
             return I;
     }
     return -1;

@@ -10,18 +10,12 @@
 #include "uQelUserRights.h"
 #include "uQelVarLists.h"
 #include "uQelVarModule.h"
+#include "uQslTestSupport.h"
 #include "uTestSupport.h"
 
 #include <QList>
 #include <QPair>
 #include <memory>
-#include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
 
 namespace qeltest {
 
@@ -74,12 +68,7 @@ protected:
     // message that ended it, or "" when it ran through.
     static QString RunIn(TQelCustomInterpreter &AInter, const QString &ACode)
     {
-        try {
-            AInter.ExecuteCode(ACode.split(u'\n'));
-        } catch (const EQelError &E) {
-            return E.Message();
-        }
-        return QString();
+        return runQsl(AInter, ACode);
     }
     QString Run(const QString &ACode) { return RunIn(*Root, ACode); }
 

@@ -253,3 +253,20 @@ TEST_F(QslVarTest, VarFunctionsNotBuiltAreUnknown)
     EXPECT_FALSE(Var().ReplaceFunction("$NOSUCH", {"a"}, Result));
     EXPECT_EQ(Result, "untouched");
 }
+
+TEST_F(QslVarTest, VarDataBelongsToTheRootAndItsLevels)
+{
+    // A command list runs by its number.
+    Var().GetCmdList(2).Add("#setvar n=fromlist z=$VAL(0)");
+    Var().GetCmdList(2).Add("#text3 in list");
+    Root->SetValues(0, "root value");
+    Root->Execute("2", false);
+    EXPECT_EQ(Root->GetVariable("FROMLIST"), "root value");
+
+    TQelInterpreterLevel::ExecInNewLevel("#setval n=0 z=lv\n#setvar n=fromlevel z=$VAL(0)\n"
+                                         "#text3 from level",
+                                         nullptr, Root.get());
+    EXPECT_EQ(Root->GetVariable("fromlevel"), "lv");
+    EXPECT_EQ(Root->GetValues(0), "root value"); // the level had its own values
+    EXPECT_EQ(Text(3), QStringList({"in list", "from level"}));
+}
