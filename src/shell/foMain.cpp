@@ -78,7 +78,7 @@ void TfrmMain::BuildLayout()
     BuildBottomBar(); // the scale bar first: the side panels read it
     BuildTopPanel();
     layout->addWidget(pnlTop, 1);
-    layout->addWidget(pnlBottom);
+    layout->addWidget(pnlBottom, 0, Qt::AlignBottom); // at the bottom also while pnlTop hides
 }
 
 void TfrmMain::BuildBottomBar()

@@ -1,9 +1,17 @@
 // This file contains the user switch's rules (see uQelUserSwitch.h).
 #include "uQelUserSwitch.h"
 
+#include "uQelPageServices.h"
+
 namespace {
 TQelUserSwitchSource *GSource = nullptr; // not owned
 } // namespace
+
+void TQelUserSwitchSource::RefreshUserGroups(const QString &AUserUserId)
+{
+    if (TQelPageServices *page = QelPageServices())
+        page->RefreshUserGroups(AUserUserId);
+}
 
 void QelSetUserSwitchSource(TQelUserSwitchSource *ASource)
 {

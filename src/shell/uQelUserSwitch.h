@@ -25,8 +25,9 @@ public:
     // AFilter + "%", or without it the special list "system_user_lu"
     // (generation qg303QM) or "system_user_all".
     virtual QVector<TQelUserEntry> LoadUsers(const QString & /*AFilter*/) { return {}; }
-    // TQelDataCache.RefreshUserGroups: the groups and RightIsAdmin of that user.
-    virtual void RefreshUserGroups(const QString & /*AUserUserId*/) {}
+    // TQelDataCache.RefreshUserGroups: the groups and RightIsAdmin of that
+    // user; by default through the page services the data layer knows.
+    virtual void RefreshUserGroups(const QString &AUserUserId);
     // TQelDataCache.RefreshAll: every cached list read again.
     virtual void RefreshAll() {}
     // TQelDataCache.RightIsAdmin and IsAdmin.

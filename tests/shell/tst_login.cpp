@@ -8,6 +8,8 @@
 #include "uTestSupport.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
@@ -86,10 +88,15 @@ TEST_F(Login, TheDialogScaleSizesTheClientArea)
         EXPECT_EQ(dialog.size(), c.size) << c.scale;
     }
     // The panel's controls follow: the password box at (8, 82) scaled by 1.5.
-    Settings("[LOGIN]\r\nscale=150\r\n");
+    Settings("[DB]\r\ncount=1\r\ndb_1=A\r\n[A]\r\nName=Alpha\r\n[LOGIN]\r\nscale=150\r\n");
     TfrmLogin dialog;
     dialog.LoadLoginSettings(path("QelClientFM.ini"), QString());
     EXPECT_EQ(dialog.edtPassword->geometry(), QRect(12, 123, 290, 33));
+    // A reviewer's look at the scaled dialog.
+    QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
+    EXPECT_TRUE(dialog.grab().save(QCoreApplication::applicationDirPath()
+                                       + "/artifacts/login_dialog_150.png",
+                                   "PNG"));
 }
 
 TEST_F(Login, TheStoredPasswordIsDecipheredIntoTheBoxAndTheFocusGoesThere)
