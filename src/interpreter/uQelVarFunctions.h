@@ -5,8 +5,9 @@
 // A name is compared exactly (the interpreter hands it over upper-cased, with
 // its "$").  A row whose handler is not there yet is not answered, so the
 // interpreter reports the name as an unknown function instead of pretending
-// that it works.  The function families register their handlers here as they
-// are built.
+// that it works.  A function family, once built, puts its handlers into the
+// Function column of the table in uQelVarFunctions.cpp (the module registers
+// every row that has one when it is created).
 #pragma once
 
 #include <QString>
@@ -36,6 +37,6 @@ int QelVarFunctionCount();
 // when the name is not in the table.
 const TQelVarFunctionRow *QelFindVarFunction(const QString &AName);
 
-// Installs the handler of a table name (the function families call it once);
+// Installs the handler of a table name before any module is created (tests);
 // false when the name is not in the table.
 bool QelSetVarFunction(const QString &AName, TQelVarFunction AFunction);

@@ -2,6 +2,8 @@
 // variables, rights, the lifetimes of its lists and its function table.
 #include "QslVarFixture.h"
 
+#include "uQelVarFunctions.h"
+
 using qeltest::QslVarTest;
 using qeltest::TLogLine;
 
@@ -269,4 +271,29 @@ TEST_F(QslVarTest, VarDataBelongsToTheRootAndItsLevels)
     EXPECT_EQ(Root->GetVariable("fromlevel"), "lv");
     EXPECT_EQ(Root->GetValues(0), "root value"); // the level had its own values
     EXPECT_EQ(Text(3), QStringList({"in list", "from level"}));
+}
+
+TEST_F(QslVarTest, VarFunctionRowsWithAHandlerAreAnswered)
+{
+    const auto Len = [](TQelVarModule &, const QString &, const QStringList &AParams) {
+        return QString::number(AParams.value(0).size());
+    };
+    const auto Exec = [](TQelVarModule &, const QString &, const QStringList &) {
+        return QStringLiteral("ran");
+    };
+    ASSERT_TRUE(QelSetVarFunction("$LEN", Len));
+    ASSERT_TRUE(QelSetVarFunction("$EXEC", Exec));
+    EXPECT_FALSE(QelSetVarFunction("$NOSUCH", Len));
+    QList<TLogLine> OtherLog;
+    auto Other = NewRoot("I2", OtherLog);
+    QelSetVarFunction("$LEN", nullptr);
+    QelSetVarFunction("$EXEC", nullptr);
+
+    Other->SetValues(0, "$EXEC(x)");
+    EXPECT_EQ(RunIn(*Other, "#log c=\"$len( ab)\"\n#text $EXEC(y) $VAL(0)"), "");
+    EXPECT_EQ(OtherLog.first(), TLogLine("I", "3   "));
+    // The unsafe function runs where the script wrote it, not on the result.
+    EXPECT_EQ(VarOf(*Other).TextList(1).Lines(), QStringList({"ran $EXEC(x)"}));
+    EXPECT_EQ(OtherLog.size(), 2);
+    EXPECT_EQ(OtherLog.last().first, "W");
 }
