@@ -12,6 +12,7 @@
 #include "uQelInterpreterServices.h"
 #include "uQelToolWindow.h"
 #include "uQelDataLayer.h"
+#include "uQelError.h"
 #include "uQelLoginSettings.h"
 #include "uQelScaleBar.h"
 #include "uQelStartup.h"
@@ -383,4 +384,23 @@ TEST_F(ClientStartUp, TheExecSwitchAsksBeforeAStatementAndSkippingRunsNothing)
     }
     check = QSqlDatabase();
     QSqlDatabase::removeDatabase("startup-check");
+}
+
+TEST_F(ClientStartUp, AFailingUserListIsShownWithItsStageAndTheStartUpGoesOn)
+{
+    struct TFailing : TQelUserSwitchSource {
+        QVector<TQelUserEntry> LoadUsers(const QString &) override
+        {
+            throw EQelError("no such table: sys_devtext");
+        }
+    } cache;
+    QelSetUserSwitchSource(&cache);
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted());
+    ASSERT_EQ(FDriver.Messages().size(), 1);
+    EXPECT_EQ(FDriver.Messages()[0], "Error while loading users list: no such table: sys_devtext"
+                                     "   4200   " + StartupConnectionText);
+    EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
+    EXPECT_EQ(FMain->QelTabList().size(), 1u);
 }
