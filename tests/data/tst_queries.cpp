@@ -353,3 +353,35 @@ TEST_P(Queries, EveryConnectionHasItsOwnQtConnection)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(Queries, QueryOutlivingItsConnectionRaisesInsteadOfCrashing)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("q");
+    q->SetSql("select :a as a");
+    q->ParamAsString("a", "1");
+    auto ds = q->Open();
+    con.reset();
+    EXPECT_EQ(q->QelDbCon(), nullptr);
+    EXPECT_EQ(NamedQueryList().Find("q"), nullptr);
+    EXPECT_THROW(q->Open(), EQelError);
+    EXPECT_EQ(ds->AsString(0), "1");
+}
+
+TEST_P(Queries, NewTextKeepsValuesOfNamesThatStay)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("q");
+    q->SetSql("select :a as a, :b as b");
+    q->ParamAsString("a", "x");
+    q->ParamAsString("b", "y");
+    q->Open();
+    q->SetSql("select :B as b, :c as c");
+    EXPECT_FALSE(q->Dataset()->Active());
+    EXPECT_EQ(q->GetParamNameAndValue(0), "B = y");
+    EXPECT_EQ(q->GetParamNameAndValue(1), "c = ");
+}
+
+} // namespace
