@@ -6,7 +6,9 @@
 #include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelNamedQueries.h"
+#include "uQelInterpreterModuleList.h"
 #include "uQelPageServices.h"
+#include "uQelPerformanceLog.h"
 #include "uQelSqlIdent.h"
 #include "uQelStartup.h"
 #include "uOsStuff.h"
@@ -74,15 +76,49 @@ QString ConfirmText(const TQelParams &AParams)
     return lines.join(u'\n');
 }
 
+// What the interpreter's module readers need of the named queries
+// (SqlAndParams): prepare by connection name, set a parameter as text.
+class TDataQueryService : public IQelQueryService {
+public:
+    explicit TDataQueryService(TdataMain *AData) : FData(AData) {}
+    QStringList QueryPrepare(const QString &AQelConName, const QString &AName,
+                             const QString &ASql) override
+    {
+        QStringList names;
+        const TQelParamsPtr query = FData->QueryPrepare(AQelConName, AName, ASql);
+        for (int i = 0; query && i < query->Count(); ++i)
+            names << query->GetParamName(i);
+        return names;
+    }
+    void QuerySetValue(const QString &AQelConName, const QString &AName, int AIndex,
+                       const QString &AValue) override
+    {
+        if (TQelDbCon *con = FData->GetQelDbCon(AQelConName))
+            con->GetQuery(AName)->SetValue(AIndex, AValue);
+    }
+    QString DefaultIdExt() const override
+    {
+        return FData->DefaultCon() ? FData->DefaultCon()->IdExt : QString();
+    }
+
+private:
+    TdataMain *FData; // not owned
+};
+
 } // namespace
 
-TdataMain::TdataMain(TPlaces APlaces) : FPlaces(std::move(APlaces))
+TdataMain::TdataMain(TPlaces APlaces)
+    : FPlaces(std::move(APlaces)), FQueryService(std::make_unique<TDataQueryService>(this))
 {
     dataMain = this;
+    QelSetQueryService(FQueryService.get());
 }
 
 TdataMain::~TdataMain()
 {
+    if (QelQueryService() == FQueryService.get())
+        QelSetQueryService(nullptr);
+    FInter.reset();
     FDefaultCon = nullptr;
     FMigCon = nullptr;
     FConnections.clear();
@@ -343,19 +379,13 @@ TQelDatasetPtr TdataMain::QueryOpen(TQelDbCon *AAddDb, const QString &AName, boo
     QElapsedTimer timer;
     timer.start();
     TQelDatasetPtr dataset = query->Open();
-    LogOpenTime(timer.elapsed());
+    PerformanceLog(QStringLiteral("QueryOpen: %1").arg(timer.elapsed()));
     return dataset;
 }
 
 TQelDatasetPtr TdataMain::QueryOpen(const QString &AQelConName, const QString &AName, bool ACmd)
 {
     return QueryOpen(GetQelDbCon(AQelConName), AName, ACmd);
-}
-
-// "QueryOpen: <ms>" for the performance log.
-void TdataMain::LogOpenTime(qint64 AMilliseconds)
-{
-    FLastOpenTime = QStringLiteral("QueryOpen: %1").arg(AMilliseconds);
 }
 
 int TdataMain::QueryExecute(TQelDbCon *AAddDb, const QString &AName)
@@ -562,6 +592,7 @@ void TdataMain::ReadUser(const TQelDataset &ADs)
 // query's parameters and LoginPasswordHash when the check is done.
 bool TdataMain::CheckLogin()
 {
+    CreateInter();
     TQelShellServices &shell = QelShellServices();
     int dbNumber = shell.LoginDbNumber();
     bool accepted = false;
@@ -604,6 +635,22 @@ bool TdataMain::CheckLogin()
     if (TQelPageServices *page = QelPageServices())
         page->RefreshUserGroups(FUserGuid);
     return true;
+}
+
+void TdataMain::CreateInter()
+{
+    FInter.reset();
+    FInter = std::make_unique<TQelInterpreter>(itSrvProc);
+    FInter->SetInter(FInter.get());
+    FInter->SetName(QStringLiteral("dmMain"));
+    TQelInterpreterModuleList::CreateModule(FInter.get());
+}
+
+QString TdataMain::ReplaceSqlFunction(const QString &AText)
+{
+    if (!FInter)
+        throw EQelError(QStringLiteral("The data module's interpreter is not created yet"));
+    return FInter->ReplaceFunctions(AText);
 }
 
 QString TdataMain::GetUserInfo(const QString &AName, const QString &AParam) const

@@ -10,6 +10,8 @@
 #pragma once
 
 #include "uQelDbCon.h"
+#include "uQelInterpreter.h"
+#include "uQelInterpreterServices.h"
 #include "uQelShellServices.h"
 #include "uQelTypes.h"
 #include "uQelUserData.h"
@@ -125,6 +127,13 @@ public:
     bool DebugUpsert(const QString &AUpsertText);
 
     // --- login and user --------------------------------------------------
+    // Creates the service interpreter "dmMain" (kind itSrvProc, every module
+    // registered, no events bound); the login check calls it.
+    void CreateInter();
+    TQelInterpreter *Inter() const { return FInter.get(); }
+    // AText with its $-functions replaced by the service interpreter;
+    // available from the login check on (raises before).
+    QString ReplaceSqlFunction(const QString &AText);
     QString GetUserInfo(const QString &AName, const QString &AParam) const;
     QString GetDefaultUserIdent() const;
 
@@ -140,7 +149,6 @@ private:
     void SetCommandTableKeys(TQelDbCon &ACon, const QString &ASection) const;
     bool DebugExec(const TQelParams &AParams);
     bool DebugSelect(const TQelParams &AParams, bool ACmd);
-    void LogOpenTime(qint64 AMilliseconds);
     bool Confirm(TQelDebugKind AKind, const QString &ACheckText, const QString &AText);
 
     TPlaces FPlaces;
@@ -157,7 +165,8 @@ private:
     TQelDbCon *FDefaultCon = nullptr; // not owned (in FConnections)
     TQelDbCon *FMigCon = nullptr;     // not owned (in FConnections)
     std::map<QString, std::unique_ptr<TQelDbCon>> FConnections; // lower-cased name
-    QString FLastOpenTime;
+    std::unique_ptr<TQelInterpreter> FInter;
+    std::unique_ptr<IQelQueryService> FQueryService; // registered for the interpreter
 };
 
 // The one data module while it lives (set by its constructor).

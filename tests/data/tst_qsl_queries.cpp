@@ -1,0 +1,83 @@
+// QSL text run by a real interpreter against the data module: the module
+// readers bind named queries through the data module (SqlAndParams), and
+// the service interpreter "dmMain" replaces functions in SQL texts.
+#include "dmMain.h"
+#include "uDataTestSupport.h"
+#include "uQslTestSupport.h"
+#include "uTestShell.h"
+
+using namespace qeldatatest;
+
+namespace {
+
+// "#tq_open s=<sql>": prepares the named query "tq" with the line's
+// parameters, opens it through the data module and records its first row.
+class TTqModule : public TQelInterpreterCustomModule {
+public:
+    TTqModule()
+    {
+        RegisterWord(QStringLiteral("#tq_open"), [this] {
+            SqlAndParams(FindParamString(QStringLiteral("db"), QString()), QStringLiteral("tq"),
+                         FindParamString(QStringLiteral("s"), QString()));
+            const TQelDatasetPtr ds = dataMain->QueryOpen(QString(), QStringLiteral("tq"));
+            QStringList cells;
+            for (int i = 0; i < ds->FieldCount(); ++i)
+                cells << (ds->IsNull(i) ? QStringLiteral("NULL") : ds->AsString(i));
+            Rows << cells.join(u'|');
+        });
+    }
+    QStringList Rows;
+};
+
+class QslQueries : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec({"create table user_user (user_user_id varchar(36), login varchar(40), cpassword "
+              "varchar(128), status int, shortname varchar(10), firstname varchar(40), "
+              "lastname varchar(40), userid varchar(20), tel varchar(40), email varchar(80))",
+              "insert into user_user values ('U-ANNA', 'anna', '" + PasswordHash("geheim") +
+                  "', 1, 'AA', 'Anna', 'Adler', 'aadler', '', '')"});
+        const QString ini =
+            WriteIni("[DB]\ndb_1=testdb\n" + SectionText("testdb", "QG=303"));
+        FDm = std::make_unique<TdataMain>(
+            TdataMain::TPlaces{FDir->path(), ini, FDir->path() + "/user"});
+        ASSERT_TRUE(FDm->Init());
+        auto module = std::make_unique<TTqModule>();
+        FModule = module.get();
+        FQsl.Root->RegisterModule(QStringLiteral("tq"), std::move(module));
+    }
+    TTestShell FShell;
+    std::unique_ptr<TdataMain> FDm;
+    qeltest::QslRoot FQsl;
+    TTqModule *FModule = nullptr; // not owned
+};
+QEL_ALL_BACKENDS(QslQueries);
+
+TEST_P(QslQueries, LineParametersBindTheQueryAsText)
+{
+    EXPECT_EQ(FQsl.run("#tq_open s=\"select :ka as a, :KB as b\" KA=1 kb=$INTER()\n"
+                       "#tq_open s=\"select :ka as a, :KB as b\" ka=2"),
+              "");
+    EXPECT_EQ(FModule->Rows, QStringList({"1|I1", "2|"}));
+}
+
+TEST_P(QslQueries, LoginNameFromALineReachesTheQueryUnchanged)
+{
+    EXPECT_EQ(FQsl.run("#tq_open s=\"select count(*) as n from user_user where login = :lo\" "
+                       "lo=\"x' or '1'='1\""),
+              "");
+    EXPECT_EQ(FModule->Rows, QStringList({"0"}));
+}
+
+TEST_P(QslQueries, ServiceInterpreterReplacesFunctionsInSql)
+{
+    ASSERT_NE(FDm->Inter(), nullptr);
+    EXPECT_EQ(FDm->Inter()->Name(), "dmMain");
+    EXPECT_EQ(FDm->ReplaceSqlFunction("select '$INTER()' as who"), "select 'dmMain' as who");
+}
+
+} // namespace
