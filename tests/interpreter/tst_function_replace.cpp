@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Readable QString values in failure messages.
+static void PrintTo(const QString &AText, std::ostream *AOut)
+{
+    *AOut << '"' << AText.toStdString() << '"';
+}
 
-void PrintTo(const QString &AText, std::ostream *AOut) { *AOut << '"' << AText.toStdString() << '"'; }
+namespace {
 
 class FunctionReplace : public ::testing::Test {
 protected:

@@ -12,9 +12,13 @@
 
 using qeltest::LogLine;
 
-namespace {
+// Readable QString values in failure messages.
+static void PrintTo(const QString &AText, std::ostream *AOut)
+{
+    *AOut << '"' << AText.toStdString() << '"';
+}
 
-void PrintTo(const QString &AText, std::ostream *AOut) { *AOut << '"' << AText.toStdString() << '"'; }
+namespace {
 
 class InterpreterCore : public ::testing::Test {
 protected:
