@@ -15,6 +15,7 @@
 // Conditional blocks read:  "~ cond" / lines / "~ cond2" / lines / "~" / lines / "~~".
 #pragma once
 
+#include "uQelColors.h"
 #include "uQelInterpreterTypes.h"
 
 #include <QString>
@@ -24,6 +25,16 @@
 class QObject;
 class TQelInterpreter;
 class TStringIniFile;
+
+// A data row or a JSON node, as Fields2IniData reads it.  The data layer
+// wraps a data set (field names compared without regard to case) and the
+// JSON module a node (AName is a path whose steps ASep separates).
+class IQelFieldSource {
+public:
+    virtual ~IQelFieldSource() = default;
+    // The value of the field or path AName; false when there is none.
+    virtual bool FieldValue(const QString &AName, const QString &ASep, QString &AValue) const = 0;
+};
 
 class TQelCustomInterpreter {
 public:
@@ -115,6 +126,13 @@ public:
     float FindParamSingle(const QString &AName, float ADefault);
     float FindParamSingle(const QString &AZeile, const QString &AName, float ADefault);
     float FindParamSingleReplaced(const QString &AZeile, const QString &AName, float ADefault);
+    TColor FindParamColor(const QString &AName, TColor ADefault);
+    TColor FindParamColor(const QString &AZeile, const QString &AName, TColor ADefault);
+    // Absent: ctText.
+    TQelPageCellType FindParamCelltype(const QString &AName);
+    TQelPageCellType FindParamCelltype(const QString &ALineP, const QString &AName);
+    TQelAlignment FindParamAlignment(const QString &AZeileP, const QString &AParamName,
+                                     TQelAlignment ADefault);
 
     // The user's right for what a line creates ("r"/"ro" with the postfix).
     TQelRight GetRight(const QString &AZeile, const QString &APostfix);
@@ -125,6 +143,16 @@ public:
     // of "y2" or "thread2".
     TQelDataQuelle FindParamQuelle(const QString &ALineP, TQelDataQuelle ADefault, int &AIndex,
                                    const QString &APostfix);
+    // "f_" parameters, replaced, into section "Data" of AIni.
+    void Fields2Ini(const QString &ALine, TStringIniFile &AIni);
+    void Fields2Ini(TStringIniFile &AIni);
+    // "f_" parameters with their values looked up in ADataObject (a data row
+    // for dqTable/dqSQL, a JSON node for dqJSON; may be nullptr) into the
+    // sections "Data" and "DB"; AAutoKey adds the key and the columns "c1"
+    // and "c2" named in section "Additional".
+    void Fields2IniData(const QString &AZeile, const QString &ASep, TStringIniFile &AIni,
+                        const IQelFieldSource *ADataObject, bool AAutoKey,
+                        TQelDataQuelle AQuelle);
     // "v_" parameters as name=replaced value lines.
     void Vars2Strings(const QString &ALine, QStringList &AVars);
 
@@ -154,6 +182,8 @@ private:
     QString ResolveParentheses(const QString &AStmnt, int ADepth);
     static int FindBoolOperator(const QString &AStmnt, int &ALength, bool &AIsOr);
     static bool ParseComparison(const QString &AText);
+    QString FieldLookup(const IQelFieldSource *ADataObject, TQelDataQuelle AQuelle,
+                        const QString &AName, const QString &AValueText, const QString &ASep);
 
     std::vector<TQelRunState *> FRuns; // active runs, innermost last; not owned
     TQelRunState FIdle;                // state outside any run

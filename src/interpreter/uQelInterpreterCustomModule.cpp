@@ -297,6 +297,24 @@ float TQelInterpreterCustomModule::FindParamSingleReplaced(const QString &ALine,
     return ExecReader().FindParamSingleReplaced(ALine, AName, ADefault);
 }
 
+TColor TQelInterpreterCustomModule::FindParamColor(const QString &AName, TColor ADefault)
+{
+    TQelCustomInterpreter &LInter = ExecReader();
+    return LInter.FindParamColor(LInter.LineP(), AName, ADefault);
+}
+
+TQelPageCellType TQelInterpreterCustomModule::FindParamCelltype(const QString &AName)
+{
+    TQelCustomInterpreter &LInter = ExecReader();
+    return LInter.FindParamCelltype(LInter.LineP(), AName);
+}
+
+TQelPageCellType TQelInterpreterCustomModule::FindParamCelltype(const QString &ALine,
+                                                                const QString &AName)
+{
+    return ExecReader().FindParamCelltype(ALine, AName);
+}
+
 TQelCharCase TQelInterpreterCustomModule::FindParamCharCase(const QString &ALine,
                                                             const QString &AName,
                                                             TQelCharCase ADefault)

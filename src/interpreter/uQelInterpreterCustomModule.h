@@ -23,6 +23,7 @@
 // below and raise errors through DoLog("E", ...) of the root.
 #pragma once
 
+#include "uQelColors.h"
 #include "uQelInterpreterTypes.h"
 
 #include <QHash>
@@ -143,6 +144,9 @@ protected:
     float FindParamSingle(const QString &AName, float ADefault);
     float FindParamSingleReplaced(const QString &AName, float ADefault);
     float FindParamSingleReplaced(const QString &ALine, const QString &AName, float ADefault);
+    TColor FindParamColor(const QString &AName, TColor ADefault);
+    TQelPageCellType FindParamCelltype(const QString &AName);
+    TQelPageCellType FindParamCelltype(const QString &ALine, const QString &AName);
     // ALine empty: the executing line.
     TQelCharCase FindParamCharCase(const QString &ALine, const QString &AName,
                                    TQelCharCase ADefault);

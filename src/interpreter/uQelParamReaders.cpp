@@ -9,6 +9,7 @@
 
 #include "uQelInterpreter.h"
 #include "uQelInterpreterServices.h"
+#include "uStringIniFile.h"
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 
@@ -160,6 +161,37 @@ float TQelCustomInterpreter::FindParamSingleReplaced(const QString &AZeile, cons
                                               : ADefault;
 }
 
+TColor TQelCustomInterpreter::FindParamColor(const QString &AName, TColor ADefault)
+{
+    return FindParamColor(FLineP, AName, ADefault);
+}
+
+TColor TQelCustomInterpreter::FindParamColor(const QString &AZeile, const QString &AName,
+                                             TColor ADefault)
+{
+    QString LValue;
+    return FindParamIn(AZeile, AName, LValue) ? StrToColor(LValue) : ADefault;
+}
+
+TQelPageCellType TQelCustomInterpreter::FindParamCelltype(const QString &AName)
+{
+    return FindParamCelltype(FLineP, AName);
+}
+
+TQelPageCellType TQelCustomInterpreter::FindParamCelltype(const QString &ALineP,
+                                                          const QString &AName)
+{
+    return StrToCellType(FindParamStringLower(ALineP, AName, QString()));
+}
+
+TQelAlignment TQelCustomInterpreter::FindParamAlignment(const QString &AZeileP,
+                                                        const QString &AParamName,
+                                                        TQelAlignment ADefault)
+{
+    QString LValue;
+    return FindParamIn(AZeileP, AParamName, LValue) ? StrToAlignment(LValue, ADefault) : ADefault;
+}
+
 // --- Combined readers ------------------------------------------------------------------
 
 TQelRight TQelCustomInterpreter::GetRight(const QString &AZeile, const QString &APostfix)
@@ -275,5 +307,138 @@ void TQelCustomInterpreter::Vars2Strings(const QString &ALine, QStringList &AVar
         }
         AVars.append(LName + u'=' + ReplaceFunctions(LValue));
         I = LEnd;
+    }
+}
+
+// --- Field collectors ---------------------------------------------------------------------
+
+void TQelCustomInterpreter::Fields2Ini(TStringIniFile &AIni) { Fields2Ini(FLineP, AIni); }
+
+void TQelCustomInterpreter::Fields2Ini(const QString &ALine, TStringIniFile &AIni)
+{
+    // «f_name="Mr X" f_age=$VAL(0) x=1» writes name=Mr X and age=<value 0>.
+    const QString LLine = ALine + u' ';
+    const qsizetype LCount = LLine.size();
+    enum { sLook, sName, sValue } LState = sLook;
+    bool LQuote = false;
+    qsizetype LNameStart = 0;
+    qsizetype LValueStart = 0;
+    QString LName;
+    for (qsizetype I = 0; I < LCount; ++I) {
+        const QChar LChar = LLine.at(I);
+        switch (LState) {
+        case sLook:
+            if (LChar == u'"')
+                LQuote = !LQuote;
+            else if (!LQuote && LChar == u'f' && I + 1 < LCount && LLine.at(I + 1) == u'_'
+                     && (I == 0 || LLine.at(I - 1) == u' ')) {
+                LNameStart = I + 2;
+                LState = sName;
+                ++I;
+            }
+            break;
+        case sName:
+            if (LChar == u'=') {
+                LName = LLine.mid(LNameStart, I - LNameStart);
+                LValueStart = I + 1;
+                LState = sValue;
+            }
+            break;
+        case sValue:
+            if (LChar == u'"') {
+                LQuote = !LQuote;
+            } else if (LChar == u' ' && !LQuote) {
+                QString LValue = LLine.mid(LValueStart, I - LValueStart);
+                if (LValue.startsWith(u'"'))
+                    LValue = LValue.mid(1, LValue.size() - 2);
+                AIni.WriteString(QStringLiteral("Data"), LName, ReplaceFunctions(LValue));
+                LState = sLook;
+            }
+            break;
+        }
+    }
+}
+
+QString TQelCustomInterpreter::FieldLookup(const IQelFieldSource *ADataObject,
+                                           TQelDataQuelle AQuelle, const QString &AName,
+                                           const QString &AValueText, const QString &ASep)
+{
+    QString LValue;
+    switch (AQuelle) {
+    case dqTable:
+    case dqSQL:
+        if (ADataObject && ADataObject->FieldValue(AValueText, ASep, LValue))
+            return LValue;
+        return ReplaceFunctions(AValueText);
+    case dqJSON:
+        if (ADataObject && ADataObject->FieldValue(AName, ASep, LValue))
+            return LValue;
+        return ReplaceFunctions(AValueText);
+    default:
+        return QString();
+    }
+}
+
+void TQelCustomInterpreter::Fields2IniData(const QString &AZeile, const QString &ASep,
+                                           TStringIniFile &AIni,
+                                           const IQelFieldSource *ADataObject, bool AAutoKey,
+                                           TQelDataQuelle AQuelle)
+{
+    const QString KData = QStringLiteral("Data");
+    const QString KDb = QStringLiteral("DB");
+    const auto LWrite = [&](const QString &AName, const QString &AValue) {
+        AIni.WriteString(KData, AName, AValue);
+        AIni.WriteString(KDb, AName, AValue);
+    };
+    // "f_" outside quotes starts a field wherever it stands («ref_x=1» is x).
+    const qsizetype LCount = AZeile.size();
+    bool LQuote = false;
+    qsizetype I = 0;
+    while (I < LCount) {
+        const QChar LChar = AZeile.at(I);
+        if (LChar == u'"') {
+            LQuote = !LQuote;
+            ++I;
+            continue;
+        }
+        if (LQuote || LChar != u'f' || I + 1 >= LCount || AZeile.at(I + 1) != u'_') {
+            ++I;
+            continue;
+        }
+        const qsizetype LEq = AZeile.indexOf(u'=', I + 2);
+        if (LEq < 0)
+            break;
+        const QString LName = AZeile.mid(I + 2, LEq - I - 2);
+        QString LValue;
+        qsizetype LEnd;
+        if (LEq + 1 < LCount && AZeile.at(LEq + 1) == u'"') {
+            LEnd = AZeile.indexOf(u'"', LEq + 2);
+            if (LEnd < 0)
+                LEnd = LCount;
+            LValue = AZeile.mid(LEq + 2, LEnd - LEq - 2);
+            ++LEnd;
+        } else {
+            LEnd = AZeile.indexOf(u' ', LEq + 1);
+            if (LEnd < 0)
+                LEnd = LCount;
+            LValue = AZeile.mid(LEq + 1, LEnd - LEq - 1);
+        }
+        I = LEnd;
+        if (LName.isEmpty())
+            continue;
+        if (LValue == u"!")
+            LValue = LName;
+        LWrite(LName, FieldLookup(ADataObject, AQuelle, LName, LValue, ASep));
+    }
+    if (!AAutoKey)
+        return;
+    const QString KAdditional = QStringLiteral("Additional");
+    const QString LKey = AIni.ReadString(KAdditional, QStringLiteral("k"), QString());
+    if (!LKey.isEmpty() && AIni.ReadString(KData, LKey, QString()).isEmpty())
+        LWrite(LKey, FieldLookup(ADataObject, AQuelle, LKey, LKey, ASep));
+    for (const QString &LColumnKey : {QStringLiteral("c1"), QStringLiteral("c2")}) {
+        const QString LColumn = AIni.ReadString(KAdditional, LColumnKey, QString());
+        if (!LColumn.isEmpty())
+            LWrite(LColumn, FieldLookup(ADataObject, AQuelle, LColumn, LColumn, ASep));
     }
 }

@@ -186,3 +186,102 @@ TEST(FindParam, VarsToStrings)
 }
 
 } // namespace
+
+#include "uStringIniFile.h"
+
+namespace {
+
+// A "var" module that answers rights definitions from a table.
+class RightsModule : public TQelInterpreterCustomModule {
+public:
+    TQelRight GetRightOfDef(const QString &AName) override
+    {
+        Asked.append(AName);
+        return AName == u"mydef" || AName == u"frm" ? qrWrite : qrNone;
+    }
+    QStringList Asked;
+};
+
+TEST(FindParam, Rights)
+{
+    TQelInterpreter LRoot(itClient);
+    auto LModule = std::make_unique<RightsModule>();
+    RightsModule *M = LModule.get();
+    LRoot.RegisterModule(QStringLiteral("var"), std::move(LModule));
+    EXPECT_EQ(LRoot.GetRight(QStringLiteral("r=MyDef ro=Y"), QString()), qrRead);
+    EXPECT_EQ(LRoot.GetRight(QStringLiteral("r=MyDef"), QString()), qrWrite);
+    EXPECT_EQ(LRoot.GetRight(QStringLiteral("x=1"), QString()), qrWrite);
+    EXPECT_EQ(LRoot.GetRight(QStringLiteral("r2=other ro2=Y"), QStringLiteral("2")), qrNone);
+    EXPECT_EQ(M->Asked, (QStringList{"mydef", "mydef", "frm", "other"}));
+}
+
+TEST(FindParam, ConvertedReaders)
+{
+    qeltest::QslRoot Q;
+    TQelInterpreter &R = *Q.Root;
+    const QString LLine = QStringLiteral("c=Red ct=DateSek a=R b=x");
+    EXPECT_EQ(R.FindParamColor(LLine, QStringLiteral("c"), 7), StrToColor(QStringLiteral("red")));
+    EXPECT_EQ(R.FindParamColor(LLine, QStringLiteral("none"), 7), 7u);
+    EXPECT_EQ(R.FindParamCelltype(LLine, QStringLiteral("ct")), ctDateSek);
+    EXPECT_EQ(R.FindParamCelltype(LLine, QStringLiteral("none")), ctText);
+    EXPECT_EQ(R.FindParamAlignment(LLine, QStringLiteral("a"), taCenter), taRightJustify);
+    EXPECT_EQ(R.FindParamAlignment(LLine, QStringLiteral("b"), taCenter), taCenter);
+    EXPECT_EQ(R.FindParamAlignment(LLine, QStringLiteral("none"), taDecimal2), taDecimal2);
+}
+
+TEST(FindParam, FieldsToIni)
+{
+    qeltest::QslRoot Q;
+    Q.Root->SetValues(0, QStringLiteral("33"));
+    TStringIniFile LIni;
+    Q.Root->Fields2Ini(QStringLiteral("f_id=7 f_name=\"Mr X\" f_age=$VAL(0) x=1 ref_y=2 "
+                                      "c=\"f_no=1\" f_Mixed=a"),
+                       LIni);
+    QStringList LKeys;
+    LIni.ReadSection(QStringLiteral("Data"), LKeys);
+    EXPECT_EQ(LKeys, (QStringList{"id", "name", "age", "Mixed"}));
+    EXPECT_EQ(LIni.ReadString("Data", "name", ""), QStringLiteral("Mr X"));
+    EXPECT_EQ(LIni.ReadString("Data", "age", ""), QStringLiteral("33"));
+}
+
+// A data row of two fields, names compared without regard to case.
+class RowSource : public IQelFieldSource {
+public:
+    bool FieldValue(const QString &AName, const QString &, QString &AValue) const override
+    {
+        if (AName.compare(QStringLiteral("cust_no"), Qt::CaseInsensitive) == 0) {
+            AValue = QStringLiteral("K-1");
+            return true;
+        }
+        if (AName.compare(QStringLiteral("name"), Qt::CaseInsensitive) == 0) {
+            AValue = QStringLiteral("Meier");
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST(FindParam, FieldsToIniData)
+{
+    qeltest::QslRoot Q;
+    Q.Root->SetValues(0, QStringLiteral("v"));
+    RowSource LRow;
+    TStringIniFile LIni;
+    LIni.WriteString("Additional", "k", "cust_no");
+    LIni.WriteString("Additional", "c1", "name");
+    Q.Root->Fields2IniData(QStringLiteral("f_id=cust_no f_name=! f_x=$VAL(0) ref_y=\"a b\""),
+                           QStringLiteral("."), LIni, &LRow, true, dqSQL);
+    for (const char *LSection : {"Data", "DB"}) {
+        EXPECT_EQ(LIni.ReadString(LSection, "id", ""), QStringLiteral("K-1"));
+        EXPECT_EQ(LIni.ReadString(LSection, "name", ""), QStringLiteral("Meier"));
+        EXPECT_EQ(LIni.ReadString(LSection, "x", ""), QStringLiteral("v"));
+        EXPECT_EQ(LIni.ReadString(LSection, "y", ""), QStringLiteral("a b"));
+        EXPECT_EQ(LIni.ReadString(LSection, "cust_no", ""), QStringLiteral("K-1"));
+    }
+    TStringIniFile LOther;
+    Q.Root->Fields2IniData(QStringLiteral("f_id=cust_no"), QStringLiteral("."), LOther, &LRow,
+                           false, dqFile);
+    EXPECT_EQ(LOther.ReadString("Data", "id", "absent"), QString());
+}
+
+} // namespace
