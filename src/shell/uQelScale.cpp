@@ -6,11 +6,13 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSlider>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVariant>
@@ -42,24 +44,27 @@ bool IsScrollContent(const QWidget *AWidget)
     return area && area->widget() == AWidget;
 }
 
-// The design point size: the size set on the widget itself before it was
-// first scaled, else the application's size for its class (an inherited
-// size may already be scaled).
-double DesignFontSize(QWidget *AWidget)
+// True when the widget's own font names a size (a size set on the widget
+// itself, not inherited from its parent).
+bool HasOwnFontSize(const QWidget *AWidget)
 {
-    QVariant v = AWidget->property(KFont);
-    if (v.isValid())
-        return v.toDouble();
-    double size = AWidget->testAttribute(Qt::WA_SetFont)
-                      ? AWidget->font().pointSizeF()
-                      : QApplication::font(AWidget).pointSizeF();
-    AWidget->setProperty(KFont, size);
-    return size;
+    return AWidget->testAttribute(Qt::WA_SetFont)
+           && (AWidget->font().resolveMask() & QFont::SizeResolved);
 }
 
-void ScaleFont(QWidget *AWidget, double AFactor)
+// Fonts: the top of a scaled tree and every widget with a size of its own
+// get the design size times the factor; every other widget inherits its
+// parent's (already scaled) font, so a widget added later inherits it too.
+void ScaleFont(QWidget *AWidget, double AFactor, bool ATop)
 {
-    double design = DesignFontSize(AWidget);
+    QVariant v = AWidget->property(KFont);
+    if (!v.isValid()) {
+        if (!ATop && !HasOwnFontSize(AWidget))
+            return;
+        v = AWidget->font().pointSizeF();
+        AWidget->setProperty(KFont, v);
+    }
+    double design = v.toDouble();
     if (design <= 0)
         return; // a font set in pixels keeps its size
     QFont f = AWidget->font();
@@ -82,9 +87,19 @@ void CaptureFixed(QWidget *AWidget)
         AWidget->setProperty(KFixedH, -1);
 }
 
+// Children whose place their parent decides itself (the stack of a tab
+// widget, the viewport and bars of a scroll area, the panes of a splitter).
+bool PlacedByParent(const QWidget *AWidget)
+{
+    const QWidget *p = AWidget->parentWidget();
+    return p && (qobject_cast<const QTabWidget *>(p) || qobject_cast<const QAbstractScrollArea *>(p)
+                 || qobject_cast<const QSplitter *>(p));
+}
+
 void ScaleGeometry(QWidget *AWidget, double AFactor)
 {
-    if (AWidget->isWindow() || AWidget->property(KKeepGeom).toBool() || IsScrollContent(AWidget))
+    if (AWidget->isWindow() || AWidget->property(KKeepGeom).toBool() || IsScrollContent(AWidget)
+        || PlacedByParent(AWidget))
         return;
     if (InParentLayout(AWidget)) {
         CaptureFixed(AWidget);
@@ -142,7 +157,7 @@ bool IsLeafControl(const QWidget *AWidget)
 void ScaleTree(QWidget *AWidget, double AFactor, bool ATop)
 {
     AWidget->setProperty(KFactor, AFactor);
-    ScaleFont(AWidget, AFactor);
+    ScaleFont(AWidget, AFactor, ATop);
     if (!ATop)
         ScaleGeometry(AWidget, AFactor);
     if (IsLeafControl(AWidget))
@@ -154,7 +169,6 @@ void ScaleTree(QWidget *AWidget, double AFactor, bool ATop)
         return;
     }
     if (auto *tabs = qobject_cast<QTabWidget *>(AWidget)) {
-        ScaleFont(tabs->tabBar(), AFactor);
         for (int i = 0; i < tabs->count(); ++i)
             ScaleTree(tabs->widget(i), AFactor, true);
         return;
@@ -165,12 +179,63 @@ void ScaleTree(QWidget *AWidget, double AFactor, bool ATop)
             ScaleTree(child, AFactor, false);
 }
 
+// The factor of the nearest scaled ancestor of a widget that is about to be
+// shown for the first time; 0 when it has none, is scaled already, or lies
+// inside a standard control or another window.
+double LateFactor(const QWidget *AWidget)
+{
+    if (AWidget->isWindow() || AWidget->property(KFactor).isValid())
+        return 0;
+    for (const QWidget *w = AWidget->parentWidget(); w; w = w->parentWidget()) {
+        if (IsLeafControl(w))
+            return 0;
+        QVariant v = w->property(KFactor);
+        if (v.isValid())
+            return v.toDouble();
+        if (w->isWindow())
+            return 0;
+    }
+    return 0;
+}
+
+// Scales a widget created into a scaled panel when it is
+// shown for the first time, after its creator placed it.
+class TQelLateScaler : public QObject {
+public:
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show && AObject->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(AObject);
+            double f = LateFactor(w);
+            if (f > 0) {
+                w->setProperty(KFactor, f);
+                ScaleFont(w, f, false);
+                ScaleGeometry(w, f);
+                if (!IsLeafControl(w))
+                    ScaleLayout(w->layout(), f);
+            }
+        }
+        return false;
+    }
+};
+
+void InstallLateScaler()
+{
+    static TQelLateScaler *scaler = nullptr;
+    if (scaler || !qApp)
+        return;
+    scaler = new TQelLateScaler;
+    scaler->setParent(qApp);
+    qApp->installEventFilter(scaler);
+}
+
 } // namespace
 
 void QelApplyScale(QWidget *AWidget, double AFactor)
 {
     if (!AWidget || AFactor <= 0)
         return;
+    InstallLateScaler();
     ScaleTree(AWidget, AFactor, true);
 }
 

@@ -4,17 +4,20 @@
 //
 //   | what                               | scaled how                        |
 //   |------------------------------------|-----------------------------------|
-//   | font of every widget               | design point size x factor        |
+//   | font of the panel and of every     | design point size x factor; other |
+//   | widget with a size of its own      | widgets inherit the scaled font   |
 //   | geometry of a widget placed freely | design x, y, width, height x factor |
 //   | fixed width or height in a layout  | design value x factor             |
 //   | margins and spacing of a layout    | design value x factor             |
 //   | owner-drawn controls               | QPainter::scale(QelScaleOf(this)) |
 //
-// The design values of a widget are taken the first time it is scaled, so a
-// widget created into an already scaled panel is scaled by calling
-// QelApplyScale on it (or on its panel) with the current factor. A widget
-// whose own owner manages its size (the side panels of the main window)
-// carries QelScaleKeepGeometry and only has its font scaled.
+// The design values of a widget are taken the first time it is scaled. A
+// widget created into an already scaled panel is scaled by itself when it is
+// first shown (its creator places it at design values before); a widget
+// placed anew after its first showing is scaled again by QelApplyScale on
+// its panel. A widget whose own owner manages its size (the
+// side panels of the main window) carries QelScaleKeepGeometry and only has
+// its font scaled.
 //
 // The internals of standard controls (the parts of a combo box, the scroll
 // bars of a memo, the buttons of a tab bar) are left to their control; a

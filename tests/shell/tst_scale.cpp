@@ -5,6 +5,8 @@
 #include "uTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +72,34 @@ TEST(Scale, AWidgetAddedToAScaledPanelTakesItsDesignFontNotTheInheritedOne)
     EXPECT_EQ(late->geometry(), QRect(20, 400, 100, 20));
     EXPECT_DOUBLE_EQ(late->font().pointSizeF(), QApplication::font(late).pointSizeF() * 2);
     EXPECT_DOUBLE_EQ(p.label->font().pointSizeF(), 20.0);
+}
+
+TEST(Scale, AWidgetCreatedLaterIsScaledWhenItIsFirstShown)
+{
+    TPanel p;
+    QelApplyScale(&p.panel, 2.0);
+    p.panel.show();
+    auto *late = new QLabel(QStringLiteral("late"), &p.panel);
+    late->setGeometry(10, 150, 50, 20);
+    QFont f = late->font();
+    f.setPointSizeF(8);
+    late->setFont(f);
+    auto *combo = new QComboBox(&p.panel);
+    combo->setEditable(true);
+    combo->setGeometry(10, 200, 100, 22);
+    late->show();
+    combo->show();
+    EXPECT_EQ(late->geometry(), QRect(20, 300, 100, 40));
+    EXPECT_DOUBLE_EQ(late->font().pointSizeF(), 16.0);
+    EXPECT_EQ(combo->geometry(), QRect(20, 400, 200, 44));
+    // The combo box's own parts are its business.
+    EXPECT_FALSE(combo->lineEdit()->property("qelDesignGeometry").isValid());
+    EXPECT_DOUBLE_EQ(QelScaleOf(combo->lineEdit()), 2.0);
+    // A widget in no scaled panel is left alone.
+    QLabel alone(QStringLiteral("alone"));
+    alone.setGeometry(5, 5, 40, 10);
+    alone.show();
+    EXPECT_EQ(alone.size(), QSize(40, 10));
 }
 
 TEST(Scale, KeptGeometryAndScrollContentAreLeftToTheirOwner)
