@@ -67,6 +67,7 @@ void TfrmMain::showEvent(QShowEvent *AEvent)
 void TfrmMain::FormShow()
 {
     if (!TfrmLogin::Login()) {
+        FBridge->ClearLoginPasswordHash(); // nothing checks it any more
         Terminate();
         return;
     }

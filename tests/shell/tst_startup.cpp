@@ -13,6 +13,7 @@
 #include "uQelToolWindow.h"
 #include "uQelDataLayer.h"
 #include "uQelError.h"
+#include "uQelLoginResults.h"
 #include "uQelLoginSettings.h"
 #include "uQelScaleBar.h"
 #include "uQelStartup.h"
@@ -162,6 +163,7 @@ TEST_F(ClientStartUp, AbortAtTheFirstLoginEndsTheProgramBeforeAnythingIsCreated)
     EXPECT_EQ(FMain->DataMain(), nullptr);
     EXPECT_FALSE(FMain->pnlTop->isVisible());
     EXPECT_EQ(StartupStage, 0);
+    EXPECT_EQ(LoginPasswordHash, QString()); // the digest is not kept
     FMain->close();
     FMain.reset();
     FLayer.reset();
