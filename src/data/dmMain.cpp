@@ -140,12 +140,26 @@ bool TdataMain::Init()
     StartupStage = 1200;
     if (!CheckLogin())
         return false;
+    InitLanguage();
+    return true;
+}
+
+void TdataMain::InitWithoutLogin()
+{
+    StartupStage = 1100;
+    InitClient();
+    StartupStage = 1200;
+    CreateInter();
+    InitLanguage();
+}
+
+void TdataMain::InitLanguage()
+{
     StartupStage = 1300;
     if (TStringIniFile *user = UserIni())
         FLanguage = user->ReadString(QStringLiteral("Language"), QStringLiteral("Language"),
                                      QStringLiteral("deutsch"));
     StartupStage = 1400;
-    return true;
 }
 
 void TdataMain::InitClient()

@@ -42,6 +42,9 @@ public:
     // user gave up the login ("Abort"): the shell has been told to
     // terminate and no later step ran.
     bool Init();
+    // The start-up without the login check (the runner without a user):
+    // settings and connections, the service interpreter and the language.
+    void InitWithoutLogin();
 
     // --- settings and connections -------------------------------------
     TStringIniFile *Ini() { return FIni.get(); } // the settings file
@@ -139,6 +142,7 @@ public:
 
 private:
     void InitClient();
+    void InitLanguage();
     void InitConnections();
     void ConnectAdditional();
     bool CheckLogin();
