@@ -28,6 +28,7 @@ void DbTest::SetUp()
     TempDirTest::SetUp();
     static const QString keys = QelCryptKeyTableText();
     QelCryptSetKeyTableText(keys);
+    writeFile("QelClientFM.keys", keys.toUtf8()); // for programs started by the test
     FDb.Backend = GetParam();
     if (FDb.Backend == TBackend::Sqlite) {
         FDb.Provider = "SQLite";

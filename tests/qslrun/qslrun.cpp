@@ -3,15 +3,33 @@
 // one line "type<TAB>text".  When an error ends the run it prints
 // "ERROR<TAB>message" and exits with 1; otherwise it exits with 0.
 // A developer tool built with the tests; not part of the client.
+//
+//   qslrun [--ini FILE [--user NAME --password PW]] FILE
+//
+// --ini starts the data module from that settings file as the client does,
+// without a window: the database of [DB] "default" (1 when not set), its
+// connections, the service interpreter; the settings file's folder stands
+// for the program folder (key file, bare database file names). With --user and --password the
+// login check runs first; a failed login prints "ERROR<TAB>Login incorrect"
+// and exits with 2. A failing start-up step prints the start-up stage and
+// the connection text with the error and exits with 1. Message boxes of the
+// data module go to standard error.
+#include "dmMain.h"
+#include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
+#include "uQelShellServices.h"
+#include "uQelStartup.h"
 #include "uQelStringList.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -43,6 +61,72 @@ void RunQueue(TQelInterpreter &ARoot)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+struct TOptions {
+    QString Source;
+    QString Ini;
+    QString User;
+    QString Password;
+    bool HasUser = false;
+    bool HasPassword = false;
+};
+
+// Reads the command line; false on a usage error.
+bool ReadOptions(const QStringList &AArgs, TOptions &AOptions)
+{
+    for (int i = 1; i < AArgs.size(); ++i) {
+        const QString &arg = AArgs.at(i);
+        auto value = [&](QString &ATarget) {
+            if (i + 1 >= AArgs.size())
+                return false;
+            ATarget = AArgs.at(++i);
+            return true;
+        };
+        if (arg == u"--ini") {
+            if (!value(AOptions.Ini))
+                return false;
+        } else if (arg == u"--user") {
+            if (!value(AOptions.User))
+                return false;
+            AOptions.HasUser = true;
+        } else if (arg == u"--password") {
+            if (!value(AOptions.Password))
+                return false;
+            AOptions.HasPassword = true;
+        } else if (AOptions.Source.isEmpty()) {
+            AOptions.Source = arg;
+        } else {
+            return false;
+        }
+    }
+    if (AOptions.Source.isEmpty() || AOptions.HasUser != AOptions.HasPassword)
+        return false;
+    return AOptions.Ini.isEmpty() ? !AOptions.HasUser : true;
+}
+
+// The data module's view of a shell without a window: no main window, no
+// login dialog to retry, message boxes on standard error.
+class TConsoleShell : public TQelShellServices {
+public:
+    void ShowMessage(const QString &AText) override
+    {
+        std::fprintf(stderr, "%s\n", AText.toUtf8().constData());
+    }
+};
+
+// The database number the login dialog would preselect: [DB] "default".
+int DefaultDbNumber(const QString &AIni)
+{
+    TStringIniFile ini(AIni);
+    const int n = ini.ReadInteger(QStringLiteral("DB"), QStringLiteral("default"), 1);
+    return n > 0 ? n : 1;
+}
+
+QString PasswordDigest(const QString &APassword)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(APassword.toUtf8(), QCryptographicHash::Sha512).toHex());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -50,33 +134,70 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication LApp(argc, argv);
-    const QStringList LArgs = QCoreApplication::arguments();
-    if (LArgs.size() != 2) {
-        std::fprintf(stderr, "usage: qslrun FILE  (or - for standard input)\n");
+    TOptions LOptions;
+    if (!ReadOptions(QCoreApplication::arguments(), LOptions)) {
+        std::fprintf(stderr, "usage: qslrun [--ini FILE [--user NAME --password PW]] FILE"
+                             "  (or - for standard input)\n");
         return 2;
     }
     QString LSource;
-    if (!ReadSource(LArgs.at(1), LSource)) {
-        PrintLine(QStringLiteral("ERROR"), QStringLiteral("cannot read ") + LArgs.at(1));
+    if (!ReadSource(LOptions.Source, LSource)) {
+        PrintLine(QStringLiteral("ERROR"), QStringLiteral("cannot read ") + LOptions.Source);
         return 1;
     }
 
-    TQelInterpreter LRoot(itClient);
-    LRoot.SetInter(&LRoot);
-    LRoot.SetName(QStringLiteral("I1"));
-    LRoot.OnLog = [](TQelInterpreter *, const QString &AType, const QString &AText) {
-        PrintLine(AType, AText);
-    };
-    try {
-        TQelInterpreterModuleList::CreateModule(&LRoot);
-        LRoot.ExecuteCode(QelSplitLines(LSource));
-        RunQueue(LRoot);
-    } catch (const EQelError &E) {
-        PrintLine(QStringLiteral("ERROR"), E.Message());
-        return 1;
-    } catch (const std::exception &E) {
-        PrintLine(QStringLiteral("ERROR"), QString::fromUtf8(E.what()));
-        return 1;
+    TQelDataLayer LDataLayer;
+    TConsoleShell LShell;
+    QelSetShellServices(&LShell);
+    std::unique_ptr<TdataMain> LData;
+    if (!LOptions.Ini.isEmpty()) {
+        const QString LIni = QFileInfo(LOptions.Ini).absoluteFilePath();
+        // The settings file's folder stands for the program folder: the key
+        // file and bare database file names are found beside it.
+        LData = std::make_unique<TdataMain>(
+            TdataMain::TPlaces{QFileInfo(LIni).absolutePath(), LIni, QString()});
+        try {
+            LShell.SetLoginValues(DefaultDbNumber(LIni), LOptions.User,
+                                  PasswordDigest(LOptions.Password));
+            LOptions.Password.fill(u' ');
+            if (!LOptions.HasUser) {
+                LData->InitWithoutLogin();
+            } else if (!LData->Init()) {
+                PrintLine(QStringLiteral("ERROR"), QStringLiteral("Login incorrect"));
+                LData.reset();
+                QelSetShellServices(nullptr);
+                return 2;
+            }
+        } catch (const EQelError &E) {
+            PrintLine(QStringLiteral("ERROR"), StartupFailureText() + QStringLiteral(": ") +
+                                                   E.Message());
+            LData.reset();
+            QelSetShellServices(nullptr);
+            return 1;
+        }
     }
-    return 0;
+
+    int LResult = 0;
+    {
+        TQelInterpreter LRoot(itClient);
+        LRoot.SetInter(&LRoot);
+        LRoot.SetName(QStringLiteral("I1"));
+        LRoot.OnLog = [](TQelInterpreter *, const QString &AType, const QString &AText) {
+            PrintLine(AType, AText);
+        };
+        try {
+            TQelInterpreterModuleList::CreateModule(&LRoot);
+            LRoot.ExecuteCode(QelSplitLines(LSource));
+            RunQueue(LRoot);
+        } catch (const EQelError &E) {
+            PrintLine(QStringLiteral("ERROR"), E.Message());
+            LResult = 1;
+        } catch (const std::exception &E) {
+            PrintLine(QStringLiteral("ERROR"), QString::fromUtf8(E.what()));
+            LResult = 1;
+        }
+    }
+    LData.reset();
+    QelSetShellServices(nullptr);
+    return LResult;
 }

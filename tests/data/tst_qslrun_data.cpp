@@ -1,0 +1,88 @@
+// Tests of qslrun's data options, run as a process: --ini starts the data
+// module from a settings file, --user and --password log in first.
+#include "uDataTestSupport.h"
+
+#include <QProcess>
+
+using namespace qeldatatest;
+
+namespace {
+
+class QslRunData : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec({"create table user_user (user_user_id varchar(36), login varchar(40), cpassword "
+              "varchar(128), status int, shortname varchar(10), firstname varchar(40), "
+              "lastname varchar(40), userid varchar(20), tel varchar(40), email varchar(80))",
+              "insert into user_user values ('U-ANNA', 'anna', '" + PasswordHash("geheim") +
+                  "', 1, 'AA', 'Anna', 'Adler', 'aadler', '', '')"});
+        FIni = WriteIni("[DB]\ncount=2\ndefault=2\ndb_1=nothing\ndb_2=testdb\n" +
+                        SectionText("testdb", "QG=303"));
+        writeFile("code.qsl", "#hello\n");
+    }
+    // Runs qslrun; answers its standard output.
+    QString Run(const QStringList &AArgs, int &AExitCode)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QEL_QSLRUN_PATH), AArgs);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        AExitCode = p.exitCode();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QString FIni;
+};
+QEL_ALL_BACKENDS(QslRunData);
+
+TEST_P(QslRunData, LogsInAndRunsTheCode)
+{
+    int code = -1;
+    const QString out =
+        Run({"--ini", FIni, "--user", "anna", "--password", "geheim", path("code.qsl")}, code);
+    EXPECT_EQ(out, "W\tunknown procedure: #hello\n");
+    EXPECT_EQ(code, 0);
+}
+
+TEST_P(QslRunData, FailedLoginExitsWithTwo)
+{
+    int code = -1;
+    const QString out =
+        Run({"--ini", FIni, "--user", "anna", "--password", "falsch", path("code.qsl")}, code);
+    EXPECT_EQ(out, "ERROR\tLogin incorrect\n");
+    EXPECT_EQ(code, 2);
+}
+
+TEST_P(QslRunData, SettingsWithoutUserConnectOnly)
+{
+    int code = -1;
+    const QString out = Run({path("code.qsl"), "--ini", FIni}, code);
+    EXPECT_EQ(out, "W\tunknown procedure: #hello\n");
+    EXPECT_EQ(code, 0);
+}
+
+TEST_P(QslRunData, FailingStartUpStepShowsItsStage)
+{
+    writeFile("bad.ini", "[DB]\ndb_1=gone\n[gone]\nuProviderName=SQLite\nDriverName=SQLite\n"
+                         "Database=/no/such/file.sqlite\n");
+    int code = -1;
+    const QString out = Run({"--ini", path("bad.ini"), path("code.qsl")}, code);
+    EXPECT_EQ(out, "ERROR\t1126   gone - sqlite: Database file not found: /no/such/file.sqlite\n");
+    EXPECT_EQ(code, 1);
+}
+
+TEST_P(QslRunData, UserNeedsSettingsAndPassword)
+{
+    int code = -1;
+    Run({"--user", "anna", "--password", "x", path("code.qsl")}, code);
+    EXPECT_EQ(code, 2);
+    Run({"--ini", FIni, "--user", "anna", path("code.qsl")}, code);
+    EXPECT_EQ(code, 2);
+}
+
+} // namespace
