@@ -275,3 +275,37 @@ TEST_P(Login, RetryWithAnotherDatabaseChecksThatDatabase)
 }
 
 } // namespace
+
+#include "uQelPageServices.h"
+
+namespace {
+
+struct TRecordingServices : TQelPageServices, TQelCustomerServices {
+    TRecordingServices()
+    {
+        QelSetPageServices(this);
+        QelSetCustomerServices(this);
+    }
+    ~TRecordingServices() override
+    {
+        QelSetPageServices(nullptr);
+        QelSetCustomerServices(nullptr);
+    }
+    void RefreshUserGroups(const QString &AUserUserId) override
+    {
+        Calls << "groups " + AUserUserId + " at " + QString::number(StartupStage);
+    }
+    void InitWD() override { Calls << "wd at " + QString::number(StartupStage); }
+    QStringList Calls;
+};
+
+TEST_P(StartUp, CustomerModuleAndGroupsAreAskedAtTheirStages)
+{
+    CreateUsers(qg303);
+    TRecordingServices services;
+    auto dm = Start(DbIni());
+    ASSERT_TRUE(dm->Init());
+    EXPECT_EQ(services.Calls, QStringList({"wd at 1110", "groups U-ANNA at 1250"}));
+}
+
+} // namespace
