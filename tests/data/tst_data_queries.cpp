@@ -228,3 +228,27 @@ TEST_P(DataQueries, MigrationConnectionIsReplaced)
 }
 
 } // namespace
+
+#include "uQelPerformanceLog.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+TEST_P(DataQueries, OpenTimeGoesToThePerformanceLog)
+{
+    PerformanceLogList().clear();
+    FDm->QueryPrepare("default", "p", "select 1 as one");
+    FDm->QueryOpen("default", "p");
+    EXPECT_TRUE(PerformanceLogList().isEmpty());
+    PerformanceLogActive = true;
+    FDm->QueryOpen("default", "p");
+    PerformanceLogActive = false;
+    ASSERT_EQ(PerformanceLogList().size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d - QueryOpen: \\d+$")
+                    .match(PerformanceLogList().at(0))
+                    .hasMatch())
+        << PerformanceLogList().at(0).toStdString();
+}
+
+} // namespace
