@@ -2,7 +2,6 @@
 // text gives a result or an "E" error (EQelError), never a crash or a hang.
 #include "uQelError.h"
 #include "uQelInterpreter.h"
-#include "uQelInterpreterModuleList.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -20,7 +19,8 @@ TQelInterpreter &Root()
     static std::unique_ptr<TQelInterpreter> LRoot = [] {
         auto L = std::make_unique<TQelInterpreter>(itClient);
         L->SetName(QStringLiteral("I1"));
-        TQelInterpreterModuleList::CreateModule(L.get());
+        // No modules: module words and functions may write files or run
+        // programs; the fuzzer exercises the interpreter's own rules.
         L->SetValues(0, QStringLiteral("5"));
         L->CommandParameters() = QStringList{QStringLiteral("a"), QStringLiteral("7")};
         return L;

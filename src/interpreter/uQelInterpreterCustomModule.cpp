@@ -8,7 +8,6 @@
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 
-#include <QObject>
 #include <algorithm>
 
 TQelInterpreterCustomModule::TQelInterpreterCustomModule() = default;
@@ -28,11 +27,7 @@ void TQelInterpreterCustomModule::ExportPageXls(QObject *) {}
 void TQelInterpreterCustomModule::ExportPagePdf(QObject *) {}
 QObject *TQelInterpreterCustomModule::GetFormObject(TQelFrmObject) { return nullptr; }
 
-void TQelInterpreterCustomModule::AddGridObjectList(QObject *AObject)
-{
-    // Without a form builder nothing keeps the object: it goes at once.
-    delete AObject;
-}
+void TQelInterpreterCustomModule::AddGridObjectList(QObject *) {}
 
 TStringIniFile *TQelInterpreterCustomModule::GetIni(int) { return nullptr; }
 TQelInterpreterModuleType TQelInterpreterCustomModule::GetModulType() { return mtGlobal; }
@@ -161,8 +156,6 @@ TQelCustomInterpreter &TQelInterpreterCustomModule::ExecReader() const
     throw EQelError(QStringLiteral("module reads a line outside of a running command"));
 }
 
-TQelCustomInterpreter &TQelInterpreterCustomModule::ReaderInter() const { return ExecReader(); }
-
 bool TQelInterpreterCustomModule::FindParam(const QString &AName, QString &AParam)
 {
     TQelCustomInterpreter &LInter = ExecReader();
@@ -211,7 +204,7 @@ QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &ALin
                                                              const QString &AName,
                                                              const QString &ADefault)
 {
-    TQelCustomInterpreter &LInter = ReaderInter();
+    TQelCustomInterpreter &LInter = ExecReader();
     QString LValue;
     if (!LInter.FindParam(ALine, AName, LValue))
         LValue = ADefault;

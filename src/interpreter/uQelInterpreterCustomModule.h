@@ -75,7 +75,7 @@ public:
     virtual void ExportPageXls(QObject *APage);
     virtual void ExportPagePdf(QObject *APage);
     virtual QObject *GetFormObject(TQelFrmObject AFormObject);
-    // The module takes ownership of AObject.
+    // The form builder takes ownership of AObject (the base keeps nothing).
     virtual void AddGridObjectList(QObject *AObject);
     virtual TStringIniFile *GetIni(int AIndex); // not owned
     virtual TQelInterpreterModuleType GetModulType();
@@ -162,8 +162,7 @@ protected:
     int FScale = 0;
 
 private:
-    // The interpreter that reads "given" lines with root fallback.
-    TQelCustomInterpreter &ReaderInter() const;
+    // FExecInter, or the root when no line runs (the root fallback).
     TQelCustomInterpreter &ExecReader() const;
 
     struct TQelWordEntry {
