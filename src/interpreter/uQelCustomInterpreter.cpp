@@ -30,6 +30,28 @@ private:
     int &FDepth;
 };
 
+// Puts the line word and parameter text back when it goes.
+class TQelLineGuard {
+public:
+    TQelLineGuard(QString &AWord, QString &AParams)
+        : FWord(AWord), FParams(AParams), FSavedWord(AWord), FSavedParams(AParams)
+    {
+    }
+    ~TQelLineGuard()
+    {
+        FWord = FSavedWord;
+        FParams = FSavedParams;
+    }
+    TQelLineGuard(const TQelLineGuard &) = delete;
+    TQelLineGuard &operator=(const TQelLineGuard &) = delete;
+
+private:
+    QString &FWord;
+    QString &FParams;
+    const QString FSavedWord;
+    const QString FSavedParams;
+};
+
 } // namespace
 
 TQelCustomInterpreter::TQelCustomInterpreter() = default;
@@ -66,6 +88,9 @@ TQelInterpreterModuleType TQelCustomInterpreter::GetModulType() { return mtGloba
 void TQelCustomInterpreter::Execute(const QString &ACommand, bool AClear)
 {
     TQelInterpreter &LRoot = *FInter;
+    // A handler that runs a command mid-line reads its own line afterwards:
+    // the clearing words and the run leave LineF and LineP as they were.
+    TQelLineGuard LLine(FLineF, FLineP);
     if (AClear) {
         for (const char *LWord : KClearWords)
             InterpretLine(QString::fromLatin1(LWord));
@@ -116,19 +141,11 @@ void TQelCustomInterpreter::interpret()
     // the line word and text of an outer run come back when it ends.
     TQelRunState LRun;
     FRuns.push_back(&LRun);
-    const QString LSavedF = FLineF;
-    const QString LSavedP = FLineP;
     struct TPop {
-        TQelCustomInterpreter *Self;
-        const QString &F;
-        const QString &P;
-        ~TPop()
-        {
-            Self->FRuns.pop_back();
-            Self->FLineF = F;
-            Self->FLineP = P;
-        }
-    } LPop{this, LSavedF, LSavedP};
+        std::vector<TQelRunState *> &Runs;
+        ~TPop() { Runs.pop_back(); }
+    } LPop{FRuns};
+    TQelLineGuard LLine(FLineF, FLineP);
 
     const QStringList LCode = FCode;
     const qsizetype LCount = LCode.size();

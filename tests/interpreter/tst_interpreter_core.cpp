@@ -263,6 +263,14 @@ TEST_F(InterpreterCore, RunsOnOneInterpreterKeepTheirOwnLines)
     EXPECT_EQ(marks(), (QStringList{"rec:inner", "rec:after-reenter", "rec:outer-2", "rec:outer-3"}));
 }
 
+TEST_F(InterpreterCore, CommandRunMidLineLeavesTheLineAlone)
+{
+    FRec->ReenterCode = QStringLiteral("#mark c=inner");
+    Q.Root->InterpretLine(QStringLiteral("#reenter c=outer"));
+    EXPECT_EQ(Q.Root->LineF(), QStringLiteral("#reenter"));
+    EXPECT_EQ(Q.Root->LineP(), QStringLiteral("c=outer"));
+}
+
 TEST_F(InterpreterCore, RunsNestedTooDeeplyEndWithAnError)
 {
     Q.Root->OnNeedCommand = [](TQelInterpreter *, const QString &, QStringList &ACode) {
