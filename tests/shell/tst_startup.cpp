@@ -406,3 +406,23 @@ TEST_F(ClientStartUp, AFailingUserListIsShownWithItsStageAndTheStartUpGoesOn)
     EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
     EXPECT_EQ(FMain->QelTabList().size(), 1u);
 }
+
+TEST_F(ClientStartUp, ACorrectLoginOnPostgresStartsTheClientToo)
+{
+    QEL_REQUIRE_SERVER(ServerKind::Postgres, server);
+    createPlatformTables(*server, ServerKind::Postgres, Generation::qg303);
+    PlatformUser anna{"U-ANNA", "anna", QelPasswordHash("geheim"), "aadler", "AA", {"user.staff"}};
+    server->exec(platformUserSql(Dialect::Postgres, Generation::qg303, anna));
+    const ServerDb &db = server->db();
+    WriteSettings("[pgdb]\nName=PG\nuProviderName=PostgreSQL\nDriverName=postgres\nuServer=" +
+                  db.host + ":" + QString::number(db.port) + "\nDatabase=" + db.database +
+                  "\nUser=" + db.user + "\nPassword=" + QelEncrypt(222, db.password) +
+                  "\nQG=303\n");
+    writeFile("QelClientFM.ini", readFile("QelClientFM.ini").replace("db_1=testdb", "db_1=pgdb"));
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted()) << FDriver.Messages().join(" | ").toStdString();
+    EXPECT_EQ(FMain->windowTitle(), QStringLiteral("QEL Client1.04 - pgdb"));
+    EXPECT_EQ(PageTexts(), (QStringList{"Log", "Neuer Tab", "+"}));
+    EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
+}
