@@ -9,6 +9,7 @@
 #include "uQelInterpreterModuleList.h"
 #include "uQelPageServices.h"
 #include "uQelPerformanceLog.h"
+#include "uQelTranslationStore.h"
 #include "uQelSqlIdent.h"
 #include "uQelStartup.h"
 #include "uOsStuff.h"
@@ -119,6 +120,7 @@ TdataMain::~TdataMain()
     if (QelQueryService() == FQueryService.get())
         QelSetQueryService(nullptr);
     FInter.reset();
+    QelUnregisterTranslationStore();
     FDefaultCon = nullptr;
     FMigCon = nullptr;
     FConnections.clear();
@@ -159,6 +161,8 @@ void TdataMain::InitLanguage()
     if (TStringIniFile *user = UserIni())
         FLanguage = user->ReadString(QStringLiteral("Language"), QStringLiteral("Language"),
                                      QStringLiteral("deutsch"));
+    QelRegisterTranslationStore(*this);
+    ClassSetLanguage(FLanguage);
     StartupStage = 1400;
 }
 

@@ -12,6 +12,8 @@
 #include "uQelDbCon.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterServices.h"
+#include "uQelDevTexts.h"
+#include "uQelUpsert.h"
 #include "uQelShellServices.h"
 #include "uQelTypes.h"
 #include "uQelUserData.h"
@@ -139,6 +141,31 @@ public:
     QString ReplaceSqlFunction(const QString &AText);
     QString GetUserInfo(const QString &AName, const QString &AParam) const;
     QString GetDefaultUserIdent() const;
+
+    // --- platform data (uQelCommandTable, uQelDevTexts, uQelUpsert) -----
+    bool GetCommand(const QString &AName, QStringList &ACode);
+    bool WriteCommand(const QString &AQelConName, const QString &AId, const QString &AName,
+                      const QString &ACode, const QString &AParent, QChar AMode,
+                      QDateTime &ADateChg);
+    QString GetSqlTextFromDevtext(const QString &AName, const QString &ADriverName);
+    bool LoadDataMemo(const QString &AItem, const QString &ARef, QString &AId, QString &AText);
+    void SaveDataMemo(const QString &AItem, const QString &ARef, QString &AId,
+                      const QString &AText, const QString &AFunctionName);
+    bool GetDataMemoHistTable(QString &ATableName, QString &AKeyName);
+    QString GetHistSqlStatement(const QString &AQelConName, const QString &ATableName,
+                                const QString &AKeyName, const QString &AKeyValue);
+    // The statement and columns that fill a lookup or special caption list.
+    TQelListSql RefreshLookup(const QString &AName);
+    TQelListSql RefreshSpecial(const QString &AName);
+    int ColumnConvert(const QString &ATableName, const QString &AKeyName,
+                      const QString &AColumnName, int AConvert);
+    void Sync2Desc(const QString &ATableName, const QString &AKeyName, const QString &AWhere);
+    bool UpsertIni(TStringIniFile &AIni, const QString &AQelConName, const QString &AProg,
+                   int &ARowAffected, const TQelMultiLineFields *AMultiLineFields = nullptr);
+    bool UpsertIni2(TStringIniFile &AIni, const QString &AQelConName, const QString &AProg,
+                    const QString &ASql, int &ARowAffected, QString &AKeyValue,
+                    TUpsert2KeyValue AUpsert2KeyValue,
+                    const TQelMultiLineFields *AMultiLineFields = nullptr);
 
 private:
     void InitClient();

@@ -51,6 +51,8 @@ public:
     virtual bool Login() { return false; }
     // The class library's message box.
     virtual void ShowMessage(const QString &AText);
+    // A line of the main window's "Log" tab (only while the main window exists).
+    virtual void MainLog(const QString & /*AType*/, const QString & /*AText*/) {}
     // Asks the application to terminate.
     virtual void Terminate() {}
     // The main window's DoubleClickSclale ([SYS] DCScale).

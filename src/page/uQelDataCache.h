@@ -1,0 +1,125 @@
+// This file contains TQelDataCache, the process-wide cache of the page
+// engine: the caption lists of named lookups and specials (refilled after
+// their age), the user's group paths with the administrator flags, and the
+// places of the grid cache and the bitmap cache.
+//
+// It answers the rights questions of the variables module (IQelUserRights)
+// and the data module's call after the login (TQelPageServices); both are
+// registered by QelCreateCaches. User-interface thread only; no lock.
+#pragma once
+
+#include "uQelComboHelper.h"
+#include "uQelPageServices.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The saved values of one grid cell (and of its row's inserted flag).
+struct TQelGridSegmentCacheCell {
+    QString Text;
+    QString DataKeyValue;
+    QString DataKeyColValue;
+    bool RowInserted = false;
+};
+
+// The rows of one grid, kept under the grid's cache key.
+class TQelGridSegmentCache {
+public:
+    int RowCount() const { return FRowCount; }
+    int ColCount() const { return FColCount; }
+    // Discards every cell and makes ARowCount rows of AColCount empty cells.
+    void SetDimensions(int AColCount, int ARowCount);
+    // Raises for a cell outside the dimensions.
+    TQelGridSegmentCacheCell &GetCell(int ACol, int ARow);
+
+private:
+    int FColCount = 0;
+    int FRowCount = 0;
+    std::vector<TQelGridSegmentCacheCell> FCells; // row-major
+};
+
+class TQelDataCache : public TQelPageServices {
+public:
+    using TClock = std::function<QDateTime()>;
+
+    TQelDataCache();
+    ~TQelDataCache() override;
+    TQelDataCache(const TQelDataCache &) = delete;
+    TQelDataCache &operator=(const TQelDataCache &) = delete;
+
+    int LookupInterval = 3600;           // seconds
+    static constexpr int CSpecialInterval = 600;
+
+    // The caption list of a lookup or special (name compared lower-cased),
+    // filled on first use and again when older than its refill age. The
+    // cache owns it; callers never free it. Fill errors reach the caller;
+    // the list keeps what was filled and is refilled at its next access.
+    TQelComboHelper *GetLookup(const QString &AName);
+    TQelComboHelper *GetSpecial(const QString &AName);
+    // Refills every cached lookup and special list in list order, then
+    // clears the grid cache.
+    void RefreshAll();
+
+    // The grid cache (entries by key, without regard to case); the grid
+    // itself fills and reads entries.
+    void ClearGridChache();
+    TQelGridSegmentCache *FindGridCache(const QString &AKey) const;
+    TQelGridSegmentCache &GridCacheEntry(const QString &AKey);
+
+    // The cached picture of a file (names without regard to case), loaded
+    // on first use; a file that does not load raises and is not cached.
+    void LoadBitmap(QImage &ABitmap, const QString &AFilename);
+
+    // Empties the group paths and the flag, then reads the groups of the
+    // user from the database (see the .cpp). Errors reach the caller.
+    void RefreshUserGroups(const QString &AUserUserId) override;
+    const QStringList &GetUserGroups() const { return FUserGroups; }
+    bool RightIsAdmin() const { return FRightIsAdmin; }
+    QStringList UserGroups() const { return FUserGroups; }
+    // The logged-in user's administrator flag; the main window sets it from
+    // RightIsAdmin.
+    bool IsAdmin = false;
+
+    // The lower-cased group paths besides "user.admin" that make a user an
+    // administrator ([SYS] AdminGroupPath of the settings file when set).
+    QStringList AdminGroupPaths() const;
+
+    // Replaces $-functions in cached captions (the service interpreter);
+    // without one captions stay as the database gave them.
+    std::function<QString(const QString &)> CaptionReplacer;
+    // The clock of the refill ages (tests set their own).
+    TClock Clock;
+
+private:
+    struct TNamedList {
+        QString Name;                            // lower-cased
+        std::unique_ptr<TQelComboHelper> Helper; // owned
+    };
+    TQelComboHelper *GetList(std::vector<TNamedList> &AList, const QString &AName,
+                             int AInterval, bool ASpecial);
+    void FillList(TQelComboHelper &AHelper, const QString &AName, bool ASpecial);
+    void ReplaceCaption(QString &AValue);
+    QString UserGroupSql() const;
+
+    std::vector<TNamedList> FLookupList;  // in order of first use
+    std::vector<TNamedList> FSpecialList; // in order of first use
+    QStringList FUserGroups;
+    bool FRightIsAdmin = false;
+    std::map<QString, std::unique_ptr<TQelGridSegmentCache>> FGridCacheList; // lower-cased key
+    QHash<QString, QImage> FGlobalBitmapCache;                               // lower-cased file
+};
+
+// The process-wide caches (made by QelCreateCaches, freed by QelFreeCaches).
+extern TQelDataCache *DataCache; // not owned
+// Creates the data cache and the command cache and registers the data
+// cache's services; QelFreeCaches frees them in the order command cache,
+// data cache.
+void QelCreateCaches();
+void QelFreeCaches();
