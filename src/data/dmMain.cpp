@@ -85,6 +85,9 @@ public:
     QStringList QueryPrepare(const QString &AQelConName, const QString &AName,
                              const QString &ASql) override
     {
+        // A connection that does not exist stops the running command.
+        if (!FData->GetQelDbCon(AQelConName))
+            throw EQelError(QelDataMsg::ConnectionNotFound.arg(AQelConName));
         QStringList names;
         const TQelParamsPtr query = FData->QueryPrepare(AQelConName, AName, ASql);
         for (int i = 0; query && i < query->Count(); ++i)
@@ -101,6 +104,9 @@ public:
     {
         return FData->DefaultCon() ? FData->DefaultCon()->IdExt : QString();
     }
+    void StartTransaction(const QString &AQelConName) override { FData->StartTransaction(AQelConName); }
+    void Commit(const QString &AQelConName) override { FData->Commit(AQelConName); }
+    void Rollback(const QString &AQelConName) override { FData->Rollback(AQelConName); }
 
 private:
     TdataMain *FData; // not owned

@@ -3,6 +3,7 @@
 #include "uQelCommandTable.h"
 
 #include "dmMain.h"
+#include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelSqlIdent.h"
 #include "uQelValues.h"
@@ -85,7 +86,7 @@ bool QelWriteCommand(TdataMain &ADm, const QString &AQelConName, const QString &
 {
     TQelDbCon *con = ADm.GetQelDbCon(AQelConName);
     if (!con)
-        throw EQelError("Unknown connection: " + AQelConName);
+        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AQelConName));
     QelCheckSqlIdentifier(con->CommandTable);
     QelCheckSqlIdentifier(con->CommandTableId);
     const QString table = con->CommandTable;

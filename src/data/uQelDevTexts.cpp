@@ -3,6 +3,7 @@
 #include "uQelDevTexts.h"
 
 #include "dmMain.h"
+#include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelSqlIdent.h"
 
@@ -51,10 +52,10 @@ QString FormatS(const QString &AFormat, const QStringList &AArgs)
 }
 
 // $-functions inside stored SQL texts, replaced by the data module's service
-// interpreter once it has one.
-QString ReplaceSql(TdataMain & /*ADm*/, const QString &AText)
+// interpreter (it exists from the login check on; before, texts stay).
+QString ReplaceSql(TdataMain &ADm, const QString &AText)
 {
-    return AText;
+    return ADm.Inter() ? ADm.ReplaceSqlFunction(AText) : AText;
 }
 
 } // namespace
@@ -184,7 +185,7 @@ QString QelGetHistSqlStatement(TdataMain &ADm, const QString &AQelConName,
 {
     TQelDbCon *con = ADm.GetQelDbCon(AQelConName);
     if (!con)
-        throw EQelError("Unknown connection: " + AQelConName);
+        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AQelConName));
     QelCheckSqlIdentifier(ATableName);
     QelCheckSqlIdentifier(AKeyName);
     QString format;

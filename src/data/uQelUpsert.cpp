@@ -4,6 +4,7 @@
 #include "dmMain.h"
 #include "uQelCommandTable.h"
 #include "uQelDateConvert.h"
+#include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelSqlIdent.h"
 #include "uQelValues.h"
@@ -118,7 +119,7 @@ TQelParamsPtr Bind(const TUpsertContext &ACtx, const QString &ASql, const QStrin
 {
     TQelParamsPtr q = ACtx.Dm.QueryPrepare(ACtx.Con.Name(), ACtx.QueryName, ASql);
     if (!q)
-        throw EQelError("Unknown connection: " + ACtx.Con.Name());
+        throw EQelError(QelDataMsg::ConnectionNotFound.arg(ACtx.Con.Name()));
     for (int i = 0; i < q->Count(); ++i) {
         const QString name = q->GetParamName(i).toLower();
         if (name == CKeyParam) {
@@ -203,7 +204,7 @@ TQelDbCon &Connection(TdataMain &ADm, const QString &AQelConName)
 {
     TQelDbCon *con = ADm.GetQelDbCon(AQelConName);
     if (!con)
-        throw EQelError("Unknown connection: " + AQelConName);
+        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AQelConName));
     return *con;
 }
 

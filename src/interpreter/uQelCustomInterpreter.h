@@ -77,6 +77,14 @@ public:
     void ExecutionBreak();
     // Raises ieAfterShow with an empty text.
     void AfterShow();
+    // Runs the row command AEachRow once in a new level (uQelEachRow.cpp):
+    // with AEachRowTrans inside a transaction of the connection AQelConName,
+    // committed when the command ends normally and rolled back when it or
+    // the commit fails. A failure is logged as AProcedure, " - exception
+    // raised: " and its message: "W" with ANoException (the loop goes on),
+    // else "E" (which raises and ends the loop).
+    void EachRow(const QString &AQelConName, const QString &AEachRow, const QString &AProcedure,
+                 bool AEachRowTrans, bool ANoException);
     // Splits "name(p1, p2)" into the name (returned) and AParams (OUT).  A
     // command without "(" comes back as passed, with no parameters.
     static QString SplitCommand(const QString &ACommand, QStringList &AParams);

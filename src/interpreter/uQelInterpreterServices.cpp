@@ -1,6 +1,8 @@
 // This file contains the registry of the interpreter's services.
 #include "uQelInterpreterServices.h"
 
+#include "uQelError.h"
+
 namespace {
 IQelMessageBoxService *GMessageBox = nullptr; // not owned
 IQelShellService *GShell = nullptr;           // not owned
@@ -23,4 +25,19 @@ void QelShowErrorMessage(const QString &AText) noexcept
     } catch (...) {
         // A message box that fails has nothing left to tell the user.
     }
+}
+
+void IQelQueryService::StartTransaction(const QString &AQelConName)
+{
+    throw EQelError(QStringLiteral("no transactions on the connection ") + AQelConName);
+}
+
+void IQelQueryService::Commit(const QString &AQelConName)
+{
+    throw EQelError(QStringLiteral("no transactions on the connection ") + AQelConName);
+}
+
+void IQelQueryService::Rollback(const QString &AQelConName)
+{
+    throw EQelError(QStringLiteral("no transactions on the connection ") + AQelConName);
 }

@@ -40,6 +40,12 @@ public:
                                const QString &AValue) = 0;
     // The id-column suffix of the default connection.
     virtual QString DefaultIdExt() const = 0;
+    // The main transaction of a connection ("" means "default"); each raises
+    // with the driver's message, and for a connection that does not exist.
+    // The defaults raise: a service without transactions.
+    virtual void StartTransaction(const QString &AQelConName);
+    virtual void Commit(const QString &AQelConName);
+    virtual void Rollback(const QString &AQelConName);
 };
 
 // The registered services; nullptr when none is registered.  The caller keeps

@@ -5,7 +5,6 @@
 
 std::unique_ptr<TQelInterpreterCustomModule> NewQelDbModule() { return std::make_unique<TQelDbModule>(); }
 std::unique_ptr<TQelInterpreterCustomModule> NewQelFrmModule() { return std::make_unique<TQelFrmModule>(); }
-std::unique_ptr<TQelInterpreterCustomModule> NewQelTranslationModule() { return std::make_unique<TQelTranslationModule>(); }
 std::unique_ptr<TQelInterpreterCustomModule> NewQelXlsModule() { return std::make_unique<TQelXlsModule>(); }
 std::unique_ptr<TQelInterpreterCustomModule> NewQelPdfModule() { return std::make_unique<TQelPdfModule>(); }
 std::unique_ptr<TQelInterpreterCustomModule> NewQelWebModule() { return std::make_unique<TQelWebModule>(); }

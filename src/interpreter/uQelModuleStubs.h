@@ -14,10 +14,6 @@ class TQelDbModule : public TQelInterpreterCustomModule {
 class TQelFrmModule : public TQelInterpreterCustomModule {
 };
 
-// "trans": translations.
-class TQelTranslationModule : public TQelInterpreterCustomModule {
-};
-
 // "xls": spreadsheets.
 class TQelXlsModule : public TQelInterpreterCustomModule {
 };

@@ -3,6 +3,7 @@
 
 #include "dmMain.h"
 #include "uQelDataset.h"
+#include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelTranslation.h"
 
@@ -117,7 +118,7 @@ void TQelComboHelper::FillFromQueryDb(const QString &ASql, const QString &AKey,
     TdataMain &dm = Data();
     TQelDbCon *con = dm.GetQelDbCon(ADb);
     if (!con)
-        throw EQelError("Unknown connection: " + ADb);
+        throw EQelError(QelDataMsg::ConnectionNotFound.arg(ADb));
     dm.QueryPrepare(con, CQueryName, ASql);
     TQelDatasetPtr ds = dm.QueryOpen(con, CQueryName);
     if (ds)

@@ -4,6 +4,8 @@
 #include "dmMain.h"
 #include "uQelCommandCache.h"
 #include "uQelError.h"
+#include "uQelInterpreter.h"
+#include "uQelInterpreterModuleList.h"
 #include "uQelTranslation.h"
 
 TQelDataCache *DataCache = nullptr;
@@ -33,14 +35,19 @@ TQelGridSegmentCacheCell &TQelGridSegmentCache::GetCell(int ACol, int ARow)
     return FCells[size_t(ARow) * size_t(FColCount) + size_t(ACol)];
 }
 
-TQelDataCache::TQelDataCache() : Clock([] { return QDateTime::currentDateTime(); }) {}
+TQelDataCache::TQelDataCache() : Clock([] { return QDateTime::currentDateTime(); })
+{
+    FInter = std::make_unique<TQelInterpreter>(itSrvProc);
+    FInter->SetInter(FInter.get());
+    FInter->SetName(QStringLiteral("dmMain"));
+    TQelInterpreterModuleList::CreateModule(FInter.get());
+}
 
 TQelDataCache::~TQelDataCache() = default;
 
 void TQelDataCache::ReplaceCaption(QString &AValue)
 {
-    if (CaptionReplacer)
-        AValue = CaptionReplacer(AValue);
+    AValue = FInter->ReplaceFunctionsRestricted(AValue);
 }
 
 void TQelDataCache::FillList(TQelComboHelper &AHelper, const QString &AName, bool ASpecial)
@@ -131,7 +138,7 @@ void TQelDataCache::LoadBitmap(QImage &ABitmap, const QString &AFilename)
 
 QStringList TQelDataCache::AdminGroupPaths() const
 {
-    QStringList paths{QStringLiteral("user.admin")};
+    QStringList paths{QelAdminGroupPath};
     if (dataMain && dataMain->Ini()) {
         const QString own = dataMain->Ini()->ReadString("SYS", "AdminGroupPath", QString()).trimmed().toLower();
         if (!own.isEmpty() && own != paths.first())
@@ -200,6 +207,7 @@ void QelCreateCaches()
     DataCache = new TQelDataCache();
     CommandCache = new TQelCommandCache();
     QelSetPageServices(DataCache);
+    QelSetUserRights(DataCache);
     QelSetLanguageChangedHandler([] {
         if (DataCache)
             DataCache->RefreshAll();
@@ -210,6 +218,7 @@ void QelFreeCaches()
 {
     QelSetLanguageChangedHandler({});
     QelSetPageServices(nullptr);
+    QelSetUserRights(nullptr);
     delete CommandCache;
     CommandCache = nullptr;
     delete DataCache;

@@ -10,6 +10,7 @@
 
 #include "uQelComboHelper.h"
 #include "uQelPageServices.h"
+#include "uQelUserRights.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -20,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+class TQelInterpreter;
 
 // The saved values of one grid cell (and of its row's inserted flag).
 struct TQelGridSegmentCacheCell {
@@ -45,7 +48,7 @@ private:
     std::vector<TQelGridSegmentCacheCell> FCells; // row-major
 };
 
-class TQelDataCache : public TQelPageServices {
+class TQelDataCache : public IQelUserRights, public TQelPageServices {
 public:
     using TClock = std::function<QDateTime()>;
 
@@ -81,8 +84,8 @@ public:
     // user from the database (see the .cpp). Errors reach the caller.
     void RefreshUserGroups(const QString &AUserUserId) override;
     const QStringList &GetUserGroups() const { return FUserGroups; }
-    bool RightIsAdmin() const { return FRightIsAdmin; }
-    QStringList UserGroups() const { return FUserGroups; }
+    bool RightIsAdmin() const override { return FRightIsAdmin; }
+    QStringList UserGroups() const override { return FUserGroups; }
     // The logged-in user's administrator flag; the main window sets it from
     // RightIsAdmin.
     bool IsAdmin = false;
@@ -91,9 +94,10 @@ public:
     // administrator ([SYS] AdminGroupPath of the settings file when set).
     QStringList AdminGroupPaths() const;
 
-    // Replaces $-functions in cached captions (the service interpreter);
-    // without one captions stay as the database gave them.
-    std::function<QString(const QString &)> CaptionReplacer;
+    // The service interpreter "dmMain" (kind itSrvProc, its own root, every
+    // module registered) that replaces $-functions in cached captions, in
+    // the restricted mode of texts from data.
+    TQelInterpreter *Interpreter() const { return FInter.get(); } // owned here
     // The clock of the refill ages (tests set their own).
     TClock Clock;
 
@@ -114,6 +118,7 @@ private:
     bool FRightIsAdmin = false;
     std::map<QString, std::unique_ptr<TQelGridSegmentCache>> FGridCacheList; // lower-cased key
     QHash<QString, QImage> FGlobalBitmapCache;                               // lower-cased file
+    std::unique_ptr<TQelInterpreter> FInter;
 };
 
 // The process-wide caches (made by QelCreateCaches, freed by QelFreeCaches).
