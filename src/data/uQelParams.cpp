@@ -288,6 +288,7 @@ TQelDatasetPtr TQelParams::Open()
         if (!q.exec(StatementText()))
             QelRaiseSql(q.lastError());
         dataset->Materialise(q);
+        DrainResults(q);
     }
     FDataset = dataset;
     return FDataset;
@@ -310,7 +311,20 @@ int TQelParams::Execute()
     q.setForwardOnly(true);
     if (!q.exec(StatementText()))
         QelRaiseSql(q.lastError());
-    return q.numRowsAffected();
+    const int rows = q.numRowsAffected();
+    DrainResults(q);
+    return rows;
+}
+
+// A text of several statements leaves the results of its later statements
+// pending on the server connection; a failure among them would otherwise be
+// dropped unseen when the query is reset.
+void TQelParams::DrainResults(QSqlQuery &AQuery)
+{
+    while (AQuery.nextResult()) {
+    }
+    if (AQuery.lastError().isValid())
+        QelRaiseSql(AQuery.lastError());
 }
 
 // SQLite runs only the first statement of a text through Qt SQL; a text of

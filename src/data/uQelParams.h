@@ -108,6 +108,7 @@ private:
     // MySQL/MariaDB get their values inside the text (uQelMySqlLiteral.h).
     bool InlineValues() const;
     QString StatementText() const;
+    static void DrainResults(QSqlQuery &AQuery);
     int ExecuteSqliteScript();
 
     QString FName;

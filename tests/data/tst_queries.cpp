@@ -80,8 +80,6 @@ TEST_P(Queries, TextWithoutPlaceholdersRunsUnprepared)
 
 TEST_P(Queries, SeveralStatementsWithoutPlaceholders)
 {
-    if (FDb.Backend == TBackend::MariaDb)
-        GTEST_SKIP() << "MariaDB takes one statement per text";
     auto con = Connect();
     auto q = con->GetQuery("script");
     q->SetSql("create table t2 (a int);\ninsert into t2 values (1);\n"
@@ -89,6 +87,21 @@ TEST_P(Queries, SeveralStatementsWithoutPlaceholders)
     q->Execute();
     q->SetSql("select sum(a) as s from t2");
     EXPECT_EQ(q->Open()->AsString(0), "3");
+}
+
+TEST_P(Queries, FailingStatementInsideAScriptRaises)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("script");
+    q->SetSql("create table t3 (a int)");
+    q->Execute();
+    q->SetSql("insert into t3 values (1);\ninsert into nowhere values (2);\n"
+              "insert into t3 values (3)");
+    EXPECT_THROW(q->Execute(), EQelError);
+    // The connection stays usable; nothing after the failing statement ran
+    // (PostgreSQL runs such a text as one transaction, so nothing stays).
+    q->SetSql("select count(*) as n from t3");
+    EXPECT_EQ(q->Open()->AsString(0), FDb.Backend == TBackend::Postgres ? "0" : "1");
 }
 
 TEST_P(Queries, BindsTypedValues)
@@ -338,7 +351,10 @@ TEST_P(Queries, SessionIsSetUpOnConnect)
         EXPECT_EQ(q->Open()->AsString(0), "a\\b");
         break;
     case TBackend::Sqlite:
-        GTEST_SKIP() << "no session settings";
+        // SQLite has no session settings; its connection still answers.
+        q->SetSql("select 1 as one");
+        EXPECT_EQ(q->Open()->AsString(0), "1");
+        break;
     }
 }
 
