@@ -2,6 +2,8 @@
 // amount, float and date text forms under the fixed German settings.
 #include "uQelValues.h"
 
+#include "uQelError.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -1100,4 +1102,50 @@ QString FormatDateTime(const QString &APattern, TDateTime AValue)
     QString out;
     formatInto(out, APattern.isEmpty() ? QStringLiteral("c") : APattern, *p, timeIsZero, 0);
     return out;
+}
+
+// ===========================================================================
+// Throwing forms
+// ===========================================================================
+
+namespace {
+
+template <typename T>
+T orRaise(const std::optional<T> &AValue, const char *AMessage, const QString &AText)
+{
+    if (!AValue)
+        throw EQelError(QString::fromLatin1(AMessage).arg(AText));
+    return *AValue;
+}
+
+} // namespace
+
+qint32 StrToInt(const QString &AText)
+{
+    return orRaise(TryStrToInt(AText), "'%1' is not a valid integer value", AText);
+}
+
+qint64 StrToInt64(const QString &AText)
+{
+    return orRaise(TryStrToInt64(AText), "'%1' is not a valid integer value", AText);
+}
+
+TQelCurrency StrToCurr(const QString &AText)
+{
+    return orRaise(TryStrToCurr(AText), "'%1' is not a valid floating point value", AText);
+}
+
+double StrToFloat(const QString &AText)
+{
+    return orRaise(TryStrToFloat(AText), "'%1' is not a valid floating point value", AText);
+}
+
+TDateTime StrToDate(const QString &AText)
+{
+    return orRaise(TryStrToDate(AText), "'%1' is not a valid date", AText);
+}
+
+TDateTime StrToDateTime(const QString &AText)
+{
+    return orRaise(TryStrToDateTime(AText), "'%1' is not a valid date and time", AText);
 }

@@ -198,3 +198,28 @@ QString DateTimeToStr(TDateTime AValue);
 // An empty pattern is "c".  A value outside the calendar gives "".
 //   "hh:mm" and "dd.mm" of 05.03.2024 14:07 -> "14:07", "05.03"
 QString FormatDateTime(const QString &APattern, TDateTime AValue);
+
+// ---------------------------------------------------------------------------
+// Throwing forms and the class library's error texts
+// ---------------------------------------------------------------------------
+// For the places where a text that is no number or date is an error of the
+// running command: they read as the Try forms above and raise EQelError
+// (uQelError.h) with the class library's message, the text quoted as given:
+//   StrToInt("12a")          -> "'12a' is not a valid integer value"
+//   StrToCurr("x")           -> "'x' is not a valid floating point value"
+//   StrToDate("31.02.2024")  -> "'31.02.2024' is not a valid date"
+//   StrToDateTime("x")       -> "'x' is not a valid date and time"
+qint32 StrToInt(const QString &AText);
+qint64 StrToInt64(const QString &AText);
+TQelCurrency StrToCurr(const QString &AText);
+double StrToFloat(const QString &AText);
+TDateTime StrToDate(const QString &AText);
+TDateTime StrToDateTime(const QString &AText);
+
+// The class library's messages of failed arithmetic, for checked integer and
+// amount calculations (raise them as EQelError).
+inline constexpr const char *SIntOverflow = "Integer overflow";
+inline constexpr const char *SDivByZero = "Division by zero";
+inline constexpr const char *SZeroDivide = "Floating point division by zero";
+inline constexpr const char *SOverflow = "Floating point overflow";
+inline constexpr const char *SInvalidOp = "Invalid floating point operation";

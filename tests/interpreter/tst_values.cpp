@@ -1,5 +1,6 @@
 // Tests of the shared value layer: integers, amounts, floats and their text
 // forms under the fixed German settings.
+#include "uQelError.h"
 #include "uQelValues.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,38 @@ TEST(ValuesFloat, TinyAndHugeTexts)
     EXPECT_EQ(TryStrToInt(longDigits), std::nullopt);
     EXPECT_EQ(FormatFloat(QString(3000, u'0'), 5).size(), 3000);
     EXPECT_EQ(FormatFloat("0." + QString(40, u'0'), 0.1).size(), 42);
+}
+
+} // namespace
+
+namespace {
+
+template <typename F>
+QString errorOf(F AFunction)
+{
+    try {
+        AFunction();
+    } catch (const EQelError &e) {
+        return e.Message();
+    }
+    return QStringLiteral("no error");
+}
+
+TEST(ValuesStrict, RaiseTheClassLibraryMessages)
+{
+    EXPECT_EQ(StrToInt("$1F"), 31);
+    EXPECT_EQ(StrToInt64("-9223372036854775808"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(StrToCurr("1,5").Raw, 15000);
+    EXPECT_EQ(StrToFloat("1,5"), 1.5);
+    EXPECT_EQ(StrToDate("30.12.1899"), 0.0);
+    EXPECT_EQ(StrToDateTime("31.12.1899 06:00"), 1.25);
+    EXPECT_EQ(errorOf([] { StrToInt("12a"); }), "'12a' is not a valid integer value");
+    EXPECT_EQ(errorOf([] { StrToInt("2147483648"); }), "'2147483648' is not a valid integer value");
+    EXPECT_EQ(errorOf([] { StrToInt64(""); }), "'' is not a valid integer value");
+    EXPECT_EQ(errorOf([] { StrToCurr("1.5"); }), "'1.5' is not a valid floating point value");
+    EXPECT_EQ(errorOf([] { StrToFloat("x"); }), "'x' is not a valid floating point value");
+    EXPECT_EQ(errorOf([] { StrToDate("31.02.2024"); }), "'31.02.2024' is not a valid date");
+    EXPECT_EQ(errorOf([] { StrToDateTime("%1"); }), "'%1' is not a valid date and time");
 }
 
 } // namespace
