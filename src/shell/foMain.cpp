@@ -6,6 +6,8 @@
 #include "uQelClientTab.h"
 #include "uQelDebugColumn.h"
 #include "uQelLogPage.h"
+#include "uQelMenu.h"
+#include "uQelMenuLoader.h"
 #include "uQelShellBridge.h"
 #include "uQelToolWindow.h"
 #include "uQelScale.h"
@@ -31,6 +33,7 @@
 #include <cmath>
 
 TfrmMain *frmMain = nullptr;
+
 
 TfrmMain::TfrmMain() : QWidget(nullptr)
 {
@@ -144,6 +147,7 @@ void TfrmMain::BuildTopPanel()
     cbUpsert = DebugColumn->cbUpsert;
     cbRequest = DebugColumn->cbRequest;
     cbResponse = DebugColumn->cbResponse;
+    WireDebugColumn();
     QelScaleKeepGeometry(vsbDebug);
     splitDebug = new TQelSideSplitter(vsbDebug, pnlTop);
 
@@ -335,12 +339,76 @@ void TfrmMain::DebugIni(TStringIniFile *AIni)
     FDebugIni = AIni;
 }
 
-void TfrmMain::OpenCode(const QString &)
+void TfrmMain::OpenCode(const QString &ACommand)
 {
+    if (!FDebugIni)
+        return;
+    QString name = TQelDebugColumn::CodeNameOfNode(*FDebugIni, ACommand);
+    // The code editor opens at that code item; until it exists the empty
+    // window stands in its place.
+    Q_UNUSED(name);
+    if (TfrmQelToolWindow *code = ToolWindow(int(TQelToolWindowKind::twCode)))
+        code->show();
 }
 
 void TfrmMain::LoadMenu()
 {
+    if (FMenu && FDataMain)
+        QelLoadMenu(*FMenu, *FDataMain);
+}
+
+void TfrmMain::MenuClick(TQelMenuItem *, const QString &ACommand, bool AInNewTab)
+{
+    if (AInNewTab)
+        OpenClientTab(ACommand, ACommand);
+    else
+        RunInActiveTab(ACommand, ACommand);
+}
+
+void TfrmMain::OpenClientTab(const QString &ACaption, const QString &ACommand)
+{
+    TQelTabChangeDetach detach(this);
+    TQelClientTab::NewTab(ACaption, ACommand, false);
+}
+
+void TfrmMain::RunInActiveTab(const QString &ACaption, const QString &ACommand)
+{
+    TQelTabChangeDetach detach(this);
+    TQelClientTab *tab = nullptr;
+    if (GetQelClientTab(ActivePage(), tab)) {
+        tab->DoCommand(ACommand);
+        tab->SetCaption(ACaption);
+    } else {
+        TQelClientTab::NewTab(ACaption, ACommand, false);
+    }
+}
+
+void TfrmMain::WireDebugColumn()
+{
+    auto tool = [this](TQelToolWindowKind AKind) { return ToolWindow(int(AKind)); };
+    // The debug windows show and close with their boxes.
+    auto switchWindow = [tool](TQelToolWindowKind AKind, bool AShow) {
+        if (TfrmQelToolWindow *w = tool(AKind))
+            w->setVisible(AShow);
+    };
+    connect(DebugColumn, &TQelDebugColumn::DebugLogSwitched, this,
+            [switchWindow](bool AShow) { switchWindow(TQelToolWindowKind::twDebugLog, AShow); });
+    connect(DebugColumn, &TQelDebugColumn::NodeIniSwitched, this,
+            [switchWindow](bool AShow) { switchWindow(TQelToolWindowKind::twDebugNode, AShow); });
+    connect(DebugColumn, &TQelDebugColumn::OpenCodeClicked, this,
+            [this](const QString &ACommand) { QelShellGuard([&] { OpenCode(ACommand); }); });
+    // The code editor and the migration window: their own windows once they
+    // exist; until then the empty windows.
+    connect(DebugColumn, &TQelDebugColumn::CodeEditorClicked, this,
+            [tool] { if (TfrmQelToolWindow *w = tool(TQelToolWindowKind::twCode)) w->show(); });
+    connect(DebugColumn, &TQelDebugColumn::MigrationClicked, this, [tool] {
+        if (TfrmQelToolWindow *w = tool(TQelToolWindowKind::twMigration))
+            w->show();
+    });
+    connect(DebugColumn, &TQelDebugColumn::ClientTabClicked, this,
+            [this](const QString &ACommand) { QelShellGuard([&] { OpenClientTab(ACommand, ACommand); }); });
+    connect(DebugColumn, &TQelDebugColumn::SizePresetChosen, this,
+            [this](const QSize &ASize) { resize(ASize); });
 }
 
 // ---- side panels and scale -------------------------------------------------------

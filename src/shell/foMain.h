@@ -37,6 +37,8 @@ class TfrmQelToolWindow;
 class TQelClientTab;
 class TQelDebugColumn;
 class TQelLogPage;
+class TQelMenu;
+class TQelMenuItem;
 class TQelScaleBar;
 class TQelShellBridge;
 class TQelSideSplitter;
@@ -79,6 +81,16 @@ public:
     void OpenCode(const QString &ACommand);
     // Reloads the menu; nothing while there is no menu.
     void LoadMenu();
+    // The menu (uQelMenu.h); none before start-up stage 4500.
+    TQelMenu *Menu() const { return FMenu; }
+    // The menu's click: with AInNewTab a new client tab for ACommand, else
+    // ACommand in the active client tab, whose caption becomes the command.
+    void MenuClick(TQelMenuItem *ASender, const QString &ACommand, bool AInNewTab);
+    // A new client tab running ACommand, with the change handling detached.
+    void OpenClientTab(const QString &ACaption, const QString &ACommand);
+    // ACommand in the active client tab (then its caption := ACaption), or in
+    // a new one when the active page holds none.
+    void RunInActiveTab(const QString &ACaption, const QString &ACommand);
 
     // ---- start-up and shut-down -----------------------------------------------
     // Start-up stages 4100 to 4600: scale and side panels, user switch,
@@ -165,6 +177,7 @@ private:
     void RunStartup();
     void FormClose();
     void PlaceMenu();
+    void WireDebugColumn();
     void SaveMenuExpansion();
     void ActiveTabFollowsRightUser();
     void TabControl1Change();
@@ -195,6 +208,7 @@ private:
     int FDoubleClickSclale = 100;
     TStringIniFile *FDebugIni = nullptr; // not owned
     bool FIsAdmin = false;
+    TQelMenu *FMenu = nullptr; // owned by pnlMenu
 
     friend class TQelTabChangeDetach;
 };

@@ -8,6 +8,8 @@
 #include "foLogin.h"
 #include "foQelDbDebug.h"
 #include "uQelClientTab.h"
+#include "uQelMenu.h"
+#include "uQelMenuLoader.h"
 #include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelFmxUtils.h"
@@ -175,6 +177,11 @@ void TfrmMain::Init()
 
 void TfrmMain::PlaceMenu()
 {
+    FMenu = TQelMenu::Place(pnlMenu);
+    FMenu->OnMenuClick = [this](TQelMenuItem *ASender, const QString &ACommand, bool ANew) {
+        QelShellGuard([&] { MenuClick(ASender, ACommand, ANew); });
+    };
+    LoadMenu();
 }
 
 // ---- user switch -------------------------------------------------------------------
@@ -247,4 +254,8 @@ void TfrmMain::FormClose()
 
 void TfrmMain::SaveMenuExpansion()
 {
+    if (!FMenu || !FDataMain || !FDataMain->UserIni())
+        return;
+    QelSaveMenuExpansion(FMenu->Categories(), *FDataMain->UserIni());
+    FDataMain->UserIni()->UpdateFile();
 }

@@ -1,20 +1,60 @@
 // This file contains TQelClientTab (see uQelClientTab.h).
 #include "uQelClientTab.h"
 
+#include "dmMain.h"
 #include "foMain.h"
+#include "uQelCommandCache.h"
+#include "uQelCommandHistory.h"
+#include "uQelDataCache.h"
+#include "uQelIconFont.h"
+#include "uQelInterpreter.h"
+#include "uQelInterpreterModuleList.h"
+#include "uQelInterpreterServices.h"
+#include "uStringIniFile.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
-TQelClientTab::TQelClientTab(QWidget *APage, bool)
-    : QWidget(APage)
+namespace {
+
+// The running number of the tabs' interpreters; a closed tab's number is
+// never given again.
+int GInterNumber = 0;
+
+const QColor KCaptionColor = QColor::fromRgba(0xFFA9A9A9);
+
+bool LoggedInUserIsAdmin()
 {
+    return DataCache && DataCache->IsAdmin;
+}
+
+} // namespace
+
+// ---- creation ----------------------------------------------------------------
+
+TQelClientTab::TQelClientTab(QWidget *APage, bool ADoDebug) : QWidget(APage)
+{
+    setObjectName(QStringLiteral("ClientTab"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    CreateTabControls();
+    layout->addWidget(FPanelControls);
+
     FLabelCaption = new QLabel(QStringLiteral("Neuer Tab"), this);
+    FLabelCaption->setObjectName(QStringLiteral("lblCaption"));
     FLabelCaption->setFixedHeight(40);
     FLabelCaption->setContentsMargins(8, 8, 0, 0);
     QFont f = FLabelCaption->font();
@@ -22,18 +62,132 @@ TQelClientTab::TQelClientTab(QWidget *APage, bool)
     f.setPointSize(24);
     FLabelCaption->setFont(f);
     QPalette pal = FLabelCaption->palette();
-    pal.setColor(QPalette::WindowText, QColor::fromRgba(0xFFA9A9A9));
+    pal.setColor(QPalette::WindowText, KCaptionColor);
     FLabelCaption->setPalette(pal);
     layout->addWidget(FLabelCaption);
 
     FPanelDesk = new QWidget(this);
     FPanelDesk->setObjectName(QStringLiteral("pnlDesk"));
     layout->addWidget(FPanelDesk, 1);
-    if (frmMain)
-        FRightUserId = frmMain->CurrentRightUserId();
+
+    CreateInterpreter();
+    CreateDebugTab(ADoDebug);
+    if (dataMain)
+        FRightUserId = dataMain->RightUserId;
+
+    FCmdTimer = new QTimer(this);
+    FCmdTimer->setSingleShot(true);
+    FCmdTimer->setInterval(50);
+    connect(FCmdTimer, &QTimer::timeout, this, &TQelClientTab::CmdTimerTimer);
 }
 
-TQelClientTab::~TQelClientTab() = default;
+TQelClientTab::~TQelClientTab()
+{
+    // The interpreter goes first, with its modules and the screens it built
+    // in the desk; then the controls with the widget.
+    FInter.reset();
+}
+
+void TQelClientTab::CreateTabControls()
+{
+    FPanelControls = new QWidget(this);
+    FPanelControls->setObjectName(QStringLiteral("pnlControls"));
+    FPanelControls->setFixedHeight(48);
+    auto *strip = new QVBoxLayout(FPanelControls);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(8, 16, 8, 7);
+    strip->addLayout(row, 1);
+
+    FComboCmd = new QComboBox(FPanelControls);
+    FComboCmd->setObjectName(QStringLiteral("cmbCommand"));
+    FComboCmd->setEditable(true);
+    FComboCmd->setInsertPolicy(QComboBox::NoInsert);
+    FComboCmd->setMaxVisibleItems(28);
+    FComboCmd->setFixedWidth(400);
+    FComboCmd->installEventFilter(this);
+    FComboCmd->lineEdit()->installEventFilter(this);
+    // Choosing an entry of the drop-down list runs it.
+    connect(FComboCmd, &QComboBox::activated, this, [this](int) { StartCommandTimer(); });
+    row->addWidget(FComboCmd);
+    row->addStretch(1);
+
+    FButtonClose = new QPushButton(FPanelControls);
+    FButtonClose->setObjectName(QStringLiteral("btnClose"));
+    FButtonClose->setFlat(true);
+    FButtonClose->setFixedWidth(30);
+    QelSetIconButton(FButtonClose, QelIconWindowClose);
+    FButtonClose->setToolTip(QStringLiteral("Close"));
+    connect(FButtonClose, &QPushButton::clicked, this, [this] { InterClose(); });
+    row->addWidget(FButtonClose);
+
+    auto *line = new QFrame(FPanelControls);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #A9A9A9; border: none"));
+    strip->addWidget(line);
+}
+
+void TQelClientTab::CreateDebugTab(bool ADoDebug)
+{
+    // The page lives with the tab; the debug log window shows it.
+    FDebugTab = new QWidget(this);
+    FDebugTab->setObjectName(QStringLiteral("DebugPage"));
+    FDebugTab->hide();
+    auto *layout = new QVBoxLayout(FDebugTab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QWidget(FDebugTab);
+    top->setFixedHeight(37);
+    FCheckDebug = new QCheckBox(QStringLiteral("Aktiv"), top);
+    FCheckDebug->setGeometry(8, 8, 80, 24);
+    FCheckDebug->setChecked(ADoDebug);
+    FButtonDebugClear = new QPushButton(QStringLiteral("Clear log "), top);
+    FButtonDebugClear->setGeometry(100, 8, 80, 24);
+    layout->addWidget(top);
+    FMemoDebug = new QPlainTextEdit(FDebugTab);
+    FMemoDebug->setReadOnly(true);
+    FMemoDebug->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto *bottom = new QVBoxLayout;
+    bottom->setContentsMargins(8, 8, 8, 8);
+    bottom->addWidget(FMemoDebug);
+    layout->addLayout(bottom, 1);
+
+    FInter->SetDebugLogActive(ADoDebug);
+    connect(FCheckDebug, &QCheckBox::toggled, this,
+            [this](bool AChecked) { FInter->SetDebugLogActive(AChecked); });
+    connect(FButtonDebugClear, &QPushButton::clicked, FMemoDebug, &QPlainTextEdit::clear);
+}
+
+void TQelClientTab::CreateInterpreter()
+{
+    ++GInterNumber;
+    FInter = std::make_unique<TQelInterpreter>(itClient);
+    FInter->SetInter(FInter.get());
+    FInter->SetName(QStringLiteral("I") + QString::number(GInterNumber));
+    FInter->OnNeedCommand = [this](TQelInterpreter *, const QString &AName, QStringList &ACode) {
+        InterNeedCode(AName, ACode);
+    };
+    FInter->OnNeedInfo = [this](TQelInterpreter *, const QString &AName, const QString &AParam,
+                                QString &AInfo) { InterNeedInfo(AName, AParam, AInfo); };
+    FInter->OnLog = [this](TQelInterpreter *, const QString &AType, const QString &AText) {
+        InterLog(AType, AText);
+    };
+    FInter->OnCaption = [this](TQelInterpreter *, const QString &AText) { InterCaption(AText); };
+    FInter->OnDebugLog = [this](TQelInterpreter *, const QString &AText) {
+        InterDebugLog(AText);
+    };
+    FInter->OnDebugNode = [this](TQelInterpreter *, TStringIniFile *AIni) {
+        InterDebugNode(AIni);
+    };
+    // The close comes from a running line: the tab goes 100 ms later.
+    FInter->OnClose = [this](TQelCustomInterpreter *) { InterClose(); };
+    FInter->OnChangeLanguage = [this](TQelCustomInterpreter *) { InterChangeLanguage(); };
+    FInter->SetParentPanel(FPanelDesk);
+    TQelInterpreterModuleList::CreateModule(FInter.get());
+}
+
+// ---- opening and running -------------------------------------------------------
 
 TQelClientTab *TQelClientTab::NewTab(const QString &ACaption, const QString &ACommand,
                                      bool ADoDebug)
@@ -45,30 +199,95 @@ TQelClientTab *TQelClientTab::NewTab(const QString &ACaption, const QString &ACo
     QWidget *page = main->InsertClientPage(ACaption);
     auto tab = std::make_unique<TQelClientTab>(page, ADoDebug);
     TQelClientTab *result = tab.get();
-    tab->SetPrior(prior);
+    result->SetPrior(prior);
     page->layout()->addWidget(result);
-    tab->SetCaption(ACaption);
+    result->SetCaption(ACaption);
     main->ScalePanel(result);
     main->QelTabList().push_back(std::move(tab));
     if (!ACommand.isEmpty())
         result->DoCommand(ACommand);
+    for (const auto &t : main->QelTabList())
+        t->RefreshComboList();
     return result;
 }
 
 void TQelClientTab::DoCommand(const QString &ACmd)
 {
     FCommand = ACmd;
+    FComboCmd->setEditText(ACmd);
+    AddCommandHistory(ACmd);
     if (ACmd.size() > 1 && !ACmd.startsWith(QLatin1Char('#'))) {
         int paren = ACmd.indexOf(QLatin1Char('('));
         SetCaption(paren >= 0 ? ACmd.left(paren) : ACmd);
     }
+    // Reports an error itself; the tab stays usable.
+    FInter->ExecuteFromEvent(ACmd, true);
 }
+
+QString TQelClientTab::CommandBoxRefusal(const QString &ACmd, bool AIsAdmin)
+{
+    if (AIsAdmin)
+        return QString();
+    QString cmd = ACmd.trimmed();
+    if (cmd.startsWith(QLatin1Char('#')))
+        return QStringLiteral("Only administrators can run QSL code from the command box; "
+                              "enter the name of a code item.");
+    QString name = cmd.left(cmd.indexOf(QLatin1Char('('))).trimmed();
+    if (name.compare(QStringLiteral("xlive"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Only administrators can run \"xlive\".");
+    return QString();
+}
+
+void TQelClientTab::RunTypedCommand(const QString &ACmd)
+{
+    QString refusal = CommandBoxRefusal(ACmd, LoggedInUserIsAdmin());
+    if (refusal.isEmpty()) {
+        DoCommand(ACmd);
+        return;
+    }
+    InterLog(QStringLiteral("W"), refusal);
+    InterCaption(refusal);
+}
+
+void TQelClientTab::StartCommandTimer()
+{
+    FTimerCommand = FComboCmd->currentText();
+    FCmdTimer->start();
+}
+
+void TQelClientTab::CmdTimerTimer()
+{
+    FCmdTimer->stop();
+    RunTypedCommand(FTimerCommand);
+}
+
+bool TQelClientTab::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::KeyPress
+        && (AWatched == FComboCmd || AWatched == FComboCmd->lineEdit())) {
+        int key = static_cast<QKeyEvent *>(AEvent)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F12) {
+            StartCommandTimer();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+// ---- properties ----------------------------------------------------------------
 
 void TQelClientTab::SetCaption(const QString &AValue)
 {
     FCaption = AValue;
     if (frmMain)
         frmMain->SetPageText(Page(), AValue);
+    if (FDebugTab && !FClosing)
+        FDebugTab->setWindowTitle(AValue);
+}
+
+QString TQelClientTab::CaptionLabelText() const
+{
+    return FLabelCaption->text();
 }
 
 void TQelClientTab::SetRightUserId(const QString &AValue)
@@ -83,8 +302,128 @@ void TQelClientTab::SetRightUserId(const QString &AValue)
 
 void TQelClientTab::Return2Tab()
 {
+    FInter->Return2Tab();
+}
+
+// ---- command history -----------------------------------------------------------
+
+void TQelClientTab::AddCommandHistory(const QString &ACmd)
+{
+    CommandHistory.Add(ACmd);
+    if (TStringIniFile *user = dataMain ? dataMain->UserIni() : nullptr) {
+        CommandHistory.SaveTo(*user);
+        user->UpdateFile();
+    }
+    if (frmMain)
+        for (const auto &tab : frmMain->QelTabList())
+            tab->RefreshComboList();
 }
 
 void TQelClientTab::LoadCommandHistory()
 {
+    if (TStringIniFile *user = dataMain ? dataMain->UserIni() : nullptr)
+        CommandHistory.LoadFrom(*user);
+}
+
+void TQelClientTab::RefreshComboList()
+{
+    QString text = FComboCmd->currentText();
+    QSignalBlocker block(FComboCmd);
+    FComboCmd->clear();
+    FComboCmd->addItems(CommandHistory.Items());
+    FComboCmd->setEditText(text);
+}
+
+// ---- interpreter events --------------------------------------------------------
+
+void TQelClientTab::InterNeedCode(const QString &AName, QStringList &ACode)
+{
+    QString name = AName.toLower();
+    ACode.clear();
+    // "xlive" runs QSL code typed into its screen: administrators only.
+    if (name == QStringLiteral("xlive") && !LoggedInUserIsAdmin()) {
+        InterLog(QStringLiteral("W"), QStringLiteral("Only administrators can run \"xlive\"."));
+        return;
+    }
+    if (!CommandCache || !CommandCache->GetCommand(name, ACode)) {
+        ACode.clear();
+        InterLog(QStringLiteral("E"), QStringLiteral("Kommando nicht gefunden: ") + name);
+    }
+}
+
+void TQelClientTab::InterNeedInfo(const QString &AName, const QString &AParam, QString &AInfo)
+{
+    QString name = AName.toLower();
+    if (name == QStringLiteral("settabcaption")) {
+        SetCaption(AParam);
+        AInfo = QString();
+        return;
+    }
+    if (name == QStringLiteral("prog")) {
+        AInfo = QStringLiteral("QEL-Client ") + FCaption;
+        return;
+    }
+    if (!dataMain)
+        return;
+    if (name == QStringLiteral("usrid"))
+        AInfo = dataMain->GetUserInfo(QStringLiteral("usrid"), AParam);
+    else if (name == QStringLiteral("rightusrid"))
+        AInfo = dataMain->RightUserId;
+    else if (name == QStringLiteral("root"))
+        AInfo = dataMain->Root();
+    else if (name == QStringLiteral("usrroot"))
+        AInfo = dataMain->UserRoot();
+    else if (name == QStringLiteral("usrini")) {
+        TStringIniFile *user = dataMain->UserIni();
+        AInfo = user ? user->ReadString(QStringLiteral("Userdata"), AParam, QString()) : QString();
+    } else if (name == QStringLiteral("ini")) {
+        TStringIniFile *ini = dataMain->Ini();
+        AInfo = ini ? ini->ReadString(QStringLiteral("Data"), AParam, QString()) : QString();
+    }
+}
+
+void TQelClientTab::InterLog(const QString &ALogType, const QString &ALogText)
+{
+    if (frmMain)
+        frmMain->Log(ALogType, ALogText);
+}
+
+void TQelClientTab::InterCaption(const QString &ACaption)
+{
+    FLabelCaption->setText(ACaption);
+}
+
+void TQelClientTab::InterDebugLog(const QString &AText)
+{
+    if (FClosing || !FMemoDebug)
+        return;
+    FMemoDebug->appendPlainText(AText);
+    FMemoDebug->verticalScrollBar()->setValue(FMemoDebug->verticalScrollBar()->maximum());
+}
+
+void TQelClientTab::InterDebugNode(TStringIniFile *AIni)
+{
+    FIni = AIni;
+    if (frmMain)
+        frmMain->DebugIni(AIni);
+}
+
+void TQelClientTab::InterClose()
+{
+    FInter->SetIsConsole(false);
+    // The debug page goes now; the tab itself 100 ms later.
+    FClosing = true;
+    if (FDebugTab)
+        FDebugTab->deleteLater();
+    FCheckDebug = nullptr;
+    FButtonDebugClear = nullptr;
+    FMemoDebug = nullptr;
+    if (frmMain)
+        frmMain->CloseTab(this, Prior());
+}
+
+void TQelClientTab::InterChangeLanguage()
+{
+    if (frmMain)
+        frmMain->LoadMenu();
 }

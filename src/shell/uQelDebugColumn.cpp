@@ -1,6 +1,8 @@
 // This file contains the administrator's debug column (see uQelDebugColumn.h).
 #include "uQelDebugColumn.h"
 
+#include "uStringIniFile.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -73,6 +75,24 @@ QSize TQelDebugColumn::SizePreset(int AIndex)
     if (AIndex < 0 || AIndex >= int(std::size(presets)))
         return QSize();
     return presets[AIndex];
+}
+
+QString TQelDebugColumn::CodeNameOfNode(const TStringIniFile &AIni, const QString &ACommand)
+{
+    QString value = AIni.ReadString(QStringLiteral("Additional"), ACommand, QString());
+    if (ACommand == QStringLiteral("sel") && value.contains(QStringLiteral("#page_fill"))) {
+        int d = value.indexOf(QStringLiteral(" d="));
+        value = d >= 0 ? value.mid(d + 3) : value.mid(2);
+    }
+    bool quoted = false;
+    for (int i = 0; i < value.size(); ++i) {
+        QChar c = value.at(i);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('(')))
+            return value.left(i);
+    }
+    return value;
 }
 
 QCheckBox *TQelDebugColumn::AddCheck(const QString &AName, const QString &AText, int AY)

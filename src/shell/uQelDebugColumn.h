@@ -23,6 +23,7 @@
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class TStringIniFile;
 
 class TQelDebugColumn : public QWidget {
     Q_OBJECT
@@ -33,6 +34,12 @@ public:
     // The outer window size of a size preset position (0 .. 4: "HD 100%" ..
     // "HD 175%"); an invalid size for any other position.
     static QSize SizePreset(int AIndex);
+    // The code item named by a node's data (OpenCode): the value of
+    // "Additional"/ACommand ("open" or "sel"); for "sel" with "#page_fill"
+    // only what follows the first " d=" (without one: from the third
+    // character on); then the text up to the first blank or "(" outside
+    // double quotes (quotes kept). Empty for a missing key.
+    static QString CodeNameOfNode(const TStringIniFile &AIni, const QString &ACommand);
 
     QCheckBox *cbDebugLog = nullptr;
     QCheckBox *cbUpsert = nullptr;

@@ -1,10 +1,11 @@
 // This file contains the "Log" page (see uQelLogPage.h).
 #include "uQelLogPage.h"
 
+#include "uQelClipboard.h"
+#include "uQelPerformanceLog.h"
+
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -12,10 +13,6 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-#if __has_include("uQelPerformanceLog.h")
-#include "uQelPerformanceLog.h"
-#define QEL_HAS_PERFORMANCE_LOG 1
-#endif
 
 QString TQelLogRules::FormatLine(const QTime &ATime, const QString &AType, const QString &AText)
 {
@@ -150,27 +147,18 @@ QStringList TQelLogPage::Lines() const
 
 void TQelLogPage::PerformanceLogChange(bool AChecked)
 {
-#ifdef QEL_HAS_PERFORMANCE_LOG
     PerformanceLogActive = AChecked;
-#else
-    Q_UNUSED(AChecked);
-#endif
 }
 
 void TQelLogPage::PerformanceLogCopy()
 {
-#ifdef QEL_HAS_PERFORMANCE_LOG
     QString text;
     for (const QString &line : PerformanceLogList())
         text += line + QLatin1Char('\n');
-    if (QClipboard *clip = QGuiApplication::clipboard())
-        clip->setText(text);
-#endif
+    QelClipboard().SetAsText(text);
 }
 
 void TQelLogPage::PerformanceLogClear()
 {
-#ifdef QEL_HAS_PERFORMANCE_LOG
     PerformanceLogList().clear();
-#endif
 }

@@ -1,6 +1,7 @@
 // Tests of the administrator's debug column: start states, what its buttons
 // ask for and the window size presets.
 #include "uQelDebugColumn.h"
+#include "uStringIniFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,4 +45,25 @@ TEST(DebugColumn, SizePresets)
     EXPECT_EQ(TQelDebugColumn::SizePreset(4), QSize(1097, 617));
     EXPECT_FALSE(TQelDebugColumn::SizePreset(5).isValid());
     EXPECT_FALSE(TQelDebugColumn::SizePreset(-1).isValid());
+}
+
+TEST(DebugColumn, CodeNameOfNode)
+{
+    struct Case {
+        const char *command, *value, *name;
+    } cases[] = {
+        {"open", "kunden_edit(id=5) x=1", "kunden_edit"},
+        {"open", "kunden", "kunden"},
+        {"open", "\"a b\"(x) y", "\"a b\""},
+        {"sel", "#page_fill p=1 d=kunden_list(k=\"x y\") z=3", "kunden_list"},
+        {"sel", "#page_fill_all", "age_fill_all"},
+        {"sel", "plain_sel(a=1)", "plain_sel"},
+        {"open", "", ""},
+    };
+    for (const Case &c : cases) {
+        TStringIniFile ini;
+        if (*c.value)
+            ini.WriteString("Additional", c.command, c.value);
+        EXPECT_EQ(TQelDebugColumn::CodeNameOfNode(ini, c.command), c.name) << c.value;
+    }
 }

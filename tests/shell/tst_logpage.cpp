@@ -1,8 +1,11 @@
 // Tests of the "Log" page: the line form, the type filter and the limit.
 #include "uQelLogPage.h"
+#include "uQelClipboard.h"
+#include "uQelPerformanceLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTime>
 #include <gtest/gtest.h>
@@ -80,4 +83,24 @@ TEST_F(LogPageTest, LowerLimitTrimsAtTheNextCallOnly)
     ASSERT_EQ(lines.size(), 42);
     EXPECT_TRUE(lines.first().endsWith(" - I - 59"));
     EXPECT_TRUE(lines.last().endsWith(" - W - new"));
+}
+
+TEST_F(LogPageTest, PerformanceLogSwitchCopyAndClear)
+{
+    EXPECT_FALSE(PerformanceLogActive);
+    log->cbPerformanceLog->setChecked(true);
+    EXPECT_TRUE(PerformanceLogActive);
+    PerformanceLogList().clear();
+    PerformanceLog("first");
+    PerformanceLog("second");
+    log->btnPerformanceLogCopy->click();
+    QStringList copied = QelClipboard().AsText().split('\n');
+    ASSERT_EQ(copied.size(), 3);
+    EXPECT_TRUE(copied[0].endsWith(" - first"));
+    EXPECT_TRUE(copied[1].endsWith(" - second"));
+    EXPECT_EQ(copied[2], "");
+    log->btnPerformanceLogClear->click();
+    EXPECT_TRUE(PerformanceLogList().isEmpty());
+    log->cbPerformanceLog->setChecked(false);
+    EXPECT_FALSE(PerformanceLogActive);
 }
