@@ -5,6 +5,7 @@
 // time.
 #include "foMain.h"
 #include "uQelClipboard.h"
+#include "uQelDataCache.h"
 #include "uQelDataLayer.h"
 #include "uQelIconFont.h"
 #include "uQelPerformanceLog.h"
@@ -28,6 +29,10 @@ int main(int argc, char **argv)
         // named queries and, from the start-up on, the user settings file).
         PerformanceLogList();
         QelClipboard();
+        struct TCaches {
+            TCaches() { QelCreateCaches(); }
+            ~TCaches() { QelFreeCaches(); }
+        } caches; // the data cache and the command cache
         TQelDataLayer dataLayer;
         {
             TfrmMain main;
