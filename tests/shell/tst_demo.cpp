@@ -8,6 +8,7 @@
 #include "uOsStuff.h"
 #include "uQelClientTab.h"
 #include "uQelCrypt.h"
+#include "uQelDataCache.h"
 #include "uQelDataLayer.h"
 #include "uQelLogPage.h"
 #include "uQelMenu.h"
@@ -43,12 +44,14 @@ protected:
         SetRootFolder(FDir->path() + "/");
         SetUserRootFolder(FDir->path() + "/user/");
         QelCryptSetKeyFile(FDir->path() + "/QelClientFM.keys");
+        QelCreateCaches();
         FLayer = std::make_unique<TQelDataLayer>();
     }
     void TearDown() override
     {
         FMain.reset();
         FLayer.reset();
+        QelFreeCaches();
         SetRootFolder(QString());
         SetUserRootFolder(QString());
         QelCryptSetKeyFile(QString());
@@ -81,6 +84,14 @@ protected:
         }
         return false;
     }
+    // A look at the window for a reviewer: artifacts/<AName> in the build folder.
+    void SaveScreenshot(const QString &AName)
+    {
+        WaitFor([] { return false; }, 100); // queued shows and repaints
+        QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
+        QString png = QCoreApplication::applicationDirPath() + "/artifacts/" + AName;
+        EXPECT_TRUE(FMain->grab().save(png, "PNG")) << png.toStdString();
+    }
     QStringList MenuTexts() const
     {
         QStringList texts;
@@ -108,6 +119,7 @@ TEST_F(Demo, TheDemoUserClicksAMenuEntryAndTheLogPageShowsTheCodeItemsLines)
     EXPECT_EQ(MenuTexts(),
               (QStringList{"Demo", "  Hello", "  Three steps", "  An error"}));
     ASSERT_TRUE(ClickMenu("Hello"));
+    SaveScreenshot("demo_after_click.png");
     ASSERT_EQ(FMain->QelTabList().size(), 1u);
     EXPECT_EQ(FMain->QelTabList()[0]->Caption(), QStringLiteral("demo_hello"));
     QStringList lines = ShellLogLines(*FMain);
@@ -127,9 +139,7 @@ TEST_F(Demo, TheDemoUserClicksAMenuEntryAndTheLogPageShowsTheCodeItemsLines)
     EXPECT_FALSE(lines.join("\n").contains("Never logged"));
 
     FMain->TabControl1->setCurrentWidget(FMain->tabLog);
-    QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
-    QString png = QCoreApplication::applicationDirPath() + "/artifacts/demo_log_page.png";
-    EXPECT_TRUE(FMain->grab().save(png, "PNG")) << png.toStdString();
+    SaveScreenshot("demo_log_page.png");
 }
 
 TEST_F(Demo, TheDemoAdministratorSeesBothCategoriesAndTheDebugColumn)
