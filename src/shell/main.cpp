@@ -5,6 +5,7 @@
 // time.
 #include "foMain.h"
 #include "uQelClipboard.h"
+#include "uQelCacheUserSwitch.h"
 #include "uQelDataCache.h"
 #include "uQelDataLayer.h"
 #include "uQelIconFont.h"
@@ -30,8 +31,17 @@ int main(int argc, char **argv)
         PerformanceLogList();
         QelClipboard();
         struct TCaches {
-            TCaches() { QelCreateCaches(); }
-            ~TCaches() { QelFreeCaches(); }
+            TQelCacheUserSwitch UserSwitch; // the user switch's source on the data cache
+            TCaches()
+            {
+                QelCreateCaches();
+                QelSetUserSwitchSource(&UserSwitch);
+            }
+            ~TCaches()
+            {
+                QelSetUserSwitchSource(nullptr);
+                QelFreeCaches();
+            }
         } caches; // the data cache and the command cache
         TQelDataLayer dataLayer;
         {

@@ -6,6 +6,7 @@
 #include "dmMain.h"
 #include "foMain.h"
 #include "uOsStuff.h"
+#include "uQelCacheUserSwitch.h"
 #include "uQelClientTab.h"
 #include "uQelCrypt.h"
 #include "uQelDataCache.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTabWidget>
 
 using namespace qeltest;
@@ -45,12 +47,14 @@ protected:
         SetUserRootFolder(FDir->path() + "/user/");
         QelCryptSetKeyFile(FDir->path() + "/QelClientFM.keys");
         QelCreateCaches();
+        QelSetUserSwitchSource(&FUserSwitch);
         FLayer = std::make_unique<TQelDataLayer>();
     }
     void TearDown() override
     {
         FMain.reset();
         FLayer.reset();
+        QelSetUserSwitchSource(nullptr);
         QelFreeCaches();
         SetRootFolder(QString());
         SetUserRootFolder(QString());
@@ -105,6 +109,7 @@ protected:
         return texts;
     }
 
+    TQelCacheUserSwitch FUserSwitch; // as the main program registers it
     std::unique_ptr<TQelDataLayer> FLayer;
     std::unique_ptr<TfrmMain> FMain;
     TModalDriver FDriver;
@@ -148,6 +153,7 @@ TEST_F(Demo, TheDemoAdministratorSeesBothCategoriesAndTheDebugColumn)
     EXPECT_EQ(MenuTexts(), (QStringList{"Demo", "  Hello", "  Three steps", "  An error",
                                         "Administration", "  Administrator info"}));
     EXPECT_TRUE(FMain->IsAdmin());
+    EXPECT_TRUE(FMain->vsbDebug->isVisibleTo(FMain.get()));
     ASSERT_TRUE(ClickMenu("Three steps"));
     QStringList lines = ShellLogLines(*FMain);
     ASSERT_GE(lines.size(), 3);
