@@ -1,6 +1,9 @@
 // Tests of the administrator's debug column: start states, what its buttons
 // ask for and the window size presets.
+#include "foMain.h"
+#include "uQelClientTab.h"
 #include "uQelDebugColumn.h"
+#include "uQelLogPage.h"
 #include "uStringIniFile.h"
 
 #include <QCheckBox>
@@ -66,4 +69,21 @@ TEST(DebugColumn, CodeNameOfNode)
             ini.WriteString("Additional", c.command, c.value);
         EXPECT_EQ(TQelDebugColumn::CodeNameOfNode(ini, c.command), c.name) << c.value;
     }
+}
+
+// In the main window: the tool buttons open client tabs running their names,
+// the size presets set the window's size.
+TEST(DebugColumn, TheMainWindowOpensTabsForTheToolButtonsAndAppliesSizes)
+{
+    TfrmMain main;
+    main.DebugColumn->btnXlookup->click();
+    main.DebugColumn->xtranslation->click();
+    ASSERT_EQ(main.QelTabList().size(), 2u);
+    EXPECT_EQ(main.QelTabList()[0]->Caption(), "xlookup");
+    EXPECT_EQ(main.QelTabList()[1]->Caption(), "xtranslation");
+    EXPECT_EQ(main.QelTabList()[1]->Command(), "xtranslation");
+    EXPECT_EQ(main.ActivePage(), main.QelTabList()[1]->Page());
+    EXPECT_TRUE(main.LogPage->Lines().last().endsWith(" - E - Kommando nicht gefunden: xtranslation"));
+    emit main.DebugColumn->cmbSize->activated(3);
+    EXPECT_EQ(main.size(), QSize(1280, 720));
 }
