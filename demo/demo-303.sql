@@ -100,6 +100,10 @@ insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000003',
 insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000004',
   'D4E5F6A7-0000-4000-8000-000000000004', '6F0C2D8E-1A4B-4C55-9E0A-000000000002', 1);
 
+-- The users of the user switch (administrators only switch the right user).
+insert into data_special values ('B7C8D9E0-0000-4000-8000-000000000001', 'system_user_all',
+  'select user_user_id as ckey, firstname || '' '' || lastname || '' ('' || login || '')'' as cvalue from user_user where status = 1 order by lastname');
+
 -- The code items behind the menu (names are lower-case; the tab asks for
 -- the lower-cased name).
 insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000001', 'demo_hello',

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QProcess>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -154,6 +155,10 @@ TEST_F(Demo, TheDemoAdministratorSeesBothCategoriesAndTheDebugColumn)
                                         "Administration", "  Administrator info"}));
     EXPECT_TRUE(FMain->IsAdmin());
     EXPECT_TRUE(FMain->vsbDebug->isVisibleTo(FMain.get()));
+    // The user switch lists both demo users, the administrator chosen.
+    ASSERT_EQ(FMain->cmbUser->count(), 2);
+    EXPECT_EQ(FMain->cmbUser->currentText(), QStringLiteral("Ada Admin (admin)"));
+    EXPECT_TRUE(FMain->cmbUser->isEnabled());
     ASSERT_TRUE(ClickMenu("Three steps"));
     QStringList lines = ShellLogLines(*FMain);
     ASSERT_GE(lines.size(), 3);
