@@ -147,10 +147,10 @@ QStringList TQelDataCache::AdminGroupPaths() const
     return paths;
 }
 
-// Every active group whose path is a character prefix of the path of an
-// active group the user belongs to through an active membership, ordered by
-// path, without duplicates. The prefix test compares characters, so a "%"
-// or "_" in a path is no pattern.
+// Every active group whose path is the path of an active group the user
+// belongs to through an active membership, or lies above it by whole path
+// segments, ordered by path, without duplicates. The test compares
+// characters, so a "%" or "_" in a path is no pattern.
 QString TQelDataCache::UserGroupSql() const
 {
     TdataMain &dm = Data();
@@ -160,8 +160,14 @@ QString TQelDataCache::UserGroupSql() const
     const QString sch = qm ? "tessmar." : "";
     const QString path = qm ? "pfad" : "path";
     const QString on = qm ? "1" : "'1'";
-    const QString prefix = mysql ? QString("left(g2.%1, char_length(g1.%1)) = g1.%1").arg(path)
-                                 : QString("substr(g2.%1, 1, length(g1.%1)) = g1.%1").arg(path);
+    // g1 is g2 itself or lies above it by whole path segments: "user.admin"
+    // is above "user.admin.dev" but not above "user.admin2".
+    const QString prefix =
+        mysql ? QString("(g2.%1 = g1.%1 or left(g2.%1, char_length(g1.%1) + 1) = "
+                        "concat(g1.%1, '.'))")
+                    .arg(path)
+              : QString("(g2.%1 = g1.%1 or substr(g2.%1, 1, length(g1.%1) + 1) = g1.%1 || '.')")
+                    .arg(path);
     return QString("select distinct g1.%1 from %2user_group g1 inner join %2user_group g2 on %3 "
                    "and g2.status = %4 inner join %2user_user2group t on t.user_group_id = "
                    "g2.user_group_id and t.status = %4 and t.user_user_id = :kid where "

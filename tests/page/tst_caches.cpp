@@ -117,8 +117,9 @@ TEST_P(Caches, SpecialsAndTheirAge)
     EXPECT_EQ(DataCache->GetSpecial("colours")->Count(), 2);
 }
 
-// Group paths are every active group that is a character prefix of one of
-// the user's active groups; the user's own groups come from the login.
+// Group paths are every active group that is one of the user's active
+// groups or lies above one by whole path segments ("sales.no" is not above
+// "sales.north"); the user's own groups come from the login.
 TEST_P(Caches, UserGroupsAndAdministrator)
 {
     Start();
@@ -127,14 +128,20 @@ TEST_P(Caches, UserGroupsAndAdministrator)
     Exec(platformGroupSql(FGen, "sales.n", 0));
     Exec(platformGroupSql(FGen, "sales_"));
     DataCache->RefreshUserGroups("U-ANNA");
-    EXPECT_EQ(DataCache->GetUserGroups(), QStringList({"dev", "sales", "sales.no", "sales.north"}));
+    EXPECT_EQ(DataCache->GetUserGroups(), QStringList({"dev", "sales", "sales.north"}));
     EXPECT_FALSE(DataCache->RightIsAdmin());
     ASSERT_EQ(QelUserRights(), static_cast<IQelUserRights *>(DataCache));
-    EXPECT_EQ(QelUserRights()->UserGroups().size(), 4);
+    EXPECT_EQ(QelUserRights()->UserGroups().size(), 3);
     Exec(platformUserSql(FDialect, FGen, {"U-ADM", "root", "x", "root", "R", {"user.admin"}}));
     DataCache->RefreshUserGroups("U-ADM");
     EXPECT_EQ(DataCache->GetUserGroups(), QStringList{"user.admin"});
     EXPECT_TRUE(QelUserRights()->RightIsAdmin());
+    // A group whose path only begins like the administrator path gives no
+    // administrator rights.
+    Exec(platformUserSql(FDialect, FGen, {"U-ADM2", "root2", "x", "root2", "R", {"user.admin2"}}));
+    DataCache->RefreshUserGroups("U-ADM2");
+    EXPECT_EQ(DataCache->GetUserGroups(), QStringList{"user.admin2"});
+    EXPECT_FALSE(QelUserRights()->RightIsAdmin());
     DataCache->RefreshUserGroups("nobody");
     EXPECT_TRUE(DataCache->GetUserGroups().isEmpty());
     EXPECT_FALSE(DataCache->RightIsAdmin());
