@@ -9,7 +9,7 @@ PACKAGES=(
   libqt6sql6-odbc libqt6sql6-ibase
   libcurl4-openssl-dev libssh-dev libzint-dev libxlsxwriter-dev libminizip-dev
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql mariadb-server xvfb xauth poppler-utils sqlite3 libsqlite3-dev python3
+  postgresql mariadb-server xvfb xauth poppler-utils sqlite3 libsqlite3-dev python3 xdotool imagemagick
 )
 
 missing=()

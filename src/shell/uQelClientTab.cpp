@@ -230,11 +230,10 @@ QString TQelClientTab::CommandBoxRefusal(const QString &ACmd, bool AIsAdmin)
         return QString();
     QString cmd = ACmd.trimmed();
     if (cmd.startsWith(QLatin1Char('#')))
-        return QStringLiteral("Only administrators can run QSL code from the command box; "
-                              "enter the name of a code item.");
+        return QStringLiteral("QSL code only for administrators");
     QString name = cmd.left(cmd.indexOf(QLatin1Char('('))).trimmed();
     if (name.compare(QStringLiteral("xlive"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Only administrators can run \"xlive\".");
+        return QStringLiteral("xlive only for administrators");
     return QString();
 }
 
@@ -342,7 +341,7 @@ void TQelClientTab::InterNeedCode(const QString &AName, QStringList &ACode)
     ACode.clear();
     // "xlive" runs QSL code typed into its screen: administrators only.
     if (name == QStringLiteral("xlive") && !LoggedInUserIsAdmin()) {
-        InterLog(QStringLiteral("W"), QStringLiteral("Only administrators can run \"xlive\"."));
+        InterLog(QStringLiteral("W"), QStringLiteral("xlive only for administrators"));
         return;
     }
     if (!CommandCache || !CommandCache->GetCommand(name, ACode)) {

@@ -147,8 +147,8 @@ TEST_P(ClientTab, TheCommandBoxRunsCodeOnlyForAdministrators)
     for (const char *cmd : {"#log c=x", "  #log c=x", "xlive", "XLive(a=1)"}) {
         tab->RunTypedCommand(cmd);
         EXPECT_FALSE(LogTexts().contains("I - x   ")) << cmd;
-        EXPECT_TRUE(LogTexts().last().startsWith("W - Only administrators")) << cmd;
-        EXPECT_TRUE(tab->CaptionLabelText().startsWith("Only administrators")) << cmd;
+        EXPECT_TRUE(LogTexts().last().endsWith(" only for administrators")) << cmd;
+        EXPECT_TRUE(tab->CaptionLabelText().endsWith(" only for administrators")) << cmd;
     }
     EXPECT_FALSE(CommandHistory.Items().contains("#log c=x"));
     // Code items by name still run, with parameters.

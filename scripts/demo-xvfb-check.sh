@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Starts the built QelClientFM on the demo database on a virtual display as
+# a new user would: the demo user logs in, clicks the menu entry "Hello" and
+# looks at the "Log" page. Screenshots go to <build folder>/artifacts
+# (demo_xvfb_login.png, demo_xvfb_log_page.png); the run counts as passed
+# when the click ran the code item (it is the newest command of the user
+# settings file).
+#
+#   bash scripts/demo-xvfb-check.sh [build folder]
+#
+# Exits 77 (skipped) when xvfb-run, xdotool or import (ImageMagick) is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "--steps" ]; then
+  # Inside xvfb-run: the 1280 x 800 screen has no window manager, so the
+  # login dialog is centred and the main window stands at (10, 10).
+  PROG=$2 OUT=$3
+  "$PROG" >"$OUT/demo_xvfb.log" 2>&1 &
+  pid=$!
+  trap 'kill $pid 2>/dev/null || true' EXIT
+  sleep 3
+  import -window root "$OUT/demo_xvfb_login.png"
+  xdotool mousemove 635 311 click 1; sleep 0.3; xdotool type --delay 40 demo
+  xdotool mousemove 635 367 click 1; sleep 0.3; xdotool type --delay 40 demo
+  xdotool key Return; sleep 3
+  xdotool mousemove 42 47 click 1; sleep 1     # menu "Demo" / "Hello"
+  xdotool mousemove 171 31 click 1; sleep 1    # the "Log" page
+  import -window root "$OUT/demo_xvfb_log_page.png"
+  exit 0
+fi
+
+BUILD=${1:-build}
+BUILD=$(cd "$BUILD" && pwd)
+PROG=$BUILD/src/shell/QelClientFM
+for tool in xvfb-run xdotool import; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+[ -x "$PROG" ] || { echo "$PROG is not built" >&2; exit 1; }
+
+bash scripts/demo-setup.sh "$(dirname "$PROG")" >/dev/null
+OUT=$BUILD/artifacts
+mkdir -p "$OUT"
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" --steps "$PROG" "$OUT"
+
+USER_INI=$XDG_CONFIG_HOME/QEL/QelClient/QelClientFM.ini
+if grep -q "^cmd_0=demo_hello" "$USER_INI" 2>/dev/null; then
+  echo "the demo user's click ran demo_hello; screenshots in $OUT"
+else
+  echo "the click on \"Hello\" did not run demo_hello (see $OUT)" >&2
+  exit 1
+fi
