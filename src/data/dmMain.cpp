@@ -471,14 +471,20 @@ bool TdataMain::Confirm(TQelDebugKind AKind, const QString &ACheckText, const QS
     return go;
 }
 
+// The confirmation texts are built only when a window will show them: every
+// statement passes here.
 bool TdataMain::DebugExec(const TQelParams &AParams)
 {
+    TQelShellServices &shell = QelShellServices();
+    if (!shell.HasMainWindow() || !shell.DebugChecked(TQelDebugKind::dkExec))
+        return true;
     return Confirm(TQelDebugKind::dkExec, QStringLiteral("Debug Exec"), ConfirmText(AParams));
 }
 
 bool TdataMain::DebugSelect(const TQelParams &AParams, bool ACmd)
 {
-    if (ACmd)
+    TQelShellServices &shell = QelShellServices();
+    if (ACmd || !shell.HasMainWindow() || !shell.DebugChecked(TQelDebugKind::dkSelect))
         return true;
     return Confirm(TQelDebugKind::dkSelect, QStringLiteral("Debug Select"), ConfirmText(AParams));
 }

@@ -53,6 +53,12 @@ void TQelParams::SetQelDbCon(TQelDbCon *ACon)
 
 void TQelParams::SetSql(const QString &ASql)
 {
+    // The same text again (an upsert per row, a loop's statement) keeps the
+    // scan and the prepared statement.
+    if (ASql == FSql && !FSql.isEmpty()) {
+        Close();
+        return;
+    }
     TQelSqlScan scan = QelScanSql(ASql);
     std::vector<TValue> values(scan.Names.size());
     for (int i = 0; i < scan.Names.size(); ++i) {

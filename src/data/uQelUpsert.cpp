@@ -54,11 +54,41 @@ struct TUpsertContext {
     bool Upsert2 = false;
     bool Oracle = false;
 
+    // The "Data" keys and values in order, the first line of a name only.
+    // Records hold a handful of columns: a linear look-up beats hashing.
+    QStringList Names = {};
+    QStringList Values = {};
+
+    int IndexOf(const QString &AColumn) const
+    {
+        for (qsizetype i = 0; i < Names.size(); ++i)
+            if (Names.at(i).compare(AColumn, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
     QChar Letter(const QString &AColumn) const
     {
-        return TQelColumnTypes::Letter(*Columns, AColumn.toLower());
+        for (const auto &col : *Columns)
+            if (col.first.compare(AColumn, Qt::CaseInsensitive) == 0)
+                return col.second;
+        return u'S';
     }
-    QString Value(const QString &AColumn) const { return Ini.ReadString(CData, AColumn, QString()); }
+    QString Value(const QString &AColumn) const
+    {
+        const int i = IndexOf(AColumn);
+        return i < 0 ? QString() : Values.at(i);
+    }
+    void SetValue(const QString &AColumn, const QString &AValue)
+    {
+        Ini.WriteString(CData, AColumn, AValue);
+        const int i = IndexOf(AColumn);
+        if (i < 0) {
+            Names << AColumn;
+            Values << AValue;
+        } else {
+            Values[i] = AValue;
+        }
+    }
 };
 
 bool HasColumn(const TQelColumnTypeList &AList, const QString &AColumn)
@@ -121,12 +151,12 @@ TQelParamsPtr Bind(const TUpsertContext &ACtx, const QString &ASql, const QStrin
     if (!q)
         throw EQelError(QelDataMsg::ConnectionNotFound.arg(ACtx.Con.Name()));
     for (int i = 0; i < q->Count(); ++i) {
-        const QString name = q->GetParamName(i).toLower();
-        if (name == CKeyParam) {
+        const QString name = q->GetParamName(i);
+        if (name.compare(CKeyParam, Qt::CaseInsensitive) == 0) {
             BindTyped(ACtx, *q, i, ACtx.Letter(ACtx.Key), AKeyValue);
-        } else if (ACtx.MultiLine && ACtx.MultiLine->contains(name)) {
+        } else if (ACtx.MultiLine && ACtx.MultiLine->contains(name.toLower())) {
             QString text;
-            for (const QString &line : ACtx.MultiLine->value(name))
+            for (const QString &line : ACtx.MultiLine->value(name.toLower()))
                 text += line + "\r\n";
             q->ParamAsString(i, text);
         } else {
@@ -200,6 +230,29 @@ void CheckColumns(const TUpsertContext &ACtx, const QStringList &AColumns)
             throw EQelError(QString("Upsert: the table %1 has no column %2").arg(ACtx.Table, c));
 }
 
+// A key of "Additional" as written (first line of the name); empty when
+// missing. Read without the ini's look-up tables: an upsert reads up to seven.
+QString Additional(const TStringIniFile &AIni, const QString &AName)
+{
+    const QStringList *lines = AIni.GetCompleteSection(CAdditional);
+    if (!lines)
+        return QString();
+    for (const QString &line : *lines)
+        if (line.size() > AName.size() && line.at(AName.size()) == u'=' &&
+            line.startsWith(AName, Qt::CaseInsensitive))
+            return line.mid(AName.size() + 1);
+    return QString();
+}
+
+// A general boolean of "Additional" (a number other than 0 is true).
+bool AdditionalBool(const TStringIniFile &AIni, const QString &AName)
+{
+    const QString v = Additional(AIni, AName);
+    if (v.isEmpty() || v == u'0')
+        return false;
+    return v == u'1' || AIni.ReadBool(CAdditional, AName, false);
+}
+
 TQelDbCon &Connection(TdataMain &ADm, const QString &AQelConName)
 {
     TQelDbCon *con = ADm.GetQelDbCon(AQelConName);
@@ -213,8 +266,7 @@ TUpsertContext MakeContext(TdataMain &ADm, TStringIniFile &AIni, const QString &
 {
     TQelDbCon &con = Connection(ADm, AQelConName);
     TUpsertContext ctx{ADm, con, AIni, QelUpsertQueryName(con.Name()),
-                       AIni.ReadString(CAdditional, "t", QString()),
-                       AIni.ReadString(CAdditional, "k", QString())};
+                       Additional(AIni, "t"), Additional(AIni, "k")};
     ctx.MultiLine = AMultiLine;
     ctx.Upsert2 = AUpsert2;
     ctx.Oracle = con.DriverName.compare(QLatin1String("oracle"), Qt::CaseInsensitive) == 0;
@@ -228,12 +280,33 @@ void Prepare(TUpsertContext &ACtx)
     ACtx.Columns = &ACtx.Dm.GetFieldDefs(ACtx.Con.Name(), ACtx.Table);
 }
 
-QStringList DataColumns(const TUpsertContext &ACtx)
+// The "Data" keys in order; also fills the context's value table.
+QStringList DataColumns(TUpsertContext &ACtx)
 {
-    QStringList cols;
-    ACtx.Ini.ReadSection(CData, cols);
-    cols.removeAll(QString());
-    return cols;
+    ACtx.Names.clear();
+    ACtx.Values.clear();
+    if (const QStringList *lines = ACtx.Ini.GetCompleteSection(CData)) {
+        for (const QString &line : *lines) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq <= 0)
+                continue;
+            const QString name = line.left(eq);
+            if (ACtx.IndexOf(name) >= 0)
+                continue;
+            ACtx.Names << name;
+            ACtx.Values << line.mid(eq + 1);
+        }
+    }
+    return ACtx.Names;
+}
+
+// The upsert confirmation; the record's text is made only for the window.
+bool Confirmed(TdataMain &ADm, const TStringIniFile &AIni)
+{
+    TQelShellServices &shell = QelShellServices();
+    if (!shell.HasMainWindow() || !shell.DebugChecked(TQelDebugKind::dkUpsert))
+        return true;
+    return ADm.DebugUpsert(AIni.AsString());
 }
 
 bool Execute(const TUpsertContext &ACtx, const QString &ASql, const QString &AKeyValue,
@@ -256,9 +329,9 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
                   const TQelMultiLineFields *AMultiLineFields)
 {
     TUpsertContext ctx = MakeContext(ADm, AIni, AQelConName, AMultiLineFields, false);
-    if (!ADm.DebugUpsert(AIni.AsString()))
+    if (!Confirmed(ADm, AIni))
         return false;
-    const QString kv = AIni.ReadString(CAdditional, "kv", QString());
+    const QString kv = Additional(AIni, "kv");
     if (ctx.Table.isEmpty() || ctx.Key.isEmpty() || kv.isEmpty()) {
         if (QelShellServices().HasMainWindow())
             QelShellServices().MainLog(
@@ -267,20 +340,20 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
         return false;
     }
     Prepare(ctx);
-    if (AIni.ReadBool(CAdditional, "hst", false))
+    if (AdditionalBool(AIni, "hst"))
         WriteChangeColumns(ctx, AProg);
     const QStringList cols = DataColumns(ctx);
     CheckColumns(ctx, cols);
 
-    if (AIni.ReadBool(CAdditional, "autoins", false) &&
+    if (AdditionalBool(AIni, "autoins") &&
         Count(ctx, QString("select count(*) as cnt from %1 where %2 = :%3").arg(ctx.Table, ctx.Key, CKeyParam), kv) == 0)
         AIni.WriteBool(CAdditional, "ins", true);
 
     QString sql;
-    if (AIni.ReadBool(CAdditional, "ins", false)) {
+    if (AdditionalBool(AIni, "ins")) {
         sql = InsertSql(ctx, cols);
     } else {
-        if (AIni.ReadBool(CAdditional, "checkupdate", false) &&
+        if (AdditionalBool(AIni, "checkupdate") &&
             Count(ctx, QString("select count(*) as cnt from %1 where %2").arg(ctx.Table, IdentityCondition(ctx, cols)), kv) != 0)
             return true;
         sql = UpdateSql(ctx, cols);
@@ -294,7 +367,7 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
                    const TQelMultiLineFields *AMultiLineFields)
 {
     TUpsertContext ctx = MakeContext(ADm, AIni, AQelConName, AMultiLineFields, true);
-    if (!ADm.DebugUpsert(AIni.AsString()))
+    if (!Confirmed(ADm, AIni))
         return false;
     if (ctx.Table.isEmpty() || ctx.Key.isEmpty()) {
         if (QelShellServices().HasMainWindow())
@@ -303,7 +376,7 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
         return false;
     }
     Prepare(ctx);
-    if (AIni.ReadBool(CAdditional, "hst", false))
+    if (AdditionalBool(AIni, "hst"))
         WriteChangeColumns(ctx, AProg);
     QStringList cols = DataColumns(ctx);
     CheckColumns(ctx, cols);
@@ -326,15 +399,15 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
             AKeyValue = "0";
             break;
         }
-        const bool hadKey = AIni.ValueExists(CData, ctx.Key);
-        AIni.WriteString(CData, ctx.Key, AKeyValue);
+        const bool hadKey = ctx.IndexOf(ctx.Key) >= 0;
+        ctx.SetValue(ctx.Key, AKeyValue);
         // A generated key always goes into the row it was made for.
         if (!hadKey && AUpsert2KeyValue == ukvGuid)
             cols << ctx.Key;
         sql = InsertSql(ctx, cols);
     } else {
         AKeyValue = found->AsString(0);
-        AIni.WriteString(CData, ctx.Key, AKeyValue);
+        ctx.SetValue(ctx.Key, AKeyValue);
         if (Count(ctx, QString("select count(*) as cnt from %1 where %2").arg(ctx.Table, IdentityCondition(ctx, cols)), AKeyValue) != 0)
             return true;
         sql = UpdateSql(ctx, cols);
