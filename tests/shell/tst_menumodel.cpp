@@ -1,6 +1,10 @@
 // Tests of the menu's model and surface: layout, hover with the dead strip,
 // toggling categories and clicks with and without Ctrl.
 #include "uQelMenu.h"
+#include "uQelScale.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -104,4 +108,39 @@ TEST_F(MenuTest, ClearingTheCategoriesForgetsTheHoverObject)
     EXPECT_EQ(menu->HoverObject(), nullptr);
     menu->MenuMouseUp(false);
     EXPECT_EQ(clicks, 0);
+}
+
+// Under the main window's scale the surface paints in design units and the
+// mouse positions are taken back to them.
+TEST_F(MenuTest, TheScaleAppliesToTheMouseAndTheSurfaceHeight)
+{
+    QWidget holder;
+    holder.resize(400, 800);
+    menu->setParent(&holder);
+    struct TUnparent { // the fixture owns the menu, not the holder
+        TQelMenu *Menu;
+        ~TUnparent() { Menu->setParent(nullptr); }
+    } unparent{menu.get()};
+    QelApplyScale(&holder, 2.0);
+    menu->resize(400, 800);
+    menu->PanelDesk()->resize(400, 800);
+    menu->Repaint();
+    EXPECT_DOUBLE_EQ(menu->DeskWidth(), 200);
+    EXPECT_GE(menu->PanelDesk()->minimumHeight(), 2 * 125);
+    // Pixel (40, 60) is design (20, 30): the first item.
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 60), QPointF(40, 60), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu->PanelDesk(), &move);
+    ASSERT_NE(menu->HoverObject(), nullptr);
+    EXPECT_EQ(menu->HoverObject()->Text, "a1");
+    // Pixel 340 is design 170: inside the dead strip of a 200 wide surface.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(340, 60), QPointF(340, 60),
+                        Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(menu->PanelDesk(), &release);
+    EXPECT_EQ(clicks, 0);
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(40, 60), QPointF(40, 60),
+                      Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(menu->PanelDesk(), &click);
+    EXPECT_EQ(clicked, "a1(x=1)");
+    EXPECT_TRUE(clickedNewTab);
 }
