@@ -12,7 +12,10 @@
 #include "uQelInterpreter.h"
 #include "uQelLogPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -198,4 +201,33 @@ TEST_P(ClientTab, ANewRightUserRunsTheLastCommandAgain)
     tab->SetRightUserId("U-OTHER");
     EXPECT_EQ(LogTexts().count("I - Hello from hello   "), before + 1);
     EXPECT_EQ(tab->RightUserId(), "U-OTHER");
+}
+
+TEST_P(ClientTab, TheDebugPageFollowsItsBoxAndAScriptClosesItsTab)
+{
+    TQelClientTab *tab = Open();
+    EXPECT_FALSE(tab->Inter()->DebugLogActive());
+    tab->DoCommand("#log c=quiet");
+    EXPECT_TRUE(tab->DebugMemo()->toPlainText().isEmpty());
+    tab->DebugActive()->setChecked(true);
+    EXPECT_TRUE(tab->Inter()->DebugLogActive());
+    tab->DoCommand("#log c=traced");
+    EXPECT_TRUE(tab->DebugMemo()->toPlainText().contains("#log c=traced"))
+        << tab->DebugMemo()->toPlainText().toStdString();
+    QPushButton *clear = tab->DebugPage()->findChild<QPushButton *>();
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->text(), "Clear log ");
+    clear->click();
+    EXPECT_TRUE(tab->DebugMemo()->toPlainText().isEmpty());
+
+    // "#tab_new" opens a tab that keeps its caption for a "#" command.
+    tab->DoCommand("#tab_new c=Second cmd=\"#log c=new\"");
+    ASSERT_EQ(FMain->QelTabList().size(), 2u);
+    TQelClientTab *second = FMain->QelTabList()[1].get();
+    EXPECT_EQ(second->Caption(), "Second");
+    // "#tab_close" closes its own tab 100 ms later; the debug page goes at once.
+    second->DoCommand("#tab_close");
+    EXPECT_EQ(second->DebugMemo(), nullptr);
+    ASSERT_TRUE(WaitFor([this] { return FMain->QelTabList().size() == 1; }));
+    EXPECT_EQ(FMain->QelTabList()[0].get(), tab);
 }
