@@ -177,6 +177,26 @@ TEST_P(Caches, CommandCacheFromTheCommandTable)
     EXPECT_EQ(CommandCache->Count(), 0);
 }
 
+// The three language and name parameters are bound only when the statement
+// has exactly those three; a fill keeps a field per name of AAdd.
+TEST_P(Caches, QueryFillBindsExactlyThreeParameters)
+{
+    Start();
+    ClassSetLanguage("English");
+    TQelComboHelper h(true);
+    h.FillFromQuery("select coalesce(:klangid, 'unbound') as k, 'c' as v, :kname as x", "k", "v", "land");
+    EXPECT_EQ(h.GetGuidFromIndex(1), "unbound");
+    h.FillFromQuery("select :klangid as k, :kname as v, :klangid2 as x", "k", "v", "land");
+    ASSERT_EQ(h.Count(), 2);
+    EXPECT_EQ(h.GetCaptionGuid("L-EN"), "land");
+    const QStringList add{"x"};
+    h.FillFromQuery("select 'k1' as k, 'v1' as v, 'extra' as x", "k", "v", "", &add);
+    TStringIniFile *ini = nullptr;
+    ASSERT_TRUE(h.GetIniIndex(1, ini));
+    EXPECT_EQ(ini->ReadString("Additional", "x", ""), "extra");
+    EXPECT_THROW(h.FillFromQuery("select 'k1' as k", "k", "nosuch", ""), EQelError);
+}
+
 TEST(CommandCache, AsksOnceWithinSixtySeconds)
 {
     QDateTime now(QDate(2026, 1, 1), QTime(8, 0));
