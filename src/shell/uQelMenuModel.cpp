@@ -11,8 +11,13 @@ TQelMenuItem::TQelMenuItem(const TQelMenuParents &AParents)
 
 void TQelMenuItem::MenuItemClick(bool AInNewTab)
 {
-    if (Parents.Menu && Parents.Menu->OnMenuClick)
-        Parents.Menu->OnMenuClick(this, Command, AInNewTab);
+    if (!Parents.Menu || !Parents.Menu->OnMenuClick)
+        return;
+    // The command runs with copies: it may reload the menu (a change of
+    // language), which frees this item while the handler still works.
+    const QString command = Command;
+    const TQelMenuClick handler = Parents.Menu->OnMenuClick;
+    handler(this, command, AInNewTab);
 }
 
 TQelMenuItems::TQelMenuItems(const TQelMenuParents &AParents) : Parents(AParents)

@@ -55,7 +55,8 @@ class TQelMenuItem : public TQelMenuObject {
 public:
     explicit TQelMenuItem(const TQelMenuParents &AParents);
     QString Command; // as a rule a code item name with optional parameters
-    // Raises the menu's click event, when one is set.
+    // Raises the menu's click event, when one is set. The item may be gone
+    // when it returns (the command reloaded the menu).
     void MenuItemClick(bool AInNewTab);
 };
 

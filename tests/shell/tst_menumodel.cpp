@@ -144,3 +144,20 @@ TEST_F(MenuTest, TheScaleAppliesToTheMouseAndTheSurfaceHeight)
     EXPECT_EQ(clicked, "a1(x=1)");
     EXPECT_TRUE(clickedNewTab);
 }
+
+// A command that reloads the menu frees the clicked item while it runs; the
+// handler still gets the whole command.
+TEST_F(MenuTest, AClickWhoseCommandReloadsTheMenuKeepsItsCommand)
+{
+    QString seen;
+    menu->OnMenuClick = [this, &seen](TQelMenuItem *, const QString &ACmd, bool) {
+        menu->Categories().Clear();
+        auto *c = menu->Categories().Add();
+        c->Text = QString(64, 'x'); // reuses the freed memory, if anything does
+        seen = ACmd;
+    };
+    menu->MenuMouseMove(20, 30);
+    menu->MenuMouseUp(false);
+    EXPECT_EQ(seen, "a1(x=1)");
+    EXPECT_EQ(menu->HoverObject(), nullptr);
+}
