@@ -24,7 +24,8 @@ QVector<TQelUserEntry> TQelCacheUserSwitch::LoadUsers(const QString &AFilter)
 {
     if (!DataCache || !dataMain)
         return {};
-    QString sql = dataMain->GetSqlTextFromDevtext(QStringLiteral("_user_lookup"), QString());
+    QString sql =
+        dataMain->GetSqlTextFromDevtext(QStringLiteral("_user_lookup"), dataMain->Driver());
     if (!sql.isEmpty()) {
         TQelComboHelper helper(false);
         helper.FillFromQueryParam(sql, QStringLiteral("ckey"), QStringLiteral("cvalue"),

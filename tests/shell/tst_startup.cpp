@@ -6,11 +6,13 @@
 #include "foMain.h"
 #include "uOsStuff.h"
 #include "uPlatformTables.h"
+#include "uQelCacheUserSwitch.h"
 #include "uQelClientTab.h"
 #include "foQelDbDebug.h"
 #include "uQelCrypt.h"
 #include "uQelInterpreterServices.h"
 #include "uQelToolWindow.h"
+#include "uQelDataCache.h"
 #include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelLoginResults.h"
@@ -425,4 +427,64 @@ TEST_F(ClientStartUp, ACorrectLoginOnPostgresStartsTheClientToo)
     EXPECT_EQ(FMain->windowTitle(), QStringLiteral("QEL Client1.04 - pgdb"));
     EXPECT_EQ(PageTexts(), (QStringList{"Log", "Neuer Tab", "+"}));
     EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
+}
+
+// With the program's data cache: the groups decide who is an administrator
+// and the developer text "_user_lookup" lists the users for the switch.
+class ClientStartUpWithCache : public ClientStartUp {
+protected:
+    void SetUp() override
+    {
+        ClientStartUp::SetUp();
+        PlatformUser root{"U-ROOT", "root", QelPasswordHash("wurzel"), "root", "RO",
+                          {"user.admin"}};
+        execSqlite(FDbFile, platformUserSql(Dialect::Sqlite, Generation::qg303, root));
+        execSqlite(FDbFile, platformDevtextSql(Generation::qg303, "D-1", "_user_lookup",
+                                               "select user_user_id ckey, login cvalue from "
+                                               "user_user where login like :f order by login"));
+        QelCreateCaches();
+        QelSetUserSwitchSource(&FUsers);
+    }
+    void TearDown() override
+    {
+        ClientStartUp::TearDown(); // unregisters the source
+        QelFreeCaches();
+    }
+    TQelCacheUserSwitch FUsers;
+};
+
+TEST_F(ClientStartUpWithCache, AnAdministratorByGroupGetsTheDebugColumnAndTheUserSwitch)
+{
+    FDriver.QueueLogin("root", "wurzel");
+    Start();
+    ASSERT_TRUE(WaitStarted()) << FDriver.Messages().join(" | ").toStdString();
+    EXPECT_TRUE(DataCache->IsAdmin);
+    EXPECT_TRUE(FMain->vsbDebug->isVisible());
+    EXPECT_TRUE(FMain->cmbUser->isEnabled());
+    ASSERT_EQ(FMain->cmbUser->count(), 2);
+    EXPECT_EQ(FMain->cmbUser->currentText(), QStringLiteral("root"));
+    FMain->cmbUser->setCurrentIndex(0); // anna
+    EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
+    EXPECT_FALSE(DataCache->RightIsAdmin()); // anna's groups now apply
+    EXPECT_TRUE(DataCache->IsAdmin);         // the logged-in user stays one
+    // The filter narrows the list by the query's parameter "%" + text + "%".
+    FMain->edtUser->setText("oo");
+    emit FMain->edtUser->returnPressed();
+    ASSERT_EQ(FMain->cmbUser->count(), 1);
+    EXPECT_EQ(FMain->cmbUser->itemText(0), QStringLiteral("root"));
+    EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ROOT"));
+}
+
+TEST_F(ClientStartUpWithCache, AUserOutsideTheAdministratorGroupsCannotSwitch)
+{
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted()) << FDriver.Messages().join(" | ").toStdString();
+    EXPECT_FALSE(DataCache->IsAdmin);
+    EXPECT_FALSE(FMain->vsbDebug->isVisible());
+    EXPECT_FALSE(FMain->cmbUser->isEnabled());
+    ASSERT_EQ(FMain->cmbUser->count(), 2);
+    FMain->cmbUser->setCurrentIndex(1); // root, reached in spite of the disabled box
+    EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
+    EXPECT_FALSE(DataCache->RightIsAdmin());
 }
