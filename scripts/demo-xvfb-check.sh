@@ -16,7 +16,8 @@ if [ "${1:-}" = "--steps" ]; then
   # Inside xvfb-run: the 1280 x 800 screen has no window manager, so the
   # login dialog is centred and the main window stands at (10, 10).
   PROG=$2 OUT=$3
-  "$PROG" >"$OUT/demo_xvfb.log" 2>&1 &
+  # The virtual display, also when the test command asks for offscreen.
+  QT_QPA_PLATFORM=xcb "$PROG" >"$OUT/demo_xvfb.log" 2>&1 &
   pid=$!
   trap 'kill $pid 2>/dev/null || true' EXIT
   sleep 3
