@@ -20,11 +20,16 @@ if [ "${1:-}" = "--steps" ]; then
   QT_QPA_PLATFORM=xcb "$PROG" >"$OUT/demo_xvfb.log" 2>&1 &
   pid=$!
   trap 'kill $pid 2>/dev/null || true' EXIT
-  sleep 3
+  # Waits for a window whose title matches (a slow machine takes longer).
+  wait_window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" >/dev/null; }
+  wait_window '^Login$'
+  sleep 1
   import -window root "$OUT/demo_xvfb_login.png"
   xdotool mousemove 635 311 click 1; sleep 0.3; xdotool type --delay 40 demo
   xdotool mousemove 635 367 click 1; sleep 0.3; xdotool type --delay 40 demo
-  xdotool key Return; sleep 3
+  xdotool key Return
+  wait_window '^QEL Client1\.04 - Demo$'
+  sleep 2
   xdotool mousemove 42 47 click 1; sleep 1     # menu "Demo" / "Hello"
   xdotool mousemove 171 31 click 1; sleep 1    # the "Log" page
   import -window root "$OUT/demo_xvfb_log_page.png"
