@@ -53,6 +53,7 @@ struct TUpsertContext {
     const TQelMultiLineFields *MultiLine = nullptr; // not owned
     bool Upsert2 = false;
     bool Oracle = false;
+    const QStringList *AdditionalLines = nullptr; // not owned: the record's "Additional"
 
     // The "Data" keys and values in order, the first line of a name only.
     // Records hold a handful of columns: a linear look-up beats hashing.
@@ -232,9 +233,9 @@ void CheckColumns(const TUpsertContext &ACtx, const QStringList &AColumns)
 
 // A key of "Additional" as written (first line of the name); empty when
 // missing. Read without the ini's look-up tables: an upsert reads up to seven.
-QString Additional(const TStringIniFile &AIni, const QString &AName)
+QString Additional(const QStringList *ALines, const QString &AName)
 {
-    const QStringList *lines = AIni.GetCompleteSection(CAdditional);
+    const QStringList *lines = ALines;
     if (!lines)
         return QString();
     for (const QString &line : *lines)
@@ -245,9 +246,9 @@ QString Additional(const TStringIniFile &AIni, const QString &AName)
 }
 
 // A general boolean of "Additional" (a number other than 0 is true).
-bool AdditionalBool(const TStringIniFile &AIni, const QString &AName)
+bool AdditionalBool(const TStringIniFile &AIni, const QStringList *ALines, const QString &AName)
 {
-    const QString v = Additional(AIni, AName);
+    const QString v = Additional(ALines, AName);
     if (v.isEmpty() || v == u'0')
         return false;
     return v == u'1' || AIni.ReadBool(CAdditional, AName, false);
@@ -266,7 +267,9 @@ TUpsertContext MakeContext(TdataMain &ADm, TStringIniFile &AIni, const QString &
 {
     TQelDbCon &con = Connection(ADm, AQelConName);
     TUpsertContext ctx{ADm, con, AIni, QelUpsertQueryName(con.Name()),
-                       Additional(AIni, "t"), Additional(AIni, "k")};
+                       Additional(AIni.GetCompleteSection(CAdditional), "t"),
+                       Additional(AIni.GetCompleteSection(CAdditional), "k")};
+    ctx.AdditionalLines = AIni.GetCompleteSection(CAdditional);
     ctx.MultiLine = AMultiLine;
     ctx.Upsert2 = AUpsert2;
     ctx.Oracle = con.DriverName.compare(QLatin1String("oracle"), Qt::CaseInsensitive) == 0;
@@ -331,7 +334,7 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
     TUpsertContext ctx = MakeContext(ADm, AIni, AQelConName, AMultiLineFields, false);
     if (!Confirmed(ADm, AIni))
         return false;
-    const QString kv = Additional(AIni, "kv");
+    const QString kv = Additional(ctx.AdditionalLines, "kv");
     if (ctx.Table.isEmpty() || ctx.Key.isEmpty() || kv.isEmpty()) {
         if (QelShellServices().HasMainWindow())
             QelShellServices().MainLog(
@@ -340,20 +343,20 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
         return false;
     }
     Prepare(ctx);
-    if (AdditionalBool(AIni, "hst"))
+    if (AdditionalBool(AIni, ctx.AdditionalLines, "hst"))
         WriteChangeColumns(ctx, AProg);
     const QStringList cols = DataColumns(ctx);
     CheckColumns(ctx, cols);
 
-    if (AdditionalBool(AIni, "autoins") &&
+    if (AdditionalBool(AIni, ctx.AdditionalLines, "autoins") &&
         Count(ctx, QString("select count(*) as cnt from %1 where %2 = :%3").arg(ctx.Table, ctx.Key, CKeyParam), kv) == 0)
         AIni.WriteBool(CAdditional, "ins", true);
 
     QString sql;
-    if (AdditionalBool(AIni, "ins")) {
+    if (AdditionalBool(AIni, ctx.AdditionalLines, "ins")) {
         sql = InsertSql(ctx, cols);
     } else {
-        if (AdditionalBool(AIni, "checkupdate") &&
+        if (AdditionalBool(AIni, ctx.AdditionalLines, "checkupdate") &&
             Count(ctx, QString("select count(*) as cnt from %1 where %2").arg(ctx.Table, IdentityCondition(ctx, cols)), kv) != 0)
             return true;
         sql = UpdateSql(ctx, cols);
@@ -376,7 +379,7 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
         return false;
     }
     Prepare(ctx);
-    if (AdditionalBool(AIni, "hst"))
+    if (AdditionalBool(AIni, ctx.AdditionalLines, "hst"))
         WriteChangeColumns(ctx, AProg);
     QStringList cols = DataColumns(ctx);
     CheckColumns(ctx, cols);
