@@ -30,7 +30,7 @@ QString BoolToYN(bool AValue);
 
 // Recognises numbered command words such as "#text3".  The first characters
 // of AWord (as many as APrefix has) must equal APrefix without regard to
-// case, else false.  The rest, trimmed, is read as an integer (empty rest =
+// case, else false (AIndex untouched).  The rest, trimmed, is read as an integer (empty rest =
 // 1, hexadecimal forms allowed, -1 when it is no integer) and stored in
 // AIndex (OUT; also set when the answer is false because the index is < 1).
 // Answers true when the index is greater than 0.

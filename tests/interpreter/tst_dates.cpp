@@ -3,15 +3,12 @@
 #include "uQelValues.h"
 
 #include <QDate>
+#include "uQStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
-
-static void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
 
 namespace {
 

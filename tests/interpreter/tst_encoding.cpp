@@ -4,14 +4,11 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include "uQStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-static void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
 
 namespace {
 

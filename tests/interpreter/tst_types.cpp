@@ -3,14 +3,11 @@
 #include "uQelTypes.h"
 
 #include <QRegularExpression>
+#include "uQStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-static void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
 
 namespace {
 

@@ -3,16 +3,12 @@
 #include "uQelError.h"
 #include "uQelValues.h"
 
+#include "uQStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
-
-// Readable QString values in failure messages.
-static void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
 
 namespace {
 
@@ -213,6 +209,15 @@ TEST(ValuesFloat, FormatPatterns)
         {"0.00", 1e20, "1E20"},
         {"x", 5, "x"},
         {"0 %", 50, "50 %"},
+        {"#,##0.00", 0, "0,00"},
+        {"0.###", 1.5, "1,5"},
+        {"000.00", 1.5, "001,50"},
+        {"#0.00", -0.5, "-0,50"},
+        {"0", 1234567, "1234567"},
+        {"0.00E+00", 0, "0,00E+00"},
+        {"0.00", 0.285, "0,29"},
+        {"0.00", -0.005, "-0,01"},
+        {"# ### ### ###", -1, "-   1"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatFloat(c.pattern, c.value), QString::fromUtf8(c.text))
