@@ -6,8 +6,13 @@
 
 #include "uQelInterpreterCustomModule.h"
 
-// "db": SQL buffers and statements.
+// "db": SQL buffers and statements.  Until the module's own unit arrives it
+// holds no SQL buffers, so its clearing word, which every run with clearing
+// sends, has nothing to free; it is still taken, so that no run logs it as an
+// unknown procedure.
 class TQelDbModule : public TQelInterpreterCustomModule {
+public:
+    TQelDbModule() { RegisterWord("#sql_clearall", [] {}); }
 };
 
 // "frm": the form builder.
