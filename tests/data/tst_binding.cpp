@@ -80,6 +80,10 @@ protected:
 };
 QEL_PLATFORM_DIALECTS(Binding);
 
+class BindingPostgres : public Binding {
+};
+QEL_DIALECTS(BindingPostgres, ::qeltest::Dialect::Postgres);
+
 TEST_P(Binding, ParametersComeFromTheLineByName)
 {
     Start();
@@ -94,10 +98,8 @@ TEST_P(Binding, ParametersComeFromTheLineByName)
     EXPECT_EQ(Open("bindq"), "");
 }
 
-TEST_P(Binding, PostgresCastIsNoParameter)
+TEST_P(BindingPostgres, PostgresCastIsNoParameter)
 {
-    if (FDialect != Dialect::Postgres)
-        GTEST_SKIP() << "the :: cast is PostgreSQL's";
     Start();
     FModule->FSql = "select '5'::integer + 1 as n, :ka::text as a";
     ASSERT_EQ(FQsl.run("#t_bind ka=x"), "");

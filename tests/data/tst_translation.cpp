@@ -43,6 +43,10 @@ protected:
 };
 QEL_PLATFORM_DIALECTS(Translation);
 
+class TranslationPostgres : public Translation {
+};
+QEL_DIALECTS(TranslationPostgres, ::qeltest::Dialect::Postgres);
+
 TEST_P(Translation, WordsWithAndWithoutATranslation)
 {
     Start();
@@ -97,10 +101,8 @@ TEST_P(Translation, SetLanguageWritesTheUserSettingsFile)
     EXPECT_EQ(changed, 3);
 }
 
-TEST_P(Translation, SchemaTessmarUnderQg303QM)
+TEST_P(TranslationPostgres, SchemaTessmarUnderQg303QM)
 {
-    if (FDialect != Dialect::Postgres)
-        GTEST_SKIP() << "the tessmar schema lives on PostgreSQL";
     Start(Generation::qg303QM);
     ClassSetLanguage("english");
     EXPECT_EQ(CurrentLanguageId, "L-EN");

@@ -63,6 +63,10 @@ protected:
 };
 QEL_PLATFORM_DIALECTS(Upsert);
 
+class UpsertPostgres : public Upsert {
+};
+QEL_DIALECTS(UpsertPostgres, ::qeltest::Dialect::Postgres);
+
 TEST_P(Upsert, InsertUpdateAndTypedNulls)
 {
     Start();
@@ -128,10 +132,8 @@ TEST_P(Upsert, ChangeColumnsByGeneration)
     EXPECT_TRUE(Row("A", "datechg").startsWith(written.left(10)));
 }
 
-TEST_P(Upsert, ChangeColumnsUnderQg303QM)
+TEST_P(UpsertPostgres, ChangeColumnsUnderQg303QM)
 {
-    if (FDialect != Dialect::Postgres)
-        GTEST_SKIP() << "the tessmar schema lives on PostgreSQL";
     Start(Generation::qg303QM);
     int rows = 0;
     auto rec = Record("A", {"name=x"}, {"hst=1"});

@@ -49,6 +49,10 @@ protected:
 };
 QEL_PLATFORM_DIALECTS(Caches);
 
+class CachesBuiltInLookup : public Caches {
+};
+QEL_DIALECTS(CachesBuiltInLookup, ::qeltest::Dialect::Sqlite, ::qeltest::Dialect::Postgres);
+
 TEST_P(Caches, LookupFilledFromTheDatabaseAndBoundToACombo)
 {
     Start();
@@ -89,10 +93,8 @@ TEST_P(Caches, LookupRefillAge)
 }
 
 // The built-in statement under qg301 selects the columns the fill reads.
-TEST_P(Caches, Qg301LookupColumns)
+TEST_P(CachesBuiltInLookup, Qg301LookupColumns)
 {
-    if (FDialect == Dialect::MariaDb)
-        GTEST_SKIP() << "MariaDB has no built-in lookup text";
     Start(Generation::qg301);
     TQelComboHelper *land = DataCache->GetLookup("land");
     EXPECT_EQ(land->GetCaptionGuid("at"), "Österreich");

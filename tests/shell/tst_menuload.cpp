@@ -67,6 +67,12 @@ protected:
 
 QEL_INSTANTIATE_SQLITE_POSTGRES(MenuLoad);
 
+// qg303QM keeps its platform tables in the tessmar schema of PostgreSQL.
+class MenuLoadPostgres : public MenuLoad {
+};
+INSTANTIATE_TEST_SUITE_P(Db, MenuLoadPostgres, ::testing::Values(::qeltest::Dialect::Postgres),
+                         ::qeltest::dialectName);
+
 } // namespace
 
 TEST_P(MenuLoad, GroupPathsDecideAndTwoGroupsBelowALinkedGroupShowTheItemTwice)
@@ -141,10 +147,8 @@ TEST_P(MenuLoad, TheOldestGenerationReadsTextStatusAndSortColumns)
     EXPECT_EQ(Texts(), (QStringList{"Old", "  first=f", "  second=s"}));
 }
 
-TEST_P(MenuLoad, Qg303QMWithoutADeveloperTextGivesAnEmptyMenuAndNoError)
+TEST_P(MenuLoadPostgres, Qg303QMWithoutADeveloperTextGivesAnEmptyMenuAndNoError)
 {
-    if (GetParam() != Dialect::Postgres)
-        GTEST_SKIP() << "qg303QM lives on PostgreSQL";
     Start(Generation::qg303QM);
     auto *cat = FMenu->Categories().Add();
     cat->Text = "Before";

@@ -157,3 +157,9 @@ protected:
                                                ::qeltest::Dialect::Postgres,             \
                                                ::qeltest::Dialect::MariaDb),             \
                              ::qeltest::dialectName)
+
+// Instantiates Fixture for the named dialects only, for behaviour that one
+// database alone has (the tessmar schema and "::" casts of PostgreSQL).
+#define QEL_DIALECTS(Fixture, ...)                                                       \
+    INSTANTIATE_TEST_SUITE_P(Db, Fixture, ::testing::Values(__VA_ARGS__),                \
+                             ::qeltest::dialectName)
