@@ -10,6 +10,7 @@
 #include "uQelClientTab.h"
 #include "foQelDbDebug.h"
 #include "uQelCrypt.h"
+#include "uQelIconFont.h"
 #include "uQelInterpreterServices.h"
 #include "uQelToolWindow.h"
 #include "uQelDataCache.h"
@@ -123,6 +124,7 @@ protected:
 TEST_F(ClientStartUp, ACorrectLoginEndsWithTheCaptionAndOneNewTabBetweenLogAndPlus)
 {
     StartupStage = 0;
+    QelLoadIconFonts(); // as the program does before its main window
     FDriver.QueueLogin("anna", "geheim");
     Start();
     ASSERT_TRUE(WaitStarted()) << FDriver.Messages().join(" | ").toStdString();
@@ -137,7 +139,9 @@ TEST_F(ClientStartUp, ACorrectLoginEndsWithTheCaptionAndOneNewTabBetweenLogAndPl
     EXPECT_FALSE(FMain->vsbDebug->isVisible());
     EXPECT_FALSE(FMain->cmbUser->isEnabled());
 
-    // A reviewer's look at the window after start-up.
+    // A reviewer's look at the window after start-up, laid out and painted
+    // as the program shows it.
+    WaitFor([] { return false; }, 300);
     QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
     QString png = QCoreApplication::applicationDirPath() + "/artifacts/main_window.png";
     EXPECT_TRUE(FMain->grab().save(png, "PNG")) << png.toStdString();
