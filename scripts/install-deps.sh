@@ -37,12 +37,15 @@ if [ ! -f "$FA_DIR/webfonts/fa-regular-400.ttf" ] || [ ! -f "$FA_DIR/webfonts/fa
     SUDO=""
     [ "$(id -u)" -eq 0 ] || SUDO="sudo"
     fa_tmp=$(mktemp -d)
-    (cd "$fa_tmp" && npm pack --silent "@fortawesome/fontawesome-free@$FA_VERSION" >/dev/null)
-    tar -xzf "$fa_tmp"/fortawesome-fontawesome-free-$FA_VERSION.tgz -C "$fa_tmp" \
-      package/LICENSE.txt package/webfonts/fa-regular-400.ttf package/webfonts/fa-solid-900.ttf
-    $SUDO mkdir -p "$FA_DIR/webfonts"
-    $SUDO cp "$fa_tmp/package/LICENSE.txt" "$FA_DIR/"
-    $SUDO cp "$fa_tmp"/package/webfonts/*.ttf "$FA_DIR/webfonts/"
+    if (cd "$fa_tmp" && npm pack --silent "@fortawesome/fontawesome-free@$FA_VERSION" >/dev/null) &&
+      tar -xzf "$fa_tmp"/fortawesome-fontawesome-free-$FA_VERSION.tgz -C "$fa_tmp" \
+        package/LICENSE.txt package/webfonts/fa-regular-400.ttf package/webfonts/fa-solid-900.ttf; then
+      $SUDO mkdir -p "$FA_DIR/webfonts"
+      $SUDO cp "$fa_tmp/package/LICENSE.txt" "$FA_DIR/"
+      $SUDO cp "$fa_tmp"/package/webfonts/*.ttf "$FA_DIR/webfonts/"
+    else
+      echo "the icon font could not be fetched; icon buttons show plain texts" >&2
+    fi
     rm -rf "$fa_tmp"
   else
     echo "npm not found: the icon font is not installed; icon buttons show plain texts" >&2

@@ -127,7 +127,7 @@ void TfrmMain::RunStartup()
     if (TStringIniFile *user = FDataMain->UserIni())
         IniToFormPos(this, user, KFrm, 10, 10, 1000, 700);
     for (const auto &w : FToolWindows)
-        if (w->Spec().RestoredAtStartup)
+        if (w->Def().RestoredAtStartup)
             w->StartupRestore();
 
     StartupStage = 3000;

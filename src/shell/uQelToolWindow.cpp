@@ -11,7 +11,7 @@
 
 namespace {
 
-const TQelToolWindowSpec KSpecs[] = {
+const TQelToolWindowDef KDefs[] = {
     {TQelToolWindowKind::twDbDebug, "Debug DB", "Debug DB", 10, 10, 400, 300, false},
     {TQelToolWindowKind::twCode, "Code", "Code", 10, 10, 1000, 700, true},
     {TQelToolWindowKind::twDebugNode, "Debug Node", "Debug Node", 10, 10, 400, 300, true},
@@ -35,20 +35,20 @@ const TQelToolWindowKind QelToolWindowOrder[6] = {
     TQelToolWindowKind::twMigration, TQelToolWindowKind::twMigrationCompare,
 };
 
-const TQelToolWindowSpec &QelToolWindowSpec(TQelToolWindowKind AKind)
+const TQelToolWindowDef &QelToolWindowDef(TQelToolWindowKind AKind)
 {
-    for (const TQelToolWindowSpec &s : KSpecs)
+    for (const TQelToolWindowDef &s : KDefs)
         if (s.Kind == AKind)
             return s;
-    return KSpecs[0];
+    return KDefs[0];
 }
 
 TfrmQelToolWindow::TfrmQelToolWindow(TQelToolWindowKind AKind, QWidget *AParent)
     : QDialog(AParent), FKind(AKind)
 {
-    const TQelToolWindowSpec &spec = Spec();
-    setWindowTitle(QString::fromLatin1(spec.Title));
-    resize(spec.Width, spec.Height);
+    const TQelToolWindowDef &def = Def();
+    setWindowTitle(QString::fromLatin1(def.Title));
+    resize(def.Width, def.Height);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     pnlDesk = new QWidget(this);
@@ -65,7 +65,7 @@ void TfrmQelToolWindow::RestorePosition()
     TStringIniFile *user = QelUserIni();
     if (!user)
         return;
-    const TQelToolWindowSpec &s = Spec();
+    const TQelToolWindowDef &s = Def();
     FPositionKnown = true;
     IniToFormPos(this, user, QString::fromLatin1(s.Section), s.Left, s.Top, s.Width, s.Height);
 }
@@ -74,7 +74,7 @@ void TfrmQelToolWindow::SavePosition()
 {
     TStringIniFile *user = QelUserIni();
     if (user && (FPositionKnown || isVisible()))
-        FormPosToIni(this, user, QString::fromLatin1(Spec().Section));
+        FormPosToIni(this, user, QString::fromLatin1(Def().Section));
 }
 
 void QelRegisterToolWindow(TQelToolWindowKind AKind, TQelToolWindowFactory AFactory)

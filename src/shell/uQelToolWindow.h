@@ -26,7 +26,7 @@ enum class TQelToolWindowKind {
 };
 
 // Where a tool window keeps its position and what it starts with.
-struct TQelToolWindowSpec {
+struct TQelToolWindowDef {
     TQelToolWindowKind Kind;
     const char *Title;   // caption of the empty window
     const char *Section; // section of the user settings file
@@ -35,7 +35,7 @@ struct TQelToolWindowSpec {
 };
 
 // The table of the tool windows, in creation order.
-const TQelToolWindowSpec &QelToolWindowSpec(TQelToolWindowKind AKind);
+const TQelToolWindowDef &QelToolWindowDef(TQelToolWindowKind AKind);
 extern const TQelToolWindowKind QelToolWindowOrder[6];
 
 class TfrmQelToolWindow : public QDialog {
@@ -48,7 +48,7 @@ public:
     ~TfrmQelToolWindow() override;
 
     TQelToolWindowKind Kind() const { return FKind; }
-    const TQelToolWindowSpec &Spec() const { return QelToolWindowSpec(FKind); }
+    const TQelToolWindowDef &Def() const { return QelToolWindowDef(FKind); }
     // The panel that fills the window; the main window's scale applies to it.
     QWidget *Desk() const { return pnlDesk; }
 
