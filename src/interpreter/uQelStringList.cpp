@@ -101,22 +101,8 @@ void TQelStringList::Put(int AIndex, const QString &ALine)
 
 int TQelStringList::FindSorted(const QString &ALine, bool &AFound) const
 {
-    // Binary search for the first line not below ALine.
-    int Low = 0;
-    int High = Count() - 1;
-    AFound = false;
-    while (Low <= High) {
-        const int Mid = (Low + High) / 2;
-        const int C = QelCompareText(FLines.at(Mid), ALine);
-        if (C < 0) {
-            Low = Mid + 1;
-        } else {
-            High = Mid - 1;
-            if (C == 0)
-                AFound = true;
-        }
-    }
-    return Low;
+    const auto LineAt = [this](int AIndex) -> const QString & { return FLines.at(AIndex); };
+    return QelFindSortedText(Count(), LineAt, ALine, AFound);
 }
 
 int TQelStringList::Add(const QString &ALine)

@@ -21,6 +21,29 @@
 // < 0, 0 or > 0 (0 also for texts equal without regard to case).
 int QelCompareText(const QString &A, const QString &B);
 
+// Binary search of ACount entries sorted by QelCompareText, AKeyAt(i) giving
+// the text of entry i: answers the position of the first entry not below AKey
+// (where AKey belongs) and sets AFound when an entry equals AKey.
+template <typename TKeyAt>
+int QelFindSortedText(int ACount, TKeyAt AKeyAt, const QString &AKey, bool &AFound)
+{
+    int Low = 0;
+    int High = ACount - 1;
+    AFound = false;
+    while (Low <= High) {
+        const int Mid = (Low + High) / 2;
+        const int C = QelCompareText(AKeyAt(Mid), AKey);
+        if (C < 0) {
+            Low = Mid + 1;
+        } else {
+            High = Mid - 1;
+            if (C == 0)
+                AFound = true;
+        }
+    }
+    return Low;
+}
+
 // How a sorted list treats a line that it holds already.
 enum TQelDuplicates { dupIgnore, dupAccept, dupError };
 

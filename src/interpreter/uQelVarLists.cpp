@@ -11,21 +11,8 @@ void QelListNumberError(int AIndex)
 
 int TQelKatList::FindPos(const QString &AName, bool &AFound) const
 {
-    int Low = 0;
-    int High = Count() - 1;
-    AFound = false;
-    while (Low <= High) {
-        const int Mid = (Low + High) / 2;
-        const int C = QelCompareText(FEntries[Mid].Name, AName);
-        if (C < 0) {
-            Low = Mid + 1;
-        } else {
-            High = Mid - 1;
-            if (C == 0)
-                AFound = true;
-        }
-    }
-    return Low;
+    const auto NameAt = [this](int AIndex) -> const QString & { return FEntries[AIndex].Name; };
+    return QelFindSortedText(Count(), NameAt, AName, AFound);
 }
 
 TQelStringList &TQelKatList::Add(const QString &AName)
