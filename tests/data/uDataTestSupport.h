@@ -4,16 +4,11 @@
 #pragma once
 
 #include "uQelDbCon.h"
+#include "uQStringPrint.h"
 #include "uTestSupport.h"
 
 #include <QCryptographicHash>
 #include <memory>
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
 
 namespace qeldatatest {
 

@@ -1,17 +1,12 @@
 // Tests of $-function replacement and the interpreter's core functions, and
 // of condition evaluation (ParseBoolStatement).
 #include "uQslTestModules.h"
+#include "uQStringPrint.h"
 #include "uQslTestSupport.h"
 
 #include "uQelError.h"
 
 #include <gtest/gtest.h>
-
-// Readable QString values in failure messages.
-static void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
 
 namespace {
 

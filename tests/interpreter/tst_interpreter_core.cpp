@@ -2,6 +2,7 @@
 // line, command words with and without parameters, command splitting, the
 // log with its "E" rule, need-code, nested levels and runs kept apart.
 #include "uQslTestModules.h"
+#include "uQStringPrint.h"
 #include "uQslTestSupport.h"
 
 #include "uQelError.h"
@@ -11,12 +12,6 @@
 #include <gtest/gtest.h>
 
 using qeltest::LogLine;
-
-// Readable QString values in failure messages.
-static void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
 
 namespace {
 

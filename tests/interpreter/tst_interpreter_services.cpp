@@ -2,16 +2,12 @@
 // code buffer tokens, numbered command lists, the clearing words, module
 // events, the performance log, and malformed lines of any size.
 #include "uQslTestModules.h"
+#include "uQStringPrint.h"
 #include "uQslTestSupport.h"
 
 #include "uQelPerformanceLog.h"
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
 
 namespace {
 

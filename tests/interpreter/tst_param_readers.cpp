@@ -1,17 +1,12 @@
 // Tests of the parameter readers: the scanning rule with its presence rules,
 // the typed members, the data-source keywords, the key column and rights.
 #include "uQslTestModules.h"
+#include "uQStringPrint.h"
 #include "uQslTestSupport.h"
 
 #include "uQelInterpreterServices.h"
 
 #include <gtest/gtest.h>
-
-// Readable QString values in failure messages.
-static void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
 
 namespace {
 

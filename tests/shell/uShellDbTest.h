@@ -3,13 +3,7 @@
 #pragma once
 
 #include "uPlatformDataMain.h"
-
-#include <ostream>
-
-inline void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
+#include "uQStringPrint.h"
 
 #define QEL_INSTANTIATE_SQLITE_POSTGRES(Fixture)                                         \
     INSTANTIATE_TEST_SUITE_P(Db, Fixture,                                                \
