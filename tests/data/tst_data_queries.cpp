@@ -19,24 +19,14 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Exec({"create table user_user (user_user_id varchar(36), login varchar(40), cpassword "
-              "varchar(128), status int, shortname varchar(10), firstname varchar(40), "
-              "lastname varchar(40), userid varchar(20), tel varchar(40), email varchar(80))",
-              "insert into user_user values ('U-ANNA', 'anna', '" + PasswordHash("geheim") +
-                  "', 1, 'AA', 'Anna', 'Adler', 'aadler', '', '')"});
+        CreateUserAnna();
         const QString ini = WriteIni("[DB]\ndb_1=testdb\ndb_2=testdb\n" +
-                                     SectionText("testdb", "QG=303\nDriverName=" + Dialect()));
+                                     SectionText("testdb", "QG=303\nDriverName=" + DriverName()));
         FDm = std::make_unique<TdataMain>(
             TdataMain::TPlaces{FDir->path(), ini, FDir->path() + "/user"});
         ASSERT_TRUE(FDm->Init());
         FDm->DbAdditionalConnect("b", "testdb");
         ASSERT_TRUE(FDm->GetQelDbCon("b")->Connected());
-    }
-    QString Dialect() const
-    {
-        return FDb.Backend == TBackend::Sqlite     ? "SQLite"
-               : FDb.Backend == TBackend::Postgres ? "Postgres"
-                                                   : "MySQL";
     }
     TTestShell FShell;
     std::unique_ptr<TdataMain> FDm;
@@ -212,7 +202,7 @@ TEST_P(DataQueries, MigrationConnectionIsReplaced)
 {
     QString driver;
     EXPECT_EQ(FDm->SetMigrationDB(2, driver), "testdb");
-    EXPECT_EQ(driver, Dialect().toLower());
+    EXPECT_EQ(driver, DriverName().toLower());
     TQelDbCon *mig = FDm->MigCon();
     ASSERT_NE(mig, nullptr);
     EXPECT_EQ(mig->DbName, "");

@@ -15,11 +15,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Exec({"create table user_user (user_user_id varchar(36), login varchar(40), cpassword "
-              "varchar(128), status int, shortname varchar(10), firstname varchar(40), "
-              "lastname varchar(40), userid varchar(20), tel varchar(40), email varchar(80))",
-              "insert into user_user values ('U-ANNA', 'anna', '" + PasswordHash("geheim") +
-                  "', 1, 'AA', 'Anna', 'Adler', 'aadler', '', '')"});
+        CreateUserAnna();
         FIni = WriteIni("[DB]\ncount=2\ndefault=2\ndb_1=nothing\ndb_2=testdb\n" +
                         SectionText("testdb", "QG=303"));
         writeFile("code.qsl", "#hello\n");

@@ -68,14 +68,27 @@ TQelConnectSettingsPtr DbTest::Settings() const
     return s;
 }
 
+void DbTest::CreateUserAnna() const
+{
+    Exec({"create table user_user (user_user_id varchar(36), login varchar(40), cpassword "
+          "varchar(128), status int, shortname varchar(10), firstname varchar(40), "
+          "lastname varchar(40), userid varchar(20), tel varchar(40), email varchar(80))",
+          "insert into user_user values ('U-ANNA', 'anna', '" + PasswordHash("geheim") +
+              "', 1, 'AA', 'Anna', 'Adler', 'aadler', '', '')"});
+}
+
+QString DbTest::DriverName() const
+{
+    return FDb.Backend == TBackend::Sqlite     ? "SQLite"
+           : FDb.Backend == TBackend::Postgres ? "Postgres"
+                                               : "MySQL";
+}
+
 QString DbTest::SectionText(const QString &ASection, const QString &AExtra) const
 {
-    const QString driver = FDb.Backend == TBackend::Sqlite     ? "SQLite"
-                           : FDb.Backend == TBackend::Postgres ? "Postgres"
-                                                               : "MySQL";
     QStringList lines;
     lines << "[" + ASection + "]" << "Name=" + ASection << "uProviderName=" + FDb.Provider
-          << "DriverName=" + driver << "uServer=" + FDb.Server << "Database=" + FDb.Database
+          << "DriverName=" + DriverName() << "uServer=" + FDb.Server << "Database=" + FDb.Database
           << "User=" + FDb.User << "Password=" + QelEncrypt(123, FDb.Password);
     if (!AExtra.isEmpty())
         lines << AExtra;

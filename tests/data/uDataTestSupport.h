@@ -32,6 +32,11 @@ protected:
     void SetUp() override;
     // Runs statements on the test database outside the data module.
     void Exec(const QStringList &AStatements) const;
+    // Creates the user table with the active user "anna" (password "geheim",
+    // user_user_id "U-ANNA").
+    void CreateUserAnna() const;
+    // The driver name of the test database in a settings section.
+    QString DriverName() const;
     // A new connection of the data module to the test database.
     std::unique_ptr<TQelDbCon> Connect(const QString &AName = "default") const;
     TQelConnectSettingsPtr Settings() const;
