@@ -2,6 +2,7 @@
 #include "uOsStuff.h"
 
 #include "uQelError.h"
+#include "uQelTextRules.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -117,14 +118,6 @@ const std::vector<TSpecialDirRow> &specialDirTable()
     return table;
 }
 
-QString lowerChars(const QString &AText)
-{
-    QString result = AText;
-    for (QChar &c : result)
-        c = c.toLower();
-    return result;
-}
-
 bool hasDriveLetter(const QString &APath)
 {
     return APath.size() >= 2 && APath[1] == u':' && APath[0].unicode() < 128 && APath[0].isLetter();
@@ -134,7 +127,7 @@ bool hasDriveLetter(const QString &APath)
 
 QString SpecialDir(const QString &AKeyword, QString *AWarning)
 {
-    const QString keyword = lowerChars(AKeyword);
+    const QString keyword = QelLower(AKeyword);
     for (const TSpecialDirRow &row : specialDirTable()) {
         if (!row.Keywords.contains(keyword))
             continue;

@@ -3,6 +3,7 @@
 
 #include "uQelAtomicFile.h"
 #include "uQelError.h"
+#include "uQelTextRules.h"
 #include "uQelValues.h"
 
 #include <QFile>
@@ -16,27 +17,6 @@ const QString MultiLineMark = QStringLiteral("{qel:ml}");
 bool fitsEncoding(const QString &AText, TQelEncoding AEncoding)
 {
     return AEncoding.Decode(AEncoding.Encode(AText)) == AText;
-}
-
-// Trims characters whose code is below 33 from both ends.
-QString trimLow(const QString &AText)
-{
-    qsizetype start = 0;
-    qsizetype end = AText.size();
-    while (start < end && AText[start].unicode() < 33)
-        ++start;
-    while (end > start && AText[end - 1].unicode() < 33)
-        --end;
-    return (start == 0 && end == AText.size()) ? AText : AText.mid(start, end - start);
-}
-
-// Upper case character by character ("ß" stays "ß").
-QString upperChars(const QString &AText)
-{
-    QString result = AText;
-    for (QChar &c : result)
-        c = c.toUpper();
-    return result;
 }
 
 bool hasLineBreak(const QString &AText)
@@ -89,13 +69,13 @@ QString decodeValue(const QString &AValue)
 // written text again gives the same content.
 QString readValue(const QString &AText)
 {
-    const QString value = trimLow(AText);
+    const QString value = QelTrim(AText);
     if (!value.startsWith(MultiLineMark))
         return value;
     const QString decoded = decodeValue(value);
     if (hasLineBreak(decoded) || decoded.startsWith(MultiLineMark))
         return decoded;
-    return trimLow(decoded);
+    return QelTrim(decoded);
 }
 
 // One line of the text form for a stored line.
@@ -190,7 +170,7 @@ TStringIniFile::~TStringIniFile() = default;
 
 QString TStringIniFile::LookupKey(const QString &AName) const
 {
-    return FCaseSensitive ? AName : upperChars(AName);
+    return FCaseSensitive ? AName : QelUpper(AName);
 }
 
 void TStringIniFile::InvalidateSections() const
@@ -376,12 +356,12 @@ void TStringIniFile::SetStrings(const QStringList &List)
     Clear();
     TSection *current = nullptr; // not owned
     for (const QString &raw : List) {
-        const QString line = trimLow(raw);
+        const QString line = QelTrim(raw);
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
             auto section = std::make_unique<TSection>();
-            section->Name = trimLow(line.mid(1, line.size() - 2));
+            section->Name = QelTrim(line.mid(1, line.size() - 2));
             current = section.get();
             FSections.push_back(std::move(section));
             continue;
@@ -392,7 +372,7 @@ void TStringIniFile::SetStrings(const QStringList &List)
         if (eq < 0)
             current->Lines.append(line);
         else
-            current->Lines.append(trimLow(line.left(eq)) + u'=' + readValue(line.mid(eq + 1)));
+            current->Lines.append(QelTrim(line.left(eq)) + u'=' + readValue(line.mid(eq + 1)));
     }
     InvalidateSections();
 }
