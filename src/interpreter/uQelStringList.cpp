@@ -69,6 +69,16 @@ QStringList QelSplitLines(const QString &AText)
     return Result;
 }
 
+QString QelJoinLines(const QStringList &ALines)
+{
+    QString Result;
+    for (const QString &Line : ALines) {
+        Result += Line;
+        Result += QStringLiteral("\r\n");
+    }
+    return Result;
+}
+
 TQelStringList::TQelStringList(bool ASorted, TQelDuplicates ADuplicates)
     : FSorted(ASorted), FDuplicates(ADuplicates)
 {
@@ -203,12 +213,7 @@ QString TQelStringList::Name(int AIndex) const
 
 QString TQelStringList::Text() const
 {
-    QString Result;
-    for (const QString &Line : FLines) {
-        Result += Line;
-        Result += QStringLiteral("\r\n");
-    }
-    return Result;
+    return QelJoinLines(FLines);
 }
 
 void TQelStringList::SetText(const QString &AText)

@@ -114,3 +114,5 @@ private:
 // Splits a text into lines at CR LF, LF or CR; a last line break adds no
 // empty line, and the empty text gives no line.
 QStringList QelSplitLines(const QString &AText);
+// Joins lines into a text, each line followed by CR LF.
+QString QelJoinLines(const QStringList &ALines);

@@ -3,6 +3,7 @@
 
 #include "uQelEncoding.h"
 #include "uQelError.h"
+#include "uQelStringList.h"
 #include "uQelTypes.h"
 
 #include <QFile>
@@ -10,11 +11,7 @@
 QByteArray QelEncodeTextLines(const QStringList &ALines, const QString &AEncoding, bool ABom)
 {
     const TQelEncoding Encoding = StrToEncoding(AEncoding);
-    QString Text;
-    for (const QString &Line : ALines) {
-        Text += Line;
-        Text += QStringLiteral("\r\n");
-    }
+    const QString Text = QelJoinLines(ALines);
     return ABom ? EncodeTextWithPreamble(Text, Encoding) : Encoding.Encode(Text);
 }
 

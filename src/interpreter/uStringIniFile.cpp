@@ -3,6 +3,7 @@
 
 #include "uQelAtomicFile.h"
 #include "uQelError.h"
+#include "uQelStringList.h"
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 
@@ -90,25 +91,6 @@ QString textLine(const QString &ALine)
     if (hasLineBreak(name))
         name.replace(u'\r', u' ').replace(u'\n', u' ');
     return name + u'=' + encodeValue(ALine.mid(eq + 1));
-}
-
-QStringList splitLines(const QString &AText)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = AText.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = AText[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(AText.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && AText[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(AText.mid(start));
-    return lines;
 }
 
 } // namespace
@@ -381,17 +363,12 @@ QString TStringIniFile::AsString() const
 {
     QStringList lines;
     GetStrings(lines);
-    QString text;
-    for (const QString &line : lines) {
-        text += line;
-        text += QStringLiteral("\r\n");
-    }
-    return text;
+    return QelJoinLines(lines);
 }
 
 void TStringIniFile::SetAsString(const QString &AText)
 {
-    SetStrings(splitLines(AText));
+    SetStrings(QelSplitLines(AText));
 }
 
 QByteArray TStringIniFile::FileBytes() const
