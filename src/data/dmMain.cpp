@@ -369,6 +369,13 @@ TQelDbCon &TdataMain::RequireCon(const QString &AQelConName) const
     return *con;
 }
 
+TQelDbCon &TdataMain::RequireDefaultCon() const
+{
+    if (!FDefaultCon)
+        throw EQelError("The default connection is not available");
+    return *FDefaultCon;
+}
+
 // --- named queries ----------------------------------------------------------
 
 TQelParamsPtr TdataMain::QueryPrepare(TQelDbCon *AAddDb, const QString &AName,

@@ -64,6 +64,8 @@ public:
     // The language of the user settings file ([Language] Language).
     const QString &Language() const { return FLanguage; }
     TQelDbCon *DefaultCon() const { return FDefaultCon; } // not owned
+    // The default connection; raises when there is none.
+    TQelDbCon &RequireDefaultCon() const;
     TQelDbCon *MigCon() const { return FMigCon; }         // not owned
     // The connection names in the list's order (sorted, case-insensitive).
     QStringList GetDbConnectionList() const;

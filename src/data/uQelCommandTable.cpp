@@ -12,14 +12,6 @@
 
 namespace {
 
-TQelDbCon &DefaultCon(TdataMain &ADm)
-{
-    TQelDbCon *con = ADm.DefaultCon();
-    if (!con)
-        throw EQelError("The default connection is not available");
-    return *con;
-}
-
 QString UserIdent(TdataMain &ADm, const TQelDbCon &ACon)
 {
     return ACon.QelGen == qg303QM ? ADm.UserId() : ADm.UserGuid();
@@ -62,7 +54,7 @@ bool QelGetCommand(TdataMain &ADm, const QString &AName, QStringList &ACode)
         ACode.append(CXLiveLine);
         return true;
     }
-    TQelDbCon &con = DefaultCon(ADm);
+    TQelDbCon &con = ADm.RequireDefaultCon();
     QelCheckSqlIdentifier(con.CommandTable);
     TQelParamsPtr q =
         ADm.QueryPrepare(&con, "command", "select code from " + con.CommandTable + " where name = :name");
@@ -134,7 +126,7 @@ bool QelWriteCommand(TdataMain &ADm, const QString &AQelConName, const QString &
 bool QelLoadDataMemo(TdataMain &ADm, const QString &AItem, const QString &ARef, QString &AId,
                      QString &AText)
 {
-    TQelDbCon &con = DefaultCon(ADm);
+    TQelDbCon &con = ADm.RequireDefaultCon();
     TQelParamsPtr q = ADm.QueryPrepare(
         &con, "data_memo",
         "select * from " + Schema(con.QelGen) + "data_memo where item = :kitem and ref = :kref");
@@ -152,7 +144,7 @@ bool QelLoadDataMemo(TdataMain &ADm, const QString &AItem, const QString &ARef, 
 void QelSaveDataMemo(TdataMain &ADm, const QString &AItem, const QString &ARef, QString &AId,
                      const QString &AText, const QString &AFunctionName)
 {
-    TQelDbCon &con = DefaultCon(ADm);
+    TQelDbCon &con = ADm.RequireDefaultCon();
     const QString table = Schema(con.QelGen) + "data_memo";
     const QString col = con.QelGen == qg303 || con.QelGen == qg303QM ? "ctext" : "text";
     const bool update = !AId.isEmpty();
@@ -180,7 +172,7 @@ void QelSaveDataMemo(TdataMain &ADm, const QString &AItem, const QString &ARef, 
 
 bool QelGetDataMemoHistTable(TdataMain &ADm, QString &ATableName, QString &AKeyName)
 {
-    TQelDbCon &con = DefaultCon(ADm);
+    TQelDbCon &con = ADm.RequireDefaultCon();
     ATableName = Schema(con.QelGen) + "data_memo";
     AKeyName = "data_memo_id";
     return true;
@@ -189,7 +181,7 @@ bool QelGetDataMemoHistTable(TdataMain &ADm, QString &ATableName, QString &AKeyN
 int QelColumnConvert(TdataMain &ADm, const QString &ATableName, const QString &AKeyName,
                      const QString &AColumnName, int AConvert)
 {
-    TQelDbCon &con = DefaultCon(ADm);
+    TQelDbCon &con = ADm.RequireDefaultCon();
     QelCheckSqlIdentifier(ATableName);
     QelCheckSqlIdentifier(AKeyName);
     QelCheckSqlIdentifier(AColumnName);

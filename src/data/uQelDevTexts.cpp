@@ -16,14 +16,6 @@ QString Schema(TQelGeneration AGen)
     return AGen == qg303QM ? QStringLiteral("tessmar.") : QString();
 }
 
-TQelDbCon &DefaultCon(TdataMain &ADm)
-{
-    TQelDbCon *con = ADm.DefaultCon();
-    if (!con)
-        throw EQelError("The default connection is not available");
-    return *con;
-}
-
 // Fills the "%s" of a stored format in order; "%%" is a percent sign.
 QString FormatS(const QString &AFormat, const QStringList &AArgs)
 {
@@ -73,7 +65,7 @@ void QelShowNotice(const QString &ATitle, const QString &AText)
 
 QString QelGetSqlTextFromDevtext(TdataMain &ADm, const QString &AName, const QString &ADriverName)
 {
-    TQelDbCon &con = DefaultCon(ADm);
+    TQelDbCon &con = ADm.RequireDefaultCon();
     const QString driver = ADriverName.isEmpty() ? con.DriverName.toLower() : ADriverName.toLower();
     const QString table = Schema(con.QelGen) + "sys_devtext";
     const QString sql = QString("select d.ctext as dext, t.ctext     from %1 t  left outer join %1 d "
@@ -143,7 +135,7 @@ QString QelLookupSqlText(TdataMain &ADm, const QString &ADriverName, TQelGenerat
 
 TQelListSql QelRefreshLookup(TdataMain &ADm, const QString &AName)
 {
-    TQelDbCon &con = DefaultCon(ADm);
+    TQelDbCon &con = ADm.RequireDefaultCon();
     TQelListSql r;
     r.Sql = ReplaceSql(ADm, QelLookupSqlText(ADm, con.DriverName, con.QelGen));
     r.KeyField = con.QelGen == qg301 ? "key" : "ckey";
@@ -155,7 +147,7 @@ TQelListSql QelRefreshLookup(TdataMain &ADm, const QString &AName)
 
 TQelListSql QelRefreshSpecial(TdataMain &ADm, const QString &AName)
 {
-    TQelDbCon &con = DefaultCon(ADm);
+    TQelDbCon &con = ADm.RequireDefaultCon();
     TQelParamsPtr q = ADm.QueryPrepare(
         &con, "system_special",
         "select code from " + Schema(con.QelGen) + "data_special where name = :name");
@@ -190,7 +182,7 @@ QString QelGetHistSqlStatement(TdataMain &ADm, const QString &AQelConName,
     QelCheckSqlIdentifier(AKeyName);
     QString format;
     try {
-        TQelDbCon &def = DefaultCon(ADm);
+        TQelDbCon &def = ADm.RequireDefaultCon();
         TQelParamsPtr q = ADm.QueryPrepare(
             &def, "history",
             "select t.ctext, d.ctext as text2 from sys_devtext t left outer join sys_devtext d "

@@ -15,14 +15,6 @@ const QString CSavepoint = QStringLiteral("qel_translate");
 
 std::unique_ptr<TQelTranslationStore> GStore;
 
-TQelDbCon &DefaultCon(TdataMain &ADm)
-{
-    TQelDbCon *con = ADm.DefaultCon();
-    if (!con)
-        throw EQelError("The default connection is not available");
-    return *con;
-}
-
 QString Schema(const TQelDbCon &ACon)
 {
     return ACon.QelGen == qg303QM ? QStringLiteral("tessmar.") : QString();
@@ -40,7 +32,7 @@ void RunSavepointSql(TQelDbCon &ACon, const QString &ASql)
 
 bool TQelTranslationStore::FindLanguage(const QString &AName, QString &AStoredName, QString &AId)
 {
-    TQelDbCon &con = DefaultCon(FDm);
+    TQelDbCon &con = FDm.RequireDefaultCon();
     TQelParamsPtr q = FDm.QueryPrepare(
         &con, CQuery,
         "select * from " + Schema(con) + "translate_language where upper(name) = upper(:kname)");
@@ -55,7 +47,7 @@ bool TQelTranslationStore::FindLanguage(const QString &AName, QString &AStoredNa
 
 void TQelTranslationStore::LoadWords(const QString &AK1, const QString &AK2, const TAddWord &AAdd)
 {
-    TQelDbCon &con = DefaultCon(FDm);
+    TQelDbCon &con = FDm.RequireDefaultCon();
     const QString s = Schema(con);
     TQelParamsPtr q = FDm.QueryPrepare(
         &con, CQuery,
@@ -76,7 +68,7 @@ void TQelTranslationStore::LoadWords(const QString &AK1, const QString &AK2, con
 
 void TQelTranslationStore::InsertWord(const QString &AWord, bool AFromQelTranslate)
 {
-    TQelDbCon &con = DefaultCon(FDm);
+    TQelDbCon &con = FDm.RequireDefaultCon();
     const QString dateParam = AFromQelTranslate ? "kdatechg" : "datechg";
     TQelParamsPtr q = FDm.QueryPrepare(
         &con, CQuery,
