@@ -21,6 +21,13 @@
 
 TdataMain *dataMain = nullptr;
 
+TdataMain &QelRequireDataMain()
+{
+    if (!dataMain)
+        throw EQelError("The data module is not available");
+    return *dataMain;
+}
+
 namespace {
 
 const QString CDefault = QStringLiteral("default");

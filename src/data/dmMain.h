@@ -204,3 +204,5 @@ private:
 
 // The one data module while it lives (set by its constructor).
 extern TdataMain *dataMain; // not owned
+// The data module; raises when there is none.
+TdataMain &QelRequireDataMain();

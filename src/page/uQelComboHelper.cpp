@@ -16,13 +16,6 @@ const QString CData = QStringLiteral("Data");
 const QString CGuid = QStringLiteral("GUID");
 const QString CAdditional = QStringLiteral("Additional");
 
-TdataMain &Data()
-{
-    if (!dataMain)
-        throw EQelError("The data module is not available");
-    return *dataMain;
-}
-
 } // namespace
 
 TQelComboHelper::TQelComboHelper(bool AFirstLeer)
@@ -95,7 +88,7 @@ void TQelComboHelper::FillFromQuery(const QString &ASql, const QString &AKey,
                                     const QStringList *AAdd)
 {
     StartFill();
-    TdataMain &dm = Data();
+    TdataMain &dm = QelRequireDataMain();
     TQelParamsPtr q = dm.QueryPrepare(dm.DefaultCon(), CQueryName, ASql);
     if (!q)
         throw EQelError("The default connection is not available");
@@ -115,7 +108,7 @@ void TQelComboHelper::FillFromQueryDb(const QString &ASql, const QString &AKey,
                                       const QString &AValue, const QString &ADb)
 {
     StartFill();
-    TdataMain &dm = Data();
+    TdataMain &dm = QelRequireDataMain();
     TQelDbCon *con = dm.GetQelDbCon(ADb);
     if (!con)
         throw EQelError(QelDataMsg::ConnectionNotFound.arg(ADb));
@@ -131,7 +124,7 @@ void TQelComboHelper::FillFromQueryParam(const QString &ASql, const QString &AKe
                                          const QString &AValue, const QString &AParam)
 {
     StartFill();
-    TdataMain &dm = Data();
+    TdataMain &dm = QelRequireDataMain();
     TQelParamsPtr q = dm.QueryPrepare(dm.DefaultCon(), CQueryName, ASql);
     if (!q)
         throw EQelError("The default connection is not available");

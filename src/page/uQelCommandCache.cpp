@@ -2,7 +2,6 @@
 #include "uQelCommandCache.h"
 
 #include "dmMain.h"
-#include "uQelError.h"
 
 TQelCommandCache *CommandCache = nullptr;
 
@@ -10,9 +9,7 @@ namespace {
 
 bool FetchFromDataModule(const QString &AName, QStringList &ACode)
 {
-    if (!dataMain)
-        throw EQelError("The data module is not available");
-    return dataMain->GetCommand(AName, ACode);
+    return QelRequireDataMain().GetCommand(AName, ACode);
 }
 
 QDateTime SystemClock()

@@ -10,17 +10,6 @@
 
 TQelDataCache *DataCache = nullptr;
 
-namespace {
-
-TdataMain &Data()
-{
-    if (!dataMain)
-        throw EQelError("The data module is not available");
-    return *dataMain;
-}
-
-} // namespace
-
 void TQelGridSegmentCache::SetDimensions(int AColCount, int ARowCount)
 {
     FColCount = qMax(0, AColCount);
@@ -52,7 +41,7 @@ void TQelDataCache::ReplaceCaption(QString &AValue)
 
 void TQelDataCache::FillList(TQelComboHelper &AHelper, const QString &AName, bool ASpecial)
 {
-    TdataMain &dm = Data();
+    TdataMain &dm = QelRequireDataMain();
     const TQelListSql sql = ASpecial ? dm.RefreshSpecial(AName) : dm.RefreshLookup(AName);
     if (!sql.Found)
         return;
@@ -153,7 +142,7 @@ QStringList TQelDataCache::AdminGroupPaths() const
 // characters, so a "%" or "_" in a path is no pattern.
 QString TQelDataCache::UserGroupSql() const
 {
-    TdataMain &dm = Data();
+    TdataMain &dm = QelRequireDataMain();
     TQelDbCon *con = dm.DefaultCon();
     const bool qm = con && con->QelGen == qg303QM;
     const bool mysql = con && con->Kind() == TQelDbKind::dkMySql;
@@ -179,7 +168,7 @@ void TQelDataCache::RefreshUserGroups(const QString &AUserUserId)
 {
     FUserGroups.clear();
     FRightIsAdmin = false;
-    TdataMain &dm = Data();
+    TdataMain &dm = QelRequireDataMain();
     QString sql;
     try {
         sql = dm.GetSqlTextFromDevtext("_system_usergroups_202", QString());
