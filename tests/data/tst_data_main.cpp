@@ -139,44 +139,44 @@ TEST_P(StartUp, SecondAdditionalConnectionOfTheSameNameEndsTheStartUp)
     EXPECT_EQ(StartupStage, 1130);
 }
 
-TEST(StartUpFailure, UnreachablePostgresRaisesAtTheConnectStage)
-{
-    TTestShell shell;
-    QTemporaryDir dir;
-    const QString ini = dir.filePath("QelClientFM.ini");
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[DB]\ndb_1=pg\n[pg]\nuProviderName=PostgreSQL\nDriverName=Postgres\n"
-            "uServer=127.0.0.1:1\nDatabase=nothing\nUser=nobody\n");
-    f.close();
-    TdataMain dm({dir.path(), ini, dir.path() + "/user"});
-    try {
-        dm.Init();
-        FAIL() << "connected";
-    } catch (const EQelError &e) {
-        EXPECT_EQ(StartupStage, 1126);
-        EXPECT_EQ(StartupConnectionText, "pg - postgres");
-        EXPECT_FALSE(e.Message().isEmpty());
+// A data module started on a settings file that cannot work.
+class StartUpFailure : public qeltest::TempDirTest {
+protected:
+    // Writes the settings file, starts the data module on it and answers the
+    // message of the error its start-up raises.
+    QString InitError(const QByteArray &AIni)
+    {
+        const QString ini = writeFile("QelClientFM.ini", AIni);
+        FDm = std::make_unique<TdataMain>(
+            TdataMain::TPlaces{FDir->path(), ini, FDir->path() + "/user"});
+        try {
+            FDm->Init();
+        } catch (const EQelError &e) {
+            return e.Message();
+        }
+        ADD_FAILURE() << "connected";
+        return QString();
     }
+    TTestShell FShell;
+    std::unique_ptr<TdataMain> FDm;
+};
+
+TEST_F(StartUpFailure, UnreachablePostgresRaisesAtTheConnectStage)
+{
+    const QString message =
+        InitError("[DB]\ndb_1=pg\n[pg]\nuProviderName=PostgreSQL\nDriverName=Postgres\n"
+                  "uServer=127.0.0.1:1\nDatabase=nothing\nUser=nobody\n");
+    EXPECT_EQ(StartupStage, 1126);
+    EXPECT_EQ(StartupConnectionText, "pg - postgres");
+    EXPECT_FALSE(message.isEmpty());
 }
 
-TEST(StartUpFailure, UnknownProviderIsNamedInTheError)
+TEST_F(StartUpFailure, UnknownProviderIsNamedInTheError)
 {
-    TTestShell shell;
-    QTemporaryDir dir;
-    const QString ini = dir.filePath("QelClientFM.ini");
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[DB]\ndb_1=ora\n[ora]\nuProviderName=Oracle\nDriverName=Oracle\n");
-    f.close();
-    TdataMain dm({dir.path(), ini, dir.path() + "/user"});
-    try {
-        dm.Init();
-        FAIL() << "connected";
-    } catch (const EQelError &e) {
-        EXPECT_EQ(StartupStage, 1126);
-        EXPECT_EQ(e.Message(), QelDataMsg::ProviderNotSupported.arg("Oracle"));
-    }
+    const QString message =
+        InitError("[DB]\ndb_1=ora\n[ora]\nuProviderName=Oracle\nDriverName=Oracle\n");
+    EXPECT_EQ(StartupStage, 1126);
+    EXPECT_EQ(message, QelDataMsg::ProviderNotSupported.arg("Oracle"));
 }
 
 class Login : public DataMainTest {};
@@ -192,7 +192,7 @@ TEST_P(Login, RightPasswordPerGeneration)
         gens.append({"303QM", qg303QM});
     for (const auto &[text, gen] : gens) {
         SCOPED_TRACE(text.toStdString());
-        Exec({gen == qg303QM ? "drop table if exists user_user" : "drop table if exists user_user"});
+        Exec({"drop table if exists user_user"});
         CreateUsers(gen);
         FShell.SetLoginValues(1, "anna", PasswordHash("geheim"));
         auto dm = Start(DbIni("QG=" + text));
