@@ -27,7 +27,7 @@ protected:
         const QString status = AGen == qg301 || AGen == qg302 ? "varchar(1)" : "int";
         const QString on = AGen == qg301 || AGen == qg302 ? "'1'" : "1";
         const QString off = AGen == qg301 || AGen == qg302 ? "'0'" : "0";
-        const QString pw = "'" + PasswordHash("geheim") + "'";
+        const QString pw = "'" + passwordDigest("geheim") + "'";
         if (AGen == qg303QM) {
             Exec({"create schema tessmar",
                   "create table tessmar.user_user (user_user_id varchar(36), login varchar(40), "
@@ -194,7 +194,7 @@ TEST_P(Login, RightPasswordPerGeneration)
         SCOPED_TRACE(text.toStdString());
         Exec({"drop table if exists user_user"});
         CreateUsers(gen);
-        FShell.SetLoginValues(1, "anna", PasswordHash("geheim"));
+        FShell.SetLoginValues(1, "anna", passwordDigest("geheim"));
         auto dm = Start(DbIni("QG=" + text));
         ASSERT_TRUE(dm->Init());
         EXPECT_EQ(dm->DefaultCon()->QelGen, gen);
@@ -215,7 +215,7 @@ TEST_P(Login, RightPasswordPerGeneration)
 TEST_P(Login, WrongPasswordAndAbortEndsTheStartUp)
 {
     CreateUsers(qg303);
-    FShell.SetLoginValues(1, "anna", PasswordHash("falsch"));
+    FShell.SetLoginValues(1, "anna", passwordDigest("falsch"));
     auto dm = Start(DbIni());
     EXPECT_FALSE(dm->Init());
     EXPECT_EQ(FShell.Messages, QStringList({"Login incorrect"}));
@@ -229,7 +229,7 @@ TEST_P(Login, WrongPasswordAndAbortEndsTheStartUp)
 TEST_P(Login, InactiveUserIsRefused)
 {
     CreateUsers(qg301);
-    FShell.SetLoginValues(1, "bert", PasswordHash("geheim"));
+    FShell.SetLoginValues(1, "bert", passwordDigest("geheim"));
     auto dm = Start(DbIni("QG=301"));
     EXPECT_FALSE(dm->Init());
     EXPECT_EQ(FShell.Messages, QStringList({"Login incorrect"}));
@@ -238,7 +238,7 @@ TEST_P(Login, InactiveUserIsRefused)
 TEST_P(Login, TwoWrongTriesThenTheRightOne)
 {
     CreateUsers(qg303);
-    FShell.SetLoginValues(1, "anna", PasswordHash("eins"));
+    FShell.SetLoginValues(1, "anna", passwordDigest("eins"));
     FShell.Logins = {{true, 1, "anna", "zwei"}, {true, 1, "anna", "geheim"}};
     auto dm = Start(DbIni());
     ASSERT_TRUE(dm->Init());
@@ -259,7 +259,7 @@ TEST_P(Login, RetryWithAnotherDatabaseChecksThatDatabase)
                                 "text, firstname text, lastname text, userid text, tel text, "
                                 "email text)",
                                 "insert into user_user values ('U-OTHER', 'anna', '" +
-                                    PasswordHash("geheim") +
+                                    passwordDigest("geheim") +
                                     "', 1, 'O', 'Otto', 'O', 'o', '', '')"});
     CreateUsers(qg303);
     Exec({"delete from user_user where login = 'anna'"});

@@ -73,7 +73,7 @@ void DbTest::CreateUserAnna() const
     Exec({"create table user_user (user_user_id varchar(36), login varchar(40), cpassword "
           "varchar(128), status int, shortname varchar(10), firstname varchar(40), "
           "lastname varchar(40), userid varchar(20), tel varchar(40), email varchar(80))",
-          "insert into user_user values ('U-ANNA', 'anna', '" + PasswordHash("geheim") +
+          "insert into user_user values ('U-ANNA', 'anna', '" + passwordDigest("geheim") +
               "', 1, 'AA', 'Anna', 'Adler', 'aadler', '', '')"});
 }
 

@@ -7,7 +7,6 @@
 #include "uQStringPrint.h"
 #include "uTestSupport.h"
 
-#include <QCryptographicHash>
 #include <memory>
 
 namespace qeldatatest {
@@ -57,11 +56,7 @@ protected:
                                                ::qeldatatest::TBackend::MariaDb),        \
                              ::qeldatatest::BackendName)
 
-// The lower-case hex SHA-512 digest of a password's UTF-8 bytes.
-inline QString PasswordHash(const QString &APassword)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(APassword.toUtf8(), QCryptographicHash::Sha512).toHex());
-}
+// The data tests name the shared digest without its namespace.
+using qeltest::passwordDigest;
 
 } // namespace qeldatatest

@@ -14,7 +14,7 @@ bool TTestShell::ConfirmStatement(const QString &ACheckText, const QString &ATex
 
 QString TTestShell::PasswordHashOf(const QString &APassword)
 {
-    return PasswordHash(APassword);
+    return passwordDigest(APassword);
 }
 
 bool TTestShell::Login()
@@ -23,7 +23,7 @@ bool TTestShell::Login()
     if (Logins.isEmpty())
         return false;
     const TLogin login = Logins.takeFirst();
-    SetLoginValues(login.DbNumber, login.Name, PasswordHash(login.Password));
+    SetLoginValues(login.DbNumber, login.Name, passwordDigest(login.Password));
     return login.Ok;
 }
 

@@ -22,7 +22,6 @@
 #include "uQelShellServices.h"
 #include "uTestSupport.h"
 
-#include <QCryptographicHash>
 #include <memory>
 
 namespace qeltest {
@@ -58,12 +57,6 @@ inline TQelGeneration qelGeneration(Generation AGen)
         return qg303QM;
     }
     return qg301;
-}
-
-inline QString passwordDigest(const QString &APassword)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(APassword.toUtf8(), QCryptographicHash::Sha512).toHex());
 }
 
 class PlatformDataMainTest : public TempDirTest, public ::testing::WithParamInterface<Dialect> {

@@ -1,6 +1,7 @@
 // This file contains the helpers every test links (see uTestSupport.h).
 #include "uTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -149,6 +150,12 @@ ScratchServerDb::~ScratchServerDb()
     } catch (const std::exception &) {
         // A scratch database left behind is harmless; the server is thrown away.
     }
+}
+
+QString passwordDigest(const QString &APassword)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(APassword.toUtf8(), QCryptographicHash::Sha512).toHex());
 }
 
 void ScratchServerDb::exec(const QStringList &statements) const

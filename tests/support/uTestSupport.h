@@ -58,6 +58,10 @@ private:
     ServerDb FDb;    // the scratch database
 };
 
+// The lower-case hex SHA-512 digest of a password's UTF-8 bytes, as the
+// user table keeps it.
+QString passwordDigest(const QString &APassword);
+
 // True when the connection variables of the server are set.
 bool serverConfigured(ServerKind kind);
 const char *serverName(ServerKind kind);
