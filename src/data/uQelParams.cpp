@@ -26,6 +26,39 @@ bool IsSecretName(const QString &AName)
     return false;
 }
 
+void PutDigits(char16_t *ATo, int AValue, int AWidth)
+{
+    for (int i = AWidth - 1; i >= 0; --i) {
+        ATo[i] = char16_t(u'0' + AValue % 10);
+        AValue /= 10;
+    }
+}
+
+// The bound form of a date-time, CBindDateTime, written directly (year
+// 1..9999): every upsert binds its change date and its date columns through
+// here, and the formatter of the class library is slow.
+QString BindDateTimeText(int AYear, int AMonth, int ADay, int AHour, int AMinute, int ASecond)
+{
+    char16_t text[19] = {u'0', u'0', u'0', u'0', u'-', u'0', u'0', u'-', u'0', u'0',
+                         u' ', u'0', u'0', u':', u'0', u'0', u':', u'0', u'0'};
+    PutDigits(text, AYear, 4);
+    PutDigits(text + 5, AMonth, 2);
+    PutDigits(text + 8, ADay, 2);
+    PutDigits(text + 11, AHour, 2);
+    PutDigits(text + 14, AMinute, 2);
+    PutDigits(text + 17, ASecond, 2);
+    return QString(reinterpret_cast<const QChar *>(text), 19);
+}
+
+QString BindDateTimeText(const QDateTime &AValue)
+{
+    const QDate d = AValue.date();
+    const QTime t = AValue.time();
+    if (d.year() < 1 || d.year() > 9999)
+        return AValue.toString(CBindDateTime);
+    return BindDateTimeText(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
 sqlite3 *SqliteHandle(const QSqlDatabase &ADb)
 {
     const QVariant h = ADb.driver() ? ADb.driver()->handle() : QVariant();
@@ -153,7 +186,7 @@ void TQelParams::ParamAsDateTime(int AIndex, const QDateTime &AValue)
         ParamNull(AIndex);
         return;
     }
-    At(AIndex) = {TKind::pkDateTime, AValue.toString(CBindDateTime)};
+    At(AIndex) = {TKind::pkDateTime, BindDateTimeText(AValue)};
 }
 
 void TQelParams::ParamAsDateTime(const QString &AParamName, TDateTime AValue)
@@ -163,13 +196,16 @@ void TQelParams::ParamAsDateTime(const QString &AParamName, TDateTime AValue)
 
 void TQelParams::ParamAsDateTime(int AIndex, TDateTime AValue)
 {
+    // Written from the day count's own parts: the value is zone-free, and a
+    // local date-time of the computer would move a time inside a daylight
+    // saving gap.
     const auto parts = DecodeDateTime(AValue);
     if (!parts) {
         ParamNull(AIndex);
         return;
     }
-    ParamAsDateTime(AIndex, QDateTime(QDate(parts->Year, parts->Month, parts->Day),
-                                      QTime(parts->Hour, parts->Minute, parts->Second)));
+    At(AIndex) = {TKind::pkDateTime, BindDateTimeText(parts->Year, parts->Month, parts->Day,
+                                                      parts->Hour, parts->Minute, parts->Second)};
 }
 
 void TQelParams::ParamAsCurrency(const QString &AParamName, TQelCurrency AValue)

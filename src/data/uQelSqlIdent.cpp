@@ -3,13 +3,41 @@
 
 #include "uQelError.h"
 
-#include <QRegularExpression>
+namespace {
 
+bool IsIdentStart(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+bool IsIdentPart(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    return IsIdentStart(AChar) || (c >= u'0' && c <= u'9') || c == u'$';
+}
+
+// One name part: a letter or "_", then letters, digits, "_" and "$".
+bool IsNamePart(QStringView APart)
+{
+    if (APart.isEmpty() || !IsIdentStart(APart.front()))
+        return false;
+    for (QChar c : APart)
+        if (!IsIdentPart(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Checked by hand: every upsert checks its table and key, so this runs per
+// written row.
 bool QelIsSqlIdentifier(const QString &AName)
 {
-    static const QRegularExpression CIdent(
-        QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
-    return CIdent.match(AName).hasMatch();
+    const qsizetype dot = AName.indexOf(u'.');
+    if (dot < 0)
+        return IsNamePart(AName);
+    return IsNamePart(QStringView(AName).left(dot)) && IsNamePart(QStringView(AName).mid(dot + 1));
 }
 
 void QelCheckSqlIdentifier(const QString &AName)

@@ -25,6 +25,13 @@ bool IsChangeColumn(const QString &AColumn)
            AColumn.compare(QLatin1String("progchg"), Qt::CaseInsensitive) == 0;
 }
 
+// Names compared without regard to case; equal names have equal lengths,
+// and most names differ in length, so that is tried first.
+bool SameName(const QString &A, const QString &B)
+{
+    return A.size() == B.size() && (A == B || A.compare(B, Qt::CaseInsensitive) == 0);
+}
+
 bool IsTypedLetter(QChar ALetter)
 {
     return ALetter == u'C' || ALetter == u'D' || ALetter == u'F' || ALetter == u'I';
@@ -55,22 +62,25 @@ struct TUpsertContext {
     bool Oracle = false;
     const QStringList *AdditionalLines = nullptr; // not owned: the record's "Additional"
 
-    // The "Data" keys and values in order, the first line of a name only.
-    // Records hold a handful of columns: a linear look-up beats hashing.
+    // The "Data" keys and values in order, the first line of a name only,
+    // with the letter of each column (filled by CheckColumns). Records hold
+    // a handful of columns: a linear look-up beats hashing.
     QStringList Names = {};
     QStringList Values = {};
+    QList<QChar> Letters = {};
+    QChar KeyLetter = u'S';
 
     int IndexOf(const QString &AColumn) const
     {
         for (qsizetype i = 0; i < Names.size(); ++i)
-            if (Names.at(i).compare(AColumn, Qt::CaseInsensitive) == 0)
+            if (SameName(Names.at(i), AColumn))
                 return int(i);
         return -1;
     }
     QChar Letter(const QString &AColumn) const
     {
         for (const auto &col : *Columns)
-            if (col.first.compare(AColumn, Qt::CaseInsensitive) == 0)
+            if (SameName(col.first, AColumn))
                 return col.second;
         return u'S';
     }
@@ -86,19 +96,41 @@ struct TUpsertContext {
         if (i < 0) {
             Names << AColumn;
             Values << AValue;
+            Letters << Letter(AColumn);
         } else {
             Values[i] = AValue;
         }
     }
 };
 
-bool HasColumn(const TQelColumnTypeList &AList, const QString &AColumn)
+bool IsAsciiLower(const QString &AText)
 {
-    const QString c = AColumn.toLower();
-    for (const auto &col : AList)
-        if (col.first == c)
-            return true;
-    return false;
+    for (QChar ch : AText)
+        if (ch.unicode() > 127 || (ch.unicode() >= u'A' && ch.unicode() <= u'Z'))
+            return false;
+    return true;
+}
+
+// Whether the table has the column, and the column's letter ("S" when it
+// has none), from one pass over the cached list.
+bool HasColumn(const TQelColumnTypeList &AList, const QString &AColumn, QChar &ALetter)
+{
+    // The cached names are lower-cased; so are the names of most records.
+    const QString c = IsAsciiLower(AColumn) ? AColumn : AColumn.toLower();
+    bool found = false;
+    bool typed = false;
+    ALetter = u'S';
+    for (const auto &col : AList) {
+        if (!typed && SameName(col.first, AColumn)) {
+            ALetter = col.second;
+            typed = true;
+        }
+        if (!found && col.first.size() == c.size() && col.first == c)
+            found = true;
+        if (found && typed)
+            break;
+    }
+    return found;
 }
 
 // Binds one value by the column's letter; empty typed values are NULL.
@@ -121,7 +153,7 @@ void BindTyped(const TUpsertContext &ACtx, TQelParams &AQuery, int AIndex, QChar
         const auto v = TryStrToDateTime(AValue);
         if (!v)
             throw EQelError(QString("'%1' is not a valid date and time").arg(AValue));
-        AQuery.ParamAsDateTime(AIndex, QelToQDateTime(*v));
+        AQuery.ParamAsDateTime(AIndex, *v);
         return;
     }
     case u'F': {
@@ -148,20 +180,29 @@ void BindTyped(const TUpsertContext &ACtx, TQelParams &AQuery, int AIndex, QChar
 // every other one to its "Data" value.
 TQelParamsPtr Bind(const TUpsertContext &ACtx, const QString &ASql, const QString &AKeyValue)
 {
-    TQelParamsPtr q = ACtx.Dm.QueryPrepare(ACtx.Con.Name(), ACtx.QueryName, ASql);
-    if (!q)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(ACtx.Con.Name()));
-    for (int i = 0; i < q->Count(); ++i) {
+    // As QueryPrepare by the connection's name (text set, not yet prepared).
+    TQelParamsPtr q = ACtx.Con.GetQuery(ACtx.QueryName);
+    q->SetSql(ASql);
+    const int count = q->Count();
+    for (int i = 0; i < count; ++i) {
         const QString name = q->GetParamName(i);
         if (name.compare(CKeyParam, Qt::CaseInsensitive) == 0) {
-            BindTyped(ACtx, *q, i, ACtx.Letter(ACtx.Key), AKeyValue);
+            BindTyped(ACtx, *q, i, ACtx.KeyLetter, AKeyValue);
         } else if (ACtx.MultiLine && ACtx.MultiLine->contains(name.toLower())) {
             QString text;
             for (const QString &line : ACtx.MultiLine->value(name.toLower()))
                 text += line + "\r\n";
             q->ParamAsString(i, text);
         } else {
-            BindTyped(ACtx, *q, i, ACtx.Letter(name), ACtx.Value(name));
+            // The statements name the columns in record order, so the
+            // parameter's position mostly is the column's.
+            int col = i < ACtx.Names.size() && SameName(ACtx.Names.at(i), name)
+                          ? i
+                          : ACtx.IndexOf(name);
+            if (col >= 0)
+                BindTyped(ACtx, *q, i, ACtx.Letters.at(col), ACtx.Values.at(col));
+            else
+                BindTyped(ACtx, *q, i, ACtx.Letter(name), QString());
         }
     }
     return q;
@@ -189,27 +230,103 @@ QString IdentityCondition(const TUpsertContext &ACtx, const QStringList &AColumn
 int Count(const TUpsertContext &ACtx, const QString &ASql, const QString &AKeyValue)
 {
     Bind(ACtx, ASql, AKeyValue);
-    TQelDatasetPtr ds = ACtx.Dm.QueryOpen(ACtx.Con.Name(), ACtx.QueryName);
+    TQelDatasetPtr ds = ACtx.Dm.QueryOpen(&ACtx.Con, ACtx.QueryName);
     if (!ds || !ds->Active() || ds->IsEmpty())
         return 0;
     return StrToIntDef(ds->AsString(0), 0);
 }
 
+// The statement texts are built by appending into one reserved string: they
+// are made for every row.
+qsizetype ColumnsLength(const QStringList &AColumns)
+{
+    qsizetype n = 0;
+    for (const QString &c : AColumns)
+        n += c.size();
+    return n;
+}
+
+// The last statement text built, for the next record of the same shape
+// (used on the user-interface thread only, like every upsert).
+struct TLastStatement {
+    QString Table;
+    QString Key;
+    QStringList Columns;
+    QString Sql;
+
+    bool Matches(const TUpsertContext &ACtx, const QStringList &AColumns) const
+    {
+        return !Sql.isEmpty() && Table == ACtx.Table && Key == ACtx.Key && Columns == AColumns;
+    }
+    const QString &Keep(const TUpsertContext &ACtx, const QStringList &AColumns, QString ASql)
+    {
+        Table = ACtx.Table;
+        Key = ACtx.Key;
+        Columns = AColumns;
+        Sql = std::move(ASql);
+        return Sql;
+    }
+};
+
+QString BuildInsertSql(const TUpsertContext &ACtx, const QStringList &AColumns)
+{
+    QString sql;
+    sql.reserve(40 + ACtx.Table.size() + 2 * ColumnsLength(AColumns) + 4 * AColumns.size());
+    sql += QStringView(u"insert into ");
+    sql += ACtx.Table;
+    sql += QStringView(u" (");
+    for (qsizetype i = 0; i < AColumns.size(); ++i) {
+        if (i > 0)
+            sql += QStringView(u", ");
+        sql += AColumns.at(i);
+    }
+    sql += QStringView(u") \r\nvalues (");
+    for (qsizetype i = 0; i < AColumns.size(); ++i) {
+        if (i > 0)
+            sql += QStringView(u", ");
+        sql += u':';
+        sql += AColumns.at(i);
+    }
+    sql += u')';
+    return sql;
+}
+
+QString BuildUpdateSql(const TUpsertContext &ACtx, const QStringList &AColumns)
+{
+    QString sql;
+    sql.reserve(40 + ACtx.Table.size() + ACtx.Key.size() + CKeyParam.size() +
+                2 * ColumnsLength(AColumns) + 6 * AColumns.size());
+    sql += QStringView(u"update ");
+    sql += ACtx.Table;
+    sql += QStringView(u" set ");
+    for (qsizetype i = 0; i < AColumns.size(); ++i) {
+        if (i > 0)
+            sql += QStringView(u", ");
+        sql += AColumns.at(i);
+        sql += QStringView(u" = :");
+        sql += AColumns.at(i);
+    }
+    sql += QStringView(u" where ");
+    sql += ACtx.Key;
+    sql += QStringView(u" = :");
+    sql += CKeyParam;
+    return sql;
+}
+
 QString InsertSql(const TUpsertContext &ACtx, const QStringList &AColumns)
 {
-    QStringList params;
-    for (const QString &c : AColumns)
-        params << ":" + c;
-    return QString("insert into %1 (%2) \r\nvalues (%3)")
-        .arg(ACtx.Table, AColumns.join(", "), params.join(", "));
+    static TLastStatement last;
+    if (last.Matches(ACtx, AColumns))
+        return last.Sql;
+    return last.Keep(ACtx, AColumns, BuildInsertSql(ACtx, AColumns));
 }
 
 QString UpdateSql(const TUpsertContext &ACtx, const QStringList &AColumns)
 {
-    QStringList sets;
-    for (const QString &c : AColumns)
-        sets << c + " = :" + c;
-    return QString("update %1 set %2 where %3 = :%4").arg(ACtx.Table, sets.join(", "), ACtx.Key, CKeyParam);
+    static TLastStatement last;
+    if (last.Matches(ACtx, AColumns))
+        return last.Sql;
+    return last.Keep(ACtx, AColumns, BuildUpdateSql(ACtx, AColumns));
 }
 
 void WriteChangeColumns(TUpsertContext &ACtx, const QString &AProg)
@@ -221,14 +338,19 @@ void WriteChangeColumns(TUpsertContext &ACtx, const QString &AProg)
 }
 
 // The table must be an identifier, the key column and every "Data" key
-// columns of the table.
-void CheckColumns(const TUpsertContext &ACtx, const QStringList &AColumns)
+// columns of the table. Notes the letters of the key and of every column.
+void CheckColumns(TUpsertContext &ACtx, const QStringList &AColumns)
 {
-    if (!HasColumn(*ACtx.Columns, ACtx.Key))
+    if (!HasColumn(*ACtx.Columns, ACtx.Key, ACtx.KeyLetter))
         throw EQelError(QString("Upsert: the table %1 has no column %2").arg(ACtx.Table, ACtx.Key));
-    for (const QString &c : AColumns)
-        if (!HasColumn(*ACtx.Columns, c))
+    ACtx.Letters.clear();
+    ACtx.Letters.reserve(AColumns.size());
+    for (const QString &c : AColumns) {
+        QChar letter;
+        if (!HasColumn(*ACtx.Columns, c, letter))
             throw EQelError(QString("Upsert: the table %1 has no column %2").arg(ACtx.Table, c));
+        ACtx.Letters << letter;
+    }
 }
 
 // A key of "Additional" as written (first line of the name); empty when
@@ -266,10 +388,11 @@ TUpsertContext MakeContext(TdataMain &ADm, TStringIniFile &AIni, const QString &
                            const TQelMultiLineFields *AMultiLine, bool AUpsert2)
 {
     TQelDbCon &con = Connection(ADm, AQelConName);
+    const QStringList *additional = AIni.GetCompleteSection(CAdditional);
     TUpsertContext ctx{ADm, con, AIni, QelUpsertQueryName(con.Name()),
-                       Additional(AIni.GetCompleteSection(CAdditional), "t"),
-                       Additional(AIni.GetCompleteSection(CAdditional), "k")};
-    ctx.AdditionalLines = AIni.GetCompleteSection(CAdditional);
+                       Additional(additional, QStringLiteral("t")),
+                       Additional(additional, QStringLiteral("k"))};
+    ctx.AdditionalLines = additional;
     ctx.MultiLine = AMultiLine;
     ctx.Upsert2 = AUpsert2;
     ctx.Oracle = con.DriverName.compare(QLatin1String("oracle"), Qt::CaseInsensitive) == 0;
@@ -289,14 +412,16 @@ QStringList DataColumns(TUpsertContext &ACtx)
     ACtx.Names.clear();
     ACtx.Values.clear();
     if (const QStringList *lines = ACtx.Ini.GetCompleteSection(CData)) {
+        ACtx.Names.reserve(lines->size() + 1);
+        ACtx.Values.reserve(lines->size() + 1);
         for (const QString &line : *lines) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq <= 0)
                 continue;
-            const QString name = line.left(eq);
+            QString name = line.left(eq);
             if (ACtx.IndexOf(name) >= 0)
                 continue;
-            ACtx.Names << name;
+            ACtx.Names << std::move(name);
             ACtx.Values << line.mid(eq + 1);
         }
     }
@@ -316,7 +441,7 @@ bool Execute(const TUpsertContext &ACtx, const QString &ASql, const QString &AKe
              int &ARowAffected)
 {
     Bind(ACtx, ASql, AKeyValue);
-    ARowAffected = ACtx.Dm.QueryExecute(ACtx.Con.Name(), ACtx.QueryName);
+    ARowAffected = ACtx.Dm.QueryExecute(&ACtx.Con, ACtx.QueryName);
     return ARowAffected >= 0;
 }
 
@@ -324,7 +449,13 @@ bool Execute(const TUpsertContext &ACtx, const QString &ASql, const QString &AKe
 
 QString QelUpsertQueryName(const QString &AQelConName)
 {
-    return "intern upsert~" + AQelConName;
+    // Asked for every row; the last connection's name is kept.
+    static QString lastCon, lastName;
+    if (lastName.isEmpty() || lastCon != AQelConName) {
+        lastCon = AQelConName;
+        lastName = QStringLiteral("intern upsert~") + AQelConName;
+    }
+    return lastName;
 }
 
 bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConName,
@@ -334,7 +465,7 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
     TUpsertContext ctx = MakeContext(ADm, AIni, AQelConName, AMultiLineFields, false);
     if (!Confirmed(ADm, AIni))
         return false;
-    const QString kv = Additional(ctx.AdditionalLines, "kv");
+    const QString kv = Additional(ctx.AdditionalLines, QStringLiteral("kv"));
     if (ctx.Table.isEmpty() || ctx.Key.isEmpty() || kv.isEmpty()) {
         if (QelShellServices().HasMainWindow())
             QelShellServices().MainLog(
@@ -343,20 +474,20 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
         return false;
     }
     Prepare(ctx);
-    if (AdditionalBool(AIni, ctx.AdditionalLines, "hst"))
+    if (AdditionalBool(AIni, ctx.AdditionalLines, QStringLiteral("hst")))
         WriteChangeColumns(ctx, AProg);
     const QStringList cols = DataColumns(ctx);
     CheckColumns(ctx, cols);
 
-    if (AdditionalBool(AIni, ctx.AdditionalLines, "autoins") &&
+    if (AdditionalBool(AIni, ctx.AdditionalLines, QStringLiteral("autoins")) &&
         Count(ctx, QString("select count(*) as cnt from %1 where %2 = :%3").arg(ctx.Table, ctx.Key, CKeyParam), kv) == 0)
-        AIni.WriteBool(CAdditional, "ins", true);
+        AIni.WriteBool(CAdditional, QStringLiteral("ins"), true);
 
     QString sql;
-    if (AdditionalBool(AIni, ctx.AdditionalLines, "ins")) {
+    if (AdditionalBool(AIni, ctx.AdditionalLines, QStringLiteral("ins"))) {
         sql = InsertSql(ctx, cols);
     } else {
-        if (AdditionalBool(AIni, ctx.AdditionalLines, "checkupdate") &&
+        if (AdditionalBool(AIni, ctx.AdditionalLines, QStringLiteral("checkupdate")) &&
             Count(ctx, QString("select count(*) as cnt from %1 where %2").arg(ctx.Table, IdentityCondition(ctx, cols)), kv) != 0)
             return true;
         sql = UpdateSql(ctx, cols);
@@ -379,7 +510,7 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
         return false;
     }
     Prepare(ctx);
-    if (AdditionalBool(AIni, ctx.AdditionalLines, "hst"))
+    if (AdditionalBool(AIni, ctx.AdditionalLines, QStringLiteral("hst")))
         WriteChangeColumns(ctx, AProg);
     QStringList cols = DataColumns(ctx);
     CheckColumns(ctx, cols);
