@@ -67,14 +67,6 @@ QString WithSlash(const QString &AFolder)
     return f;
 }
 
-QString DefaultUserRoot()
-{
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return WithSlash(base) + QStringLiteral("QEL/QelClient/");
-}
-
 QString ConfirmText(const TQelParams &AParams)
 {
     QStringList lines;
@@ -198,7 +190,7 @@ void TdataMain::InitClient()
     if (TQelCustomerServices *customer = QelCustomerServices())
         customer->InitWD();
     StartupStage = 1115;
-    FUserRoot = FPlaces.UserRoot.isEmpty() ? DefaultUserRoot() : WithSlash(FPlaces.UserRoot);
+    FUserRoot = FPlaces.UserRoot.isEmpty() ? DefaultUserRootFolder() : WithSlash(FPlaces.UserRoot);
     QDir().mkpath(FUserRoot);
     SetUserRootFolder(FUserRoot);
     QelSetUserIni(std::make_unique<TStringIniFile>(FUserRoot + QStringLiteral("QelClientFM.ini")));

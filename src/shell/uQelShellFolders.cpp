@@ -31,10 +31,7 @@ QString QelUserSettingsFolder()
 {
     if (!UserRootFolder().isEmpty())
         return UserRootFolder();
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return WithSlash(base) + QStringLiteral("QEL/QelClient/");
+    return DefaultUserRootFolder();
 }
 
 QString QelSettingsFile()
