@@ -60,7 +60,12 @@ struct TUpsertContext {
     const TQelMultiLineFields *MultiLine = nullptr; // not owned
     bool Upsert2 = false;
     bool Oracle = false;
-    const QStringList *AdditionalLines = nullptr; // not owned: the record's "Additional"
+    // The record's "Additional" keys as written (first line of a name).
+    QString Kv = {};
+    QString Hst = {};
+    QString Ins = {};
+    QString AutoIns = {};
+    QString CheckUpdate = {};
 
     // The "Data" keys and values in order, the first line of a name only,
     // with the letter of each column (filled by CheckColumns). Records hold
@@ -353,27 +358,52 @@ void CheckColumns(TUpsertContext &ACtx, const QStringList &AColumns)
     }
 }
 
-// A key of "Additional" as written (first line of the name); empty when
-// missing. Read without the ini's look-up tables: an upsert reads up to seven.
-QString Additional(const QStringList *ALines, const QString &AName)
+// The keys of "Additional" an upsert reads, each as written on the first
+// line of its name (empty when missing), in one pass over the section.
+struct TAdditionalKeys {
+    QString T, K, Kv, Hst, Ins, AutoIns, CheckUpdate;
+};
+
+TAdditionalKeys ReadAdditional(const QStringList *ALines)
 {
-    const QStringList *lines = ALines;
-    if (!lines)
-        return QString();
-    for (const QString &line : *lines)
-        if (line.size() > AName.size() && line.at(AName.size()) == u'=' &&
-            line.startsWith(AName, Qt::CaseInsensitive))
-            return line.mid(AName.size() + 1);
-    return QString();
+    TAdditionalKeys keys;
+    if (!ALines)
+        return keys;
+    struct TSlot {
+        QLatin1String Name;
+        QString *Value;
+        bool Seen;
+    } entries[] = {{QLatin1String("t"), &keys.T, false},
+                 {QLatin1String("k"), &keys.K, false},
+                 {QLatin1String("kv"), &keys.Kv, false},
+                 {QLatin1String("hst"), &keys.Hst, false},
+                 {QLatin1String("ins"), &keys.Ins, false},
+                 {QLatin1String("autoins"), &keys.AutoIns, false},
+                 {QLatin1String("checkupdate"), &keys.CheckUpdate, false}};
+    for (const QString &line : *ALines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QStringView name = QStringView(line).left(eq);
+        for (TSlot &slot : entries) {
+            if (slot.Seen || slot.Name.size() != eq ||
+                name.compare(slot.Name, Qt::CaseInsensitive) != 0)
+                continue;
+            *slot.Value = line.mid(eq + 1);
+            slot.Seen = true;
+            break;
+        }
+    }
+    return keys;
 }
 
-// A general boolean of "Additional" (a number other than 0 is true).
-bool AdditionalBool(const TStringIniFile &AIni, const QStringList *ALines, const QString &AName)
+// A general boolean of "Additional" (a number other than 0 is true) from
+// its text as written.
+bool AdditionalBool(const TStringIniFile &AIni, const QString &AValue, const QString &AName)
 {
-    const QString v = Additional(ALines, AName);
-    if (v.isEmpty() || v == u'0')
+    if (AValue.isEmpty() || AValue == u'0')
         return false;
-    return v == u'1' || AIni.ReadBool(CAdditional, AName, false);
+    return AValue == u'1' || AIni.ReadBool(CAdditional, AName, false);
 }
 
 TQelDbCon &Connection(TdataMain &ADm, const QString &AQelConName)
@@ -388,11 +418,14 @@ TUpsertContext MakeContext(TdataMain &ADm, TStringIniFile &AIni, const QString &
                            const TQelMultiLineFields *AMultiLine, bool AUpsert2)
 {
     TQelDbCon &con = Connection(ADm, AQelConName);
-    const QStringList *additional = AIni.GetCompleteSection(CAdditional);
-    TUpsertContext ctx{ADm, con, AIni, QelUpsertQueryName(con.Name()),
-                       Additional(additional, QStringLiteral("t")),
-                       Additional(additional, QStringLiteral("k"))};
-    ctx.AdditionalLines = additional;
+    TAdditionalKeys keys = ReadAdditional(AIni.GetCompleteSection(CAdditional));
+    TUpsertContext ctx{ADm, con, AIni, QelUpsertQueryName(con.Name()), std::move(keys.T),
+                       std::move(keys.K)};
+    ctx.Kv = std::move(keys.Kv);
+    ctx.Hst = std::move(keys.Hst);
+    ctx.Ins = std::move(keys.Ins);
+    ctx.AutoIns = std::move(keys.AutoIns);
+    ctx.CheckUpdate = std::move(keys.CheckUpdate);
     ctx.MultiLine = AMultiLine;
     ctx.Upsert2 = AUpsert2;
     ctx.Oracle = con.DriverName.compare(QLatin1String("oracle"), Qt::CaseInsensitive) == 0;
@@ -465,7 +498,7 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
     TUpsertContext ctx = MakeContext(ADm, AIni, AQelConName, AMultiLineFields, false);
     if (!Confirmed(ADm, AIni))
         return false;
-    const QString kv = Additional(ctx.AdditionalLines, QStringLiteral("kv"));
+    const QString kv = ctx.Kv;
     if (ctx.Table.isEmpty() || ctx.Key.isEmpty() || kv.isEmpty()) {
         if (QelShellServices().HasMainWindow())
             QelShellServices().MainLog(
@@ -474,20 +507,22 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
         return false;
     }
     Prepare(ctx);
-    if (AdditionalBool(AIni, ctx.AdditionalLines, QStringLiteral("hst")))
+    if (AdditionalBool(AIni, ctx.Hst, QStringLiteral("hst")))
         WriteChangeColumns(ctx, AProg);
     const QStringList cols = DataColumns(ctx);
     CheckColumns(ctx, cols);
 
-    if (AdditionalBool(AIni, ctx.AdditionalLines, QStringLiteral("autoins")) &&
-        Count(ctx, QString("select count(*) as cnt from %1 where %2 = :%3").arg(ctx.Table, ctx.Key, CKeyParam), kv) == 0)
+    if (AdditionalBool(AIni, ctx.AutoIns, QStringLiteral("autoins")) &&
+        Count(ctx, QString("select count(*) as cnt from %1 where %2 = :%3").arg(ctx.Table, ctx.Key, CKeyParam), kv) == 0) {
         AIni.WriteBool(CAdditional, QStringLiteral("ins"), true);
+        ctx.Ins = QStringLiteral("1");
+    }
 
     QString sql;
-    if (AdditionalBool(AIni, ctx.AdditionalLines, QStringLiteral("ins"))) {
+    if (AdditionalBool(AIni, ctx.Ins, QStringLiteral("ins"))) {
         sql = InsertSql(ctx, cols);
     } else {
-        if (AdditionalBool(AIni, ctx.AdditionalLines, QStringLiteral("checkupdate")) &&
+        if (AdditionalBool(AIni, ctx.CheckUpdate, QStringLiteral("checkupdate")) &&
             Count(ctx, QString("select count(*) as cnt from %1 where %2").arg(ctx.Table, IdentityCondition(ctx, cols)), kv) != 0)
             return true;
         sql = UpdateSql(ctx, cols);
@@ -510,7 +545,7 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
         return false;
     }
     Prepare(ctx);
-    if (AdditionalBool(AIni, ctx.AdditionalLines, QStringLiteral("hst")))
+    if (AdditionalBool(AIni, ctx.Hst, QStringLiteral("hst")))
         WriteChangeColumns(ctx, AProg);
     QStringList cols = DataColumns(ctx);
     CheckColumns(ctx, cols);
