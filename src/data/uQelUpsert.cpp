@@ -60,6 +60,11 @@ struct TUpsertContext {
     const TQelMultiLineFields *MultiLine = nullptr; // not owned
     bool Upsert2 = false;
     bool Oracle = false;
+    // Whether Names and Values point into the record's own "Data" lines
+    // instead of holding copies: only while nothing writes to "Data" after
+    // they were read (UpsertIni). Such texts never outlive the upsert: what
+    // is kept or bound is copied.
+    bool Borrowed = false;
     // The record's "Additional" keys as written (first line of a name).
     QString Kv = {};
     QString Hst = {};
@@ -140,7 +145,7 @@ bool HasColumn(const TQelColumnTypeList &AList, const QString &AColumn, QChar &A
 
 // Binds one value by the column's letter; empty typed values are NULL.
 void BindTyped(const TUpsertContext &ACtx, TQelParams &AQuery, int AIndex, QChar ALetter,
-               const QString &AValue)
+               const QString &AValue, bool ABorrowed = false)
 {
     if (AValue.isEmpty() && (IsTypedLetter(ALetter) || (ACtx.Upsert2 && ACtx.Oracle))) {
         AQuery.ParamNull(AIndex);
@@ -176,7 +181,7 @@ void BindTyped(const TUpsertContext &ACtx, TQelParams &AQuery, int AIndex, QChar
         return;
     }
     default:
-        AQuery.ParamAsString(AIndex, AValue);
+        AQuery.ParamAsString(AIndex, ABorrowed ? QString(AValue.constData(), AValue.size()) : AValue);
     }
 }
 
@@ -205,7 +210,7 @@ TQelParamsPtr Bind(const TUpsertContext &ACtx, const QString &ASql, const QStrin
                           ? i
                           : ACtx.IndexOf(name);
             if (col >= 0)
-                BindTyped(ACtx, *q, i, ACtx.Letters.at(col), ACtx.Values.at(col));
+                BindTyped(ACtx, *q, i, ACtx.Letters.at(col), ACtx.Values.at(col), ACtx.Borrowed);
             else
                 BindTyped(ACtx, *q, i, ACtx.Letter(name), QString());
         }
@@ -267,7 +272,10 @@ struct TLastStatement {
     {
         Table = ACtx.Table;
         Key = ACtx.Key;
-        Columns = AColumns;
+        // Deep copies: the names may point into the record (Borrowed).
+        Columns.clear();
+        for (const QString &c : AColumns)
+            Columns << QString(c.constData(), c.size());
         Sql = std::move(ASql);
         return Sql;
     }
@@ -451,11 +459,13 @@ QStringList DataColumns(TUpsertContext &ACtx)
             const qsizetype eq = line.indexOf(u'=');
             if (eq <= 0)
                 continue;
-            QString name = line.left(eq);
+            QString name = ACtx.Borrowed ? QString::fromRawData(line.constData(), eq) : line.left(eq);
             if (ACtx.IndexOf(name) >= 0)
                 continue;
             ACtx.Names << std::move(name);
-            ACtx.Values << line.mid(eq + 1);
+            ACtx.Values << (ACtx.Borrowed ? QString::fromRawData(line.constData() + eq + 1,
+                                                                 line.size() - eq - 1)
+                                          : line.mid(eq + 1));
         }
     }
     return ACtx.Names;
@@ -509,6 +519,8 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
     Prepare(ctx);
     if (AdditionalBool(AIni, ctx.Hst, QStringLiteral("hst")))
         WriteChangeColumns(ctx, AProg);
+    // Nothing below writes to "Data".
+    ctx.Borrowed = true;
     const QStringList cols = DataColumns(ctx);
     CheckColumns(ctx, cols);
 

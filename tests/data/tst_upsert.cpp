@@ -84,6 +84,28 @@ TEST_P(Upsert, InsertUpdateAndTypedNulls)
     EXPECT_THROW(FDm->UpsertIni(*bad, "default", "prog", rows), EQelError);
 }
 
+// Records of the same shape, each freed right after its upsert: every row
+// holds its own record's values, not those of a record already gone.
+TEST_P(Upsert, RecordsOfOneShapeFreedBetweenUpserts)
+{
+    Start();
+    int rows = -99;
+    for (int i = 0; i < 3; ++i) {
+        const QString id = QString("S%1").arg(i);
+        auto rec = Record(id, {"t_up_id=" + id, "name=n" + id, "qty=" + QString::number(i),
+                               "note=" + QString(40, QChar(u'a' + i))},
+                          {"ins=1"});
+        ASSERT_TRUE(FDm->UpsertIni(*rec, "default", "prog", rows));
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto rec = Record(QString("S%1").arg(i), {"name=u" + QString::number(i)});
+        ASSERT_TRUE(FDm->UpsertIni(*rec, "default", "prog", rows));
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Row(QString("S%1").arg(i), "name, qty, note"),
+                  QString("u%1|%1|").arg(i) + QString(40, QChar(u'a' + i)));
+}
+
 TEST_P(Upsert, AutoinsInsertsOnlyAMissingKey)
 {
     Start();
