@@ -686,6 +686,20 @@ std::optional<double> TryStrToFloat(const QString &AText)
         return std::nullopt;
     if (num->Digits.isEmpty())
         return num->Negative ? -0.0 : 0.0;
+    // Up to 15 digits are exact in a double, and so are the powers of ten
+    // up to 1e22: one multiplication or division of the two is rounded once,
+    // to the same nearest double strtod gives, without building its text.
+    static constexpr double cPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (num->Digits.size() <= 15 && num->Exp10 >= -22 && num->Exp10 <= 22) {
+        qint64 m = 0;
+        for (char d : num->Digits)
+            m = m * 10 + (d - '0');
+        const double v = num->Exp10 >= 0 ? double(m) * cPow10[num->Exp10]
+                                         : double(m) / cPow10[-num->Exp10];
+        return num->Negative ? -v : v;
+    }
     // Digits and an exponent only, so no decimal point the C locale could
     // read differently; strtod gives 0 on underflow and infinity on overflow.
     QByteArray c = num->Negative ? QByteArray("-") : QByteArray();

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -140,6 +142,58 @@ TEST(ValuesFloat, Reads)
     EXPECT_EQ(TryStrToFloat("1E999"), std::nullopt);
     EXPECT_EQ(TryStrToFloat("nan"), std::nullopt);
     EXPECT_EQ(StrToFloatDef("", 7.0), 7.0);
+}
+
+// Short mantissas take a quicker way than the C library's reader; both
+// must give the same double (bit for bit) on either side of the limits of
+// 15 digits and powers of ten up to 22.
+TEST(ValuesFloat, ShortMantissasReadAsTheCLibraryReads)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"0,1", "0.1"},
+        {"0,25", "0.25"},
+        {"-0,3", "-0.3"},
+        {"1,1", "1.1"},
+        {"12345,25", "12345.25"},
+        {"999999999999999", "999999999999999"},
+        {"9999999999999999", "9999999999999999"},
+        {"9007199254740993", "9007199254740993"},
+        {"123456789012345E7", "123456789012345e7"},
+        {"123456789012345E8", "123456789012345e8"},
+        {"1E22", "1e22"},
+        {"1E23", "1e23"},
+        {"9E22", "9e22"},
+        {"1E-22", "1e-22"},
+        {"1E-23", "1e-23"},
+        {"0,0000000000000000000001", "1e-22"},
+        {"3,14159265358979", "3.14159265358979"},
+        {"-0,000000000000000000000123456789012345", "-1.23456789012345e-22"},
+        {"000120,5000", "120.5"},
+        {"1,7976931348623157E308", "1.7976931348623157e308"},
+        {"4,9E-324", "4.9e-324"},
+        {"  -42  ", "-42"},
+    };
+    for (const auto &[text, c] : cases) {
+        const std::optional<double> v = TryStrToFloat(text);
+        ASSERT_TRUE(v.has_value()) << text;
+        const double expected = std::strtod(c, nullptr);
+        EXPECT_EQ(std::memcmp(&*v, &expected, sizeof(double)), 0) << text;
+    }
+    // A fixed series of mantissas and exponents across the whole short range.
+    quint64 seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int digits = int((seed >> 60) % 15) + 1;
+        const qint64 mantissa = qint64((seed >> 8) % quint64(std::pow(10.0, digits)));
+        const int exp = int((seed >> 3) % 45) - 22;
+        const QString text = QString::number(mantissa) + "E" + QString::number(exp);
+        const std::optional<double> v = TryStrToFloat(text);
+        ASSERT_TRUE(v.has_value()) << qPrintable(text);
+        const double expected = std::strtod(text.toLatin1().constData(), nullptr);
+        ASSERT_EQ(std::memcmp(&*v, &expected, sizeof(double)), 0) << qPrintable(text);
+    }
+    EXPECT_TRUE(std::signbit(*TryStrToFloat("-0,000")));
+    EXPECT_FALSE(std::signbit(*TryStrToFloat("0")));
 }
 
 TEST(ValuesFloat, GeneralText)
