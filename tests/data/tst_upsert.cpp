@@ -106,6 +106,25 @@ TEST_P(Upsert, RecordsOfOneShapeFreedBetweenUpserts)
                   QString("u%1|%1|").arg(i) + QString(40, QChar(u'a' + i)));
 }
 
+// Column names in any case name the same columns; a name that only looks
+// like one of them is no column of the table.
+TEST_P(Upsert, ColumnNamesInAnyCase)
+{
+    Start();
+    int rows = -99;
+    auto ins = Record("M1", {"T_UP_ID=M1", "NAME=m", "Qty=3", "nOtE=x"}, {"ins=1"});
+    ASSERT_TRUE(FDm->UpsertIni(*ins, "default", "prog", rows));
+    EXPECT_EQ(Row("M1", "name, qty, note"), "m|3|x");
+    auto upd = Record("M1", {"NaMe=m2", "QTY=4"});
+    ASSERT_TRUE(FDm->UpsertIni(*upd, "default", "prog", rows));
+    EXPECT_EQ(Row("M1", "name, qty, note"), "m2|4|x");
+    for (const QString &bad : {QString("n\u00e4me=z"), QString("nam=z"), QString("qtz=1")}) {
+        auto rec = Record("M1", {bad});
+        EXPECT_THROW(FDm->UpsertIni(*rec, "default", "prog", rows), EQelError) << qPrintable(bad);
+    }
+    EXPECT_EQ(Row("M1", "name, qty, note"), "m2|4|x");
+}
+
 TEST_P(Upsert, AutoinsInsertsOnlyAMissingKey)
 {
     Start();
