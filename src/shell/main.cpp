@@ -4,6 +4,7 @@
 // window is gone; the data layer's end writes the user settings file a last
 // time.
 #include "foMain.h"
+#include "uQelApplication.h"
 #include "uQelClipboard.h"
 #include "uQelCacheUserSwitch.h"
 #include "uQelDataCache.h"
@@ -11,7 +12,6 @@
 #include "uQelIconFont.h"
 #include "uQelPerformanceLog.h"
 
-#include <QApplication>
 #include <QLocale>
 
 int main(int argc, char **argv)
@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     // The program formats through its value layer; the default locale only
     // shows a slip in the form the users expect.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QApplication app(argc, argv);
+    TQelApplication app(argc, argv);
     // The program's random draws come from QRandomGenerator::global(),
     // which seeds itself from the system once, before the first draw.
     QelLoadIconFonts();
