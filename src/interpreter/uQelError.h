@@ -18,3 +18,8 @@ private:
     QString FMessage;
     QByteArray FUtf8;
 };
+
+// The message of the exception being handled, for event entries that report
+// an error and go on: an EQelError's message, another exception's what(), or
+// AUnknownText for anything else. Call it only inside a catch block.
+QString QelCurrentErrorMessage(const QString &AUnknownText = QStringLiteral("Unknown error"));

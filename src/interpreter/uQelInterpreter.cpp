@@ -187,12 +187,8 @@ bool TQelInterpreter::ExecuteFromEvent(const QString &ACommand, bool AClear) noe
     try {
         Execute(ACommand, AClear);
         return true;
-    } catch (const EQelError &E) {
-        ReportEventError(E.Message());
-    } catch (const std::exception &E) {
-        ReportEventError(QString::fromUtf8(E.what()));
     } catch (...) {
-        ReportEventError(QStringLiteral("unknown error in: ") + ACommand);
+        ReportEventError(QelCurrentErrorMessage(QStringLiteral("unknown error in: ") + ACommand));
     }
     return false;
 }

@@ -21,12 +21,8 @@ bool QelDeliverGuarded(const std::function<bool()> &ADeliver)
     QString message;
     try {
         return ADeliver();
-    } catch (const EQelError &e) {
-        message = e.Message();
-    } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = QStringLiteral("Unknown error");
+        message = QelCurrentErrorMessage();
     }
     std::fprintf(stderr, "QelClientFM: error in an event handler: %s\n", message.toLocal8Bit().constData());
     // The message box waits for the event loop: showing it here would run a

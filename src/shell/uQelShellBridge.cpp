@@ -136,12 +136,8 @@ void QelShellGuard(const std::function<void()> &AStep, const std::function<QStri
     try {
         AStep();
         return;
-    } catch (const EQelError &e) {
-        message = e.Message();
-    } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = QStringLiteral("Unknown error");
+        message = QelCurrentErrorMessage();
     }
     if (APrefix)
         QelShellMessage(APrefix());
