@@ -3,6 +3,7 @@
 // from SQLite and from PostgreSQL (when the test server's variables are
 // set). Prints the rows per second of both and their ratio; the goal is a
 // ratio of at most 1.5.
+#include "uRegisterLayers.h"
 #include "uQelDbCon.h"
 
 #include <QCoreApplication>
@@ -94,6 +95,7 @@ void Run(const char *ALabel, TQelDbCon &ACon)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QelRegisterLinkedLayers();
     QTemporaryDir dir;
     {
         auto s = std::make_shared<TQelConnectSettings>();

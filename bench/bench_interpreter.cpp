@@ -1,6 +1,7 @@
 // Speed of the interpreter's line loop, $-function replacement and condition
 // evaluation: lines per second for a 10,000-line code of conditional blocks,
 // comments and core $-functions, and statements per second for conditions.
+#include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
 
@@ -43,15 +44,13 @@ QStringList BenchCode()
 
 void BM_InterpretLines(benchmark::State &AState)
 {
-    TQelInterpreter LRoot(itClient);
-    LRoot.SetName(QStringLiteral("I1"));
-    TQelInterpreterModuleList::CreateModule(&LRoot);
-    LRoot.RegisterModule(QStringLiteral("bench"), std::make_unique<TBenchModule>());
-    LRoot.SetValues(0, QStringLiteral("5"));
-    LRoot.CommandParameters() = QStringList{QStringLiteral("a")};
+    const std::unique_ptr<TQelInterpreter> root = QelNewRootInterpreter(itClient, QStringLiteral("I1"));
+    root->RegisterModule(QStringLiteral("bench"), std::make_unique<TBenchModule>());
+    root->SetValues(0, QStringLiteral("5"));
+    root->CommandParameters() = QStringList{QStringLiteral("a")};
     const QStringList LCode = BenchCode();
     for (auto _ : AState)
-        LRoot.ExecuteCode(LCode);
+        root->ExecuteCode(LCode);
     AState.counters["lines/s"] =
         benchmark::Counter(double(LCode.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -88,6 +87,7 @@ BENCHMARK(BM_ReplaceFunctions);
 int main(int argc, char **argv)
 {
     QCoreApplication LApp(argc, argv); // the root's command timer needs one
+    QelRegisterLinkedLayers();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

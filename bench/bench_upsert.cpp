@@ -3,6 +3,7 @@
 // written by a bare prepared QSqlQuery, on SQLite and on PostgreSQL (when the
 // test server's variables are set). Prints the rows per second of both and
 // their ratio; the goal is a ratio of at most 1.5.
+#include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
 #include "uQelShellServices.h"
@@ -162,6 +163,7 @@ bool AdminExec(const QString &ASql)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QelRegisterLinkedLayers();
     QelCryptSetKeyTableText(QelCryptKeyTableText());
     {
         QTemporaryDir dir;

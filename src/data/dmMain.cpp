@@ -676,10 +676,7 @@ bool TdataMain::CheckLogin()
 void TdataMain::CreateInter()
 {
     FInter.reset();
-    FInter = std::make_unique<TQelInterpreter>(itSrvProc);
-    FInter->SetInter(FInter.get());
-    FInter->SetName(QStringLiteral("dmMain"));
-    TQelInterpreterModuleList::CreateModule(FInter.get());
+    FInter = QelNewRootInterpreter(itSrvProc, QStringLiteral("dmMain"));
 }
 
 QString TdataMain::ReplaceSqlFunction(const QString &AText)

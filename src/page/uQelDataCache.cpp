@@ -26,10 +26,7 @@ TQelGridSegmentCacheCell &TQelGridSegmentCache::GetCell(int ACol, int ARow)
 
 TQelDataCache::TQelDataCache() : Clock([] { return QDateTime::currentDateTime(); })
 {
-    FInter = std::make_unique<TQelInterpreter>(itSrvProc);
-    FInter->SetInter(FInter.get());
-    FInter->SetName(QStringLiteral("dmMain"));
-    TQelInterpreterModuleList::CreateModule(FInter.get());
+    FInter = QelNewRootInterpreter(itSrvProc, QStringLiteral("dmMain"));
 }
 
 TQelDataCache::~TQelDataCache() = default;

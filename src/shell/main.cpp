@@ -9,7 +9,9 @@
 #include "uQelCacheUserSwitch.h"
 #include "uQelDataCache.h"
 #include "uQelDataLayer.h"
+#include "uQelDataModules.h"
 #include "uQelIconFont.h"
+#include "uQelInterpreterModules.h"
 #include "uQelPerformanceLog.h"
 
 #include <QLocale>
@@ -23,6 +25,10 @@ int main(int argc, char **argv)
     // The program's random draws come from QRandomGenerator::global(),
     // which seeds itself from the system once, before the first draw.
     QelLoadIconFonts();
+    // The modules of every layer the program links, before the first root
+    // interpreter (the data cache's) is made.
+    QelRegisterInterpreterModules();
+    QelRegisterDataModules();
     int result = 0;
     {
         // The process-wide objects before any window: the performance-log

@@ -162,29 +162,28 @@ void TQelClientTab::CreateDebugTab(bool ADoDebug)
 void TQelClientTab::CreateInterpreter()
 {
     ++GInterNumber;
-    FInter = std::make_unique<TQelInterpreter>(itClient);
-    FInter->SetInter(FInter.get());
-    FInter->SetName(QStringLiteral("I") + QString::number(GInterNumber));
-    FInter->OnNeedCommand = [this](TQelInterpreter *, const QString &AName, QStringList &ACode) {
-        InterNeedCode(AName, ACode);
-    };
-    FInter->OnNeedInfo = [this](TQelInterpreter *, const QString &AName, const QString &AParam,
-                                QString &AInfo) { InterNeedInfo(AName, AParam, AInfo); };
-    FInter->OnLog = [this](TQelInterpreter *, const QString &AType, const QString &AText) {
-        InterLog(AType, AText);
-    };
-    FInter->OnCaption = [this](TQelInterpreter *, const QString &AText) { InterCaption(AText); };
-    FInter->OnDebugLog = [this](TQelInterpreter *, const QString &AText) {
-        InterDebugLog(AText);
-    };
-    FInter->OnDebugNode = [this](TQelInterpreter *, TStringIniFile *AIni) {
-        InterDebugNode(AIni);
-    };
-    // The close comes from a running line: the tab goes 100 ms later.
-    FInter->OnClose = [this](TQelCustomInterpreter *) { InterClose(); };
-    FInter->OnChangeLanguage = [this](TQelCustomInterpreter *) { InterChangeLanguage(); };
-    FInter->SetParentPanel(FPanelDesk);
-    TQelInterpreterModuleList::CreateModule(FInter.get());
+    FInter = QelNewRootInterpreter(
+        itClient, QStringLiteral("I") + QString::number(GInterNumber), [this](TQelInterpreter &ARoot) {
+        ARoot.OnNeedCommand = [this](TQelInterpreter *, const QString &AName, QStringList &ACode) {
+            InterNeedCode(AName, ACode);
+        };
+        ARoot.OnNeedInfo = [this](TQelInterpreter *, const QString &AName, const QString &AParam,
+                                    QString &AInfo) { InterNeedInfo(AName, AParam, AInfo); };
+        ARoot.OnLog = [this](TQelInterpreter *, const QString &AType, const QString &AText) {
+            InterLog(AType, AText);
+        };
+        ARoot.OnCaption = [this](TQelInterpreter *, const QString &AText) { InterCaption(AText); };
+        ARoot.OnDebugLog = [this](TQelInterpreter *, const QString &AText) {
+            InterDebugLog(AText);
+        };
+        ARoot.OnDebugNode = [this](TQelInterpreter *, TStringIniFile *AIni) {
+            InterDebugNode(AIni);
+        };
+        // The close comes from a running line: the tab goes 100 ms later.
+        ARoot.OnClose = [this](TQelCustomInterpreter *) { InterClose(); };
+        ARoot.OnChangeLanguage = [this](TQelCustomInterpreter *) { InterChangeLanguage(); };
+        ARoot.SetParentPanel(FPanelDesk);
+        });
 }
 
 // ---- opening and running -------------------------------------------------------

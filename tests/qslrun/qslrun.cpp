@@ -18,7 +18,9 @@
 #include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
+#include "uQelDataModules.h"
 #include "uQelInterpreterModuleList.h"
+#include "uQelInterpreterModules.h"
 #include "uQelShellServices.h"
 #include "uQelStartup.h"
 #include "uQelStringList.h"
@@ -134,6 +136,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication LApp(argc, argv);
+    QelRegisterInterpreterModules();
+    QelRegisterDataModules();
     TOptions LOptions;
     if (!ReadOptions(QCoreApplication::arguments(), LOptions)) {
         std::fprintf(stderr, "usage: qslrun [--ini FILE [--user NAME --password PW]] FILE"
@@ -179,16 +183,15 @@ int main(int argc, char **argv)
 
     int LResult = 0;
     {
-        TQelInterpreter LRoot(itClient);
-        LRoot.SetInter(&LRoot);
-        LRoot.SetName(QStringLiteral("I1"));
-        LRoot.OnLog = [](TQelInterpreter *, const QString &AType, const QString &AText) {
-            PrintLine(AType, AText);
-        };
+        std::unique_ptr<TQelInterpreter> root;
         try {
-            TQelInterpreterModuleList::CreateModule(&LRoot);
-            LRoot.ExecuteCode(QelSplitLines(LSource));
-            RunQueue(LRoot);
+            root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [](TQelInterpreter &ARoot) {
+                ARoot.OnLog = [](TQelInterpreter *, const QString &AType, const QString &AText) {
+                    PrintLine(AType, AText);
+                };
+            });
+            root->ExecuteCode(QelSplitLines(LSource));
+            RunQueue(*root);
         } catch (const EQelError &E) {
             PrintLine(QStringLiteral("ERROR"), E.Message());
             LResult = 1;

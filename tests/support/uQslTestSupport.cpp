@@ -44,12 +44,11 @@ QString runQsl(TQelCustomInterpreter &ARoot, const QString &AText)
     return QString();
 }
 
-QslRoot::QslRoot() : Root(std::make_unique<TQelInterpreter>(itClient))
+QslRoot::QslRoot()
 {
-    Root->SetInter(Root.get());
-    Root->SetName(QStringLiteral("I1"));
-    Log = std::make_unique<LogCapture>(*Root);
-    TQelInterpreterModuleList::CreateModule(Root.get());
+    Root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [this](TQelInterpreter &ARoot) {
+        Log = std::make_unique<LogCapture>(ARoot);
+    });
 }
 
 } // namespace qeltest

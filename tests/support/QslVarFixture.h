@@ -55,13 +55,11 @@ protected:
 
     std::unique_ptr<TQelInterpreter> NewRoot(const QString &AName, QList<TLogLine> &ALog)
     {
-        auto R = std::make_unique<TQelInterpreter>(itClient);
-        R->SetName(AName);
-        R->OnLog = [&ALog](TQelInterpreter *, const QString &AType, const QString &AText) {
-            ALog.append({AType, AText});
-        };
-        TQelInterpreterModuleList::CreateModule(R.get());
-        return R;
+        return QelNewRootInterpreter(itClient, AName, [&ALog](TQelInterpreter &ARoot) {
+            ARoot.OnLog = [&ALog](TQelInterpreter *, const QString &AType, const QString &AText) {
+                ALog.append({AType, AText});
+            };
+        });
     }
 
     // Runs QSL text (lines separated by "\n") in AInter; answers the error

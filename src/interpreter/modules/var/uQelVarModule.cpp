@@ -2,16 +2,10 @@
 // operations and its table of command words.
 #include "uQelVarModule.h"
 
-#include "uQelInterpreterModuleList.h"
 #include "uQelTextListCommands.h"
 #include "uQelUserRights.h"
 #include "uQelVarCommands.h"
 #include "uQelVarFunctions.h"
-
-std::unique_ptr<TQelInterpreterCustomModule> NewQelVarModule()
-{
-    return std::make_unique<TQelVarModule>();
-}
 
 TQelVarModule::TQelVarModule()
 {

@@ -1,5 +1,9 @@
 // This file contains the main program of every test executable: an offscreen
-// QApplication with fixed German regional settings around GoogleTest.
+// QApplication with fixed German regional settings around GoogleTest, and
+// the interpreter modules of every layer the test program links.  It is
+// compiled into each test program, so it sees what that program links.
+#include "uRegisterLayers.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -11,6 +15,7 @@ int main(int argc, char **argv)
     // still set so that a slip shows the German form the users expect.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QApplication app(argc, argv);
+    QelRegisterLinkedLayers();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

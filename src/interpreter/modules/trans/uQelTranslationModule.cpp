@@ -2,12 +2,6 @@
 #include "uQelTranslationModule.h"
 
 #include "uQelInterpreter.h"
-#include "uQelInterpreterModuleList.h"
-
-std::unique_ptr<TQelInterpreterCustomModule> NewQelTranslationModule()
-{
-    return std::make_unique<TQelTranslationModule>();
-}
 
 TQelTranslationModule::TQelTranslationModule()
 {

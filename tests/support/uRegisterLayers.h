@@ -1,0 +1,22 @@
+// This file contains QelRegisterLinkedLayers, which registers the interpreter
+// modules of every layer the including program links.  A layer library
+// exports its define (QEL_LAYER_...) to the programs that link it, so the
+// test main and the benchmarks register exactly what they link.
+#pragma once
+
+#ifdef QEL_LAYER_INTERPRETER
+#include "uQelInterpreterModules.h"
+#endif
+#ifdef QEL_LAYER_DATA
+#include "uQelDataModules.h"
+#endif
+
+inline void QelRegisterLinkedLayers()
+{
+#ifdef QEL_LAYER_INTERPRETER
+    QelRegisterInterpreterModules();
+#endif
+#ifdef QEL_LAYER_DATA
+    QelRegisterDataModules();
+#endif
+}
