@@ -3,5 +3,8 @@
 
 TQelDbModule::TQelDbModule()
 {
-    RegisterWord(QStringLiteral("#sql_clearall"), [] {});
+    static const TQelWordRow<TQelDbModule> words[] = {
+        {"#sql_clearall", wkExact, "#sql_clearall", [](TQelDbModule &, int) {}},
+    };
+    RegisterWords(words);
 }

@@ -49,7 +49,7 @@ bool TQelInterpreterCustomModule::ReplaceFunction(const QString &ACommand,
     const auto LIt = FFunctions.constFind(ACommand);
     if (LIt == FFunctions.constEnd())
         return false;
-    AResult = LIt->Handler(AParams);
+    AResult = LIt->Handler(ACommand, AParams);
     return true;
 }
 
@@ -60,41 +60,58 @@ QObject *TQelInterpreterCustomModule::GetFrmComponent(const QString &) { return 
 
 // --- Word and function tables ------------------------------------------------------------
 
+void TQelInterpreterCustomModule::AddWord(const QString &AWord, TQelWordKind AKind,
+                                          const QString &ASynopsis,
+                                          std::function<void(int AIndex)> AHandler)
+{
+    QHash<QString, TQelWordEntry> &table = AKind == wkExact ? FWords : FIndexedWords;
+    const QString key = AKind == wkExact ? AWord : QelLower(AWord);
+    if (table.contains(key))
+        return; // the first row of a word wins, as in a table tested top to bottom
+    TQelWordEntry entry;
+    entry.Order = FNextOrder++;
+    entry.Handler = std::move(AHandler);
+    if (AKind == wkNumbered) {
+        entry.Prefix = AWord;
+        const int length = int(key.size());
+        if (std::find(FPrefixLengths.begin(), FPrefixLengths.end(), length) == FPrefixLengths.end()) {
+            FPrefixLengths.push_back(length);
+            std::sort(FPrefixLengths.begin(), FPrefixLengths.end());
+        }
+    }
+    table.insert(key, std::move(entry));
+    FWordEntries.append(TQelTableEntry{AWord, ASynopsis, AKind == wkNumbered, qffNone});
+}
+
+void TQelInterpreterCustomModule::AddFunction(
+    const QString &AName, int AFlags, const QString &ASynopsis,
+    std::function<QString(const QString &, const QStringList &)> AHandler)
+{
+    const QString name = QelUpper(AName);
+    if (FFunctions.contains(name))
+        return;
+    FFunctions.insert(name, TQelFunctionEntry{std::move(AHandler), AFlags});
+    FFunctionEntries.append(TQelTableEntry{name, ASynopsis, false, AFlags});
+}
+
 void TQelInterpreterCustomModule::RegisterWord(const QString &AWord, TQelWordHandler AHandler)
 {
-    if (FWords.contains(AWord))
-        return; // the first row of a word wins, as in a table tested top to bottom
-    TQelWordEntry LEntry;
-    LEntry.Order = FNextOrder++;
-    LEntry.Exact = std::move(AHandler);
-    FWords.insert(AWord, std::move(LEntry));
+    AddWord(AWord, wkExact, QString(), [handler = std::move(AHandler)](int) { handler(); });
 }
 
 void TQelInterpreterCustomModule::RegisterIndexedWord(const QString &APrefix,
                                                       TQelIndexedWordHandler AHandler)
 {
-    const QString LKey = QelLower(APrefix);
-    if (FIndexedWords.contains(LKey))
-        return;
-    TQelWordEntry LEntry;
-    LEntry.Order = FNextOrder++;
-    LEntry.Indexed = std::move(AHandler);
-    LEntry.Prefix = APrefix;
-    FIndexedWords.insert(LKey, std::move(LEntry));
-    const int LLength = int(LKey.size());
-    if (std::find(FPrefixLengths.begin(), FPrefixLengths.end(), LLength) == FPrefixLengths.end()) {
-        FPrefixLengths.push_back(LLength);
-        std::sort(FPrefixLengths.begin(), FPrefixLengths.end());
-    }
+    AddWord(APrefix, wkNumbered, QString(), std::move(AHandler));
 }
 
 void TQelInterpreterCustomModule::RegisterFunction(const QString &AName,
                                                    TQelFunctionHandler AHandler, int AFlags)
 {
-    const QString LName = QelUpper(AName);
-    if (FFunctions.contains(LName))
-        return;
-    FFunctions.insert(LName, TQelFunctionEntry{std::move(AHandler), AFlags});
+    AddFunction(AName, AFlags, QString(),
+                [handler = std::move(AHandler)](const QString &, const QStringList &AParams) {
+                    return handler(AParams);
+                });
 }
 
 const TQelInterpreterCustomModule::TQelWordEntry *
@@ -126,10 +143,7 @@ bool TQelInterpreterCustomModule::DispatchWord(const QString &AWord)
     const TQelWordEntry *LEntry = FindWord(AWord, LIndex);
     if (!LEntry)
         return false;
-    if (LEntry->Exact)
-        LEntry->Exact();
-    else
-        LEntry->Indexed(LIndex);
+    LEntry->Handler(LIndex);
     return true;
 }
 

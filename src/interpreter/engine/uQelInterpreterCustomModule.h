@@ -2,21 +2,12 @@
 // of every interpreter module ("db", "frm", "json", "pdf", "qm", "trans",
 // "var", "web", "xls", "xml").
 //
-// A module supplies command words and $-functions.  It registers them in its
-// constructor in tables that the base class keeps hashed:
-//
-//     RegisterWord("#text_clearall", [this] { CmdTextClearAll(); });
-//     RegisterIndexedWord("#text", [this](int AIndex) { CmdText(AIndex); });
-//     RegisterFunction("$GVAL", [this](const QStringList &AParams) { return ...; });
-//
-// An exact word is compared exactly with the command word of the line (lower
-// case when parameters follow, as written when not).  An indexed word takes
-// every command word that begins with the prefix (without regard to case)
-// followed by nothing or an index above 0 (CommandWithIndex): "#text" and
-// "#text2" go to the handler above with 1 and 2.  When a word matches both an
-// exact and an indexed entry, the entry registered first wins, so a module's
-// table keeps the order in which it is tested.  A line costs a constant
-// number of hash look-ups however many words a module has.
+// A module supplies command words and $-functions.  It declares them in one
+// static const table of words and one of functions (uQelModuleTables.h) and
+// hands them to RegisterWords / RegisterFunctions in its constructor; the
+// base class keeps them hashed, so a line costs a constant number of hash
+// look-ups however many words a module has.  When a word matches two rows,
+// the earlier row wins, so a table keeps the order in which it is tested.
 //
 // Handlers run inside InterpretLine, with FExecInter set to the interpreter
 // whose line runs; they read their parameters through the protected readers
@@ -25,6 +16,7 @@
 
 #include "uQelColors.h"
 #include "uQelInterpreterTypes.h"
+#include "uQelModuleTables.h"
 
 #include <QHash>
 #include <QString>
@@ -47,15 +39,6 @@ public:
     using TQelWordHandler = std::function<void()>;
     using TQelIndexedWordHandler = std::function<void(int AIndex)>;
     using TQelFunctionHandler = std::function<QString(const QStringList &AParams)>;
-
-    // Flags of a registered function.
-    enum TQelFunctionFlag {
-        qffNone = 0,
-        // The function runs QSL code, writes files, databases or the
-        // clipboard, or sends requests: it is not run on texts from data
-        // (the restricted mode of ReplaceFunctions).
-        qffUnsafe = 1,
-    };
 
     TQelInterpreterCustomModule();
     virtual ~TQelInterpreterCustomModule();
@@ -106,9 +89,33 @@ public:
     bool FunctionIsUnsafe(const QString &AName) const;
     // True when this module takes the command word (without running it).
     bool TakesWord(const QString &AWord) const;
+    // The module's words and functions in table order, with their synopses.
+    const QList<TQelTableEntry> &WordEntries() const { return FWordEntries; }
+    const QList<TQelTableEntry> &FunctionEntries() const { return FFunctionEntries; }
 
 protected:
-    // Tables of words and functions (see the file comment).
+    // The module's tables (see the file comment); TModule is the module's
+    // own class, which every handler receives.
+    template <class TModule, std::size_t N> void RegisterWords(const TQelWordRow<TModule> (&ARows)[N])
+    {
+        for (const TQelWordRow<TModule> &row : ARows) {
+            auto *handler = row.Handler;
+            AddWord(QLatin1String(row.Word), row.Kind, QLatin1String(row.Synopsis),
+                    [this, handler](int AIndex) { handler(static_cast<TModule &>(*this), AIndex); });
+        }
+    }
+    template <class TModule, std::size_t N>
+    void RegisterFunctions(const TQelFunctionRow<TModule> (&ARows)[N])
+    {
+        for (const TQelFunctionRow<TModule> &row : ARows) {
+            auto *handler = row.Handler;
+            AddFunction(QLatin1String(row.Name), row.Flags, QLatin1String(row.Synopsis),
+                        [this, handler](const QString &ACommand, const QStringList &AParams) {
+                            return handler(static_cast<TModule &>(*this), ACommand, AParams);
+                        });
+        }
+    }
+    // Words and functions without a table row.
     void RegisterWord(const QString &AWord, TQelWordHandler AHandler);
     void RegisterIndexedWord(const QString &APrefix, TQelIndexedWordHandler AHandler);
     void RegisterFunction(const QString &AName, TQelFunctionHandler AHandler,
@@ -167,14 +174,17 @@ private:
 
     struct TQelWordEntry {
         int Order = 0; // registration order
-        TQelWordHandler Exact;
-        TQelIndexedWordHandler Indexed;
-        QString Prefix;
+        std::function<void(int AIndex)> Handler;
+        QString Prefix; // numbered words: the word as registered
     };
     struct TQelFunctionEntry {
-        TQelFunctionHandler Handler;
+        std::function<QString(const QString &ACommand, const QStringList &AParams)> Handler;
         int Flags = qffNone;
     };
+    void AddWord(const QString &AWord, TQelWordKind AKind, const QString &ASynopsis,
+                 std::function<void(int AIndex)> AHandler);
+    void AddFunction(const QString &AName, int AFlags, const QString &ASynopsis,
+                     std::function<QString(const QString &, const QStringList &)> AHandler);
     const TQelWordEntry *FindWord(const QString &AWord, int &AIndex) const;
 
     QHash<QString, TQelWordEntry> FWords;           // exact words
@@ -182,6 +192,8 @@ private:
     std::vector<int> FPrefixLengths;                // distinct prefix lengths, ascending
     QHash<QString, TQelFunctionEntry> FFunctions;   // upper-cased names with "$"
     int FNextOrder = 0;
+    QList<TQelTableEntry> FWordEntries;
+    QList<TQelTableEntry> FFunctionEntries;
 };
 
 // Keeps FExecInter of a module for the life of one line and puts the earlier

@@ -18,5 +18,9 @@ public:
     TQelTranslationModule();
 
 private:
-    void CmdSetLanguage();
+    static void CmdSetLanguage(TQelTranslationModule &AModule, int AIndex);
+    static QString FnTranslate(TQelTranslationModule &AModule, const QString &ACommand,
+                               const QStringList &AParams);
+    static QString FnLanguage(TQelTranslationModule &AModule, const QString &ACommand,
+                              const QStringList &AParams);
 };
