@@ -114,7 +114,8 @@ QString PrepareFixture(const TQslScript &AScript, const QString &AFolder)
 {
     const QString iniText = QString::fromUtf8(FileBytes(AScript.Sibling(QStringLiteral(".ini"))));
     const QString ini = QDir(AFolder).filePath(AScript.Name + QStringLiteral(".ini"));
-    QFile::copy(AScript.Sibling(QStringLiteral(".ini")), ini);
+    if (!QFile::copy(AScript.Sibling(QStringLiteral(".ini")), ini))
+        throw std::runtime_error("cannot copy the settings file to " + ini.toStdString());
     const QString database = qeltest::createSqliteFile(AFolder, QStringLiteral("qsl.sqlite"));
     qeltest::Generation gen;
     if (IniGeneration(iniText, gen))
