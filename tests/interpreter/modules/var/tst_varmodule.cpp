@@ -244,12 +244,9 @@ TEST_F(QslVarTest, VarContractSlots)
     EXPECT_THROW(Root->GetIni(-1), EQelError);
 }
 
-TEST_F(QslVarTest, VarFunctionsNotBuiltAreUnknown)
+// In a script they are unknown functions (corpus var/functions_not_built).
+TEST_F(QslVarTest, VarFunctionsNotBuiltAnswerNothing)
 {
-    EXPECT_EQ(Run("#log c=[$UPP(a)][$VAR(x)]"), "");
-    EXPECT_EQ(Log, QList<TLogLine>({{"W", "unknown function: $UPP"},
-                                    {"W", "unknown function: $VAR"},
-                                    {"I", "[][]   "}}));
     QString Result = "untouched";
     EXPECT_FALSE(Var().ReplaceFunction("$UPP", {"a"}, Result));
     EXPECT_FALSE(Var().ReplaceFunction("$NOSUCH", {"a"}, Result));
