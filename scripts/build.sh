@@ -3,5 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+# CI builds treat every warning as an error; a developer build only shows them.
+WERROR=()
+if [ "${CI:-}" = "true" ] || [ "${QEL_WERROR:-}" = "1" ]; then
+  WERROR=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+fi
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${WERROR[@]}" "$@" >/dev/null
 cmake --build "$BUILD_DIR"

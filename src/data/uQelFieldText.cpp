@@ -45,25 +45,13 @@ QString DateFromText(const QString &AText, bool ADateOnly)
 
 bool IsIntegral(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-        return true;
-    default:
-        return false;
-    }
+    const TQelFieldKind kind = QelMetaTypeKind(v.typeId());
+    return kind == TQelFieldKind::fkInteger || kind == TQelFieldKind::fkLargeInt;
 }
 
 bool IsFloat(const QVariant &v)
 {
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+    return QelMetaTypeKind(v.typeId()) == TQelFieldKind::fkFloat;
 }
 
 // 15 significant digits, no trailing zeros, decimal comma (value layer).
@@ -77,16 +65,16 @@ QString ByValue(const QVariant &v)
 {
     if (IsFloat(v))
         return FloatText(v.toDouble());
-    switch (v.typeId()) {
-    case QMetaType::Bool:
+    switch (QelMetaTypeKind(v.typeId())) {
+    case TQelFieldKind::fkBool:
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::QDate:
+    case TQelFieldKind::fkDate:
         return v.toDate().toString(CDate);
-    case QMetaType::QDateTime:
+    case TQelFieldKind::fkDateTime:
         return DateTimeText(v.toDateTime());
-    case QMetaType::QTime:
+    case TQelFieldKind::fkTime:
         return v.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case QMetaType::QByteArray:
+    case TQelFieldKind::fkBlob:
         return QString::fromUtf8(v.toByteArray());
     default:
         return v.toString();

@@ -90,36 +90,6 @@ bool SqliteKind(const QString &ADeclType, K &AKind)
     return true;
 }
 
-K MetaTypeKind(int AMetaType)
-{
-    switch (AMetaType) {
-    case QMetaType::Int:
-        return K::fkInteger;
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        return K::fkLargeInt;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return K::fkFloat;
-    case QMetaType::QDate:
-        return K::fkDate;
-    case QMetaType::QDateTime:
-        return K::fkDateTime;
-    case QMetaType::QTime:
-        return K::fkTime;
-    case QMetaType::Bool:
-        return K::fkBool;
-    case QMetaType::QByteArray:
-        return K::fkBlob;
-    default:
-        return K::fkText;
-    }
-}
 
 } // namespace
 
@@ -149,7 +119,7 @@ TQelFieldKind QelFieldKindOf(TQelDbKind ADriver, int ATypeId, const QString &ADe
     case TQelDbKind::dkOdbc:
         break;
     }
-    return MetaTypeKind(AMetaType);
+    return QelMetaTypeKind(AMetaType);
 }
 
 QChar QelColumnLetter(TQelFieldKind AKind)
@@ -167,5 +137,38 @@ QChar QelColumnLetter(TQelFieldKind AKind)
         return u'D';
     default:
         return u'S';
+    }
+}
+
+// Qt's meta type says what kind a value is where the driver says nothing.
+TQelFieldKind QelMetaTypeKind(int AMetaType)
+{
+    switch (AMetaType) {
+    case QMetaType::Int:
+        return K::fkInteger;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        return K::fkLargeInt;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return K::fkFloat;
+    case QMetaType::QDate:
+        return K::fkDate;
+    case QMetaType::QDateTime:
+        return K::fkDateTime;
+    case QMetaType::QTime:
+        return K::fkTime;
+    case QMetaType::Bool:
+        return K::fkBool;
+    case QMetaType::QByteArray:
+        return K::fkBlob;
+    default:
+        return K::fkText;
     }
 }

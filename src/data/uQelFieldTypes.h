@@ -38,6 +38,10 @@ struct TQelField {
 TQelFieldKind QelFieldKindOf(TQelDbKind ADriver, int ATypeId, const QString &ADeclType,
                              int AMetaType);
 
+// The kind of a value by the meta type Qt SQL delivers it in (small,
+// unsigned and 64-bit integers are fkLargeInt; everything unlisted fkText).
+TQelFieldKind QelMetaTypeKind(int AMetaType);
+
 // The column-type letter of a kind: "I" 32-bit integer, "F" floating point
 // and exact decimals, "C" currency, "D" date and date-time, "S" all others.
 QChar QelColumnLetter(TQelFieldKind AKind);
