@@ -141,11 +141,16 @@ class QueryModule : public TQelInterpreterCustomModule {
 public:
     QueryModule()
     {
-        RegisterWord(QStringLiteral("#q"), [this] {
-            SqlAndParams(QString(), QStringLiteral("I1~default"), QStringLiteral("select"));
-            Case = FindParamCharCase(QString(), QStringLiteral("cc"), ccNormal);
-            Replaced = FindParamStringReplaced(QStringLiteral("none"), QStringLiteral("$VAL(0)"));
-        });
+        static const TQelWordRow<QueryModule> words[] = {
+            {"#q", wkExact, "#q [cc=l|n|u] [PARAM=VALUE ...]", [](QueryModule &AModule, int) {
+                 AModule.SqlAndParams(QString(), QStringLiteral("I1~default"),
+                                      QStringLiteral("select"));
+                 AModule.Case = AModule.FindParamCharCase(QString(), QStringLiteral("cc"), ccNormal);
+                 AModule.Replaced = AModule.FindParamStringReplaced(QStringLiteral("none"),
+                                                                    QStringLiteral("$VAL(0)"));
+             }},
+        };
+        RegisterWords(words);
     }
     TQelCharCase Case = ccNormal;
     QString Replaced;
