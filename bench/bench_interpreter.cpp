@@ -15,10 +15,15 @@ class TBenchModule : public TQelInterpreterCustomModule {
 public:
     TBenchModule()
     {
-        RegisterWord(QStringLiteral("#nop"), [this] {
-            benchmark::DoNotOptimize(FindParamStringReplaced(QStringLiteral("c"), QString()));
-            benchmark::DoNotOptimize(FindParamInteger(QStringLiteral("n"), 0));
-        });
+        static const TQelWordRow<TBenchModule> words[] = {
+            {"#nop", wkExact, "#nop c=TEXT n=NUMBER",
+             [](TBenchModule &AModule, int) {
+                 benchmark::DoNotOptimize(
+                     AModule.FindParamStringReplaced(QStringLiteral("c"), QString()));
+                 benchmark::DoNotOptimize(AModule.FindParamInteger(QStringLiteral("n"), 0));
+             }},
+        };
+        RegisterWords(words);
     }
 };
 

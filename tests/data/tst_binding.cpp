@@ -17,9 +17,16 @@ class TBindTestModule : public TQelInterpreterCustomModule {
 public:
     explicit TBindTestModule(TdataMain &ADm) : FDm(ADm)
     {
-        RegisterWord("#t_bind", [this] { SqlAndParams(FindParamString("db", ""), "bindq", FSql); });
-        RegisterWord("#t_loop", [this] { Loop(); });
-        RegisterWord("#t_row", [this] { Row(); });
+        static const TQelWordRow<TBindTestModule> words[] = {
+            {"#t_bind", wkExact, "#t_bind [db=CONNECTION] [PARAM=VALUE ...]",
+             [](TBindTestModule &AModule, int) {
+                 AModule.SqlAndParams(AModule.FindParamString("db", ""), "bindq", AModule.FSql);
+             }},
+            {"#t_loop", wkExact, "#t_loop er=COMMAND [ert=Y|N] [nex=Y|N]",
+             [](TBindTestModule &AModule, int) { AModule.Loop(); }},
+            {"#t_row", wkExact, "#t_row", [](TBindTestModule &AModule, int) { AModule.Row(); }},
+        };
+        RegisterWords(words);
     }
     QString FSql;
     int FRow = 0;

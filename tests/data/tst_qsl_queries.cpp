@@ -16,17 +16,26 @@ class TTqModule : public TQelInterpreterCustomModule {
 public:
     TTqModule()
     {
-        RegisterWord(QStringLiteral("#tq_open"), [this] {
-            SqlAndParams(FindParamString(QStringLiteral("db"), QString()), QStringLiteral("tq"),
-                         FindParamString(QStringLiteral("s"), QString()));
-            const TQelDatasetPtr ds = dataMain->QueryOpen(QString(), QStringLiteral("tq"));
-            QStringList cells;
-            for (int i = 0; i < ds->FieldCount(); ++i)
-                cells << (ds->IsNull(i) ? QStringLiteral("NULL") : ds->AsString(i));
-            Rows << cells.join(u'|');
-        });
+        static const TQelWordRow<TTqModule> words[] = {
+            {"#tq_open", wkExact, "#tq_open s=SQL [db=CONNECTION]", [](TTqModule &AModule, int) {
+                 AModule.Open();
+             }},
+        };
+        RegisterWords(words);
     }
     QStringList Rows;
+
+private:
+    void Open()
+    {
+        SqlAndParams(FindParamString(QStringLiteral("db"), QString()), QStringLiteral("tq"),
+                     FindParamString(QStringLiteral("s"), QString()));
+        const TQelDatasetPtr ds = dataMain->QueryOpen(QString(), QStringLiteral("tq"));
+        QStringList cells;
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            cells << (ds->IsNull(i) ? QStringLiteral("NULL") : ds->AsString(i));
+        Rows << cells.join(u'|');
+    }
 };
 
 class QslQueries : public DbTest {

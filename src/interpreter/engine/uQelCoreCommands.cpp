@@ -10,27 +10,41 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace {
 
-struct TQelCoreWord {
-    const char *Word;        // compared exactly with the command word
-    TQelCoreCommand Handler; // runs the line
-};
+using TQelCoreWordRow = TQelWordRow<TQelCustomInterpreter>;
 
-// The core words, in the order they are documented.
-const TQelCoreWord KCoreWords[] = {
-    {"~", &CmdFilter},
-    {"#log", &TQelCoreCommands::CmdLog},
-    {"#logi", &TQelCoreCommands::CmdLogI},
-    {"#setval", &TQelCoreCommands::CmdSetVal},
-    {"#val_set", &TQelCoreCommands::CmdSetVal},
-    {"#val_add", &TQelCoreCommands::CmdValAdd},
-    {"#clearvals", &TQelCoreCommands::ClearValues},
-    {"#val_clearall", &TQelCoreCommands::ClearValues},
-    {"#newtabcmd", &TQelCoreCommands::TabNew},
-    {"#tab_new", &TQelCoreCommands::TabNew},
-    {"#tab_close", &TQelCoreCommands::TabClose},
-    {"#exception_info", &TQelCoreCommands::CmdExceptionInfo},
+// A row's handler for a word that takes no index.
+template <void (*AHandler)(TQelCustomInterpreter &)> void Run(TQelCustomInterpreter &AInter, int)
+{
+    AHandler(AInter);
+}
+
+using T = TQelCoreCommands;
+
+// The core words, in the order they are documented (and tested).
+const TQelCoreWordRow KCoreWords[] = {
+    {"~", wkExact, "~ [CONDITION]", &Run<&CmdFilter>},
+    {"#log", wkExact, "#log c=TEXT [y=TYPE]", &Run<&T::CmdLog>},
+    {"#logi", wkExact, "#logi TEXT", &Run<&T::CmdLogI>},
+    {"#setval", wkExact,
+     "#setval n=INDEX z=VALUE [ie=VALUE] [rf=Y|N] [r=RIGHTS] [cnd=CONDITION]",
+     &Run<&T::CmdSetVal>},
+    {"#val_set", wkExact,
+     "#val_set n=INDEX z=VALUE [ie=VALUE] [rf=Y|N] [r=RIGHTS] [cnd=CONDITION]",
+     &Run<&T::CmdSetVal>},
+    {"#val_add", wkExact,
+     "#val_add n=INDEX z=OPERAND [y=int|curr|date|datetime] [r=RIGHTS] [cnd=CONDITION]",
+     &Run<&T::CmdValAdd>},
+    {"#clearvals", wkExact, "#clearvals", &Run<&T::ClearValues>},
+    {"#val_clearall", wkExact, "#val_clearall", &Run<&T::ClearValues>},
+    {"#newtabcmd", wkExact, "#newtabcmd [c=CAPTION] [cmd=COMMAND] [debug=Y|N]",
+     &Run<&T::TabNew>},
+    {"#tab_new", wkExact, "#tab_new [c=CAPTION] [cmd=COMMAND] [debug=Y|N]", &Run<&T::TabNew>},
+    {"#tab_close", wkExact, "#tab_close", &Run<&T::TabClose>},
+    {"#exception_info", wkExact, "#exception_info z=TEXT", &Run<&T::CmdExceptionInfo>},
 };
 
 QString Line(TQelCustomInterpreter &AInter)
@@ -38,22 +52,59 @@ QString Line(TQelCustomInterpreter &AInter)
     return AInter.LineP();
 }
 
-const QHash<QString, TQelCoreCommand> &CoreWordTable()
+// The rows hashed by word: exact words by the word itself, numbered words
+// in table order (each tried with CommandWithIndex).
+struct TQelCoreWordIndex {
+    QHash<QString, const TQelCoreWordRow *> Exact;
+    std::vector<const TQelCoreWordRow *> Numbered;
+    QList<TQelTableEntry> Entries;
+};
+
+const TQelCoreWordIndex &CoreWordIndex()
 {
-    static const QHash<QString, TQelCoreCommand> LTable = [] {
-        QHash<QString, TQelCoreCommand> LHash;
-        for (const TQelCoreWord &LRow : KCoreWords)
-            LHash.insert(QString::fromLatin1(LRow.Word), LRow.Handler);
-        return LHash;
+    static const TQelCoreWordIndex table = [] {
+        TQelCoreWordIndex result;
+        for (const TQelCoreWordRow &row : KCoreWords) {
+            const QString word = QString::fromLatin1(row.Word);
+            if (row.Kind == wkNumbered)
+                result.Numbered.push_back(&row);
+            else if (!result.Exact.contains(word))
+                result.Exact.insert(word, &row);
+            result.Entries.append(TQelTableEntry{word, QString::fromLatin1(row.Synopsis),
+                                                 row.Kind == wkNumbered, qffNone});
+        }
+        return result;
     }();
-    return LTable;
+    return table;
 }
 
 } // namespace
 
-TQelCoreCommand QelFindCoreCommand(const QString &AWord)
+bool QelRunCoreWord(TQelCustomInterpreter &AInter, const QString &AWord)
 {
-    return CoreWordTable().value(AWord, nullptr);
+    const TQelCoreWordIndex &words = CoreWordIndex();
+    const TQelCoreWordRow *row = words.Exact.value(AWord, nullptr);
+    int wordIndex = 0;
+    // A numbered row above the exact one in the table wins.
+    for (const TQelCoreWordRow *numbered : words.Numbered) {
+        if (row && row < numbered)
+            break;
+        int found = 0;
+        if (CommandWithIndex(AWord, QLatin1String(numbered->Word), found)) {
+            row = numbered;
+            wordIndex = found;
+            break;
+        }
+    }
+    if (!row)
+        return false;
+    row->Handler(AInter, wordIndex);
+    return true;
+}
+
+const QList<TQelTableEntry> &QelCoreWordEntries()
+{
+    return CoreWordIndex().Entries;
 }
 
 // CmdFilter: a "~" inside the branch that ran ends the block's work (every

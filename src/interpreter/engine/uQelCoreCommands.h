@@ -11,21 +11,27 @@
 // The words are compared exactly with the command word of the line, so a
 // capitalised word without parameters ("#LOG") is none of them.
 //
-// The one hook: InterpretLine looks the command word up with
-// QelFindCoreCommand and, when it finds a handler, runs it with the
-// interpreter whose line runs (a root or a level); LineF and LineP of that
-// interpreter hold the line.  New core words are rows of KCoreWords in
-// uQelCoreCommands.cpp.
+// The one hook: InterpretLine hands the command word to QelRunCoreWord,
+// which runs the handler of its row with the interpreter whose line runs (a
+// root or a level); LineF and LineP of that interpreter hold the line.  New
+// core words are rows of KCoreWords in uQelCoreCommands.cpp, in the row form
+// of the modules (uQelModuleTables.h) with the interpreter in the place of a
+// module.
 #pragma once
 
+#include "uQelModuleTables.h"
+
+#include <QList>
 #include <QString>
 
 class TQelCustomInterpreter;
 
-using TQelCoreCommand = void (*)(TQelCustomInterpreter &AInter);
+// Runs the core word AWord on the line of AInter and answers true; false
+// for any other word.
+bool QelRunCoreWord(TQelCustomInterpreter &AInter, const QString &AWord);
 
-// The handler of a core word, compared exactly; nullptr for any other word.
-TQelCoreCommand QelFindCoreCommand(const QString &AWord);
+// The core words in table order, with their synopses.
+const QList<TQelTableEntry> &QelCoreWordEntries();
 
 // "~": the condition line of a conditional block.
 void CmdFilter(TQelCustomInterpreter &AInter);

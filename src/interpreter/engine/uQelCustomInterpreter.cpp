@@ -11,6 +11,8 @@
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // The words Execute runs before a command when it clears.
@@ -18,39 +20,14 @@ const char *const KClearWords[] = {"#text_clearall", "#kat_clearall", "#cmd_clea
                                    "#var_clearall",  "#val_clearall", "#sql_clearall",
                                    "#rights_clear"};
 
-// Counts one nested run of a root for the life of the object.
-class TRunDepthGuard {
-public:
-    explicit TRunDepthGuard(int &ADepth) : FDepth(ADepth) { ++FDepth; }
-    ~TRunDepthGuard() { --FDepth; }
-    TRunDepthGuard(const TRunDepthGuard &) = delete;
-    TRunDepthGuard &operator=(const TRunDepthGuard &) = delete;
-
-private:
-    int &FDepth;
-};
-
-// Puts the line word and parameter text back when it goes.
-class TQelLineGuard {
-public:
-    TQelLineGuard(QString &AWord, QString &AParams)
-        : FWord(AWord), FParams(AParams), FSavedWord(AWord), FSavedParams(AParams)
-    {
-    }
-    ~TQelLineGuard()
-    {
-        FWord = FSavedWord;
-        FParams = FSavedParams;
-    }
-    TQelLineGuard(const TQelLineGuard &) = delete;
-    TQelLineGuard &operator=(const TQelLineGuard &) = delete;
-
-private:
-    QString &FWord;
-    QString &FParams;
-    const QString FSavedWord;
-    const QString FSavedParams;
-};
+// Puts the line word and parameter text back when the guard goes.
+auto KeepLine(QString &AWord, QString &AParams)
+{
+    return qScopeGuard([&AWord, &AParams, word = AWord, params = AParams] {
+        AWord = word;
+        AParams = params;
+    });
+}
 
 } // namespace
 
@@ -90,7 +67,7 @@ void TQelCustomInterpreter::Execute(const QString &ACommand, bool AClear)
     TQelInterpreter &LRoot = *FInter;
     // A handler that runs a command mid-line reads its own line afterwards:
     // the clearing words and the run leave LineF and LineP as they were.
-    TQelLineGuard lineGuard(FLineF, FLineP);
+    const auto keepLine = KeepLine(FLineF, FLineP);
     if (AClear) {
         for (const char *LWord : KClearWords)
             InterpretLine(QString::fromLatin1(LWord));
@@ -119,7 +96,8 @@ void TQelCustomInterpreter::ExecuteCode(const QStringList &ACode)
 void TQelCustomInterpreter::RunWithEvents(const QString &AText)
 {
     TQelInterpreter &LRoot = *FInter;
-    TRunDepthGuard LDepth(LRoot.FRunDepth);
+    ++LRoot.FRunDepth;
+    const auto countRun = qScopeGuard([&LRoot] { --LRoot.FRunDepth; });
     if (LRoot.FRunDepth > TQelInterpreter::MaxRunDepth)
         LRoot.DoLog(QStringLiteral("E"),
                     QStringLiteral("commands nested deeper than %1 levels: ")
@@ -141,11 +119,8 @@ void TQelCustomInterpreter::interpret()
     // the line word and text of an outer run come back when it ends.
     TQelRunState LRun;
     FRuns.push_back(&LRun);
-    struct TPop {
-        std::vector<TQelRunState *> &Runs;
-        ~TPop() { Runs.pop_back(); }
-    } LPop{FRuns};
-    TQelLineGuard lineGuard(FLineF, FLineP);
+    const auto popRun = qScopeGuard([this] { FRuns.pop_back(); });
+    const auto keepLine = KeepLine(FLineF, FLineP);
 
     const QStringList LCode = FCode;
     const qsizetype LCount = LCode.size();
@@ -207,10 +182,8 @@ void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
     if (FLineF.isEmpty())
         return;
 
-    if (TQelCoreCommand LCore = QelFindCoreCommand(FLineF)) {
-        LCore(*this);
+    if (QelRunCoreWord(*this, FLineF))
         return;
-    }
     // The modules may change while a line runs (never in practice); walk a copy.
     const std::vector<TQelInterpreterCustomModule *> LModules = LRoot.Modules();
     for (TQelInterpreterCustomModule *LModule : LModules)

@@ -9,6 +9,7 @@
 #include "uQelValues.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 namespace {
 
@@ -27,8 +28,7 @@ QString Param(const QStringList &AParams, int AIndex)
 // Logs an "E" message, which raises.
 [[noreturn]] void LogError(TQelCustomInterpreter &AInter, const QString &AText)
 {
-    AInter.Inter()->DoLog(QStringLiteral("E"), AText);
-    throw EQelError(QStringLiteral("Error: ") + AText); // not reached: DoLog raises
+    AInter.Inter()->LogError(AText);
 }
 
 // $INTER(): the root's name.
@@ -130,14 +130,8 @@ QString TQelCustomInterpreter::ReplaceFunctionsRestricted(const QString &AText)
 {
     TQelInterpreter &LRoot = *FInter;
     ++LRoot.FRestrictedDepth;
-    try {
-        QString LResult = ReplaceFunctionsAt(AText, 0);
-        --LRoot.FRestrictedDepth;
-        return LResult;
-    } catch (...) {
-        --LRoot.FRestrictedDepth;
-        throw;
-    }
+    const auto leaveRestricted = qScopeGuard([&LRoot] { --LRoot.FRestrictedDepth; });
+    return ReplaceFunctionsAt(AText, 0);
 }
 
 QString TQelCustomInterpreter::ReplaceFunctionsAt(const QString &AText, int ADepth)

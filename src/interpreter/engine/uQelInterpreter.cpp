@@ -81,18 +81,27 @@ TQelInterpreterCustomModule &TQelInterpreter::RequireModule(const QString &AName
 
 void TQelInterpreter::DoLog(const QString &ALogType, const QString &ALogText)
 {
-    const bool LError = ALogType == u"E";
-    const QString LText =
-        LError && !FExceptionInfo.isEmpty() ? FExceptionInfo + QStringLiteral(" - ") + ALogText
-                                            : ALogText;
+    if (ALogType == u"E")
+        LogError(ALogText);
+    ReportLog(ALogType, ALogText);
+}
+
+void TQelInterpreter::LogError(const QString &ALogText)
+{
+    const QString text = FExceptionInfo.isEmpty()
+                             ? ALogText
+                             : FExceptionInfo + QStringLiteral(" - ") + ALogText;
+    ReportLog(QStringLiteral("E"), text);
+    FLastLoggedError = QStringLiteral("Error: ") + text;
+    throw EQelError(FLastLoggedError);
+}
+
+void TQelInterpreter::ReportLog(const QString &ALogType, const QString &AText)
+{
     if (OnLog && !(FLogHideCommand && ALogType == u"C"))
-        OnLog(this, ALogType, LText);
-    if ((FDebugLogActive && OnDebugLog) || (FSrvDebgLog && OnLog))
-        DebugLog(QStringLiteral("(") + ALogType + QStringLiteral(")  ") + LText);
-    if (LError) {
-        FLastLoggedError = QStringLiteral("Error: ") + LText;
-        throw EQelError(FLastLoggedError);
-    }
+        OnLog(this, ALogType, AText);
+    if (DebugLogWanted())
+        DebugLog(QStringLiteral("(") + ALogType + QStringLiteral(")  ") + AText);
 }
 
 void TQelInterpreter::DebugLog(const QString &AText)

@@ -84,6 +84,8 @@ public:
     // --- Services. ---------------------------------------------------------
     // Logs; an "E" message (prefixed with ExceptionInfo) raises "Error: ...".
     void DoLog(const QString &ALogType, const QString &ALogText);
+    // DoLog of an "E" message: logs it and raises, so it never returns.
+    [[noreturn]] void LogError(const QString &ALogText);
     void DebugLog(const QString &AText);
     // True when a debug log text would reach anyone (saves building it).
     bool DebugLogWanted() const { return (FDebugLogActive && OnDebugLog) || (FSrvDebgLog && OnLog); }
@@ -155,6 +157,8 @@ private:
     std::unique_ptr<QTimer> FTimer;
     QStringList FTimerCommandList;
     QString FLastLoggedError; // the last "Error: ..." DoLog raised
+    // Hands a message, as DoLog has prefixed it, to OnLog and the debug log.
+    void ReportLog(const QString &ALogType, const QString &AText);
     int FRunDepth = 0;
     int FRestrictedDepth = 0; // > 0 while a text from data is replaced
 };

@@ -8,7 +8,9 @@
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 
+#include <QScopeGuard>
 #include <algorithm>
+#include <utility>
 
 TQelInterpreterCustomModule::TQelInterpreterCustomModule() = default;
 TQelInterpreterCustomModule::~TQelInterpreterCustomModule() = default;
@@ -39,7 +41,10 @@ void TQelInterpreterCustomModule::DoModuleEvent(TQelCustomInterpreter *, TQelInt
 
 bool TQelInterpreterCustomModule::InterpretLine(TQelCustomInterpreter *AExecInter)
 {
-    TQelExecInterGuard LGuard(FExecInter, AExecInter);
+    // FExecInter goes back on every way out, so a nested line of this module
+    // ends with the outer level's interpreter in place.
+    TQelCustomInterpreter *const outer = std::exchange(FExecInter, AExecInter);
+    const auto restore = qScopeGuard([this, outer] { FExecInter = outer; });
     return DispatchWord(AExecInter->LineF());
 }
 
@@ -92,26 +97,6 @@ void TQelInterpreterCustomModule::AddFunction(
         return;
     FFunctions.insert(name, TQelFunctionEntry{std::move(AHandler), AFlags});
     FFunctionEntries.append(TQelTableEntry{name, ASynopsis, false, AFlags});
-}
-
-void TQelInterpreterCustomModule::RegisterWord(const QString &AWord, TQelWordHandler AHandler)
-{
-    AddWord(AWord, wkExact, QString(), [handler = std::move(AHandler)](int) { handler(); });
-}
-
-void TQelInterpreterCustomModule::RegisterIndexedWord(const QString &APrefix,
-                                                      TQelIndexedWordHandler AHandler)
-{
-    AddWord(APrefix, wkNumbered, QString(), std::move(AHandler));
-}
-
-void TQelInterpreterCustomModule::RegisterFunction(const QString &AName,
-                                                   TQelFunctionHandler AHandler, int AFlags)
-{
-    AddFunction(AName, AFlags, QString(),
-                [handler = std::move(AHandler)](const QString &, const QStringList &AParams) {
-                    return handler(AParams);
-                });
 }
 
 const TQelInterpreterCustomModule::TQelWordEntry *
@@ -170,154 +155,130 @@ TQelCustomInterpreter &TQelInterpreterCustomModule::ExecReader() const
     throw EQelError(QStringLiteral("module reads a line outside of a running command"));
 }
 
+// Every reader forwards to the reader of the same kind of the executing
+// interpreter (or of the root, outside a line); only the replaced string
+// forms differ: they replace the default too.
+
 bool TQelInterpreterCustomModule::FindParam(const QString &AName, QString &AParam)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    return LInter.FindParam(LInter.LineP(), AName, AParam);
+    return ExecReader().FindParam(AName, AParam);
 }
 
-bool TQelInterpreterCustomModule::FindParam(const QString &ALine, const QString &AName,
-                                            QString &AParam)
+bool TQelInterpreterCustomModule::FindParam(const QString &ALine, const QString &AName, QString &AParam)
 {
     return ExecReader().FindParam(ALine, AName, AParam);
 }
 
 QString TQelInterpreterCustomModule::FindParamString(const QString &AName, const QString &ADefault)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    return LInter.FindParamString(LInter.LineP(), AName, ADefault);
+    return ExecReader().FindParamString(AName, ADefault);
 }
 
-QString TQelInterpreterCustomModule::FindParamString(const QString &ALine, const QString &AName,
-                                                     const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamString(const QString &ALine, const QString &AName, const QString &ADefault)
 {
     return ExecReader().FindParamString(ALine, AName, ADefault);
 }
 
-QString TQelInterpreterCustomModule::FindParamStringLower(const QString &AName,
-                                                          const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringLower(const QString &AName, const QString &ADefault)
 {
-    return QelLower(FindParamString(AName, ADefault));
+    return ExecReader().FindParamStringLower(AName, ADefault);
 }
 
-QString TQelInterpreterCustomModule::FindParamStringLower(const QString &ALine,
-                                                          const QString &AName,
-                                                          const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringLower(const QString &ALine, const QString &AName,
+                                const QString &ADefault)
 {
-    return QelLower(FindParamString(ALine, AName, ADefault));
+    return ExecReader().FindParamStringLower(ALine, AName, ADefault);
 }
 
-QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &AName,
-                                                             const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &AName, const QString &ADefault)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    return FindParamStringReplaced(LInter.LineP(), AName, ADefault);
+    return FindParamStringReplaced(ExecReader().LineP(), AName, ADefault);
 }
 
-QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &ALine,
-                                                             const QString &AName,
-                                                             const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &ALine, const QString &AName,
+                                   const QString &ADefault)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    QString LValue;
-    if (!LInter.FindParam(ALine, AName, LValue))
-        LValue = ADefault;
-    return LInter.ReplaceFunctions(LValue);
+    TQelCustomInterpreter &reader = ExecReader();
+    return reader.ReplaceFunctions(reader.FindParamString(ALine, AName, ADefault));
 }
 
-QString TQelInterpreterCustomModule::FindParamStringReplacedLower(const QString &AName,
-                                                                  const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringReplacedLower(const QString &AName, const QString &ADefault)
 {
     return QelLower(FindParamStringReplaced(AName, ADefault));
 }
 
-QString TQelInterpreterCustomModule::FindParamStringReplacedLower(const QString &ALine,
-                                                                  const QString &AName,
-                                                                  const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringReplacedLower(const QString &ALine, const QString &AName,
+                                        const QString &ADefault)
 {
     return QelLower(FindParamStringReplaced(ALine, AName, ADefault));
 }
 
 int TQelInterpreterCustomModule::FindParamInteger(const QString &AName, int ADefault)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    return LInter.FindParamInteger(LInter.LineP(), AName, ADefault);
+    return ExecReader().FindParamInteger(AName, ADefault);
 }
 
-int TQelInterpreterCustomModule::FindParamInteger(const QString &ALine, const QString &AName,
-                                                  int ADefault)
+int TQelInterpreterCustomModule::FindParamInteger(const QString &ALine, const QString &AName, int ADefault)
 {
     return ExecReader().FindParamInteger(ALine, AName, ADefault);
 }
 
 int TQelInterpreterCustomModule::FindParamIntegerReplaced(const QString &AName, int ADefault)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    return LInter.FindParamIntegerReplaced(LInter.LineP(), AName, ADefault);
+    return FindParamIntegerReplaced(ExecReader().LineP(), AName, ADefault);
 }
 
-int TQelInterpreterCustomModule::FindParamIntegerReplaced(const QString &ALine,
-                                                          const QString &AName, int ADefault)
+int TQelInterpreterCustomModule::FindParamIntegerReplaced(const QString &ALine, const QString &AName, int ADefault)
 {
     return ExecReader().FindParamIntegerReplaced(ALine, AName, ADefault);
 }
 
 bool TQelInterpreterCustomModule::FindParamBoolean(const QString &AName, bool ADefault)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    return LInter.FindParamBoolean(LInter.LineP(), AName, ADefault);
+    return ExecReader().FindParamBoolean(AName, ADefault);
 }
 
-bool TQelInterpreterCustomModule::FindParamBoolean(const QString &ALine, const QString &AName,
-                                                   bool ADefault)
+bool TQelInterpreterCustomModule::FindParamBoolean(const QString &ALine, const QString &AName, bool ADefault)
 {
     return ExecReader().FindParamBoolean(ALine, AName, ADefault);
 }
 
 bool TQelInterpreterCustomModule::FindParamBooleanReplaced(const QString &AName, bool ADefault)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    return FindParamBooleanReplaced(LInter.LineP(), AName, ADefault);
+    return FindParamBooleanReplaced(ExecReader().LineP(), AName, ADefault);
 }
 
-bool TQelInterpreterCustomModule::FindParamBooleanReplaced(const QString &ALine,
-                                                           const QString &AName, bool ADefault)
+bool TQelInterpreterCustomModule::FindParamBooleanReplaced(const QString &ALine, const QString &AName, bool ADefault)
 {
-    return StrToBoolJN(FindParamStringReplaced(ALine, AName, BoolToYN(ADefault)));
+    return ExecReader().FindParamBooleanReplaced(ALine, AName, ADefault);
 }
 
 float TQelInterpreterCustomModule::FindParamSingle(const QString &AName, float ADefault)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    return LInter.FindParamSingle(LInter.LineP(), AName, ADefault);
+    return ExecReader().FindParamSingle(AName, ADefault);
 }
 
 float TQelInterpreterCustomModule::FindParamSingleReplaced(const QString &AName, float ADefault)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    return LInter.FindParamSingleReplaced(LInter.LineP(), AName, ADefault);
+    return FindParamSingleReplaced(ExecReader().LineP(), AName, ADefault);
 }
 
-float TQelInterpreterCustomModule::FindParamSingleReplaced(const QString &ALine,
-                                                           const QString &AName, float ADefault)
+float TQelInterpreterCustomModule::FindParamSingleReplaced(const QString &ALine, const QString &AName, float ADefault)
 {
     return ExecReader().FindParamSingleReplaced(ALine, AName, ADefault);
 }
 
 TColor TQelInterpreterCustomModule::FindParamColor(const QString &AName, TColor ADefault)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    return LInter.FindParamColor(LInter.LineP(), AName, ADefault);
+    return ExecReader().FindParamColor(AName, ADefault);
 }
 
 TQelPageCellType TQelInterpreterCustomModule::FindParamCelltype(const QString &AName)
 {
-    TQelCustomInterpreter &LInter = ExecReader();
-    return LInter.FindParamCelltype(LInter.LineP(), AName);
+    return ExecReader().FindParamCelltype(AName);
 }
 
-TQelPageCellType TQelInterpreterCustomModule::FindParamCelltype(const QString &ALine,
-                                                                const QString &AName)
+TQelPageCellType TQelInterpreterCustomModule::FindParamCelltype(const QString &ALine, const QString &AName)
 {
     return ExecReader().FindParamCelltype(ALine, AName);
 }

@@ -36,10 +36,6 @@ enum TQelCharCase { ccNormal, ccUpperCase, ccLowerCase };
 
 class TQelInterpreterCustomModule {
 public:
-    using TQelWordHandler = std::function<void()>;
-    using TQelIndexedWordHandler = std::function<void(int AIndex)>;
-    using TQelFunctionHandler = std::function<QString(const QStringList &AParams)>;
-
     TQelInterpreterCustomModule();
     virtual ~TQelInterpreterCustomModule();
     TQelInterpreterCustomModule(const TQelInterpreterCustomModule &) = delete;
@@ -117,18 +113,16 @@ protected:
                         });
         }
     }
-    // Words and functions without a table row.
-    void RegisterWord(const QString &AWord, TQelWordHandler AHandler);
-    void RegisterIndexedWord(const QString &APrefix, TQelIndexedWordHandler AHandler);
-    void RegisterFunction(const QString &AName, TQelFunctionHandler AHandler,
-                          int AFlags = qffNone);
     // Runs the handler of the word; false when the module has none.
     bool DispatchWord(const QString &AWord);
 
-    // --- Parameter readers (see the interpreter's readers). -----------------
-    // "executing": the LineP of FExecInter, read by FExecInter; "given": ALine,
-    // read by FExecInter; "root fallback": read by FInter when FExecInter is
-    // nil.  The executing and plain given forms need FExecInter.
+    // --- Parameter readers. ------------------------------------------------
+    // Each forwards to the interpreter's reader of the same kind, so names,
+    // quotes and conversions are the interpreter's.  Forms without ALine
+    // read the LineP of FExecInter; forms with ALine read ALine.  Both are
+    // read (and replaced) by FExecInter, or by the root FInter when no line
+    // runs (from ReplaceFunction or an event).  The replaced string forms
+    // replace ADefault too when the parameter is absent.
     bool FindParam(const QString &AName, QString &AParam);
     bool FindParam(const QString &ALine, const QString &AName, QString &AParam);
     QString FindParamString(const QString &AName, const QString &ADefault);
@@ -196,22 +190,4 @@ private:
     int FNextOrder = 0;
     QList<TQelTableEntry> FWordEntries;
     QList<TQelTableEntry> FFunctionEntries;
-};
-
-// Keeps FExecInter of a module for the life of one line and puts the earlier
-// value back on every way out.
-class TQelExecInterGuard {
-public:
-    TQelExecInterGuard(TQelCustomInterpreter *&AField, TQelCustomInterpreter *AValue)
-        : FField(AField), FSaved(AField)
-    {
-        FField = AValue;
-    }
-    ~TQelExecInterGuard() { FField = FSaved; }
-    TQelExecInterGuard(const TQelExecInterGuard &) = delete;
-    TQelExecInterGuard &operator=(const TQelExecInterGuard &) = delete;
-
-private:
-    TQelCustomInterpreter *&FField;
-    TQelCustomInterpreter *FSaved; // not owned
 };

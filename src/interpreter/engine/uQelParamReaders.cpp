@@ -28,6 +28,18 @@ float ToSingle(const QString &AText, float ADefault)
     return LValue ? float(*LValue) : ADefault;
 }
 
+// The value of AName in ALine converted by AConvert, its functions replaced
+// first when AReplaced; ADefault when the parameter is absent.
+template <class TResult, class TConvert>
+TResult ReadParam(TQelCustomInterpreter &AInter, const QString &ALine, const QString &AName,
+                  bool AReplaced, TResult ADefault, TConvert AConvert)
+{
+    QString value;
+    if (!TQelCustomInterpreter::FindParamIn(ALine, AName, value))
+        return ADefault;
+    return AConvert(AReplaced ? AInter.ReplaceFunctions(value) : value);
+}
+
 } // namespace
 
 bool TQelCustomInterpreter::FindParamIn(const QString &AZeile, const QString &AName,
@@ -108,16 +120,15 @@ int TQelCustomInterpreter::FindParamInteger(const QString &AName, int ADefault)
 int TQelCustomInterpreter::FindParamInteger(const QString &AZeile, const QString &AName,
                                             int ADefault)
 {
-    QString LValue;
-    return FindParamIn(AZeile, AName, LValue) ? ToInteger(LValue, ADefault) : ADefault;
+    return ReadParam(*this, AZeile, AName, false, ADefault,
+                     [ADefault](const QString &AValue) { return ToInteger(AValue, ADefault); });
 }
 
 int TQelCustomInterpreter::FindParamIntegerReplaced(const QString &AZeile, const QString &AName,
                                                     int ADefault)
 {
-    QString LValue;
-    return FindParamIn(AZeile, AName, LValue) ? ToInteger(ReplaceFunctions(LValue), ADefault)
-                                              : ADefault;
+    return ReadParam(*this, AZeile, AName, true, ADefault,
+                     [ADefault](const QString &AValue) { return ToInteger(AValue, ADefault); });
 }
 
 bool TQelCustomInterpreter::FindParamBoolean(const QString &AName, bool ADefault)
@@ -128,17 +139,14 @@ bool TQelCustomInterpreter::FindParamBoolean(const QString &AName, bool ADefault
 bool TQelCustomInterpreter::FindParamBoolean(const QString &AZeile, const QString &AName,
                                              bool ADefault)
 {
-    QString LValue;
-    return FindParamIn(AZeile, AName, LValue) ? StrToBoolJN(LValue) : ADefault;
+    return ReadParam(*this, AZeile, AName, false, ADefault, StrToBoolJN);
 }
 
+// Absent: ADefault itself (as the text "Y" or "N" it would replace to the same).
 bool TQelCustomInterpreter::FindParamBooleanReplaced(const QString &ALineP, const QString &AName,
                                                      bool ADefault)
 {
-    QString LValue;
-    if (!FindParamIn(ALineP, AName, LValue))
-        return ADefault;
-    return StrToBoolJN(ReplaceFunctions(LValue));
+    return ReadParam(*this, ALineP, AName, true, ADefault, StrToBoolJN);
 }
 
 float TQelCustomInterpreter::FindParamSingle(const QString &AName, float ADefault)
@@ -149,16 +157,15 @@ float TQelCustomInterpreter::FindParamSingle(const QString &AName, float ADefaul
 float TQelCustomInterpreter::FindParamSingle(const QString &AZeile, const QString &AName,
                                              float ADefault)
 {
-    QString LValue;
-    return FindParamIn(AZeile, AName, LValue) ? ToSingle(LValue, ADefault) : ADefault;
+    return ReadParam(*this, AZeile, AName, false, ADefault,
+                     [ADefault](const QString &AValue) { return ToSingle(AValue, ADefault); });
 }
 
 float TQelCustomInterpreter::FindParamSingleReplaced(const QString &AZeile, const QString &AName,
                                                      float ADefault)
 {
-    QString LValue;
-    return FindParamIn(AZeile, AName, LValue) ? ToSingle(ReplaceFunctions(LValue), ADefault)
-                                              : ADefault;
+    return ReadParam(*this, AZeile, AName, true, ADefault,
+                     [ADefault](const QString &AValue) { return ToSingle(AValue, ADefault); });
 }
 
 TColor TQelCustomInterpreter::FindParamColor(const QString &AName, TColor ADefault)
@@ -169,8 +176,7 @@ TColor TQelCustomInterpreter::FindParamColor(const QString &AName, TColor ADefau
 TColor TQelCustomInterpreter::FindParamColor(const QString &AZeile, const QString &AName,
                                              TColor ADefault)
 {
-    QString LValue;
-    return FindParamIn(AZeile, AName, LValue) ? StrToColor(LValue) : ADefault;
+    return ReadParam(*this, AZeile, AName, false, ADefault, StrToColor);
 }
 
 TQelPageCellType TQelCustomInterpreter::FindParamCelltype(const QString &AName)

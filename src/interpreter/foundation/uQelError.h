@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <optional>
 
 class EQelError : public std::exception {
 public:
@@ -18,6 +19,16 @@ private:
     QString FMessage;
     QByteArray FUtf8;
 };
+
+// *AValue; raises EQelError with AMessage, its "%1" standing for AText, when
+// AValue is empty (the throwing forms of the value layer).
+template <typename T>
+T QelValueOrRaise(const std::optional<T> &AValue, const char *AMessage, const QString &AText)
+{
+    if (!AValue)
+        throw EQelError(QString::fromLatin1(AMessage).arg(AText));
+    return *AValue;
+}
 
 // The message of the exception being handled, for event entries that report
 // an error and go on: an EQelError's message, another exception's what(), or

@@ -15,34 +15,138 @@
 namespace {
 
 // ===========================================================================
-// Cell type keywords
+// Keyword tables
 // ===========================================================================
 
-struct TCellWord {
-    const char16_t *word;
-    TQelPageCellType type;
+// How a keyword row is used.  A value's first row is its written form; a
+// later row of the same value is an alias that is only read.
+enum TKeywordUse {
+    kuBoth,  // read and written
+    kuRead,  // only read (an alias)
+    kuWrite, // only written (no reader takes it)
 };
 
-// Read forms; the first row of a type is also its written form.
-const TCellWord cCellWords[] = {
-    {u"header", ctHeader},         {u"lookup", ctLookup},         {u"curr", ctCurr},
-    {u"curr2", ctCurr},            {u"curr4", ctCurr4},           {u"int", ctInt},
-    {u"bool", ctBool},             {u"bool2", ctBool2},           {u"guid", ctGuid},
-    {u"link", ctLink},             {u"lookuplive", ctLookupLive}, {u"lookupstatus", ctLookupStatus},
-    {u"button", ctButton},         {u"iban", ctIBAN},             {u"date", ctDate},
-    {u"datemin", ctDateMin},       {u"datesec", ctDateSek},       {u"datesek", ctDateSek},
-    {u"color", ctColor},           {u"colorhex", ctColorHex},     {u"todo", ctTodo},
-    {u"memo", ctMemo},             {u"radio", ctRadio},           {u"triplus", ctTriPlus},
-    {u"triex", ctTriEx},           {u"boolinv", ctBoolInv},       {u"lookuptext", ctLookupText},
+template <class TValue> struct TKeyword {
+    const char16_t *word;
+    TValue value;
+    TKeywordUse use = kuBoth;
+};
+
+// The value of the first readable row whose word is AWord (compared
+// exactly); ADefault when there is none.
+template <class TValue, std::size_t N>
+TValue readKeyword(const TKeyword<TValue> (&ATable)[N], const QString &AWord, TValue ADefault)
+{
+    for (const TKeyword<TValue> &row : ATable)
+        if (row.use != kuWrite && AWord == QStringView(row.word))
+            return row.value;
+    return ADefault;
+}
+
+// The word of the first written row of AValue; ADefault when there is none.
+template <class TValue, std::size_t N>
+QString writeKeyword(const TKeyword<TValue> (&ATable)[N], TValue AValue,
+                     const QString &ADefault = QString())
+{
+    for (const TKeyword<TValue> &row : ATable)
+        if (row.use != kuRead && row.value == AValue)
+            return QString::fromUtf16(row.word);
+    return ADefault;
+}
+
+// ctText has no row: it is read from every other text and written empty.
+const TKeyword<TQelPageCellType> cCellWords[] = {
+    {u"header", ctHeader},
+    {u"lookup", ctLookup},
+    {u"curr", ctCurr},
+    {u"curr2", ctCurr, kuRead},
+    {u"curr4", ctCurr4},
+    {u"int", ctInt},
+    {u"bool", ctBool},
+    {u"bool2", ctBool2},
+    {u"guid", ctGuid},
+    {u"link", ctLink},
+    {u"lookuplive", ctLookupLive},
+    {u"lookupstatus", ctLookupStatus},
+    {u"button", ctButton},
+    {u"iban", ctIBAN},
+    {u"date", ctDate},
+    {u"datemin", ctDateMin},
+    {u"datesec", ctDateSek},
+    {u"datesek", ctDateSek, kuRead},
+    {u"multiline", ctMultiLine, kuWrite},
+    {u"color", ctColor},
+    {u"colorhex", ctColorHex},
+    {u"todo", ctTodo},
+    {u"memo", ctMemo},
+    {u"radio", ctRadio},
+    {u"triplus", ctTriPlus},
+    {u"triex", ctTriEx},
+    {u"boolinv", ctBoolInv},
+    {u"lookuptext", ctLookupText},
     {u"currint", ctCurrInt},
 };
 
+// Read lower-cased.  "l" reads as taExplicitLeft, and taLeftJustify is
+// written "l": no keyword reads as taLeftJustify.
+const TKeyword<TQelAlignment> cAlignmentWords[] = {
+    {u"l", taLeftJustify, kuWrite},
+    {u"r", taRightJustify},
+    {u"c", taCenter},
+    {u"d2", taDecimal2},
+    {u"d4", taDecimal4},
+    {u"el", taExplicitLeft},
+    {u"l", taExplicitLeft, kuRead},
+};
+
+// nvNone has no row: it is written empty.
+const TKeyword<TQelNullValueAction> cNullValueActionWords[] = {
+    {u"nv", nvValue},
+    {u"nvi", nvInsert},
+    {u"nvic", nvInsertChange},
+    {u"nvc", nvChange},
+};
+
+// Read lower-cased; every other text is ltSingle.
+const TKeyword<TQelGridLineType> cGridLineWords[] = {
+    {u"sf", ltSingle},
+    {u"ss", ltSingleStretch},
+    {u"mf", ltMulti},
+    {u"ms", ltMultiStretch},
+};
+
+// Read exactly; every other text is ocOnlyOpen.
+const TKeyword<TQelOpenCloseType> cOpenCloseWords[] = {
+    {u"c", ocOnlyClose},
+    {u"oc", ocOpenAndClose},
+};
+
+// Read lower-cased; every other text, the empty one included, is qg301.
+const TKeyword<TQelGeneration> cGenerationWords[] = {
+    {u"301", qg301},
+    {u"302", qg302},
+    {u"303", qg303},
+    {u"303qm", qg303QM},
+};
+
+// Read lower-cased; every other text is the ANSI code page.
+const TKeyword<TQelEncodingKind> cEncodingWords[] = {
+    {u"ansi", ekAnsi},
+    {u"ascii", ekAscii},
+    {u"utf8", ekUtf8},
+    {u"utf7", ekUtf7},
+    {u"unicode", ekUtf16LE},
+    {u"bigendianunicode", ekUtf16BE},
+};
+
+// The cell types are read often (every cell definition): hashed.
 const QHash<QString, TQelPageCellType> &cellTypeByWord()
 {
     static const QHash<QString, TQelPageCellType> table = [] {
         QHash<QString, TQelPageCellType> t;
-        for (const TCellWord &w : cCellWords)
-            t.insert(QString::fromUtf16(w.word), w.type);
+        for (const TKeyword<TQelPageCellType> &w : cCellWords)
+            if (w.use != kuWrite && !t.contains(QString::fromUtf16(w.word)))
+                t.insert(QString::fromUtf16(w.word), w.value);
         return t;
     }();
     return table;
@@ -102,113 +206,42 @@ TQelPageCellType StrToCellType(const QString &AText)
 
 QString CellTypeToStr(TQelPageCellType AType)
 {
-    if (AType == ctMultiLine)
-        return QStringLiteral("multiline");
-    for (const TCellWord &w : cCellWords)
-        if (w.type == AType)
-            return QString::fromUtf16(w.word);
-    return QString();
+    return writeKeyword(cCellWords, AType);
 }
 
 TQelAlignment StrToAlignment(const QString &AText, TQelAlignment ADefault)
 {
-    const QString t = AText.toLower();
-    if (t == u"l" || t == u"el")
-        return taExplicitLeft;
-    if (t == u"r")
-        return taRightJustify;
-    if (t == u"c")
-        return taCenter;
-    if (t == u"d2")
-        return taDecimal2;
-    if (t == u"d4")
-        return taDecimal4;
-    return ADefault;
+    return readKeyword(cAlignmentWords, AText.toLower(), ADefault);
 }
 
 QString AlignmentToStr(TQelAlignment AAlignment)
 {
-    switch (AAlignment) {
-    case taLeftJustify:
-        return QStringLiteral("l");
-    case taRightJustify:
-        return QStringLiteral("r");
-    case taCenter:
-        return QStringLiteral("c");
-    case taDecimal2:
-        return QStringLiteral("d2");
-    case taDecimal4:
-        return QStringLiteral("d4");
-    case taExplicitLeft:
-        return QStringLiteral("el");
-    }
-    return QStringLiteral("l");
+    return writeKeyword(cAlignmentWords, AAlignment, QStringLiteral("l"));
 }
 
 QString NullValueActionToStr(TQelNullValueAction AAction)
 {
-    switch (AAction) {
-    case nvNone:
-        return QString();
-    case nvValue:
-        return QStringLiteral("nv");
-    case nvInsert:
-        return QStringLiteral("nvi");
-    case nvInsertChange:
-        return QStringLiteral("nvic");
-    case nvChange:
-        return QStringLiteral("nvc");
-    }
-    return QString();
+    return writeKeyword(cNullValueActionWords, AAction);
 }
 
 TQelGridLineType StrToGridLineType(const QString &AText)
 {
-    const QString t = AText.toLower();
-    if (t == u"ss")
-        return ltSingleStretch;
-    if (t == u"mf")
-        return ltMulti;
-    if (t == u"ms")
-        return ltMultiStretch;
-    return ltSingle; // "sf" and every other text
+    return readKeyword(cGridLineWords, AText.toLower(), ltSingle);
 }
 
 TQelOpenCloseType StrToOpenCloseType(const QString &AText)
 {
-    if (AText == u"c")
-        return ocOnlyClose;
-    if (AText == u"oc")
-        return ocOpenAndClose;
-    return ocOnlyOpen;
+    return readKeyword(cOpenCloseWords, AText, ocOnlyOpen);
 }
 
 TQelGeneration StrToGeneration(const QString &AText)
 {
-    const QString t = AText.toLower();
-    if (t == u"302")
-        return qg302;
-    if (t == u"303")
-        return qg303;
-    if (t == u"303qm")
-        return qg303QM;
-    return qg301;
+    return readKeyword(cGenerationWords, AText.toLower(), qg301);
 }
 
 TQelEncoding StrToEncoding(const QString &AText)
 {
-    const QString t = AText.toLower();
-    if (t == u"ascii")
-        return TQelEncoding(ekAscii);
-    if (t == u"utf8")
-        return TQelEncoding(ekUtf8);
-    if (t == u"utf7")
-        return TQelEncoding(ekUtf7);
-    if (t == u"unicode")
-        return TQelEncoding(ekUtf16LE);
-    if (t == u"bigendianunicode")
-        return TQelEncoding(ekUtf16BE);
-    return TQelEncoding(ekAnsi); // "ansi" and every other text
+    return TQelEncoding(readKeyword(cEncodingWords, AText.toLower(), ekAnsi));
 }
 
 QString FieldTypeToStr(TFieldType AType)

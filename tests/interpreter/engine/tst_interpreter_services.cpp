@@ -19,12 +19,16 @@ class VarLikeModule : public TQelInterpreterCustomModule {
 public:
     VarLikeModule()
     {
-        for (const char *LWord : {"#text_clearall", "#kat_clearall", "#cmd_clearall",
-                                  "#var_clearall", "#val_clearall", "#sql_clearall",
-                                  "#rights_clear"}) {
-            const QString LText = QString::fromLatin1(LWord);
-            RegisterWord(LText, [this, LText] { Cleared.append(LText); });
-        }
+        static const TQelWordRow<VarLikeModule> words[] = {
+            {"#text_clearall", wkExact, "#text_clearall", &Clear},
+            {"#kat_clearall", wkExact, "#kat_clearall", &Clear},
+            {"#cmd_clearall", wkExact, "#cmd_clearall", &Clear},
+            {"#var_clearall", wkExact, "#var_clearall", &Clear},
+            {"#val_clearall", wkExact, "#val_clearall", &Clear},
+            {"#sql_clearall", wkExact, "#sql_clearall", &Clear},
+            {"#rights_clear", wkExact, "#rights_clear", &Clear},
+        };
+        RegisterWords(words);
     }
     QString GetCode(bool AClear) override
     {
@@ -39,6 +43,13 @@ public:
     }
     QString Buffer;
     QStringList Cleared;
+
+private:
+    // Records the clearing word it runs for.
+    static void Clear(VarLikeModule &AModule, int)
+    {
+        AModule.Cleared.append(AModule.FExecInter->LineF());
+    }
 };
 
 class InterpreterServices : public ::testing::Test {

@@ -141,11 +141,16 @@ class QueryModule : public TQelInterpreterCustomModule {
 public:
     QueryModule()
     {
-        RegisterWord(QStringLiteral("#q"), [this] {
-            SqlAndParams(QString(), QStringLiteral("I1~default"), QStringLiteral("select"));
-            Case = FindParamCharCase(QString(), QStringLiteral("cc"), ccNormal);
-            Replaced = FindParamStringReplaced(QStringLiteral("none"), QStringLiteral("$VAL(0)"));
-        });
+        static const TQelWordRow<QueryModule> words[] = {
+            {"#q", wkExact, "#q [cc=l|n|u] [PARAM=VALUE ...]", [](QueryModule &AModule, int) {
+                 AModule.SqlAndParams(QString(), QStringLiteral("I1~default"),
+                                      QStringLiteral("select"));
+                 AModule.Case = AModule.FindParamCharCase(QString(), QStringLiteral("cc"), ccNormal);
+                 AModule.Replaced = AModule.FindParamStringReplaced(QStringLiteral("none"),
+                                                                    QStringLiteral("$VAL(0)"));
+             }},
+        };
+        RegisterWords(words);
     }
     TQelCharCase Case = ccNormal;
     QString Replaced;
@@ -169,6 +174,78 @@ TEST(FindParam, ModuleReaders)
     EXPECT_EQ(LService.Bound, (QStringList{"I1~default:0=2", "I1~default:1="}));
     EXPECT_EQ(M->Case, ccNormal);
     QelSetQueryService(nullptr);
+}
+
+// Reads "x" with FindParamBooleanReplaced in all three module forms: on the
+// executing line ("#bools"), on a given line ("#bools" with Line), and on a
+// given line outside any line, by the root ("$BOOLS()").
+class BoolModule : public TQelInterpreterCustomModule {
+public:
+    BoolModule()
+    {
+        static const TQelWordRow<BoolModule> words[] = {
+            {"#bools", wkExact, "#bools [x=Y|N]", [](BoolModule &AModule, int) {
+                 AModule.Executing = AModule.FindParamBooleanReplaced(QStringLiteral("x"),
+                                                                      AModule.Default);
+                 AModule.Given = AModule.FindParamBooleanReplaced(AModule.Line, QStringLiteral("x"),
+                                                                  AModule.Default);
+             }},
+        };
+        static const TQelFunctionRow<BoolModule> functions[] = {
+            {"$BOOLS", qffNone, "$BOOLS()",
+             [](BoolModule &AModule, const QString &, const QStringList &) {
+                 return BoolToYN(AModule.FindParamBooleanReplaced(AModule.Line, QStringLiteral("x"),
+                                                                  AModule.Default));
+             }},
+        };
+        RegisterWords(words);
+        RegisterFunctions(functions);
+    }
+    QString Line;
+    bool Default = false;
+    bool Executing = false;
+    bool Given = false;
+};
+
+struct BoolCase {
+    const char *Line;
+    bool Default;
+    bool Expected;
+};
+
+// An absent parameter gives the default as it is; a present one, empty or
+// not, is replaced and read by the J/N rule.  The module's forms read
+// through the interpreter's reader and answer the same in every case.
+TEST(FindParam, BooleanReplacedOneRuleForInterpreterAndModule)
+{
+    const BoolCase KCases[] = {
+        {"a=1", true, true},        {"a=1", false, false},     // absent
+        {"x= y=2", true, false},                                // present and empty
+        {"y=2 x=", true, true},     {"y=2 x=", false, false},   // a key at the end is absent
+        {"x=$VAL(0)", false, true},                             // value 0 is "Y"
+        {"x=$VAL(1)", true, false},                             // value 1 is "N"
+        {"x=$VAL(9)", true, false},                             // no value 9: empty
+        {"x=\"$VAL(0)\"", false, true}, {"x=\"open", true, true},
+    };
+    qeltest::QslRoot Q;
+    auto module = std::make_unique<BoolModule>();
+    BoolModule *M = module.get();
+    Q.Root->RegisterModule(QStringLiteral("bools"), std::move(module));
+    Q.Root->SetValues(0, QStringLiteral("Y"));
+    Q.Root->SetValues(1, QStringLiteral("N"));
+    for (const BoolCase &c : KCases) {
+        const QString line = QString::fromLatin1(c.Line);
+        M->Line = line;
+        M->Default = c.Default;
+        EXPECT_EQ(Q.Root->FindParamBooleanReplaced(line, QStringLiteral("x"), c.Default), c.Expected)
+            << c.Line;
+        M->Executing = M->Given = !c.Expected;
+        EXPECT_EQ(Q.run(QStringLiteral("#bools ") + line), QString()) << c.Line;
+        EXPECT_EQ(M->Executing, c.Expected) << c.Line;
+        EXPECT_EQ(M->Given, c.Expected) << c.Line;
+        EXPECT_EQ(Q.Root->ReplaceFunctions(QStringLiteral("$BOOLS()")), BoolToYN(c.Expected))
+            << c.Line;
+    }
 }
 
 TEST(FindParam, VarsToStrings)

@@ -3,35 +3,55 @@
 
 TQelRecordingModule::TQelRecordingModule(QString ATag) : Tag(std::move(ATag))
 {
-    RegisterWord(QStringLiteral("#mark"), [this] {
-        Marks.append(Tag + u':' + FindParamStringReplaced(QStringLiteral("c"), QString()));
-    });
-    RegisterWord(QStringLiteral("#MARK_ALONE"), [this] { Marks.append(QStringLiteral("alone")); });
-    RegisterIndexedWord(QStringLiteral("#mark_idx"),
-                        [this](int AIndex) { Marks.append(QStringLiteral("idx%1").arg(AIndex)); });
-    RegisterWord(QStringLiteral("#mark_idx_x"), [this] { Marks.append(QStringLiteral("exact")); });
-    RegisterWord(QStringLiteral("#fail"), [this] {
-        FInter->DoLog(QStringLiteral("E"), FindParamStringReplaced(QStringLiteral("c"), QString()));
-    });
-    RegisterWord(QStringLiteral("#reenter"), [this] {
-        FExecInter->Execute(ReenterCode, false);
-        Marks.append(Tag + QStringLiteral(":after-reenter"));
-    });
-    RegisterWord(QStringLiteral("#nest"), [this] {
-        TQelInterpreterLevel::ExecInNewLevel(FindParamString(QStringLiteral("cmd"), QString()),
-                                             FExecInter, FInter);
-        Who.push_back(FExecInter);
-    });
-    RegisterWord(QStringLiteral("#who"), [this] { Who.push_back(FExecInter); });
-    RegisterFunction(QStringLiteral("$ECHO"), [this](const QStringList &AParams) {
-        const QString LText = AParams.join(u'|');
-        Calls.append(LText);
-        return LText;
-    });
-    RegisterFunction(QStringLiteral("$TAG"), [this](const QStringList &) { return Tag; });
-    RegisterFunction(
-        QStringLiteral("$RUNCODE"), [](const QStringList &) { return QStringLiteral("ran"); },
-        qffUnsafe);
+    using TModule = TQelRecordingModule;
+    static const TQelWordRow<TModule> words[] = {
+        {"#mark", wkExact, "#mark c=TEXT",
+         [](TModule &AModule, int) {
+             AModule.Marks.append(AModule.Tag + u':'
+                                  + AModule.FindParamStringReplaced(QStringLiteral("c"), QString()));
+         }},
+        {"#MARK_ALONE", wkExact, "#MARK_ALONE",
+         [](TModule &AModule, int) { AModule.Marks.append(QStringLiteral("alone")); }},
+        {"#mark_idx", wkNumbered, "#mark_idx[N]",
+         [](TModule &AModule, int AIndex) {
+             AModule.Marks.append(QStringLiteral("idx%1").arg(AIndex));
+         }},
+        {"#mark_idx_x", wkExact, "#mark_idx_x",
+         [](TModule &AModule, int) { AModule.Marks.append(QStringLiteral("exact")); }},
+        {"#fail", wkExact, "#fail c=MESSAGE",
+         [](TModule &AModule, int) {
+             AModule.FInter->DoLog(QStringLiteral("E"),
+                                   AModule.FindParamStringReplaced(QStringLiteral("c"), QString()));
+         }},
+        {"#reenter", wkExact, "#reenter",
+         [](TModule &AModule, int) {
+             AModule.FExecInter->Execute(AModule.ReenterCode, false);
+             AModule.Marks.append(AModule.Tag + QStringLiteral(":after-reenter"));
+         }},
+        {"#nest", wkExact, "#nest cmd=COMMAND",
+         [](TModule &AModule, int) {
+             TQelInterpreterLevel::ExecInNewLevel(
+                 AModule.FindParamString(QStringLiteral("cmd"), QString()), AModule.FExecInter,
+                 AModule.FInter);
+             AModule.Who.push_back(AModule.FExecInter);
+         }},
+        {"#who", wkExact, "#who",
+         [](TModule &AModule, int) { AModule.Who.push_back(AModule.FExecInter); }},
+    };
+    static const TQelFunctionRow<TModule> functions[] = {
+        {"$ECHO", qffNone, "$ECHO(P1, P2, ...)",
+         [](TModule &AModule, const QString &, const QStringList &AParams) {
+             const QString text = AParams.join(u'|');
+             AModule.Calls.append(text);
+             return text;
+         }},
+        {"$TAG", qffNone, "$TAG()",
+         [](TModule &AModule, const QString &, const QStringList &) { return AModule.Tag; }},
+        {"$RUNCODE", qffUnsafe, "$RUNCODE()",
+         [](TModule &, const QString &, const QStringList &) { return QStringLiteral("ran"); }},
+    };
+    RegisterWords(words);
+    RegisterFunctions(functions);
 }
 
 void TQelRecordingModule::DoModuleEvent(TQelCustomInterpreter *, TQelInterpreterEvent AEvent,

@@ -13,9 +13,14 @@ class TTouchModule : public TQelInterpreterCustomModule {
 public:
     TTouchModule()
     {
-        RegisterFunction(
-            "$TOUCH", [this](const QStringList &) { ++Calls; return QStringLiteral("touched"); },
-            qffUnsafe);
+        static const TQelFunctionRow<TTouchModule> functions[] = {
+            {"$TOUCH", qffUnsafe, "$TOUCH()",
+             [](TTouchModule &AModule, const QString &, const QStringList &) {
+                 ++AModule.Calls;
+                 return QStringLiteral("touched");
+             }},
+        };
+        RegisterFunctions(functions);
     }
     int Calls = 0;
 };
