@@ -80,6 +80,14 @@ bool ReadOptions(const QStringList &AArgs, TOptions &AOptions)
     return AOptions.Positional.size() == 3;
 }
 
+// The database the login dialog would preselect: [DB] "default".
+int DefaultDbNumber(const QString &AIni)
+{
+    TStringIniFile ini(AIni);
+    const int n = ini.ReadInteger(QStringLiteral("DB"), QStringLiteral("default"), 1);
+    return n > 0 ? n : 1;
+}
+
 // Message boxes of the data module go to standard error.
 class TConsoleShell : public TQelShellServices {
 public:
@@ -89,7 +97,7 @@ public:
     }
 };
 
-int Run(const TOptions &AOptions)
+int Run(const TOptions &AOptions, TQelShellServices &AShell)
 {
     TDataHistCmdIx command;
     if (!DataHistCmdIxFromName(AOptions.Positional.at(1), command))
@@ -103,6 +111,7 @@ int Run(const TOptions &AOptions)
         data = std::make_unique<TdataMain>(
             TdataMain::TPlaces{QFileInfo(ini).absolutePath(), ini, QString()});
         try {
+            AShell.SetLoginValues(DefaultDbNumber(ini), QString(), QString());
             data->InitWithoutLogin();
         } catch (const EQelError &e) {
             return Fail(StartupFailureText() + QStringLiteral(": ") + e.Message());
@@ -135,7 +144,7 @@ int main(int argc, char **argv)
     TQelDataLayer layer;
     TConsoleShell shell;
     QelSetShellServices(&shell);
-    const int result = Run(options);
+    const int result = Run(options, shell);
     QelSetShellServices(nullptr);
     return result;
 }
