@@ -7,6 +7,7 @@
 #include "uQStringPrint.h"
 #include "uQelError.h"
 #include "udataHistSql.h"
+#include "uTestShell.h"
 
 using namespace qeltest;
 using enum TDataHistCmdIx;
@@ -200,6 +201,34 @@ TEST_P(HistSqlLog, RunnerLogsByteForByte)
     } catch (const EQelError &e) {
         EXPECT_EQ(e.Message(), "Connection not found: nowhere");
     }
+}
+
+// Statements run as written and still wait for the "Exec" confirmation; a
+// skipped one counts -1 rows and writes nothing.
+TEST_P(HistSqlLog, ExecuteConfirmationStillApplies)
+{
+    qeldatatest::TTestShell shell;
+    StartPlatform(Generation::qg303);
+    Exec({"create table a (x int)"});
+    shell.MainWindow = true;
+    shell.Checked[int(TQelDebugKind::dkExec)] = true;
+    shell.ExecuteAnswer = false;
+    EXPECT_EQ(TDataHistSql::ExecuteScript("default", "sqlite", "insert into a values (1);\r\n"
+                                          "insert into a values (2);",
+                                          false, false)
+                  .toStdString(),
+              ("insert into a values (1);\r\n\r\n>>> Rows affected: -1" + CSep +
+               "insert into a values (2);;\r\n\r\n>>> Rows affected: -1" + CSep)
+                  .toStdString());
+    ASSERT_EQ(shell.Confirmations.size(), 2);
+    EXPECT_TRUE(shell.Confirmations.at(0).startsWith("Debug Exec\ninsert into a values (1)"))
+        << shell.Confirmations.at(0).toStdString();
+    EXPECT_EQ(One("select count(*) from a"), "0");
+    shell.ExecuteAnswer = true;
+    TDataHistSql::ExecuteScript("default", "sqlite", "insert into a values (3);", false, false);
+    EXPECT_EQ(One("select count(*) from a"), "1");
+    shell.MainWindow = false;
+    FDm.reset();
 }
 
 // The statement of the code editor's history page, run with its k_id.
