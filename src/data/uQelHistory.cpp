@@ -184,11 +184,18 @@ void TQelHistory::FindGridRecord(TRecord &ARecord) const
     ARecord.Table = FSegment.DataTable(q);
     ARecord.Key = FSegment.DataKey(q);
     ARecord.Con = FSegment.QelConName(q);
+    TakeKeyColumn(row, ARecord);
+}
+
+// The value from the first column named like the key, in the row; the key
+// becomes that column's Y field name.
+void TQelHistory::TakeKeyColumn(int ARow, TRecord &ARecord) const
+{
     const int keyCol = ColumnNamed(FSegment, ARecord.Key);
-    if (keyCol >= 0) {
-        ARecord.Value = FSegment.CellText(keyCol, row);
-        ARecord.Key = FSegment.CellYFieldName(keyCol);
-    }
+    if (keyCol < 0)
+        return;
+    ARecord.Value = FSegment.CellText(keyCol, ARow);
+    ARecord.Key = FSegment.CellYFieldName(keyCol);
 }
 
 // Data source 0 of an xgrid (and every xxgrid record): the key column is
@@ -205,11 +212,7 @@ void TQelHistory::FindXGridRecord(TRecord &ARecord, bool AXX) const
             return;
         ARecord.Table = FSegment.DataTable(q);
         ARecord.Key = FSegment.DataKey(q);
-        const int keyCol = ColumnNamed(FSegment, ARecord.Key);
-        if (keyCol >= 0) {
-            ARecord.Value = FSegment.CellText(keyCol, row);
-            ARecord.Key = FSegment.CellYFieldName(keyCol);
-        }
+        TakeKeyColumn(row, ARecord);
         return;
     }
     ARecord.Table = FSegment.DataTable(0);

@@ -75,6 +75,7 @@ private:
     void FindMemoRecord(TRecord &ARecord) const;
     void FindGridRecord(TRecord &ARecord) const;
     void FindXGridRecord(TRecord &ARecord, bool AXX) const;
+    void TakeKeyColumn(int ARow, TRecord &ARecord) const;
     void InterNeedCode(const QString &AName, QStringList &ACode);
     void InterLog(const QString &ALogType, const QString &ALogText);
 

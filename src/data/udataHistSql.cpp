@@ -166,6 +166,13 @@ struct TTriggerParts {
             values << APrefix + entry;
         return values.join(QStringLiteral(", "));
     }
+    // "insert into H", "  (C)", "values", "  (V(prefix));"
+    QStringList InsertValues(const QString &APrefix) const
+    {
+        return {QStringLiteral("insert into ") + Def.History,
+                QStringLiteral("  (") + Columns + u')', QStringLiteral("values"),
+                QStringLiteral("  (") + Values(APrefix) + QStringLiteral(");")};
+    }
 };
 
 bool ReadTrigger(const QString &ATableDef, const QString &AConName, TTriggerParts &AParts)
@@ -183,17 +190,11 @@ QString GetEventTrigger(const QString &ATableDef, const QString &AConName, const
     if (!ReadTrigger(ATableDef, AConName, p))
         return QString();
     const QString &t = p.Def.Table;
-    return QelJoinLines({
-        QStringLiteral("create trigger ") + t + QStringLiteral("_trig_") + AEvent,
-        QStringLiteral("  before ") + AEvent + ASuffix,
-        QStringLiteral("  on ") + t,
-        AOpening,
-        QStringLiteral("insert into ") + p.Def.History,
-        QStringLiteral("  (") + p.Columns + u')',
-        QStringLiteral("values"),
-        QStringLiteral("  (") + p.Values(QStringLiteral("new.")) + QStringLiteral(");"),
-        AClosing + u';',
-    });
+    return QelJoinLines(QStringList{QStringLiteral("create trigger ") + t +
+                                        QStringLiteral("_trig_") + AEvent,
+                                    QStringLiteral("  before ") + AEvent + ASuffix,
+                                    QStringLiteral("  on ") + t, AOpening}
+                        << p.InsertValues(QStringLiteral("new.")) << AClosing + u';');
 }
 
 QString GetSqliteInsertTrigger(const QString &ATableDef, const QString &AConName)
@@ -221,16 +222,11 @@ QString GetTriggerFb(const QString &ATableDef, const QString &AConName)
     if (!ReadTrigger(ATableDef, AConName, p))
         return QString();
     const QString &t = p.Def.Table;
-    return QelJoinLines({
-        QStringLiteral("create trigger ") + t + QStringLiteral("_trig for ") + t,
-        QStringLiteral("  before insert or update"),
-        QStringLiteral("as begin"),
-        QStringLiteral("insert into ") + p.Def.History,
-        QStringLiteral("  (") + p.Columns + u')',
-        QStringLiteral("values"),
-        QStringLiteral("  (") + p.Values(QStringLiteral("new.")) + QStringLiteral(");"),
-        QStringLiteral("end;"),
-    });
+    return QelJoinLines(QStringList{QStringLiteral("create trigger ") + t +
+                                        QStringLiteral("_trig for ") + t,
+                                    QStringLiteral("  before insert or update"),
+                                    QStringLiteral("as begin")}
+                        << p.InsertValues(QStringLiteral("new.")) << QStringLiteral("end;"));
 }
 
 // The function body is dollar-quoted with the table name as its tag.
@@ -240,18 +236,13 @@ QString GetFunctionPg(const QString &ATableDef, const QString &AConName)
     if (!ReadTrigger(ATableDef, AConName, p))
         return QString();
     const QString &t = p.Def.Table;
-    return QelJoinLines({
-        QStringLiteral("create function ") + t + QStringLiteral("_trig_proc() returns trigger as $") +
-            t + u'$',
-        QStringLiteral("begin"),
-        QStringLiteral("insert into ") + p.Def.History,
-        QStringLiteral("  (") + p.Columns + u')',
-        QStringLiteral("values"),
-        QStringLiteral("  (") + p.Values(QStringLiteral("new.")) + QStringLiteral(");"),
-        QStringLiteral("return new;"),
-        QStringLiteral("end;"),
-        u'$' + t + QStringLiteral("$ language plpgsql;"),
-    });
+    return QelJoinLines(QStringList{QStringLiteral("create function ") + t +
+                                        QStringLiteral("_trig_proc() returns trigger as $") + t +
+                                        u'$',
+                                    QStringLiteral("begin")}
+                        << p.InsertValues(QStringLiteral("new."))
+                        << QStringList{QStringLiteral("return new;"), QStringLiteral("end;"),
+                                       u'$' + t + QStringLiteral("$ language plpgsql;")});
 }
 
 QString GetTriggerPg(const QString &ATableDef, const QString &AConName)
@@ -293,17 +284,11 @@ QString GetTriggerOracle(const QString &ATableDef, const QString &AConName)
     if (!ReadTrigger(ATableDef, AConName, p))
         return QString();
     const QString &t = p.Def.Table;
-    return QelJoinLines({
-        QStringLiteral("create or replace trigger ") + t + QStringLiteral("_trig "),
-        QStringLiteral("  before insert or update on ") + t,
-        QStringLiteral("for each row"),
-        QStringLiteral("begin"),
-        QStringLiteral("insert into ") + p.Def.History,
-        QStringLiteral("  (") + p.Columns + u')',
-        QStringLiteral("values"),
-        QStringLiteral("  (") + p.Values(QStringLiteral(":new.")) + QStringLiteral(");"),
-        QStringLiteral("end;;"),
-    });
+    return QelJoinLines(QStringList{QStringLiteral("create or replace trigger ") + t +
+                                        QStringLiteral("_trig "),
+                                    QStringLiteral("  before insert or update on ") + t,
+                                    QStringLiteral("for each row"), QStringLiteral("begin")}
+                        << p.InsertValues(QStringLiteral(":new.")) << QStringLiteral("end;;"));
 }
 
 QString GetDropTable(const QString &ATableDef, const QString &AConName, bool AHistory)
