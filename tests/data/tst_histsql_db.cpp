@@ -147,6 +147,12 @@ TEST_P(HistSqlLog, RunnerLogsByteForByte)
          "insert into a values (1); insert into a values (2);\r\n\r\n>>> Rows affected: 1" + CSep +
              "select count(*) -- first; second\r\nfrom a;\r\n\r\n>>> Rows affected: 0" + CSep,
          "2"},
+        {"a statement that is no insert, update or delete changed no row", "sqlite", false,
+         "insert into a values (1);\r\ncreate index a_ix on a (x);\r\ndrop index a_ix;",
+         "insert into a values (1);\r\n\r\n>>> Rows affected: 1" + CSep +
+             "create index a_ix on a (x);\r\n\r\n>>> Rows affected: 0" + CSep +
+             "drop index a_ix;;\r\n\r\n>>> Rows affected: 0" + CSep,
+         "1"},
         {"a failing statement aborts the script", "sqlite", false,
          "insert into nothere values (1);\r\ninsert into a values (1);",
          "insert into nothere values (1);\r\n\r\n>>> Error: no such table: nothere\r\n"
