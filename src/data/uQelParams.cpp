@@ -106,6 +106,16 @@ void TQelParams::SetSql(const QString &ASql)
     Close();
 }
 
+void TQelParams::SetSqlAsWritten(const QString &ASql)
+{
+    Unprepare();
+    FSql = ASql;
+    FScan = TQelSqlScan{};
+    FScan.Positional = ASql;
+    FValues.clear();
+    Close();
+}
+
 void TQelParams::Prepare()
 {
     if (!FQelDbCon)
@@ -390,6 +400,9 @@ int TQelParams::ExecuteSqliteScript()
         tail = next;
         if (!stmt)
             continue; // only blanks or a comment
+        // sqlite3_changes keeps the count of the last insert, update or
+        // delete; a statement of another kind (DDL) changed no row.
+        const sqlite3_int64 totalBefore = sqlite3_total_changes64(handle);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
@@ -398,7 +411,8 @@ int TQelParams::ExecuteSqliteScript()
             sqlite3_finalize(stmt);
             throw EQelError(msg);
         }
-        rows = sqlite3_stmt_readonly(stmt) ? rows : sqlite3_changes(handle);
+        if (!sqlite3_stmt_readonly(stmt))
+            rows = sqlite3_total_changes64(handle) == totalBefore ? 0 : sqlite3_changes(handle);
         sqlite3_finalize(stmt);
     }
     return rows;

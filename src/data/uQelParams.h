@@ -49,6 +49,9 @@ public:
     // keep their values.
     void SetSql(const QString &ASql);
     const QString &Sql() const { return FSql; }
+    // Sets a text that runs exactly as written, with no parameters: colons
+    // in it (a trigger's ":new.", a label) are no placeholders.
+    void SetSqlAsWritten(const QString &ASql);
     // Prepares the statement on the connection now (texts with placeholders).
     void Prepare();
     bool Prepared() const { return bool(FQuery); }

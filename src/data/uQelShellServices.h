@@ -11,6 +11,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The main window's debug check boxes "Exec", "Select", "Upsert".
 enum class TQelDebugKind { dkExec, dkSelect, dkUpsert };
 
@@ -57,6 +59,11 @@ public:
     virtual void Terminate() {}
     // The main window's DoubleClickSclale ([SYS] DCScale).
     virtual void SetDoubleClickScale(int /*APercent*/) {}
+    // The main window's Scale (1 for 100 %; 1 without a main window).
+    virtual double MainScale() const { return 1.0; }
+    // The shell's scale helper: scales APanel and everything below it to
+    // AFactor from their design values.
+    virtual void ScalePanel(QWidget * /*APanel*/, double /*AFactor*/) {}
 
 private:
     int FDbNumber = 0;

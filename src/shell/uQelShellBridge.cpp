@@ -7,6 +7,7 @@
 #include "foQelDbDebug.h"
 #include "uQelClientTab.h"
 #include "uQelLoginResults.h"
+#include "uQelScale.h"
 
 #include <QCheckBox>
 #include "uQelError.h"
@@ -121,6 +122,16 @@ void TQelShellBridge::Terminate()
 void TQelShellBridge::SetDoubleClickScale(int APercent)
 {
     FMain->SetDoubleClickSclale(APercent);
+}
+
+double TQelShellBridge::MainScale() const
+{
+    return FMain->Scale();
+}
+
+void TQelShellBridge::ScalePanel(QWidget *APanel, double AFactor)
+{
+    QelApplyScale(APanel, AFactor);
 }
 
 void QelShellMessage(const QString &AText)

@@ -39,6 +39,8 @@ public:
     void ShowMessage(const QString &AText) override;
     void Terminate() override;
     void SetDoubleClickScale(int APercent) override;
+    double MainScale() const override;
+    void ScalePanel(QWidget *APanel, double AFactor) override;
 
 private:
     TfrmMain *FMain; // not owned
