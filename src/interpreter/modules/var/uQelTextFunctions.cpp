@@ -1,0 +1,532 @@
+// This file contains the text functions of the variables module.
+#include "uQelTextFunctions.h"
+
+#include "uQelFunctionParams.h"
+#include "uQelTextRules.h"
+#include "uQelValues.h"
+#include "uQelVarModule.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr qint32 KMaxInt = std::numeric_limits<qint32>::max();
+
+// --- Character sets of the filters ------------------------------------------------
+
+// "A".."Z", "a".."z" and the seven German letters above 127.
+bool IsLetter(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+        return true;
+    switch (c) {
+    case 196: case 214: case 220: case 223: case 228: case 246: case 252:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsDigit(QChar AChar)
+{
+    return AChar.unicode() >= u'0' && AChar.unicode() <= u'9';
+}
+
+// The expansion of an umlaut or "ß"; nullptr for every other character.
+const char16_t *UmlautExpansion(QChar AChar)
+{
+    switch (AChar.unicode()) {
+    case 196: return u"Ae";
+    case 214: return u"Oe";
+    case 220: return u"Ue";
+    case 223: return u"ss";
+    case 228: return u"ae";
+    case 246: return u"oe";
+    case 252: return u"ue";
+    default: return nullptr;
+    }
+}
+
+enum TCharSet { csLetters, csLettersDigits, csNot191, csNothing };
+enum TCharCase { ccKeep, ccLower, ccUpper };
+
+struct TOnlyCharMode {
+    const char *Name;
+    TCharSet Set;
+    bool Umlauts;
+    TCharCase Case;
+};
+
+const TOnlyCharMode KOnlyCharModes[] = {
+    {"", csLetters, false, ccKeep},
+    {"charnum", csLettersDigits, false, ccKeep},
+    {"low", csLetters, false, ccLower},
+    {"lower", csLetters, false, ccLower},
+    {"upp", csLetters, false, ccUpper},
+    {"upper", csLetters, false, ccUpper},
+    {"charnumlow", csLettersDigits, false, ccLower},
+    {"charnumlower", csLettersDigits, false, ccLower},
+    {"charnumupp", csLettersDigits, false, ccUpper},
+    {"charnumupper", csLettersDigits, false, ccUpper},
+    {"uml", csLetters, true, ccKeep},
+    {"umlcharnum", csLettersDigits, true, ccKeep},
+    {"umllow", csLetters, true, ccLower},
+    {"umllower", csLetters, true, ccLower},
+    {"umlupp", csLetters, true, ccUpper},
+    {"umlupper", csLetters, true, ccUpper},
+    {"umlcharnumlow", csLettersDigits, true, ccLower},
+    {"umlcharnumlower", csLettersDigits, true, ccLower},
+    {"umlcharnumupp", csLettersDigits, true, ccUpper},
+    {"umlcharnumupper", csLettersDigits, true, ccUpper},
+    {"no191", csNot191, false, ccKeep},
+    {"not191", csNot191, false, ccKeep},
+};
+
+TOnlyCharMode FindOnlyCharMode(const QString &AMode)
+{
+    for (const TOnlyCharMode &mode : KOnlyCharModes)
+        if (AMode == QLatin1String(mode.Name))
+            return mode;
+    return {"", csNothing, false, ccKeep};
+}
+
+bool InSet(QChar AChar, TCharSet ASet)
+{
+    switch (ASet) {
+    case csLetters: return IsLetter(AChar);
+    case csLettersDigits: return IsLetter(AChar) || IsDigit(AChar);
+    case csNot191: return AChar.unicode() != 191;
+    case csNothing: break;
+    }
+    return false;
+}
+
+QChar InCase(QChar AChar, TCharCase ACase)
+{
+    switch (ACase) {
+    case ccLower: return AChar.toLower();
+    case ccUpper: return AChar.toUpper();
+    case ccKeep: break;
+    }
+    return AChar;
+}
+
+// --- $STREXTR ---------------------------------------------------------------------------
+
+// The 0-based index of the last place where the whole marker stands, -1
+// when it stands nowhere; an empty marker stands at the last character.
+qsizetype LastMarker(const QString &AText, const QString &AMarker)
+{
+    if (AMarker.isEmpty())
+        return AText.size() - 1;
+    return AText.lastIndexOf(AMarker);
+}
+
+qsizetype FirstMarker(const QString &AText, const QString &AMarker)
+{
+    return AMarker.isEmpty() ? -1 : AText.indexOf(AMarker);
+}
+
+// --- File names -------------------------------------------------------------------------
+
+bool IsPathDelim(QChar AChar)
+{
+    return AChar == u'\\' || AChar == u'/';
+}
+
+bool IsPathOrDriveDelim(QChar AChar)
+{
+    return IsPathDelim(AChar) || AChar == u':';
+}
+
+// The 0-based index of the last folder or drive delimiter, -1 when none.
+qsizetype LastPathDelim(const QString &AFileName)
+{
+    for (qsizetype i = AFileName.size() - 1; i >= 0; --i)
+        if (IsPathOrDriveDelim(AFileName.at(i)))
+            return i;
+    return -1;
+}
+
+// --- $STROP -----------------------------------------------------------------------------
+
+QString Quoted(const QString &AText, QChar AQuote)
+{
+    QString inner = AText;
+    inner.replace(AQuote, QString(2, AQuote));
+    return AQuote + inner + AQuote;
+}
+
+QString Unquoted(const QString &AText, QChar AQuote)
+{
+    if (AText.size() < 2 || AText.front() != AQuote || AText.back() != AQuote)
+        return AText;
+    QString inner = AText.mid(1, AText.size() - 2);
+    inner.replace(QString(2, AQuote), QString(AQuote));
+    return inner;
+}
+
+// --- $CHR -------------------------------------------------------------------------------
+
+struct TChrKeyword {
+    const char *Keyword;
+    const char16_t *Text;
+};
+
+const TChrKeyword KChrKeywords[] = {
+    {"crlf", u"\r\n"}, {"lfcr", u"\r\n"}, {"cr", u"\r"}, {"lf", u"\n"}, {"tab", u"\t"},
+    {"quote", u"'"}, {"dquote", u"\""}, {"space", u" "}, {"leer", u" "}, {"comma", u","},
+    {"komma", u","}, {"questionmark", u"?"}, {"qmark", u"?"}, {"frage", u"?"},
+    {"fragezeichen", u"?"}, {"bro", u"("}, {"bracket_open", u"("}, {"brc", u")"},
+    {"bracket_close", u")"}, {"dollar", u"$"},
+};
+
+} // namespace
+
+// --- Shared text operations ----------------------------------------------------------
+
+QString QelCopy(const QString &AText, qint64 AStart, qint64 ACount)
+{
+    const qint64 length = AText.size();
+    const qint64 from = AStart < 1 ? 0 : std::min(AStart - 1, length);
+    const qint64 count = ACount < 0 ? 0 : std::min(ACount, length - from);
+    return AText.mid(from, count);
+}
+
+QString QelPadText(const QString &AText, int ALength, bool ALeft, const QString &AFill)
+{
+    const qsizetype missing = qsizetype(ALength) - AText.size();
+    if (missing <= 0 || AFill.isEmpty())
+        return AText;
+    const qsizetype whole = missing / AFill.size();
+    const QString cut = AFill.left(missing % AFill.size());
+    QString result;
+    result.reserve(ALength);
+    if (ALeft) {
+        // The cut repetition is the last one put in front: it stands first.
+        result += cut;
+        for (qsizetype i = 0; i < whole; ++i)
+            result += AFill;
+        result += AText;
+    } else {
+        result += AText;
+        for (qsizetype i = 0; i < whole; ++i)
+            result += AFill;
+        result += cut;
+    }
+    return result;
+}
+
+QString QelReplaceText(const QString &AText, const QString &AOld, const QString &ANew, bool AAll,
+                       bool AIgnoreCase)
+{
+    if (AOld.isEmpty())
+        return AText;
+    // Upper-casing goes character by character, so positions stay the same.
+    const QString haystack = AIgnoreCase ? QelUpper(AText) : AText;
+    const QString needle = AIgnoreCase ? QelUpper(AOld) : AOld;
+    QString result;
+    qsizetype from = 0;
+    qsizetype found = haystack.indexOf(needle, from);
+    while (found >= 0) {
+        result += QStringView(AText).mid(from, found - from);
+        result += ANew;
+        from = found + needle.size();
+        if (!AAll)
+            break;
+        found = haystack.indexOf(needle, from);
+    }
+    if (from == 0)
+        return AText;
+    result += QStringView(AText).mid(from);
+    return result;
+}
+
+QString QelExtractFilePath(const QString &AFileName)
+{
+    return AFileName.left(LastPathDelim(AFileName) + 1);
+}
+
+QString QelExtractFileDir(const QString &AFileName)
+{
+    qsizetype end = LastPathDelim(AFileName) + 1; // characters kept
+    // A trailing folder delimiter goes, unless it follows a drive or another
+    // delimiter ("C:\" and "\\" keep theirs).
+    if (end > 1 && IsPathDelim(AFileName.at(end - 1)) && !IsPathOrDriveDelim(AFileName.at(end - 2)))
+        --end;
+    return AFileName.left(end);
+}
+
+QString QelExtractFileDrive(const QString &AFileName)
+{
+    if (AFileName.size() >= 2 && AFileName.at(1) == u':')
+        return AFileName.left(2);
+    if (AFileName.size() >= 2 && IsPathDelim(AFileName.at(0)) && IsPathDelim(AFileName.at(1))) {
+        // "\\server\share": up to the delimiter after the share.
+        int delims = 0;
+        qsizetype i = 2;
+        for (; i < AFileName.size(); ++i) {
+            if (IsPathDelim(AFileName.at(i)) && ++delims == 2)
+                break;
+        }
+        return AFileName.left(i);
+    }
+    return QString();
+}
+
+QString QelExtractFileName(const QString &AFileName)
+{
+    return AFileName.mid(LastPathDelim(AFileName) + 1);
+}
+
+QString QelExtractFileExt(const QString &AFileName)
+{
+    for (qsizetype i = AFileName.size() - 1; i >= 0; --i) {
+        const QChar c = AFileName.at(i);
+        if (c == u'.')
+            return AFileName.mid(i);
+        if (IsPathOrDriveDelim(c))
+            break;
+    }
+    return QString();
+}
+
+// --- The functions ----------------------------------------------------------------------
+
+QString TQelTextFunctions::Low(TQelVarModule &, const QString &, TArgs AParams)
+{
+    return QelLower(QelParam(AParams, 0));
+}
+
+QString TQelTextFunctions::Upp(TQelVarModule &, const QString &, TArgs AParams)
+{
+    return QelUpper(QelParam(AParams, 0));
+}
+
+QString TQelTextFunctions::LowNoSpace(TQelVarModule &, const QString &, TArgs AParams)
+{
+    return QelLower(QelParam(AParams, 0)).replace(u' ', u'_');
+}
+
+QString TQelTextFunctions::Len(TQelVarModule &, const QString &, TArgs AParams)
+{
+    return IntToStr(QelParam(AParams, 0).size());
+}
+
+// The side's first letter: "L" the left end, "R" the right end, else both.
+QString TQelTextFunctions::Trim(TQelVarModule &AModule, const QString &, TArgs AParams)
+{
+    QelNeedParams(AModule, AParams, 1, "$TRIM - Number of Params less 1");
+    const QString side = QelUpper(QelParamOr(AParams, 1, QString())) + u' ';
+    if (side.front() == u'L')
+        return QelTrimLeft(AParams.at(0));
+    if (side.front() == u'R')
+        return QelTrimRight(AParams.at(0));
+    return QelTrim(AParams.at(0));
+}
+
+// The cut (fifth parameter) comes first; a longer text is never shortened
+// by the length.  Only "l" and "L" pad on the left.
+QString TQelTextFunctions::Pad(TQelVarModule &AModule, const QString &, TArgs AParams)
+{
+    QelNeedParams(AModule, AParams, 4, "$PAD needs 4 parameters");
+    QString result = AParams.at(0);
+    const QString fill = AParams.at(3).isEmpty() ? QStringLiteral(" ") : AParams.at(3);
+    if (AParams.size() > 4)
+        result = QelCopy(result, 1, StrToIntDef(AParams.at(4), -1));
+    const int length = StrToIntDef(AParams.at(1), 0);
+    const QString &side = AParams.at(2);
+    const bool left = !side.isEmpty() && (side.front() == u'L' || side.front() == u'l');
+    return QelPadText(result, length, left, fill);
+}
+
+// "$COPY" and "$SUBSTR": one parameter gives "", two the rest from start.
+QString TQelTextFunctions::Copy(TQelVarModule &, const QString &, TArgs AParams)
+{
+    if (AParams.size() < 2)
+        return QString();
+    const qint32 start = StrToIntDef(AParams.at(1), 1);
+    const qint32 count = AParams.size() >= 3 ? StrToIntDef(AParams.at(2), KMaxInt) : KMaxInt;
+    return QelCopy(AParams.at(0), start, count);
+}
+
+QString TQelTextFunctions::Pos(TQelVarModule &AModule, const QString &, TArgs AParams)
+{
+    QelNeedParams(AModule, AParams, 2, "$POS - Number of Params less 2");
+    QString part = AParams.at(0);
+    QString text = AParams.at(1);
+    if (AParams.size() > 2 && QelSameText(AParams.at(2), QStringLiteral("ic"))) {
+        part = QelUpper(part);
+        text = QelUpper(text);
+    }
+    return IntToStr(part.isEmpty() ? 0 : text.indexOf(part) + 1);
+}
+
+// Flags: "i" ignores case, "a" replaces every occurrence.
+QString TQelTextFunctions::StrRep(TQelVarModule &AModule, const QString &, TArgs AParams)
+{
+    QelNeedParams(AModule, AParams, 3, "$STREP number of params to low");
+    const QString flags = QelLower(QelParamOr(AParams, 3, QString()));
+    return QelReplaceText(AParams.at(0), AParams.at(1), AParams.at(2), flags.contains(u'a'),
+                          flags.contains(u'i'));
+}
+
+// "quote" only doubles quotes for display and file texts: values reach SQL
+// as bound parameters, never through this.
+QString TQelTextFunctions::StrOp(TQelVarModule &AModule, const QString &, TArgs AParams)
+{
+    QelNeedParams(AModule, AParams, 2, "$STROP - number of params less 2");
+    const QString op = QelLower(QelTrim(AParams.at(0)));
+    const QString &text = AParams.at(1);
+    if (op == u"trim")
+        return QelTrim(text);
+    if (op == u"trimleft")
+        return QelTrimLeft(text);
+    if (op == u"trimright")
+        return QelTrimRight(text);
+    if (op == u"quote")
+        return Quoted(text, u'\'');
+    if (op == u"unquote")
+        return Unquoted(text, u'\'');
+    if (op == u"dquote")
+        return Quoted(text, u'"');
+    if (op == u"undquote")
+        return Unquoted(text, u'"');
+    if (op == u"ex_filepath")
+        return QelExtractFilePath(text);
+    if (op == u"ex_filedir")
+        return QelExtractFileDir(text);
+    if (op == u"ex_filedrive")
+        return QelExtractFileDrive(text);
+    if (op == u"ex_filename")
+        return QelExtractFileName(text);
+    if (op == u"ex_fileext")
+        return QelExtractFileExt(text);
+    return QString();
+}
+
+// Mode letters: "f" from the marker / "t" to the marker, "f" first / "l"
+// last occurrence, "i" including / "e" excluding the marker.
+QString TQelTextFunctions::StrExtr(TQelVarModule &AModule, const QString &, TArgs AParams)
+{
+    QelNeedParams(AModule, AParams, 3, "$STREXTR - number of params too low");
+    const QString &text = AParams.at(0);
+    const QString mode = QelLower(QelTrim(AParams.at(1)));
+    const QString &marker = AParams.at(2);
+    static const QStringList modes = {QStringLiteral("ffi"), QStringLiteral("fli"),
+                                      QStringLiteral("ffe"), QStringLiteral("fle"),
+                                      QStringLiteral("tfi"), QStringLiteral("tli"),
+                                      QStringLiteral("tfe"), QStringLiteral("tle")};
+    if (!modes.contains(mode))
+        return QString();
+    const bool fromMarker = mode.at(0) == u'f';
+    const qsizetype at = mode.at(1) == u'f' ? FirstMarker(text, marker) : LastMarker(text, marker);
+    if (at < 0)
+        return fromMarker ? QString() : text;
+    const bool including = mode.at(2) == u'i';
+    if (fromMarker)
+        return text.mid(including ? at : at + marker.size());
+    return text.left(including ? at + marker.size() : at);
+}
+
+QString TQelTextFunctions::Include(TQelVarModule &AModule, const QString &, TArgs AParams)
+{
+    QelNeedParams(AModule, AParams, 3, "$INCLUDE - number of params less 3");
+    const QString mode = QelLower(QelTrim(AParams.at(0)));
+    const QString &text = AParams.at(1);
+    const QString &part = AParams.at(2);
+    if (mode == u"trail" || mode == u"trailing")
+        return text.endsWith(part) ? text : text + part;
+    if (mode == u"trailci" || mode == u"trailingci" || mode == u"trailingcaseinsensitive")
+        return QelUpper(text).endsWith(QelUpper(part)) ? text : text + part;
+    if (mode == u"lead" || mode == u"leading")
+        return text.startsWith(part) ? text : part + text;
+    if (mode == u"leadci" || mode == u"leadingci" || mode == u"leadingcaseinsensitive")
+        return QelUpper(text).startsWith(QelUpper(part)) ? text : part + text;
+    return text;
+}
+
+QString TQelTextFunctions::OnlyChar(TQelVarModule &AModule, const QString &, TArgs AParams)
+{
+    QelNeedParams(AModule, AParams, 1, "$ONLYCHAR - needs a parameter");
+    const TOnlyCharMode mode = FindOnlyCharMode(QelLower(QelParamOr(AParams, 1, QString())));
+    if (mode.Set == csNothing)
+        return QString();
+    const QString &text = AParams.at(0);
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        if (!InSet(c, mode.Set))
+            continue;
+        const char16_t *expansion = mode.Umlauts ? UmlautExpansion(c) : nullptr;
+        if (!expansion) {
+            result += InCase(c, mode.Case);
+            continue;
+        }
+        for (; *expansion; ++expansion)
+            result += InCase(QChar(*expansion), mode.Case);
+    }
+    return result;
+}
+
+// Without a mode it is "numkomma"; an empty mode gives "".
+QString TQelTextFunctions::OnlyNum(TQelVarModule &, const QString &, TArgs AParams)
+{
+    const QString &text = QelParam(AParams, 0);
+    const QString mode = QelLower(QelParamOr(AParams, 1, QStringLiteral("numkomma")));
+    const auto isNumberChar = [](QChar c) { return IsDigit(c) || c == u'.'; };
+    if (mode == u"ufnnc") {
+        const auto end = std::find_if_not(text.begin(), text.end(), isNumberChar);
+        return text.left(end - text.begin());
+    }
+    if (mode == u"flnnc") {
+        const auto last = std::find_if_not(text.rbegin(), text.rend(), isNumberChar);
+        return last == text.rend() ? QString() : text.right(last - text.rbegin());
+    }
+    QChar extra;
+    if (mode == u"numkomma")
+        extra = u',';
+    else if (mode == u"numpoint")
+        extra = u'.';
+    else if (mode != u"num")
+        return QString();
+    QString result;
+    for (const QChar c : text)
+        if (IsDigit(c) || (!extra.isNull() && c == extra))
+            result += c;
+    return result;
+}
+
+// Lines end at CR LF, CR or LF; a break at the very end adds no line.
+QString TQelTextFunctions::NoCrLf(TQelVarModule &, const QString &, TArgs AParams)
+{
+    const QString &text = QelParam(AParams, 0);
+    const QString separator = QelParamOr(AParams, 1, QString());
+    QString result;
+    result.reserve(text.size() + separator.size() * 16);
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        result += QelTrimRight(text.mid(start, end - start));
+        result += separator;
+        if (end < size && text.at(end) == u'\r' && end + 1 < size && text.at(end + 1) == u'\n')
+            ++end;
+        start = end + 1;
+    }
+    return result;
+}
+
+QString TQelTextFunctions::Chr(TQelVarModule &, const QString &, TArgs AParams)
+{
+    const QString keyword = QelLower(QelParam(AParams, 0));
+    for (const TChrKeyword &row : KChrKeywords)
+        if (keyword == QLatin1String(row.Keyword))
+            return QString::fromUtf16(row.Text);
+    // The code's low 16 bits: the code modulo 65 536.
+    return QString(QChar(char16_t(quint32(StrToIntDef(keyword, 0)) & 0xFFFFu)));
+}
