@@ -247,11 +247,9 @@ TEST_F(QslVarTest, VarContractSlots)
 TEST_F(QslVarTest, VarFunctionsNotBuiltAreUnknown)
 {
     EXPECT_EQ(Run("#log c=[$UPP(a)][$VAR(x)]"), "");
-    EXPECT_EQ(Log, QList<TLogLine>({{"W", "unknown function: $UPP"},
-                                    {"W", "unknown function: $VAR"},
-                                    {"I", "[][]   "}}));
+    EXPECT_EQ(Log, QList<TLogLine>({{"W", "unknown function: $VAR"}, {"I", "[A][]   "}}));
     QString Result = "untouched";
-    EXPECT_FALSE(Var().ReplaceFunction("$UPP", {"a"}, Result));
+    EXPECT_FALSE(Var().ReplaceFunction("$VAR", {"a"}, Result));
     EXPECT_FALSE(Var().ReplaceFunction("$NOSUCH", {"a"}, Result));
     EXPECT_EQ(Result, "untouched");
 }
