@@ -81,7 +81,7 @@ qint64 RawProduct(qint64 A, qint64 B)
 {
     const TInt128 product = TInt128(A) * TInt128(B);
     TInt128 quotient = product / TQelCurrency::Scale;
-    const TInt128 rest = product % TQelCurrency::Scale; // sign of the product
+    const TInt128 rest = product - quotient * TQelCurrency::Scale; // sign of the product
     const TInt128 twice = (rest < 0 ? -rest : rest) * 2;
     if (twice > TQelCurrency::Scale || (twice == TQelCurrency::Scale && quotient % 2 != 0))
         quotient += product < 0 ? -1 : 1;
@@ -188,12 +188,14 @@ QString Signed(bool ANegative, const QString &AFormatted)
 
 // --- The currency operation ------------------------------------------------------------
 
-TQelCurrency QelCurrencyCalc(const QString &AOperator, const QStringList &AOperands)
+TQelCurrency QelCurrencyCalc(const QString &AOperator, const QStringList &AOperands, int AFirst)
 {
     if (AOperator.isEmpty())
         throw EQelError(QStringLiteral("$CCALC - the operator is empty"));
-    const auto operand = [&AOperands](int AIndex) { return OperandRaw(QelParam(AOperands, AIndex)); };
-    const qsizetype count = AOperands.size();
+    const auto operand = [&AOperands, AFirst](int AIndex) {
+        return OperandRaw(QelParam(AOperands, AFirst + AIndex));
+    };
+    const qsizetype count = AOperands.size() - AFirst;
     qint64 raw = 0;
     switch (AOperator.front().unicode()) {
     case u'+':
@@ -300,7 +302,7 @@ QString TQelNumberFunctions::CCalc(TQelVarModule &AModule, const QString &, TArg
 {
     QelNeedParams(AModule, AParams, 3, "$CCALC - number of params too low");
     const QString &op = AParams.at(0);
-    const TQelCurrency result = QelCurrencyCalc(op, AParams.mid(1));
+    const TQelCurrency result = QelCurrencyCalc(op, AParams, 1);
     const bool four = op.size() > 1 && op.at(1) == u'4';
     return FormatCurr(four ? QStringLiteral("0.0000") : QStringLiteral("0.00"), result);
 }

@@ -34,7 +34,8 @@ public:
 };
 
 // The "$CCALC" operation AOperator (its first character; the second is the
-// output's "4") on the operands, which are read as amounts after their
-// first "." became ",".  Raises for an operand that is no amount, an empty
-// operator, an overflow and a division by zero.
-TQelCurrency QelCurrencyCalc(const QString &AOperator, const QStringList &AOperands);
+// output's "4") on the operands from AOperands[AFirst] on, which are read as
+// amounts after their first "." became ",".  Raises for an operand that is
+// no amount, an empty operator, an overflow and a division by zero.
+TQelCurrency QelCurrencyCalc(const QString &AOperator, const QStringList &AOperands,
+                             int AFirst = 0);

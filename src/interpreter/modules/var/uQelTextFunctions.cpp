@@ -103,13 +103,16 @@ bool InSet(QChar AChar, TCharSet ASet)
     return false;
 }
 
-QChar InCase(QChar AChar, TCharCase ACase)
+// The case of a letter of the filters' set or a digit: ASCII letters and
+// the umlauts have their pair 32 codes apart; "ß" and digits stay.
+char16_t InCase(char16_t AChar, TCharCase ACase)
 {
-    switch (ACase) {
-    case ccLower: return AChar.toLower();
-    case ccUpper: return AChar.toUpper();
-    case ccKeep: break;
-    }
+    const bool upper = (AChar >= u'A' && AChar <= u'Z') || AChar == 196 || AChar == 214 || AChar == 220;
+    const bool lower = (AChar >= u'a' && AChar <= u'z') || AChar == 228 || AChar == 246 || AChar == 252;
+    if (ACase == ccLower && upper)
+        return char16_t(AChar + 32);
+    if (ACase == ccUpper && lower)
+        return char16_t(AChar - 32);
     return AChar;
 }
 
@@ -183,6 +186,30 @@ const TChrKeyword KChrKeywords[] = {
     {"bracket_close", u")"}, {"dollar", u"$"},
 };
 
+// --- $PAD -------------------------------------------------------------------------------
+
+char16_t *Put(char16_t *AOut, QStringView AText)
+{
+    std::copy(AText.utf16(), AText.utf16() + AText.size(), AOut);
+    return AOut + AText.size();
+}
+
+// ALength characters of AFill repeated; the filled part is copied onto
+// itself in doubling steps.
+char16_t *PutRepeated(char16_t *AOut, QStringView AFill, qsizetype ALength)
+{
+    if (ALength <= 0)
+        return AOut;
+    Put(AOut, AFill.left(ALength));
+    qsizetype done = std::min(AFill.size(), ALength);
+    while (done < ALength) {
+        const qsizetype step = std::min(done, ALength - done);
+        std::copy(AOut, AOut + step, AOut + done);
+        done += step;
+    }
+    return AOut + ALength;
+}
+
 } // namespace
 
 // --- Shared text operations ----------------------------------------------------------
@@ -200,21 +227,20 @@ QString QelPadText(const QString &AText, int ALength, bool ALeft, const QString 
     const qsizetype missing = qsizetype(ALength) - AText.size();
     if (missing <= 0 || AFill.isEmpty())
         return AText;
-    const qsizetype whole = missing / AFill.size();
-    const QString cut = AFill.left(missing % AFill.size());
-    QString result;
-    result.reserve(ALength);
+    const qsizetype whole = missing / AFill.size() * AFill.size(); // characters of whole fills
+    const QStringView cut = QStringView(AFill).left(missing - whole);
+    QString result(AText.size() + missing, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    // The cut repetition is the last one put in front (it stands first) or
+    // the last one appended.
     if (ALeft) {
-        // The cut repetition is the last one put in front: it stands first.
-        result += cut;
-        for (qsizetype i = 0; i < whole; ++i)
-            result += AFill;
-        result += AText;
+        out = Put(out, cut);
+        out = PutRepeated(out, AFill, whole);
+        Put(out, AText);
     } else {
-        result += AText;
-        for (qsizetype i = 0; i < whole; ++i)
-            result += AFill;
-        result += cut;
+        out = Put(out, AText);
+        out = PutRepeated(out, AFill, whole);
+        Put(out, cut);
     }
     return result;
 }
@@ -224,10 +250,15 @@ QString QelReplaceText(const QString &AText, const QString &AOld, const QString 
 {
     if (AOld.isEmpty())
         return AText;
+    if (AAll && !AIgnoreCase && AOld.size() == 1 && ANew.size() == 1)
+        return QString(AText).replace(AOld.front(), ANew.front()); // in place
+    if (AAll && !AIgnoreCase)
+        return QString(AText).replace(AOld, ANew);
     // Upper-casing goes character by character, so positions stay the same.
     const QString haystack = AIgnoreCase ? QelUpper(AText) : AText;
     const QString needle = AIgnoreCase ? QelUpper(AOld) : AOld;
     QString result;
+    result.reserve(AText.size());
     qsizetype from = 0;
     qsizetype found = haystack.indexOf(needle, from);
     while (found >= 0) {
@@ -455,19 +486,25 @@ QString TQelTextFunctions::OnlyChar(TQelVarModule &AModule, const QString &, TAr
     if (mode.Set == csNothing)
         return QString();
     const QString &text = AParams.at(0);
-    QString result;
-    result.reserve(text.size() + text.size() / 8);
+    // At most two characters per character (an expanded umlaut).
+    QString result(text.size() * (mode.Umlauts ? 2 : 1), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
     for (const QChar c : text) {
         if (!InSet(c, mode.Set))
             continue;
+        if (mode.Set == csNot191) {
+            *out++ = c.unicode();
+            continue;
+        }
         const char16_t *expansion = mode.Umlauts ? UmlautExpansion(c) : nullptr;
         if (!expansion) {
-            result += InCase(c, mode.Case);
+            *out++ = InCase(c.unicode(), mode.Case);
             continue;
         }
         for (; *expansion; ++expansion)
-            result += InCase(QChar(*expansion), mode.Case);
+            *out++ = InCase(*expansion, mode.Case);
     }
+    result.truncate(out - reinterpret_cast<const char16_t *>(result.constData()));
     return result;
 }
 
@@ -504,17 +541,21 @@ QString TQelTextFunctions::NoCrLf(TQelVarModule &, const QString &, TArgs AParam
 {
     const QString &text = QelParam(AParams, 0);
     const QString separator = QelParamOr(AParams, 1, QString());
+    const QStringView view(text);
     QString result;
-    result.reserve(text.size() + separator.size() * 16);
+    result.reserve(text.size());
     qsizetype start = 0;
-    const qsizetype size = text.size();
+    const qsizetype size = view.size();
     while (start < size) {
         qsizetype end = start;
-        while (end < size && text.at(end) != u'\r' && text.at(end) != u'\n')
+        while (end < size && view[end] != u'\r' && view[end] != u'\n')
             ++end;
-        result += QelTrimRight(text.mid(start, end - start));
+        qsizetype kept = end; // trimmed on the right: codes up to " " go
+        while (kept > start && view[kept - 1].unicode() <= u' ')
+            --kept;
+        result += view.mid(start, kept - start);
         result += separator;
-        if (end < size && text.at(end) == u'\r' && end + 1 < size && text.at(end + 1) == u'\n')
+        if (end + 1 < size && view[end] == u'\r' && view[end + 1] == u'\n')
             ++end;
         start = end + 1;
     }
