@@ -113,3 +113,18 @@ TEST_F(QslFunctionTest, DistanceAddressScore)
         {"$ADRKORR()", "100,00"},
     });
 }
+
+// A distance above 10 737 418 makes d × 200 leave 32 bits; the product of
+// the lengths stays below the limit because the second text is one letter.
+TEST_F(QslFunctionTest, DistanceAddressScorePenaltyOverflow)
+{
+    QString result;
+    try {
+        Var().ReplaceFunction("$ADRKORR", {"x", QString(11'000'000, u'b'), "a"}, result);
+        FAIL() << "no error";
+    } catch (const EQelError &error) {
+        EXPECT_EQ(error.Message(), "Integer overflow");
+    }
+    EXPECT_TRUE(Var().ReplaceFunction("$ADRKORR", {"x", QString(10'000'000, u'b'), "a"}, result));
+    EXPECT_EQ(result, "-100,00"); // 2E9 ÷ 10 000 001: no lower bound
+}
