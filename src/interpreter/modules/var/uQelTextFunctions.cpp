@@ -171,6 +171,47 @@ QString Unquoted(const QString &AText, QChar AQuote)
     return inner;
 }
 
+struct TStrOp {
+    const char *Name;
+    QString (*Op)(const QString &AText);
+};
+
+const TStrOp KStrOps[] = {
+    {"trim", &QelTrim},
+    {"trimleft", &QelTrimLeft},
+    {"trimright", &QelTrimRight},
+    {"quote", [](const QString &AText) { return Quoted(AText, u'\''); }},
+    {"unquote", [](const QString &AText) { return Unquoted(AText, u'\''); }},
+    {"dquote", [](const QString &AText) { return Quoted(AText, u'"'); }},
+    {"undquote", [](const QString &AText) { return Unquoted(AText, u'"'); }},
+    {"ex_filepath", &QelExtractFilePath},
+    {"ex_filedir", &QelExtractFileDir},
+    {"ex_filedrive", &QelExtractFileDrive},
+    {"ex_filename", &QelExtractFileName},
+    {"ex_fileext", &QelExtractFileExt},
+};
+
+// --- $INCLUDE ---------------------------------------------------------------------------
+
+struct TIncludeMode {
+    const char *Name;
+    bool Trailing;   // the part at the end, else at the start
+    bool IgnoreCase; // compared in upper case
+};
+
+const TIncludeMode KIncludeModes[] = {
+    {"trail", true, false},
+    {"trailing", true, false},
+    {"trailci", true, true},
+    {"trailingci", true, true},
+    {"trailingcaseinsensitive", true, true},
+    {"lead", false, false},
+    {"leading", false, false},
+    {"leadci", false, true},
+    {"leadingci", false, true},
+    {"leadingcaseinsensitive", false, true},
+};
+
 // --- $CHR -------------------------------------------------------------------------------
 
 struct TChrKeyword {
@@ -410,31 +451,9 @@ QString TQelTextFunctions::StrOp(TQelVarModule &AModule, const QString &, TArgs 
 {
     QelNeedParams(AModule, AParams, 2, "$STROP - number of params less 2");
     const QString op = QelLower(QelTrim(AParams.at(0)));
-    const QString &text = AParams.at(1);
-    if (op == u"trim")
-        return QelTrim(text);
-    if (op == u"trimleft")
-        return QelTrimLeft(text);
-    if (op == u"trimright")
-        return QelTrimRight(text);
-    if (op == u"quote")
-        return Quoted(text, u'\'');
-    if (op == u"unquote")
-        return Unquoted(text, u'\'');
-    if (op == u"dquote")
-        return Quoted(text, u'"');
-    if (op == u"undquote")
-        return Unquoted(text, u'"');
-    if (op == u"ex_filepath")
-        return QelExtractFilePath(text);
-    if (op == u"ex_filedir")
-        return QelExtractFileDir(text);
-    if (op == u"ex_filedrive")
-        return QelExtractFileDrive(text);
-    if (op == u"ex_filename")
-        return QelExtractFileName(text);
-    if (op == u"ex_fileext")
-        return QelExtractFileExt(text);
+    for (const TStrOp &row : KStrOps)
+        if (op == QLatin1String(row.Name))
+            return row.Op(AParams.at(1));
     return QString();
 }
 
@@ -468,14 +487,15 @@ QString TQelTextFunctions::Include(TQelVarModule &AModule, const QString &, TArg
     const QString mode = QelLower(QelTrim(AParams.at(0)));
     const QString &text = AParams.at(1);
     const QString &part = AParams.at(2);
-    if (mode == u"trail" || mode == u"trailing")
-        return text.endsWith(part) ? text : text + part;
-    if (mode == u"trailci" || mode == u"trailingci" || mode == u"trailingcaseinsensitive")
-        return QelUpper(text).endsWith(QelUpper(part)) ? text : text + part;
-    if (mode == u"lead" || mode == u"leading")
-        return text.startsWith(part) ? text : part + text;
-    if (mode == u"leadci" || mode == u"leadingci" || mode == u"leadingcaseinsensitive")
-        return QelUpper(text).startsWith(QelUpper(part)) ? text : part + text;
+    for (const TIncludeMode &row : KIncludeModes) {
+        if (mode != QLatin1String(row.Name))
+            continue;
+        const QString &in = row.IgnoreCase ? QelUpper(text) : text;
+        const QString &what = row.IgnoreCase ? QelUpper(part) : part;
+        if (row.Trailing)
+            return in.endsWith(what) ? text : text + part;
+        return in.startsWith(what) ? text : part + text;
+    }
     return text;
 }
 
