@@ -3,6 +3,7 @@
 
 #include "dmMain.h"
 #include "uQelCommandCache.h"
+#include "uQelDataCacheLookups.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -200,6 +201,7 @@ void QelCreateCaches()
     CommandCache = new TQelCommandCache();
     QelSetPageServices(DataCache);
     QelSetUserRights(DataCache);
+    QelRegisterDataCacheLookups(DataCache);
     QelSetLanguageChangedHandler([] {
         if (DataCache)
             DataCache->RefreshAll();
@@ -211,6 +213,7 @@ void QelFreeCaches()
     QelSetLanguageChangedHandler({});
     QelSetPageServices(nullptr);
     QelSetUserRights(nullptr);
+    QelRegisterDataCacheLookups(nullptr);
     delete CommandCache;
     CommandCache = nullptr;
     delete DataCache;

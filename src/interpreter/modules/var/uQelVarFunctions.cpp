@@ -1,6 +1,11 @@
 // This file contains the function table of the variables module.
 #include "uQelVarFunctions.h"
 
+#include "uQelDateFunctions.h"
+#include "uQelDistance.h"
+#include "uQelNumberFunctions.h"
+#include "uQelTextFunctions.h"
+
 #include <QHash>
 
 namespace {
@@ -23,65 +28,65 @@ const TQelFunctionRow<TQelVarModule> KRows[] = {
     {"$RADM", qffNone, "", nullptr}, // test
     {"$INITEXT", qffNone, "", nullptr}, // variables, lists
     {"$BASE64", qffNone, "", nullptr}, // hash, encoding
-    {"$CHR", qffNone, "", nullptr}, // text
-    {"$COPY", qffNone, "", nullptr}, // text
+    {"$CHR", qffNone, "$CHR(KEYWORD|CODE)", &TQelTextFunctions::Chr}, // text
+    {"$COPY", qffNone, "$COPY(TEXT, START, [LENGTH])", &TQelTextFunctions::Copy}, // text
     {"$CLIPBOARD", qffNone, "", nullptr}, // files, dialogs
     {"$CONVERT", qffNone, "", nullptr}, // hash, encoding
     {"$EXEC", qffUnsafe, "", nullptr}, // variables, lists
     {"$GUID", qffNone, "", nullptr}, // hash, encoding
     {"$HASH", qffNone, "", nullptr}, // hash, encoding
     {"$INVLOOKUP", qffNone, "", nullptr}, // variables, lists
-    {"$INCLUDE", qffNone, "", nullptr}, // text
+    {"$INCLUDE", qffNone, "$INCLUDE(trail|trailci|lead|leadci, TEXT, PART)", &TQelTextFunctions::Include}, // text
     {"$LOOKUP", qffNone, "", nullptr}, // variables, lists
-    {"$LOW", qffNone, "", nullptr}, // text
-    {"$LOWNOSPACE", qffNone, "", nullptr}, // text
-    {"$NOCRLF", qffNone, "", nullptr}, // text
-    {"$NUMFMT", qffNone, "", nullptr}, // number
+    {"$LOW", qffNone, "$LOW(TEXT)", &TQelTextFunctions::Low}, // text
+    {"$LOWNOSPACE", qffNone, "$LOWNOSPACE(TEXT)", &TQelTextFunctions::LowNoSpace}, // text
+    {"$NOCRLF", qffNone, "$NOCRLF(TEXT, [SEPARATOR])", &TQelTextFunctions::NoCrLf}, // text
+    {"$NUMFMT", qffNone, "$NUMFMT(int|curr|curr4, VALUE)", &TQelNumberFunctions::NumFmt}, // number
     {"$NVL", qffNone, "", nullptr}, // test
-    {"$ONLYCHAR", qffNone, "", nullptr}, // text
-    {"$PAD", qffNone, "", nullptr}, // text
-    {"$SUBSTR", qffNone, "", nullptr}, // text
-    {"$STREP", qffNone, "", nullptr}, // text
-    {"$STROP", qffNone, "", nullptr}, // text
-    {"$STREXTR", qffNone, "", nullptr}, // text
+    {"$ONLYCHAR", qffNone, "$ONLYCHAR(TEXT, [charnum|low|upp|uml...|no191])", &TQelTextFunctions::OnlyChar}, // text
+    {"$PAD", qffNone, "$PAD(TEXT, LENGTH, L|R, FILL, [CUT])", &TQelTextFunctions::Pad}, // text
+    {"$SUBSTR", qffNone, "$SUBSTR(TEXT, START, [LENGTH])", &TQelTextFunctions::Copy}, // text
+    {"$STREP", qffNone, "$STREP(TEXT, OLD, NEW, [a|i|ai])", &TQelTextFunctions::StrRep}, // text
+    {"$STROP", qffNone, "$STROP(trim|quote|unquote|dquote|undquote|ex_file..., TEXT)", &TQelTextFunctions::StrOp}, // text
+    {"$STREXTR", qffNone, "$STREXTR(TEXT, ffi|ffe|fli|fle|tfi|tfe|tli|tle, MARKER)", &TQelTextFunctions::StrExtr}, // text
     {"$TEXTCOMPARE", qffNone, "", nullptr}, // variables, lists
-    {"$TRIM", qffNone, "", nullptr}, // text
-    {"$UPP", qffNone, "", nullptr}, // text
+    {"$TRIM", qffNone, "$TRIM(TEXT, [l|r])", &TQelTextFunctions::Trim}, // text
+    {"$UPP", qffNone, "$UPP(TEXT)", &TQelTextFunctions::Upp}, // text
     {"$VT", qffNone, "", nullptr}, // test
     {"$VTVL", qffNone, "", nullptr}, // variables, lists
     {"$VTRDB", qffNone, "", nullptr}, // test
     {"$XR", qffNone, "", nullptr}, // hash, encoding
     {"$XRR", qffNone, "", nullptr}, // hash, encoding
-    {"$ADRKORR", qffNone, "", nullptr}, // edit distance
-    {"$DATECOMP", qffNone, "", nullptr}, // date
-    {"$DEC", qffNone, "", nullptr}, // number
-    {"$ICALC", qffNone, "", nullptr}, // number
-    {"$INC", qffNone, "", nullptr}, // number
-    {"$INTLEN", qffNone, "", nullptr}, // number
-    {"$LEN", qffNone, "", nullptr}, // text
-    {"$LEVENSHTEIN", qffNone, "", nullptr}, // edit distance
-    {"$POS", qffNone, "", nullptr}, // text
-    {"$RANDOM", qffNone, "", nullptr}, // number
-    {"$CCALC", qffNone, "", nullptr}, // number
-    {"$CFMT", qffNone, "", nullptr}, // number
-    {"$CURR", qffNone, "", nullptr}, // number
-    {"$ONLYNUM", qffNone, "", nullptr}, // text
-    {"$DFMT", qffNone, "", nullptr}, // date
-    {"$INCDATE", qffNone, "", nullptr}, // date
-    {"$INCSEC", qffNone, "", nullptr}, // date
-    {"$INT2TIME", qffNone, "", nullptr}, // date
-    {"$NOW", qffNone, "", nullptr}, // date
-    {"$NOWFMT", qffNone, "", nullptr}, // date
-    {"$NOWMIN", qffNone, "", nullptr}, // date
-    {"$TODAY", qffNone, "", nullptr}, // date
+    {"$ADRKORR", qffNone, "$ADRKORR(KIND, TEXT_A, TEXT_B, ...)", &TQelDistanceFunctions::AdrKorr}, // edit distance
+    {"$DATECOMP", qffNone, "$DATECOMP(DATE1, DATE2, [<|<=|>|>=])", &TQelDateFunctions::DateComp}, // date
+    {"$DEC", qffNone, "$DEC(NUMBER, [STEP])", &TQelNumberFunctions::IncDec}, // number
+    {"$ICALC", qffNone, "$ICALC(+|-|*|div|mod, X1, X2, ...)", &TQelNumberFunctions::ICalc}, // number
+    {"$INC", qffNone, "$INC(NUMBER, [STEP])", &TQelNumberFunctions::IncDec}, // number
+    {"$INTLEN", qffNone, "$INTLEN(TEXT, [sl])", &TQelNumberFunctions::IsNumber}, // number
+    {"$LEN", qffNone, "$LEN(TEXT)", &TQelTextFunctions::Len}, // text
+    {"$LEVENSHTEIN", qffNone, "$LEVENSHTEIN(TEXT1, TEXT2)", &TQelDistanceFunctions::Levenshtein}, // edit distance
+    {"$POS", qffNone, "$POS(PART, TEXT, [ic])", &TQelTextFunctions::Pos}, // text
+    {"$RANDOM", qffNone, "$RANDOM(int|date|curr|curr4|textN|ld|ldv|ls|lsv, [LOW], [HIGH])", &TQelNumberFunctions::Random}, // number
+    {"$CCALC", qffNone, "$CCALC(+|-|*|/|%|B|E|M|N[4], AMOUNT1, AMOUNT2, ...)", &TQelNumberFunctions::CCalc}, // number
+    {"$CFMT", qffNone, "$CFMT(AMOUNT, [FORMAT], [HN])", &TQelNumberFunctions::CFmt}, // number
+    {"$CURR", qffNone, "$CURR(WHOLE, [FRACTION])", &TQelNumberFunctions::Curr}, // number
+    {"$ONLYNUM", qffNone, "$ONLYNUM(TEXT, [num|numkomma|numpoint|ufnnc|flnnc])", &TQelTextFunctions::OnlyNum}, // text
+    {"$DFMT", qffNone, "$DFMT(DATETIME, FORMAT, [HN])", &TQelDateFunctions::DFmt}, // date
+    {"$INCDATE", qffNone, "$INCDATE(DATE, [DAYS])", &TQelDateFunctions::IncDate}, // date
+    {"$INCSEC", qffNone, "$INCSEC(DATETIME, [SECONDS])", &TQelDateFunctions::IncSec}, // date
+    {"$INT2TIME", qffNone, "$INT2TIME(DIGITS)", &TQelDateFunctions::Int2Time}, // date
+    {"$NOW", qffNone, "$NOW()", &TQelDateFunctions::Now}, // date
+    {"$NOWFMT", qffNone, "$NOWFMT(FORMAT)", &TQelDateFunctions::NowFmt}, // date
+    {"$NOWMIN", qffNone, "$NOWMIN()", &TQelDateFunctions::NowMin}, // date
+    {"$TODAY", qffNone, "$TODAY([FORMAT])", &TQelDateFunctions::Today}, // date
     {"$BCALC", qffNone, "", nullptr}, // test
     {"$BFMT", qffNone, "", nullptr}, // test
     {"$BOOL", qffNone, "", nullptr}, // test
     {"$EMPTY", qffNone, "", nullptr}, // test
     {"$EMPTYVAR", qffNone, "", nullptr}, // test
-    {"$ISCURR", qffNone, "", nullptr}, // number
-    {"$ISDATE", qffNone, "", nullptr}, // date
-    {"$ISINT", qffNone, "", nullptr}, // number
+    {"$ISCURR", qffNone, "$ISCURR(TEXT)", &TQelNumberFunctions::IsNumber}, // number
+    {"$ISDATE", qffNone, "$ISDATE(TEXT, [date|datetime])", &TQelDateFunctions::IsDate}, // date
+    {"$ISINT", qffNone, "$ISINT(TEXT)", &TQelNumberFunctions::IsNumber}, // number
     {"$IN", qffNone, "", nullptr}, // test
     {"$INIC", qffNone, "", nullptr}, // test
     {"$INVAR", qffNone, "", nullptr}, // test
@@ -92,8 +97,8 @@ const TQelFunctionRow<TQelVarModule> KRows[] = {
     {"$NEMPTYVAR", qffNone, "", nullptr}, // test
     {"$NUMBETWEEN", qffNone, "", nullptr}, // test
     {"$DATEBETWEEN", qffNone, "", nullptr}, // test
-    {"$DATEMINREL", qffNone, "", nullptr}, // date
-    {"$DATEMAXREL", qffNone, "", nullptr}, // date
+    {"$DATEMINREL", qffNone, "$DATEMINREL(DATETIME, DAYS)", &TQelDateFunctions::DateRel}, // date
+    {"$DATEMAXREL", qffNone, "$DATEMAXREL(DATETIME, DAYS)", &TQelDateFunctions::DateRel}, // date
     {"$NOT", qffNone, "", nullptr}, // test
     {"$REGEX", qffNone, "", nullptr}, // test
     {"$TEXT_HASLINE", qffNone, "", nullptr}, // variables, lists
@@ -101,7 +106,7 @@ const TQelFunctionRow<TQelVarModule> KRows[] = {
     {"$DIR", qffNone, "", nullptr}, // files, dialogs
     {"$FILEDIALOG", qffNone, "", nullptr}, // files, dialogs
     {"$FILEINFO", qffNone, "", nullptr}, // files, dialogs
-    {"$CLRDEADLINE_YR", qffNone, "", nullptr}, // date
+    {"$CLRDEADLINE_YR", qffNone, "$CLRDEADLINE_YR(DEADLINE, H|T|M|G|Y|DATE, WARNING_DAYS)", &TQelDateFunctions::ClrDeadline}, // date
 };
 
 // Name to row position; the first row of a name wins.

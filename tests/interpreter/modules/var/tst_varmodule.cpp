@@ -248,7 +248,7 @@ TEST_F(QslVarTest, VarContractSlots)
 TEST_F(QslVarTest, VarFunctionsNotBuiltAnswerNothing)
 {
     QString Result = "untouched";
-    EXPECT_FALSE(Var().ReplaceFunction("$UPP", {"a"}, Result));
+    EXPECT_FALSE(Var().ReplaceFunction("$VAR", {"a"}, Result));
     EXPECT_FALSE(Var().ReplaceFunction("$NOSUCH", {"a"}, Result));
     EXPECT_EQ(Result, "untouched");
 }
