@@ -35,13 +35,22 @@ struct TBenchOp {
     std::function<void()> Bare; // one iteration of the plain code
 };
 
-// Answers every function name it is given with "".
+// Answers every function the benchmark calls with "".
 class TDispatchModule : public TQelInterpreterCustomModule {
 public:
-    explicit TDispatchModule(const QStringList &ANames)
+    TDispatchModule()
     {
-        for (const QString &name : ANames)
-            RegisterFunction(name, [](const QStringList &) { return QString(); });
+        static const auto empty = [](TDispatchModule &, const QString &, const QStringList &) {
+            return QString();
+        };
+        static const TQelFunctionRow<TDispatchModule> rows[] = {
+            {"$PAD", qffNone, "$PAD()", empty},       {"$STREP", qffNone, "$STREP()", empty},
+            {"$ONLYCHAR", qffNone, "$ONLYCHAR()", empty}, {"$NOCRLF", qffNone, "$NOCRLF()", empty},
+            {"$CCALC", qffNone, "$CCALC()", empty},   {"$DFMT", qffNone, "$DFMT()", empty},
+            {"$INCSEC", qffNone, "$INCSEC()", empty}, {"$UPP", qffNone, "$UPP()", empty},
+            {"$LEVENSHTEIN", qffNone, "$LEVENSHTEIN()", empty},
+        };
+        RegisterFunctions(rows);
     }
 };
 
@@ -187,13 +196,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
 
     const std::vector<TBenchOp> ops = Operations();
-    QStringList names;
-    for (const TBenchOp &op : ops)
-        names.append(u'$' + op.Name);
     const std::unique_ptr<TQelInterpreter> callRoot = QelNewRootInterpreter(itClient, QStringLiteral("I1"));
     const std::unique_ptr<TQelInterpreter> dispatchRoot =
         QelNewRootInterpreter(itClient, QStringLiteral("I2"));
-    dispatchRoot->RegisterModule(QStringLiteral("u_dispatch"), std::make_unique<TDispatchModule>(names));
+    dispatchRoot->RegisterModule(QStringLiteral("u_dispatch"), std::make_unique<TDispatchModule>());
 
     for (const TBenchOp &op : ops) {
         const std::string name = op.Name.toStdString();
