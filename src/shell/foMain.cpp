@@ -3,6 +3,8 @@
 #include "foMain.h"
 
 #include "dmMain.h"
+#include "foDebugLog.h"
+#include "foDebugNodeIni.h"
 #include "uQelClientTab.h"
 #include "uQelDebugColumn.h"
 #include "uQelLogPage.h"
@@ -337,6 +339,9 @@ void TfrmMain::Log(const QString &ALogType, const QString &ALogText)
 void TfrmMain::DebugIni(TStringIniFile *AIni)
 {
     FDebugIni = AIni;
+    TfrmDebugNodeIni *node = DebugNodeWindow();
+    if (node && node->isVisible() && AIni)
+        node->memDebug->setPlainText(AIni->AsString());
 }
 
 void TfrmMain::OpenCode(const QString &ACommand)
@@ -387,18 +392,19 @@ void TfrmMain::WireDebugColumn()
 {
     auto tool = [this](TQelToolWindowKind AKind) { return ToolWindow(int(AKind)); };
     // The debug windows show and close with their boxes.
-    auto switchWindow = [tool](TQelToolWindowKind AKind, bool AShow) {
-        if (TfrmQelToolWindow *w = tool(AKind))
-            w->setVisible(AShow);
-    };
-    connect(DebugColumn, &TQelDebugColumn::DebugLogSwitched, this,
-            [switchWindow](bool AShow) { switchWindow(TQelToolWindowKind::twDebugLog, AShow); });
-    connect(DebugColumn, &TQelDebugColumn::NodeIniSwitched, this,
-            [switchWindow](bool AShow) { switchWindow(TQelToolWindowKind::twDebugNode, AShow); });
+    connect(DebugColumn, &TQelDebugColumn::DebugLogSwitched, this, [this, tool](bool AShow) {
+        SwitchDebugWindow(tool(TQelToolWindowKind::twDebugLog), AShow);
+    });
+    connect(DebugColumn, &TQelDebugColumn::NodeIniSwitched, this, [this, tool](bool AShow) {
+        TfrmDebugNodeIni *node = DebugNodeWindow();
+        if (AShow && node && FDebugIni)
+            node->memDebug->setPlainText(FDebugIni->AsString());
+        SwitchDebugWindow(tool(TQelToolWindowKind::twDebugNode), AShow);
+    });
     connect(DebugColumn, &TQelDebugColumn::OpenCodeClicked, this,
             [this](const QString &ACommand) { QelShellGuard([&] { OpenCode(ACommand); }); });
     // The code editor and the migration window: their own windows once they
-    // exist; until then the empty windows.
+    // exist; until then the placeholders.
     connect(DebugColumn, &TQelDebugColumn::CodeEditorClicked, this,
             [tool] { if (TfrmQelToolWindow *w = tool(TQelToolWindowKind::twCode)) w->show(); });
     connect(DebugColumn, &TQelDebugColumn::MigrationClicked, this, [tool] {
@@ -409,6 +415,31 @@ void TfrmMain::WireDebugColumn()
             [this](const QString &ACommand) { QelShellGuard([&] { OpenClientTab(ACommand, ACommand); }); });
     connect(DebugColumn, &TQelDebugColumn::SizePresetChosen, this,
             [this](const QSize &ASize) { resize(ASize); });
+}
+
+void TfrmMain::SwitchDebugWindow(TfrmQelToolWindow *AWindow, bool AShow)
+{
+    if (!AWindow)
+        return;
+    if (AShow)
+        AWindow->show();
+    else
+        AWindow->CloseByMain(); // the box is unticked already
+}
+
+// The debug windows closed by their own means untick their boxes.
+void TfrmMain::WireDebugWindows()
+{
+    if (TfrmDebugLog *log = DebugLogWindow())
+        connect(log, &TfrmQelToolWindow::ClosedByOwnMeans, this,
+                [this] { DebugColumn->cbDebugLog->setChecked(false); });
+    if (TfrmDebugNodeIni *node = DebugNodeWindow()) {
+        connect(node, &TfrmQelToolWindow::ClosedByOwnMeans, this,
+                [this] { DebugColumn->cbNodeIni->setChecked(false); });
+        node->OnOpenCode = [this](const QString &ACommand) {
+            QelShellGuard([&] { OpenCode(ACommand); });
+        };
+    }
 }
 
 // ---- side panels and scale -------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "foMain.h"
 
 #include "dmMain.h"
+#include "foDebugLog.h"
+#include "foDebugNodeIni.h"
 #include "foLogin.h"
 #include "foQelDbDebug.h"
 #include "uQelClientTab.h"
@@ -86,6 +88,7 @@ void TfrmMain::CreateWindows()
         TdataMain::TPlaces{QelProgramFolder(), QString(), QelUserSettingsFolder()});
     for (TQelToolWindowKind kind : QelToolWindowOrder)
         FToolWindows.push_back(QelCreateToolWindow(kind));
+    WireDebugWindows();
 }
 
 void TfrmMain::Terminate()
@@ -105,6 +108,16 @@ TfrmQelToolWindow *TfrmMain::ToolWindow(int AKind) const
 TfrmQelDbDebug *TfrmMain::DbDebugWindow() const
 {
     return qobject_cast<TfrmQelDbDebug *>(ToolWindow(int(TQelToolWindowKind::twDbDebug)));
+}
+
+TfrmDebugLog *TfrmMain::DebugLogWindow() const
+{
+    return qobject_cast<TfrmDebugLog *>(ToolWindow(int(TQelToolWindowKind::twDebugLog)));
+}
+
+TfrmDebugNodeIni *TfrmMain::DebugNodeWindow() const
+{
+    return qobject_cast<TfrmDebugNodeIni *>(ToolWindow(int(TQelToolWindowKind::twDebugNode)));
 }
 
 // ---- the start-up step -------------------------------------------------------------

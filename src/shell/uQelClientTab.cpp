@@ -2,6 +2,7 @@
 #include "uQelClientTab.h"
 
 #include "dmMain.h"
+#include "foDebugLog.h"
 #include "foMain.h"
 #include "uQelCommandCache.h"
 #include "uQelCommandHistory.h"
@@ -37,6 +38,11 @@ const QColor KCaptionColor = QColor::fromRgba(0xFFA9A9A9);
 bool LoggedInUserIsAdmin()
 {
     return DataCache && DataCache->IsAdmin;
+}
+
+TfrmDebugLog *DebugLogWindow()
+{
+    return frmMain ? frmMain->DebugLogWindow() : nullptr;
 }
 
 } // namespace
@@ -153,10 +159,15 @@ void TQelClientTab::CreateDebugTab(bool ADoDebug)
     bottom->addWidget(FMemoDebug);
     layout->addLayout(bottom, 1);
 
+    // The debug log window shows the page; without one (before the login)
+    // it stays a hidden part of the tab.
+    if (TfrmDebugLog *log = DebugLogWindow())
+        log->AddTab(FDebugTab, FCaption);
+
     FInter->SetDebugLogActive(ADoDebug);
     connect(FCheckDebug, &QCheckBox::toggled, this,
             [this](bool AChecked) { FInter->SetDebugLogActive(AChecked); });
-    connect(FButtonDebugClear, &QPushButton::clicked, FMemoDebug, &QPlainTextEdit::clear);
+    connect(FButtonDebugClear, &QPushButton::clicked, FMemoDebug.data(), &QPlainTextEdit::clear);
 }
 
 void TQelClientTab::CreateInterpreter()
@@ -220,6 +231,9 @@ void TQelClientTab::DoCommand(const QString &ACmd)
         int paren = ACmd.indexOf(QLatin1Char('('));
         SetCaption(paren >= 0 ? ACmd.left(paren) : ACmd);
     }
+    // A refusal explained the last command only.
+    if (FRefusalShown)
+        InterCaption(FCaption);
     // Reports an error itself; the tab stays usable.
     FInter->ExecuteFromEvent(ACmd, true);
 }
@@ -246,6 +260,7 @@ void TQelClientTab::RunTypedCommand(const QString &ACmd)
     }
     InterLog(QStringLiteral("W"), refusal);
     InterCaption(refusal);
+    FRefusalShown = true;
 }
 
 void TQelClientTab::StartCommandTimer()
@@ -280,8 +295,11 @@ void TQelClientTab::SetCaption(const QString &AValue)
     FCaption = AValue;
     if (frmMain)
         frmMain->SetPageText(Page(), AValue);
-    if (FDebugTab && !FClosing)
+    if (FDebugTab && !FClosing) {
         FDebugTab->setWindowTitle(AValue);
+        if (TfrmDebugLog *log = DebugLogWindow())
+            log->SetTabText(FDebugTab, AValue);
+    }
 }
 
 QString TQelClientTab::CaptionLabelText() const
@@ -389,6 +407,7 @@ void TQelClientTab::InterLog(const QString &ALogType, const QString &ALogText)
 
 void TQelClientTab::InterCaption(const QString &ACaption)
 {
+    FRefusalShown = false;
     FLabelCaption->setText(ACaption);
 }
 
@@ -412,7 +431,10 @@ void TQelClientTab::InterClose()
     FInter->SetIsConsole(false);
     // The debug page goes now; the tab itself 100 ms later.
     FClosing = true;
-    if (FDebugTab)
+    TfrmDebugLog *log = DebugLogWindow();
+    if (log && FDebugTab)
+        log->CloseTab(FDebugTab);
+    else if (FDebugTab)
         FDebugTab->deleteLater();
     FCheckDebug = nullptr;
     FButtonDebugClear = nullptr;

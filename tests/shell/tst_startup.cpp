@@ -320,7 +320,7 @@ TEST_F(ClientStartUp, TheToolWindowsAreCreatedHiddenInOrderAndKeepTheirPositions
     FDriver.QueueLogin("anna", "geheim");
     Start();
     ASSERT_TRUE(WaitStarted());
-    const char *titles[] = {"Debug DB", "Code", "Debug Node", "Debug", "Migration",
+    const char *titles[] = {"Debug DB", "Code", "Debug Node", "Debug Log", "Migration",
                             "Migration Compare"};
     for (int kind = 0; kind < 6; ++kind) {
         TfrmQelToolWindow *w = FMain->ToolWindow(kind);
