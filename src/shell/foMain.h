@@ -179,6 +179,7 @@ private:
     void CreateWindows();
     void timInitTimer();
     void RunStartup();
+    void RunStartupExplained();
     void FormClose();
     void PlaceMenu();
     void WireDebugColumn();

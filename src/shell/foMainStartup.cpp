@@ -16,7 +16,9 @@
 #include "uQelError.h"
 #include "uQelFmxUtils.h"
 #include "uQelRunMode.h"
+#include "uQelLoginResults.h"
 #include "uQelScaleBar.h"
+#include "uQelSettingsCheck.h"
 #include "uQelShellBridge.h"
 #include "uQelShellFolders.h"
 #include "uQelStartup.h"
@@ -125,7 +127,22 @@ TfrmDebugNodeIni *TfrmMain::DebugNodeWindow() const
 void TfrmMain::timInitTimer()
 {
     timInit->stop();
-    QelShellGuard([this] { RunStartup(); }, [] { return StartupFailureText(); });
+    QelShellGuard([this] { RunStartupExplained(); }, [] { return StartupFailureText(); });
+}
+
+// An error while the data module reads the settings and connects says what
+// is wrong in the settings file and where; the "Log" page gets it too.
+void TfrmMain::RunStartupExplained()
+{
+    try {
+        RunStartup();
+    } catch (...) {
+        QString text = QelCurrentErrorMessage();
+        if (StartupStage < 1200)
+            text = QelSettingsErrorText(QelSettingsFile(), LoginDbNumber, text);
+        Log(QStringLiteral("E"), text);
+        throw EQelError(text);
+    }
 }
 
 void TfrmMain::RunStartup()

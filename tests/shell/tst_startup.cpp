@@ -17,6 +17,7 @@
 #include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelLoginResults.h"
+#include "uQelLogPage.h"
 #include "uQelLoginSettings.h"
 #include "uQelScaleBar.h"
 #include "uQelStartup.h"
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -491,4 +493,45 @@ TEST_F(ClientStartUpWithCache, AUserOutsideTheAdministratorGroupsCannotSwitch)
     FMain->cmbUser->setCurrentIndex(1); // root, reached in spite of the disabled box
     EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
     EXPECT_FALSE(DataCache->RightIsAdmin());
+}
+
+TEST_F(ClientStartUp, AStartUpThatCannotConnectNamesTheSettingsFileAndWhatIsMissing)
+{
+    const QString settings = FDir->path() + "/QelClientFM.ini";
+    struct {
+        const char *name;
+        QByteArray file; // empty: no settings file
+        QString says;
+    } cases[] = {
+        {"no settings file", QByteArray(), "Settings file not found: " + settings},
+        {"garbled", QByteArray("\x01\x02garbage\n==\n[", 15),
+         "The settings file " + settings + " lists no database"},
+        {"section missing", "[DB]\ncount=1\ndb_1=Demo\n",
+         "The settings file " + settings + " has no section [Demo] (named by db_1 in [DB])"},
+        {"no provider", "[DB]\ncount=1\ndb_1=Demo\n[Demo]\nName=Demo\n",
+         "The settings file " + settings + ": section [Demo] has no key uProviderName"},
+        {"database file missing",
+         "[DB]\ncount=1\ndb_1=Demo\n[Demo]\nName=Demo\nuProviderName=SQLite\nDriverName=sqlite\n"
+         "uServer=localhost\nDatabase=gone.sqlite\n",
+         "Settings file " + settings + ", section [Demo]: Database file not found: "
+             + FDir->path() + "/gone.sqlite"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(settings);
+        if (!c.file.isEmpty())
+            writeFile("QelClientFM.ini", c.file);
+        StartupStage = 0;
+        const int seen = FDriver.Messages().size();
+        FDriver.QueueLogin("anna", "geheim");
+        Start();
+        ASSERT_TRUE(WaitFor([&] { return FDriver.Messages().size() >= seen + 2; }, 5000))
+            << c.name << ": " << FDriver.Messages().join(" | ").toStdString();
+        // The stage and the connection text first, as ever; then the cause.
+        const QStringList shown = FDriver.Messages().mid(seen);
+        EXPECT_EQ(shown[0], QStringLiteral("1126   ") + StartupConnectionText) << c.name;
+        EXPECT_TRUE(shown[1].startsWith(c.says)) << c.name << ": " << shown[1].toStdString();
+        EXPECT_TRUE(FMain->LogPage->Lines().join("\n").contains(shown[1])) << c.name;
+        FMain.reset();
+        FLayer = std::make_unique<TQelDataLayer>();
+    }
 }
