@@ -14,12 +14,16 @@
 #include "uQelToolWindow.h"
 #include "uQelScale.h"
 #include "uQelScaleBar.h"
+#include "uQelShellFolders.h"
 #include "uQelSideSplitter.h"
+#include "uQelFmxUtils.h"
+#include "uStringIniFile.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -41,8 +45,8 @@ TfrmMain::TfrmMain() : QWidget(nullptr)
 {
     frmMain = this;
     setWindowTitle(QStringLiteral("QEL Client"));
-    resize(1000, 700);
     BuildLayout();
+    PlaceFromUserSettings();
     timClose = new QTimer(this);
     timClose->setSingleShot(true);
     timClose->setInterval(100);
@@ -71,6 +75,20 @@ TfrmMain::~TfrmMain()
 }
 
 // ---- layout ----------------------------------------------------------------
+
+// The place the start-up restores (section FRM of the user settings file,
+// read without creating anything), so that the window appears there once
+// and does not jump after the login.
+void TfrmMain::PlaceFromUserSettings()
+{
+    const QString file = QelUserSettingsFolder() + QStringLiteral("QelClientFM.ini");
+    try {
+        TStringIniFile user(QFileInfo(file).isFile() ? file : QString());
+        IniToFormPos(this, &user, QStringLiteral("FRM"), 10, 10, 1000, 700);
+    } catch (const std::exception &) {
+        resize(1000, 700); // an unreadable file: the start-up reports it
+    }
+}
 
 void TfrmMain::BuildLayout()
 {

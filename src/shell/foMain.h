@@ -173,6 +173,7 @@ protected:
 
 private:
     void BuildLayout();
+    void PlaceFromUserSettings();
     void BuildBottomBar();
     void BuildTopPanel();
     void FormShow();

@@ -3,6 +3,7 @@
 // the state saved when the main window closes; and a screenshot of the main
 // window after start-up for a reviewer to look at.
 #include "dmMain.h"
+#include "foLogin.h"
 #include "foMain.h"
 #include "uOsStuff.h"
 #include "uPlatformTables.h"
@@ -534,4 +535,24 @@ TEST_F(ClientStartUp, AStartUpThatCannotConnectNamesTheSettingsFileAndWhatIsMiss
         FMain.reset();
         FLayer = std::make_unique<TQelDataLayer>();
     }
+}
+
+TEST_F(ClientStartUp, TheMainWindowAppearsAtItsSavedPlaceAndStaysThereAfterTheLogin)
+{
+    QDir().mkpath(FDir->path() + "/user");
+    writeFile("user/QelClientFM.ini", "[FRM]\r\nLeft=20\r\nTop=30\r\nWidth=700\r\nHeight=500\r\n");
+    StartupStage = 0;
+    FMain = std::make_unique<TfrmMain>();
+    EXPECT_EQ(QRect(FMain->pos(), FMain->size()), QRect(20, 30, 700, 500)); // before it shows
+    QRect shown;
+    FDriver.QueueLoginAction([this, &shown](TfrmLogin &ADialog) {
+        shown = QRect(FMain->pos(), FMain->size()); // on the screen behind the login
+        ADialog.edtUsername->setText("anna");
+        ADialog.edtPassword->setText("geheim");
+        ADialog.btnOk->click();
+    });
+    FMain->show();
+    ASSERT_TRUE(WaitStarted());
+    EXPECT_EQ(shown, QRect(20, 30, 700, 500));
+    EXPECT_EQ(QRect(FMain->pos(), FMain->size()), QRect(20, 30, 700, 500));
 }
