@@ -5,6 +5,7 @@
 #include "dmMain.h"
 #include "foDebugLog.h"
 #include "foDebugNodeIni.h"
+#include "uQelBarLayout.h"
 #include "uQelClientTab.h"
 #include "uQelDebugColumn.h"
 #include "uQelLogPage.h"
@@ -106,28 +107,21 @@ void TfrmMain::BuildLayout()
 
 void TfrmMain::BuildBottomBar()
 {
-    pnlBottom = new QWidget(this);
+    // The user switch at the left, the scale bar at the right; in a narrow
+    // window the combo box, the filter and the scale bar give way.
+    auto *bar = new TQelBar(this);
+    pnlBottom = bar;
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     pnlBottom->setFixedHeight(29);
-    auto *h = new QHBoxLayout(pnlBottom);
-    h->setContentsMargins(8, 3, 8, 3);
-    h->setSpacing(0);
     cmbUser = new QComboBox(pnlBottom);
-    cmbUser->setFixedWidth(369);
     cmbUser->setMaxVisibleItems(32);
     btnUser = new QPushButton(QStringLiteral("U"), pnlBottom);
-    btnUser->setFixedSize(33, 22);
     edtUser = new QLineEdit(pnlBottom);
-    edtUser->setFixedWidth(150);
     tbScale = new TQelScaleBar(pnlBottom);
-    tbScale->setFixedWidth(408);
-    h->addWidget(cmbUser);
-    h->addSpacing(7);
-    h->addWidget(btnUser);
-    h->addSpacing(8);
-    h->addWidget(edtUser);
-    h->addStretch(1);
-    h->addWidget(tbScale);
+    bar->Add(cmbUser, 8, 3, 369, 22, 120);
+    bar->Add(btnUser, 7, 3, 33, 22);
+    bar->Add(edtUser, 8, 3, 150, 22, 60);
+    bar->Add(tbScale, 8, 3, 408, 22, 100, true);
     // Only administrators switch the user (enabled at stage 4300).
     cmbUser->setEnabled(false);
     btnUser->setEnabled(false);
@@ -156,10 +150,12 @@ void TfrmMain::BuildTopPanel()
     vsbDebug = new QScrollArea(pnlTop);
     vsbDebug->setObjectName(QStringLiteral("vsbDebug"));
     vsbDebug->setFrameShape(QFrame::NoFrame);
-    vsbDebug->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The column's content keeps its design size times the scale; a
+    // column shorter or narrower than that scrolls (also by the wheel).
+    vsbDebug->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    vsbDebug->setWidgetResizable(true);
     auto *debugContent = new QWidget;
     debugContent->setObjectName(QStringLiteral("vsbDebugContent"));
-    debugContent->resize(106, 570);
     vsbDebug->setWidget(debugContent);
     DebugColumn = new TQelDebugColumn(debugContent);
     cbExec = DebugColumn->cbExec;
@@ -478,6 +474,9 @@ void TfrmMain::ScaleChanged()
     for (const auto &w : FToolWindows)
         QelApplyScale(w->Desk(), Scale());
     ArrangeSidePanels();
+    // The bars place their controls by the new fonts and sizes.
+    for (TQelBar *bar : pnlTop->findChildren<TQelBar *>())
+        bar->Arrange();
 }
 
 QString TfrmMain::CurrentRightUserId() const
@@ -502,6 +501,7 @@ void TfrmMain::ArrangeSidePanels()
     // The layout keeps the debug column, its splitter, the menu panel and
     // its splitter in this order from the left; here only widths change.
     double s = Scale();
+    DebugColumn->setMinimumSize(TQelDebugColumn::DesignSize() * s);
     int debug = int(std::lround(FDebugWidth * s));
     bool showDebug = debug > 0 && IsAdmin();
     vsbDebug->setFixedWidth(showDebug ? debug : 0);

@@ -67,9 +67,8 @@ TQelClientTab::TQelClientTab(QWidget *APage, bool ADoDebug) : QWidget(APage)
     f.setBold(true);
     f.setPointSize(24);
     FLabelCaption->setFont(f);
-    QPalette pal = FLabelCaption->palette();
-    pal.setColor(QPalette::WindowText, KCaptionColor);
-    FLabelCaption->setPalette(pal);
+    // Its own colour, whatever the application's style sheet says.
+    FLabelCaption->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(KCaptionColor.name()));
     layout->addWidget(FLabelCaption);
 
     FPanelDesk = new QWidget(this);
