@@ -16,6 +16,7 @@
 #include "uQelStartup.h"
 #include "uQelToolWindow.h"
 #include "uQelUserSwitch.h"
+#include "uShellClientTest.h"
 #include "uShellTestDriver.h"
 #include "uStringIniFile.h"
 #include "uTestSupport.h"
@@ -47,34 +48,14 @@ private:
     bool FIsAdmin = false;
 };
 
-class DebugWindows : public TempDirTest {
+class DebugWindows : public TClientFolderTest {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        static const QString keys = QelCryptKeyTableText();
-        QelCryptSetKeyTableText(keys);
-        SetRootFolder(FDir->path());
-        SetUserRootFolder(FDir->path() + "/user/");
-        QString db = createSqliteFile(FDir->path(), "debug.sqlite");
-        createPlatformTables(db, Generation::qg303);
-        PlatformUser anna{"U-ANNA", "anna", QelPasswordHash("geheim"), "aadler", "AA",
-                          {"user.admin"}};
-        execSqlite(db, platformUserSql(Dialect::Sqlite, Generation::qg303, anna));
-        writeFile("QelClientFM.ini", ("[DB]\ncount=1\ndefault=0\ndb_1=testdb\n[testdb]\n"
-                                      "Name=Test DB\nuProviderName=SQLite\nDriverName=SQLite\n"
-                                      "Database=" + db + "\nQG=303\n").toUtf8());
+        TClientFolderTest::SetUp();
         QelSetUserSwitchSource(&FUsers);
-        FLayer = std::make_unique<TQelDataLayer>();
     }
-    void TearDown() override
-    {
-        FMain.reset();
-        FLayer.reset();
-        QelSetUserSwitchSource(nullptr);
-        SetRootFolder(QString());
-        SetUserRootFolder(QString());
-    }
+    QStringList AnnaGroups() const override { return {"user.admin"}; }
     void Start()
     {
         StartupStage = 0;
@@ -108,9 +89,6 @@ protected:
     }
 
     TAdminSource FUsers;
-    std::unique_ptr<TQelDataLayer> FLayer;
-    std::unique_ptr<TfrmMain> FMain;
-    TModalDriver FDriver;
 };
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "uQelScaleBar.h"
 #include "uQelStartup.h"
 #include "uQelUserSwitch.h"
+#include "uShellClientTest.h"
 #include "uShellTestDriver.h"
 #include "uTestSupport.h"
 
@@ -66,37 +67,8 @@ private:
     bool FIsAdmin = false;
 };
 
-class ClientStartUp : public TempDirTest {
+class ClientStartUp : public TClientFolderTest {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        static const QString keys = QelCryptKeyTableText();
-        QelCryptSetKeyTableText(keys);
-        SetRootFolder(FDir->path());
-        SetUserRootFolder(FDir->path() + "/user/");
-        FDbFile = createSqliteFile(FDir->path(), "client.sqlite");
-        createPlatformTables(FDbFile, Generation::qg303);
-        PlatformUser anna{"U-ANNA", "anna", QelPasswordHash("geheim"), "aadler", "AA",
-                          {"user.staff"}};
-        execSqlite(FDbFile, platformUserSql(Dialect::Sqlite, Generation::qg303, anna));
-        WriteSettings("[testdb]\nName=Test DB\nuProviderName=SQLite\nDriverName=SQLite\n"
-                      "Database=" + FDbFile + "\nQG=303\n");
-        FLayer = std::make_unique<TQelDataLayer>();
-    }
-    void TearDown() override
-    {
-        FMain.reset();
-        FLayer.reset();
-        QelSetUserSwitchSource(nullptr);
-        SetRootFolder(QString());
-        SetUserRootFolder(QString());
-    }
-    void WriteSettings(const QString &ASection)
-    {
-        writeFile("QelClientFM.ini",
-                  ("[DB]\ncount=1\ndefault=0\ndb_1=testdb\n" + ASection).toUtf8());
-    }
     // Shows the main window; the driver answers the login dialogs.
     void Start()
     {
@@ -115,11 +87,6 @@ protected:
         return texts;
     }
     QString UserFile() const { return FDir->path() + "/user/QelClientFM.ini"; }
-
-    QString FDbFile;
-    std::unique_ptr<TQelDataLayer> FLayer;
-    std::unique_ptr<TfrmMain> FMain;
-    TModalDriver FDriver;
 };
 
 } // namespace
