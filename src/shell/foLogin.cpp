@@ -54,9 +54,13 @@ TfrmLogin::TfrmLogin(QWidget *AParent) : QDialog(AParent)
     auto *lblDatabase = Place<QLabel>(FPanel, 8, 144, 193, 16);
     lblDatabase->setText(QStringLiteral("Database"));
     cmbDatabase = Place<QComboBox>(FPanel, 8, 162, 193, 22);
-    lblNoDatabase = Place<QLabel>(FPanel, 8, 186, 193, 22);
+    lblNoDatabase = Place<QLabel>(FPanel, 8, 185, 193, 25);
     lblNoDatabase->setObjectName(QStringLiteral("lblNoDatabase"));
     lblNoDatabase->setText(QStringLiteral("The settings file lists no database."));
+    lblNoDatabase->setWordWrap(true);
+    QFont small = lblNoDatabase->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    lblNoDatabase->setFont(small);
     lblNoDatabase->hide();
     btnOk = Place<QPushButton>(FPanel, 16, 211, 80, 22);
     btnOk->setText(QStringLiteral("Ok"));

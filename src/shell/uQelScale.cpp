@@ -33,10 +33,22 @@ const char *const KKeepGeom = "qelScaleKeepGeometry";
 const char *const KMargins = "qelDesignMargins"; // on the layout: QRect(l, t, r, b)
 const char *const KSpacing = "qelDesignSpacing";
 
+// True when ALayout or one of the layouts nested in it holds AWidget.
+bool LayoutHolds(const QLayout *ALayout, const QWidget *AWidget)
+{
+    if (ALayout->indexOf(AWidget) >= 0)
+        return true;
+    for (int i = 0; i < ALayout->count(); ++i)
+        if (const QLayout *inner = ALayout->itemAt(i)->layout())
+            if (LayoutHolds(inner, AWidget))
+                return true;
+    return false;
+}
+
 bool InParentLayout(const QWidget *AWidget)
 {
     const QWidget *p = AWidget->parentWidget();
-    return p && p->layout() && p->layout()->indexOf(const_cast<QWidget *>(AWidget)) >= 0;
+    return p && p->layout() && LayoutHolds(p->layout(), AWidget);
 }
 
 bool IsScrollContent(const QWidget *AWidget)

@@ -13,6 +13,7 @@
 #include "uQelDataLayer.h"
 #include "uQelDebugColumn.h"
 #include "uQelLoginSettings.h"
+#include "uQelScaleBar.h"
 #include "uQelStartup.h"
 #include "uQelToolWindow.h"
 #include "uQelUserSwitch.h"
@@ -191,6 +192,13 @@ TEST_F(DebugWindows, TheDebugNodeShowsTheLastNodeAndItsButtonsOpenTheCodeEditor)
 
     Node()->close();
     EXPECT_FALSE(Column()->cbNodeIni->isChecked());
+
+    // Both windows follow the main window's scale.
+    double font = Node()->btnCodeSelect->font().pointSizeF();
+    FMain->tbScale->setValue(150);
+    EXPECT_EQ(Node()->btnCodeSelect->minimumSize(), QSize(182, 50)); // 121 x 33 designed
+    EXPECT_DOUBLE_EQ(Node()->btnCodeSelect->font().pointSizeF(), font * 1.5);
+    EXPECT_DOUBLE_EQ(Log()->cbStayOnTop->font().pointSizeF(), font * 1.5);
 }
 
 TEST_F(DebugWindows, ScreenshotsOfBothDebugWindowsHoldingText)

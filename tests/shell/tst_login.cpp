@@ -192,5 +192,12 @@ TEST_F(Login, AnEmptyDatabaseListSaysThatTheSettingsFileListsNone)
         EXPECT_FALSE(note->isHidden()) << c.name;
         EXPECT_TRUE(dialog.cmbDatabase->toolTip().contains(path("QelClientFM.ini")))
             << c.name << ": " << dialog.cmbDatabase->toolTip().toStdString();
+        EXPECT_LE(note->heightForWidth(note->width()), note->height()) << c.name; // whole
+        if (c.settings.isEmpty()) {
+            // A reviewer's look at the dialog without a settings file.
+            QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
+            EXPECT_TRUE(dialog.grab().save(
+                QCoreApplication::applicationDirPath() + "/artifacts/login_no_database.png"));
+        }
     }
 }
