@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Creates the demo installation beside the QelClientFM program: the SQLite
 # database demo.sqlite (from demo/demo-303.sql), the settings file
-# QelClientFM.ini that points at it and the cipher's key file
+# QelClientFM.ini that points at it, the style sheet it names
+# (styles/QelLight.qss, from demo/styles) and the cipher's key file
 # QelClientFM.keys with a new random key table.
 #
 #   bash scripts/demo-setup.sh [program folder] [--reset]
@@ -61,6 +62,17 @@ INI
   mv -f "$INI.new" "$INI"
   echo "settings file: $INI"
 fi
+
+# The style sheets the settings name, kept up to date with the demo's.
+mkdir -p "$DIR/styles"
+for qss in "$ROOT"/demo/styles/*.qss; do
+  target="$DIR/styles/$(basename "$qss")"
+  if ! cmp -s "$qss" "$target"; then
+    cp "$qss" "$target.new"
+    mv -f "$target.new" "$target"
+    echo "style sheet: $target"
+  fi
+done
 
 # The key table of the stored-secret cipher, made once per installation.
 KEYS="$DIR/QelClientFM.keys"

@@ -10,13 +10,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/build.sh
+# Only the program, and quietly: the build's progress goes to a log that is
+# shown when the build fails.
+mkdir -p build
+BUILD_LOG=build/run-demo-build.log
+echo "Building QelClientFM (the first time takes a few minutes) ..."
+if ! BUILD_TARGET=QelClientFM bash scripts/build.sh >"$BUILD_LOG" 2>&1; then
+  cat "$BUILD_LOG" >&2
+  echo "The build failed; its output is above and in $BUILD_LOG." >&2
+  exit 1
+fi
 bash scripts/demo-setup.sh build/src/shell
 
 PROGRAM=build/src/shell/QelClientFM
 if [ "${1:-}" = "--xvfb" ]; then
-  echo "Starting QelClientFM on a virtual display (nothing is visible; stop it with Ctrl+C)."
-  exec xvfb-run -a "$PROGRAM"
+  # xvfb-run picks a free display; the program's wrapper says which.
+  exec xvfb-run -a bash -c 'echo "Starting QelClientFM on the virtual display $DISPLAY:" \
+"nothing shows here (a screenshot: DISPLAY=$DISPLAY import -window root shot.png);" \
+"stop it with Ctrl+C."; exec "$0"' "$PROGRAM"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<MSG
@@ -29,4 +40,5 @@ Everything is built and set up; start it
 MSG
   exit 2
 fi
+echo "Starting QelClientFM: log in as admin / admin or demo / demo."
 exec "$PROGRAM"

@@ -175,7 +175,6 @@ void TdataMain::InitClient()
 {
     FRoot = FPlaces.Root.isEmpty() ? WithSlash(QCoreApplication::applicationDirPath())
                                    : WithSlash(FPlaces.Root);
-    QDir().mkpath(FRoot + QStringLiteral("key"));
     SetRootFolder(FRoot);
     const QString iniFile =
         FPlaces.IniFile.isEmpty() ? FRoot + QStringLiteral("QelClientFM.ini") : FPlaces.IniFile;

@@ -3,6 +3,7 @@
 
 #include "uQelLoginResults.h"
 #include "uQelScale.h"
+#include "uQelSettingsCheck.h"
 #include "uQelShellFolders.h"
 #include "uQelStyleSheet.h"
 
@@ -35,8 +36,10 @@ T *Place(QWidget *AParent, int AX, int AY, int AW = -1, int AH = -1)
 TfrmLogin::TfrmLogin(QWidget *AParent) : QDialog(AParent)
 {
     setWindowTitle(QStringLiteral("Login"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Fixed size with the system-menu (close) button only: without
+    // CustomizeWindowHint the platform adds minimise and maximise.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(220, 252);
     FPanel = new QWidget(this);
     FPanel->setGeometry(0, 0, 220, 252);
@@ -51,6 +54,14 @@ TfrmLogin::TfrmLogin(QWidget *AParent) : QDialog(AParent)
     auto *lblDatabase = Place<QLabel>(FPanel, 8, 144, 193, 16);
     lblDatabase->setText(QStringLiteral("Database"));
     cmbDatabase = Place<QComboBox>(FPanel, 8, 162, 193, 22);
+    lblNoDatabase = Place<QLabel>(FPanel, 8, 185, 193, 25);
+    lblNoDatabase->setObjectName(QStringLiteral("lblNoDatabase"));
+    lblNoDatabase->setText(QStringLiteral("The settings file lists no database."));
+    lblNoDatabase->setWordWrap(true);
+    QFont small = lblNoDatabase->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    lblNoDatabase->setFont(small);
+    lblNoDatabase->hide();
     btnOk = Place<QPushButton>(FPanel, 16, 211, 80, 22);
     btnOk->setText(QStringLiteral("Ok"));
     btnOk->setDefault(true);
@@ -69,6 +80,11 @@ void TfrmLogin::LoadLoginSettings(const QString &ASettingsFile, const QString &A
     cmbDatabase->clear();
     for (const TQelLoginDatabase &d : FSettings.Databases())
         cmbDatabase->addItem(d.Caption);
+    // An empty list says why: the settings file (named in full in the tip).
+    bool none = FSettings.Databases().isEmpty();
+    lblNoDatabase->setVisible(none);
+    lblNoDatabase->setToolTip(none ? QelNoDatabaseText(ASettingsFile) : QString());
+    cmbDatabase->setToolTip(lblNoDatabase->toolTip());
     int def = FSettings.DefaultIndex();
     cmbDatabase->setCurrentIndex(def >= 0 && def < cmbDatabase->count() ? def : -1);
     edtUsername->setText(FSettings.UserName());

@@ -38,6 +38,7 @@ public:
     QComboBox *cmbDatabase = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnAbort = nullptr;
+    QLabel *lblNoDatabase = nullptr; // shown when the settings file lists no database
 
 private:
     void CentreOnScreen();

@@ -3,6 +3,9 @@
 #include "foMain.h"
 
 #include "dmMain.h"
+#include "foDebugLog.h"
+#include "foDebugNodeIni.h"
+#include "uQelBarLayout.h"
 #include "uQelClientTab.h"
 #include "uQelDebugColumn.h"
 #include "uQelLogPage.h"
@@ -12,12 +15,16 @@
 #include "uQelToolWindow.h"
 #include "uQelScale.h"
 #include "uQelScaleBar.h"
+#include "uQelShellFolders.h"
 #include "uQelSideSplitter.h"
+#include "uQelFmxUtils.h"
+#include "uStringIniFile.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,8 +46,8 @@ TfrmMain::TfrmMain() : QWidget(nullptr)
 {
     frmMain = this;
     setWindowTitle(QStringLiteral("QEL Client"));
-    resize(1000, 700);
     BuildLayout();
+    PlaceFromUserSettings();
     timClose = new QTimer(this);
     timClose->setSingleShot(true);
     timClose->setInterval(100);
@@ -70,6 +77,20 @@ TfrmMain::~TfrmMain()
 
 // ---- layout ----------------------------------------------------------------
 
+// The place the start-up restores (section FRM of the user settings file,
+// read without creating anything), so that the window appears there once
+// and does not jump after the login.
+void TfrmMain::PlaceFromUserSettings()
+{
+    const QString file = QelUserSettingsFolder() + QStringLiteral("QelClientFM.ini");
+    try {
+        TStringIniFile user(QFileInfo(file).isFile() ? file : QString());
+        IniToFormPos(this, &user, QStringLiteral("FRM"), 10, 10, 1000, 700);
+    } catch (const std::exception &) {
+        resize(1000, 700); // an unreadable file: the start-up reports it
+    }
+}
+
 void TfrmMain::BuildLayout()
 {
     auto *layout = new QVBoxLayout(this);
@@ -86,28 +107,21 @@ void TfrmMain::BuildLayout()
 
 void TfrmMain::BuildBottomBar()
 {
-    pnlBottom = new QWidget(this);
+    // The user switch at the left, the scale bar at the right; in a narrow
+    // window the combo box, the filter and the scale bar give way.
+    auto *bar = new TQelBar(this);
+    pnlBottom = bar;
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     pnlBottom->setFixedHeight(29);
-    auto *h = new QHBoxLayout(pnlBottom);
-    h->setContentsMargins(8, 3, 8, 3);
-    h->setSpacing(0);
     cmbUser = new QComboBox(pnlBottom);
-    cmbUser->setFixedWidth(369);
     cmbUser->setMaxVisibleItems(32);
     btnUser = new QPushButton(QStringLiteral("U"), pnlBottom);
-    btnUser->setFixedSize(33, 22);
     edtUser = new QLineEdit(pnlBottom);
-    edtUser->setFixedWidth(150);
     tbScale = new TQelScaleBar(pnlBottom);
-    tbScale->setFixedWidth(408);
-    h->addWidget(cmbUser);
-    h->addSpacing(7);
-    h->addWidget(btnUser);
-    h->addSpacing(8);
-    h->addWidget(edtUser);
-    h->addStretch(1);
-    h->addWidget(tbScale);
+    bar->Add(cmbUser, 8, 3, 369, 22, 120);
+    bar->Add(btnUser, 7, 3, 33, 22);
+    bar->Add(edtUser, 8, 3, 150, 22, 60);
+    bar->Add(tbScale, 8, 3, 408, 22, 100, true);
     // Only administrators switch the user (enabled at stage 4300).
     cmbUser->setEnabled(false);
     btnUser->setEnabled(false);
@@ -136,10 +150,12 @@ void TfrmMain::BuildTopPanel()
     vsbDebug = new QScrollArea(pnlTop);
     vsbDebug->setObjectName(QStringLiteral("vsbDebug"));
     vsbDebug->setFrameShape(QFrame::NoFrame);
-    vsbDebug->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The column's content keeps its design size times the scale; a
+    // column shorter or narrower than that scrolls (also by the wheel).
+    vsbDebug->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    vsbDebug->setWidgetResizable(true);
     auto *debugContent = new QWidget;
     debugContent->setObjectName(QStringLiteral("vsbDebugContent"));
-    debugContent->resize(106, 570);
     vsbDebug->setWidget(debugContent);
     DebugColumn = new TQelDebugColumn(debugContent);
     cbExec = DebugColumn->cbExec;
@@ -337,6 +353,9 @@ void TfrmMain::Log(const QString &ALogType, const QString &ALogText)
 void TfrmMain::DebugIni(TStringIniFile *AIni)
 {
     FDebugIni = AIni;
+    TfrmDebugNodeIni *node = DebugNodeWindow();
+    if (node && node->isVisible() && AIni)
+        node->memDebug->setPlainText(AIni->AsString());
 }
 
 void TfrmMain::OpenCode(const QString &ACommand)
@@ -387,18 +406,19 @@ void TfrmMain::WireDebugColumn()
 {
     auto tool = [this](TQelToolWindowKind AKind) { return ToolWindow(int(AKind)); };
     // The debug windows show and close with their boxes.
-    auto switchWindow = [tool](TQelToolWindowKind AKind, bool AShow) {
-        if (TfrmQelToolWindow *w = tool(AKind))
-            w->setVisible(AShow);
-    };
-    connect(DebugColumn, &TQelDebugColumn::DebugLogSwitched, this,
-            [switchWindow](bool AShow) { switchWindow(TQelToolWindowKind::twDebugLog, AShow); });
-    connect(DebugColumn, &TQelDebugColumn::NodeIniSwitched, this,
-            [switchWindow](bool AShow) { switchWindow(TQelToolWindowKind::twDebugNode, AShow); });
+    connect(DebugColumn, &TQelDebugColumn::DebugLogSwitched, this, [this, tool](bool AShow) {
+        SwitchDebugWindow(tool(TQelToolWindowKind::twDebugLog), AShow);
+    });
+    connect(DebugColumn, &TQelDebugColumn::NodeIniSwitched, this, [this, tool](bool AShow) {
+        TfrmDebugNodeIni *node = DebugNodeWindow();
+        if (AShow && node && FDebugIni)
+            node->memDebug->setPlainText(FDebugIni->AsString());
+        SwitchDebugWindow(tool(TQelToolWindowKind::twDebugNode), AShow);
+    });
     connect(DebugColumn, &TQelDebugColumn::OpenCodeClicked, this,
             [this](const QString &ACommand) { QelShellGuard([&] { OpenCode(ACommand); }); });
     // The code editor and the migration window: their own windows once they
-    // exist; until then the empty windows.
+    // exist; until then the placeholders.
     connect(DebugColumn, &TQelDebugColumn::CodeEditorClicked, this,
             [tool] { if (TfrmQelToolWindow *w = tool(TQelToolWindowKind::twCode)) w->show(); });
     connect(DebugColumn, &TQelDebugColumn::MigrationClicked, this, [tool] {
@@ -409,6 +429,31 @@ void TfrmMain::WireDebugColumn()
             [this](const QString &ACommand) { QelShellGuard([&] { OpenClientTab(ACommand, ACommand); }); });
     connect(DebugColumn, &TQelDebugColumn::SizePresetChosen, this,
             [this](const QSize &ASize) { resize(ASize); });
+}
+
+void TfrmMain::SwitchDebugWindow(TfrmQelToolWindow *AWindow, bool AShow)
+{
+    if (!AWindow)
+        return;
+    if (AShow)
+        AWindow->show();
+    else
+        AWindow->CloseByMain(); // the box is unticked already
+}
+
+// The debug windows closed by their own means untick their boxes.
+void TfrmMain::WireDebugWindows()
+{
+    if (TfrmDebugLog *log = DebugLogWindow())
+        connect(log, &TfrmQelToolWindow::ClosedByOwnMeans, this,
+                [this] { DebugColumn->cbDebugLog->setChecked(false); });
+    if (TfrmDebugNodeIni *node = DebugNodeWindow()) {
+        connect(node, &TfrmQelToolWindow::ClosedByOwnMeans, this,
+                [this] { DebugColumn->cbNodeIni->setChecked(false); });
+        node->OnOpenCode = [this](const QString &ACommand) {
+            QelShellGuard([&] { OpenCode(ACommand); });
+        };
+    }
 }
 
 // ---- side panels and scale -------------------------------------------------------
@@ -429,6 +474,9 @@ void TfrmMain::ScaleChanged()
     for (const auto &w : FToolWindows)
         QelApplyScale(w->Desk(), Scale());
     ArrangeSidePanels();
+    // The bars place their controls by the new fonts and sizes.
+    for (TQelBar *bar : pnlTop->findChildren<TQelBar *>())
+        bar->Arrange();
 }
 
 QString TfrmMain::CurrentRightUserId() const
@@ -453,6 +501,7 @@ void TfrmMain::ArrangeSidePanels()
     // The layout keeps the debug column, its splitter, the menu panel and
     // its splitter in this order from the left; here only widths change.
     double s = Scale();
+    DebugColumn->setMinimumSize(TQelDebugColumn::DesignSize() * s);
     int debug = int(std::lround(FDebugWidth * s));
     bool showDebug = debug > 0 && IsAdmin();
     vsbDebug->setFixedWidth(showDebug ? debug : 0);

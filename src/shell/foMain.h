@@ -32,6 +32,8 @@ class QScrollArea;
 class QTabWidget;
 class QTimer;
 class TdataMain;
+class TfrmDebugLog;
+class TfrmDebugNodeIni;
 class TfrmQelDbDebug;
 class TfrmQelToolWindow;
 class TQelClientTab;
@@ -103,6 +105,8 @@ public:
     TdataMain *DataMain() const { return FDataMain.get(); }
     TfrmQelToolWindow *ToolWindow(int AKind) const;
     TfrmQelDbDebug *DbDebugWindow() const;
+    TfrmDebugLog *DebugLogWindow() const;
+    TfrmDebugNodeIni *DebugNodeWindow() const;
 
     // ---- user switch -------------------------------------------------------
     // Fills the user switch from the data cache (with the filter text) and
@@ -169,15 +173,19 @@ protected:
 
 private:
     void BuildLayout();
+    void PlaceFromUserSettings();
     void BuildBottomBar();
     void BuildTopPanel();
     void FormShow();
     void CreateWindows();
     void timInitTimer();
     void RunStartup();
+    void RunStartupExplained();
     void FormClose();
     void PlaceMenu();
     void WireDebugColumn();
+    void WireDebugWindows();
+    void SwitchDebugWindow(TfrmQelToolWindow *AWindow, bool AShow);
     void SaveMenuExpansion();
     void ActiveTabFollowsRightUser();
     void TabControl1Change();

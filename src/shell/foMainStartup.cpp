@@ -5,6 +5,8 @@
 #include "foMain.h"
 
 #include "dmMain.h"
+#include "foDebugLog.h"
+#include "foDebugNodeIni.h"
 #include "foLogin.h"
 #include "foQelDbDebug.h"
 #include "uQelClientTab.h"
@@ -14,7 +16,9 @@
 #include "uQelError.h"
 #include "uQelFmxUtils.h"
 #include "uQelRunMode.h"
+#include "uQelLoginResults.h"
 #include "uQelScaleBar.h"
+#include "uQelSettingsCheck.h"
 #include "uQelShellBridge.h"
 #include "uQelShellFolders.h"
 #include "uQelStartup.h"
@@ -86,6 +90,7 @@ void TfrmMain::CreateWindows()
         TdataMain::TPlaces{QelProgramFolder(), QString(), QelUserSettingsFolder()});
     for (TQelToolWindowKind kind : QelToolWindowOrder)
         FToolWindows.push_back(QelCreateToolWindow(kind));
+    WireDebugWindows();
 }
 
 void TfrmMain::Terminate()
@@ -107,12 +112,37 @@ TfrmQelDbDebug *TfrmMain::DbDebugWindow() const
     return qobject_cast<TfrmQelDbDebug *>(ToolWindow(int(TQelToolWindowKind::twDbDebug)));
 }
 
+TfrmDebugLog *TfrmMain::DebugLogWindow() const
+{
+    return qobject_cast<TfrmDebugLog *>(ToolWindow(int(TQelToolWindowKind::twDebugLog)));
+}
+
+TfrmDebugNodeIni *TfrmMain::DebugNodeWindow() const
+{
+    return qobject_cast<TfrmDebugNodeIni *>(ToolWindow(int(TQelToolWindowKind::twDebugNode)));
+}
+
 // ---- the start-up step -------------------------------------------------------------
 
 void TfrmMain::timInitTimer()
 {
     timInit->stop();
-    QelShellGuard([this] { RunStartup(); }, [] { return StartupFailureText(); });
+    QelShellGuard([this] { RunStartupExplained(); }, [] { return StartupFailureText(); });
+}
+
+// An error while the data module reads the settings and connects says what
+// is wrong in the settings file and where; the "Log" page gets it too.
+void TfrmMain::RunStartupExplained()
+{
+    try {
+        RunStartup();
+    } catch (...) {
+        QString text = QelCurrentErrorMessage();
+        if (StartupStage < 1200)
+            text = QelSettingsErrorText(QelSettingsFile(), LoginDbNumber, text);
+        Log(QStringLiteral("E"), text);
+        throw EQelError(text);
+    }
 }
 
 void TfrmMain::RunStartup()

@@ -13,6 +13,7 @@
 #include "uQelIconFont.h"
 #include "uQelInterpreterModules.h"
 #include "uQelPerformanceLog.h"
+#include "uQelShellFolders.h"
 
 #include <QLocale>
 
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     // The program formats through its value layer; the default locale only
     // shows a slip in the form the users expect.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QelEnsureRuntimeFolder(); // before the platform libraries look for it
     TQelApplication app(argc, argv);
     // The program's random draws come from QRandomGenerator::global(),
     // which seeds itself from the system once, before the first draw.

@@ -2,6 +2,7 @@
 #include "uQelClientTab.h"
 
 #include "dmMain.h"
+#include "foDebugLog.h"
 #include "foMain.h"
 #include "uQelCommandCache.h"
 #include "uQelCommandHistory.h"
@@ -39,6 +40,11 @@ bool LoggedInUserIsAdmin()
     return DataCache && DataCache->IsAdmin;
 }
 
+TfrmDebugLog *DebugLogWindow()
+{
+    return frmMain ? frmMain->DebugLogWindow() : nullptr;
+}
+
 } // namespace
 
 // ---- creation ----------------------------------------------------------------
@@ -61,9 +67,8 @@ TQelClientTab::TQelClientTab(QWidget *APage, bool ADoDebug) : QWidget(APage)
     f.setBold(true);
     f.setPointSize(24);
     FLabelCaption->setFont(f);
-    QPalette pal = FLabelCaption->palette();
-    pal.setColor(QPalette::WindowText, KCaptionColor);
-    FLabelCaption->setPalette(pal);
+    // Its own colour, whatever the application's style sheet says.
+    FLabelCaption->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(KCaptionColor.name()));
     layout->addWidget(FLabelCaption);
 
     FPanelDesk = new QWidget(this);
@@ -153,10 +158,15 @@ void TQelClientTab::CreateDebugTab(bool ADoDebug)
     bottom->addWidget(FMemoDebug);
     layout->addLayout(bottom, 1);
 
+    // The debug log window shows the page; without one (before the login)
+    // it stays a hidden part of the tab.
+    if (TfrmDebugLog *log = DebugLogWindow())
+        log->AddTab(FDebugTab, FCaption);
+
     FInter->SetDebugLogActive(ADoDebug);
     connect(FCheckDebug, &QCheckBox::toggled, this,
             [this](bool AChecked) { FInter->SetDebugLogActive(AChecked); });
-    connect(FButtonDebugClear, &QPushButton::clicked, FMemoDebug, &QPlainTextEdit::clear);
+    connect(FButtonDebugClear, &QPushButton::clicked, FMemoDebug.data(), &QPlainTextEdit::clear);
 }
 
 void TQelClientTab::CreateInterpreter()
@@ -219,6 +229,9 @@ void TQelClientTab::DoCommand(const QString &ACmd)
         int paren = ACmd.indexOf(QLatin1Char('('));
         SetCaption(paren >= 0 ? ACmd.left(paren) : ACmd);
     }
+    // A refusal explained the last command only.
+    if (FRefusalShown)
+        InterCaption(FCaption);
     // Reports an error itself; the tab stays usable.
     FInter->ExecuteFromEvent(ACmd, true);
 }
@@ -245,6 +258,7 @@ void TQelClientTab::RunTypedCommand(const QString &ACmd)
     }
     InterLog(QStringLiteral("W"), refusal);
     InterCaption(refusal);
+    FRefusalShown = true;
 }
 
 void TQelClientTab::StartCommandTimer()
@@ -279,8 +293,11 @@ void TQelClientTab::SetCaption(const QString &AValue)
     FCaption = AValue;
     if (frmMain)
         frmMain->SetPageText(Page(), AValue);
-    if (FDebugTab && !FClosing)
+    if (FDebugTab && !FClosing) {
         FDebugTab->setWindowTitle(AValue);
+        if (TfrmDebugLog *log = DebugLogWindow())
+            log->SetTabText(FDebugTab, AValue);
+    }
 }
 
 QString TQelClientTab::CaptionLabelText() const
@@ -388,6 +405,7 @@ void TQelClientTab::InterLog(const QString &ALogType, const QString &ALogText)
 
 void TQelClientTab::InterCaption(const QString &ACaption)
 {
+    FRefusalShown = false;
     FLabelCaption->setText(ACaption);
 }
 
@@ -411,7 +429,10 @@ void TQelClientTab::InterClose()
     FInter->SetIsConsole(false);
     // The debug page goes now; the tab itself 100 ms later.
     FClosing = true;
-    if (FDebugTab)
+    TfrmDebugLog *log = DebugLogWindow();
+    if (log && FDebugTab)
+        log->CloseTab(FDebugTab);
+    else if (FDebugTab)
         FDebugTab->deleteLater();
     FCheckDebug = nullptr;
     FButtonDebugClear = nullptr;

@@ -23,6 +23,7 @@
 // and the rights stay their boundary inside the client.
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -98,7 +99,7 @@ public:
     // the "Clear log " button and the memo of the interpreter's debug lines.
     QWidget *DebugPage() const { return FDebugTab; }
     QCheckBox *DebugActive() const { return FCheckDebug; }
-    QPlainTextEdit *DebugMemo() const { return FMemoDebug; }
+    QPlainTextEdit *DebugMemo() const { return FMemoDebug.data(); }
 
     // Hands the tab back after a close elsewhere returned to its page.
     void Return2Tab();
@@ -142,9 +143,10 @@ private:
     QString FCommand;
     QString FRightUserId;
     QPointer<QWidget> FPrior;             // not owned
-    QPointer<QWidget> FDebugTab;          // owned by the tab until a debug window takes it
+    QPointer<QWidget> FDebugTab;          // owned by the debug log window, else by the tab
     QCheckBox *FCheckDebug = nullptr;     // "Aktiv"; owned by the debug page
     QPushButton *FButtonDebugClear = nullptr; // "Clear log "; owned by the debug page
-    QPlainTextEdit *FMemoDebug = nullptr; // owned by the debug page
+    QPointer<QPlainTextEdit> FMemoDebug;  // owned by the debug page
     bool FClosing = false;                // the close was requested: the debug page is gone
+    bool FRefusalShown = false;           // the caption label explains a refused command
 };

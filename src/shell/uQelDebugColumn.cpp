@@ -15,7 +15,7 @@ TQelDebugColumn::TQelDebugColumn(QWidget *AContent) : QWidget(AContent)
     auto *fill = new QVBoxLayout(AContent);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(this);
-    setMinimumSize(106, 570);
+    setMinimumSize(DesignSize());
 
     AddLabel(QStringLiteral("Debug"), 8, 14);
     cbDebugLog = AddCheck(QStringLiteral("cbDebugLog"), QStringLiteral("DebugLog"), 38);

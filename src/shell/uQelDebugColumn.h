@@ -31,6 +31,8 @@ public:
     // Builds the controls into AContent (the column's scroll content).
     explicit TQelDebugColumn(QWidget *AContent);
 
+    // The column's content at design size (its controls' extent).
+    static QSize DesignSize() { return {106, 570}; }
     // The outer window size of a size preset position (0 .. 4: "HD 100%" ..
     // "HD 175%"); an invalid size for any other position.
     static QSize SizePreset(int AIndex);

@@ -1,6 +1,7 @@
 // This file contains the "Log" page (see uQelLogPage.h).
 #include "uQelLogPage.h"
 
+#include "uQelBarLayout.h"
 #include "uQelClipboard.h"
 #include "uQelPerformanceLog.h"
 
@@ -43,49 +44,66 @@ TQelLogPage::TQelLogPage(QWidget *APage) : QWidget(APage)
 
 namespace {
 
-QCheckBox *PlaceCheck(QWidget *AParent, const QString &AName, const QString &AText, int AX,
-                      int AY, int AWidth, bool AChecked)
+QCheckBox *NewCheck(QWidget *AParent, const QString &AName, const QString &AText, bool AChecked)
 {
     auto *box = new QCheckBox(AText, AParent);
     box->setObjectName(AName);
-    box->setGeometry(AX, AY, AWidth, 19);
     box->setChecked(AChecked);
     return box;
 }
 
+QPushButton *NewButton(QWidget *AParent, const QString &AName, const QString &AText)
+{
+    auto *button = new QPushButton(AText, AParent);
+    button->setObjectName(AName);
+    return button;
+}
+
 } // namespace
 
+// The bar (design x, y and widths: the limit at 8, the type filters at 128,
+// 192, 280 and 344, "P-Log" at 520, "copy" at 616 and "clear" at 681); the
+// gap before "P-Log" is the one that gives way in a narrow window.
 void TQelLogPage::BuildControls()
 {
-    cmbLogMax = new QComboBox(this);
+    auto *bar = new TQelBar(this);
+    bar->setObjectName(QStringLiteral("LogBar"));
+    bar->setFixedHeight(50);
+    cmbLogMax = new QComboBox(bar);
     cmbLogMax->setObjectName(QStringLiteral("cmbLogMax"));
     cmbLogMax->addItems({QStringLiteral("42"), QStringLiteral("1337"), QStringLiteral("10000")});
     cmbLogMax->setCurrentIndex(1);
-    cmbLogMax->setGeometry(8, 16, 100, 22);
-
-    cbLogE = PlaceCheck(this, QStringLiteral("cbLogE"), QStringLiteral("Error"), 128, 19, 64, true);
-    cbLogW = PlaceCheck(this, QStringLiteral("cbLogW"), QStringLiteral("Warning"), 192, 19, 88,
-                        true);
-    cbLogI = PlaceCheck(this, QStringLiteral("cbLogI"), QStringLiteral("Info"), 280, 19, 64, true);
-    cbLogC = PlaceCheck(this, QStringLiteral("cbLogC"), QStringLiteral("Command"), 344, 19, 100,
-                        false);
-    cbPerformanceLog = PlaceCheck(this, QStringLiteral("cbPerformanceLog"),
-                                  QStringLiteral("P-Log"), 520, 19, 90, false);
-
-    btnPerformanceLogCopy = new QPushButton(QStringLiteral("copy"), this);
-    btnPerformanceLogCopy->setObjectName(QStringLiteral("btnPerformanceLogCopy"));
-    btnPerformanceLogCopy->setGeometry(616, 16, 57, 22);
-    btnPerformanceLogClear = new QPushButton(QStringLiteral("clear"), this);
-    btnPerformanceLogClear->setObjectName(QStringLiteral("btnPerformanceLogClear"));
-    btnPerformanceLogClear->setGeometry(681, 16, 57, 22);
+    cbLogE = NewCheck(bar, QStringLiteral("cbLogE"), QStringLiteral("Error"), true);
+    cbLogW = NewCheck(bar, QStringLiteral("cbLogW"), QStringLiteral("Warning"), true);
+    cbLogI = NewCheck(bar, QStringLiteral("cbLogI"), QStringLiteral("Info"), true);
+    cbLogC = NewCheck(bar, QStringLiteral("cbLogC"), QStringLiteral("Command"), false);
+    cbPerformanceLog =
+        NewCheck(bar, QStringLiteral("cbPerformanceLog"), QStringLiteral("P-Log"), false);
+    btnPerformanceLogCopy =
+        NewButton(bar, QStringLiteral("btnPerformanceLogCopy"), QStringLiteral("copy"));
+    btnPerformanceLogClear =
+        NewButton(bar, QStringLiteral("btnPerformanceLogClear"), QStringLiteral("clear"));
+    bar->Add(cmbLogMax, 8, 16, 100, 22, 60);
+    bar->Add(cbLogE, 20, 19, 64, 19, 0);
+    bar->Add(cbLogW, 0, 19, 88, 19, 0);
+    bar->Add(cbLogI, 0, 19, 64, 19, 0);
+    bar->Add(cbLogC, 0, 19, 100, 19, 0);
+    bar->Add(cbPerformanceLog, 76, 19, 90, 19, 0, true);
+    bar->Add(btnPerformanceLogCopy, 6, 16, 57, 22, 0);
+    bar->Add(btnPerformanceLogClear, 8, 16, 57, 22, 0);
 
     memLog = new QPlainTextEdit(this);
     memLog->setObjectName(QStringLiteral("memLog"));
     memLog->setReadOnly(true);
     memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 50, 8, 8);
-    layout->addWidget(memLog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    auto *memo = new QVBoxLayout;
+    memo->setContentsMargins(8, 0, 8, 8);
+    memo->addWidget(memLog);
+    layout->addLayout(memo, 1);
 
     connect(cbPerformanceLog, &QCheckBox::toggled, this, &TQelLogPage::PerformanceLogChange);
     connect(btnPerformanceLogCopy, &QPushButton::clicked, this,

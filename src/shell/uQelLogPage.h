@@ -13,6 +13,7 @@
 // Page layout (design units):
 //
 //   [1337 v]   [x] Error  [x] Warning  [x] Info  [ ] Command   [ ] P-Log [copy] [clear]
+//   (a bar, uQelBarLayout.h: the gap before "P-Log" gives way first)
 //   +------------------------------------------------------------------------------+
 //   | memLog: one line per log line, oldest first                                  |
 #pragma once

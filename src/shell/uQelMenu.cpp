@@ -10,13 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-const QColor KHoverColor(0xDD, 0xDD, 0xFF);  // 0xFFDDDDFF
-const QColor KNormalColor(0x77, 0x77, 0x77); // 0xFF777777
-
-} // namespace
-
 // The drawing surface: paints through its menu and hands it the mouse.
 class TQelMenuDesk : public QWidget {
 public:
@@ -120,12 +113,16 @@ void TQelMenu::Repaint()
 void TQelMenu::GridPaint(QPainter &APainter)
 {
     Relayout();
+    // The painter scales: the texts are drawn in the design font, so the
+    // scale reaches them once.
     QelScalePainter(APainter, this);
-    QFont normal = APainter.font();
+    QFont normal = FPanelDesk->font();
+    if (normal.pointSizeF() > 0)
+        normal.setPointSizeF(normal.pointSizeF() / MenuScale());
     QFont bold = normal;
     bold.setBold(true);
-    auto drawText = [&APainter](const TQelMenuObject *AObject, bool AHover) {
-        APainter.setPen(AHover ? KHoverColor : KNormalColor);
+    auto drawText = [this, &APainter](const TQelMenuObject *AObject, bool AHover) {
+        APainter.setPen(AHover ? FHoverColor : FNormalColor);
         APainter.drawText(AObject->FRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           AObject->Text);
     };
@@ -141,6 +138,18 @@ void TQelMenu::GridPaint(QPainter &APainter)
             drawText(item, item == FHoverObject);
         }
     }
+}
+
+void TQelMenu::SetHoverColor(const QColor &AColor)
+{
+    FHoverColor = AColor;
+    FPanelDesk->update();
+}
+
+void TQelMenu::SetNormalColor(const QColor &AColor)
+{
+    FNormalColor = AColor;
+    FPanelDesk->update();
 }
 
 void TQelMenu::MenuMouseMove(double AX, double AY)

@@ -10,12 +10,18 @@
 
 #include "uQelMenuModel.h"
 
+#include <QColor>
 #include <QScrollArea>
 
 class TQelMenuDesk;
 
 class TQelMenu : public QScrollArea {
     Q_OBJECT
+    // The text colours of the items; a style sheet sets them with
+    // "TQelMenu { qproperty-hoverColor: ...; qproperty-normalColor: ...; }"
+    // to match its background.
+    Q_PROPERTY(QColor hoverColor READ HoverColor WRITE SetHoverColor)
+    Q_PROPERTY(QColor normalColor READ NormalColor WRITE SetNormalColor)
 public:
     explicit TQelMenu(QWidget *AParent = nullptr);
     ~TQelMenu() override;
@@ -39,6 +45,11 @@ public:
     // Clears the hover object (the mouse left the surface).
     void ClearHover();
 
+    QColor HoverColor() const { return FHoverColor; }
+    void SetHoverColor(const QColor &AColor);
+    QColor NormalColor() const { return FNormalColor; }
+    void SetNormalColor(const QColor &AColor);
+
     // The drawing surface; owned by the scroll box.
     QWidget *PanelDesk() const;
     // The surface's width in design units.
@@ -57,4 +68,6 @@ private:
     TQelMenuDesk *FPanelDesk = nullptr;      // owned by the scroll box
     TQelMenuObject *FHoverObject = nullptr;  // not owned; in FCategories
     double FPaintTop = 0;
+    QColor FHoverColor{0xDD, 0xDD, 0xFF};  // 0xFFDDDDFF
+    QColor FNormalColor{0x77, 0x77, 0x77}; // 0xFF777777
 };

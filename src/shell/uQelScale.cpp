@@ -10,6 +10,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSplitter>
@@ -17,6 +19,7 @@
 #include <QTabWidget>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,10 +33,22 @@ const char *const KKeepGeom = "qelScaleKeepGeometry";
 const char *const KMargins = "qelDesignMargins"; // on the layout: QRect(l, t, r, b)
 const char *const KSpacing = "qelDesignSpacing";
 
+// True when ALayout or one of the layouts nested in it holds AWidget.
+bool LayoutHolds(const QLayout *ALayout, const QWidget *AWidget)
+{
+    if (ALayout->indexOf(AWidget) >= 0)
+        return true;
+    for (int i = 0; i < ALayout->count(); ++i)
+        if (const QLayout *inner = ALayout->itemAt(i)->layout())
+            if (LayoutHolds(inner, AWidget))
+                return true;
+    return false;
+}
+
 bool InParentLayout(const QWidget *AWidget)
 {
     const QWidget *p = AWidget->parentWidget();
-    return p && p->layout() && p->layout()->indexOf(const_cast<QWidget *>(AWidget)) >= 0;
+    return p && p->layout() && LayoutHolds(p->layout(), AWidget);
 }
 
 bool IsScrollContent(const QWidget *AWidget)
@@ -52,24 +67,49 @@ bool HasOwnFontSize(const QWidget *AWidget)
            && (AWidget->font().resolveMask() & QFont::SizeResolved);
 }
 
-// Fonts: the top of a scaled tree and every widget with a size of its own
-// get the design size times the factor; every other widget inherits its
-// parent's (already scaled) font, so a widget added later inherits it too.
-void ScaleFont(QWidget *AWidget, double AFactor, bool ATop)
+// The design size of a widget's font: a size of its own (set by its
+// creator), else the application's size for its kind. A style sheet gives
+// every widget a copy of its parent's font when it is polished; such a copy
+// (or a font inherited from a scaled parent) is not a size of its own.
+double DesignFontSize(const QWidget *AWidget)
+{
+    double size = AWidget->font().pointSizeF();
+    const QWidget *parent = AWidget->parentWidget();
+    bool copied = parent && qFuzzyCompare(size, parent->font().pointSizeF());
+    if (HasOwnFontSize(AWidget) && !copied)
+        return size;
+    return QApplication::font(AWidget).pointSizeF();
+}
+
+// Fonts: every widget of a scaled tree gets its design size times the
+// factor set on itself, so the factor reaches it exactly once whether fonts
+// propagate (no style sheet) or not (a style sheet fixes every widget's font).
+void ScaleFont(QWidget *AWidget, double AFactor)
 {
     QVariant v = AWidget->property(KFont);
     if (!v.isValid()) {
-        if (!ATop && !HasOwnFontSize(AWidget))
-            return;
-        v = AWidget->font().pointSizeF();
+        v = DesignFontSize(AWidget);
         AWidget->setProperty(KFont, v);
     }
     double design = v.toDouble();
     if (design <= 0)
         return; // a font set in pixels keeps its size
     QFont f = AWidget->font();
+    if (qFuzzyCompare(f.pointSizeF(), design * AFactor) && HasOwnFontSize(AWidget))
+        return;
     f.setPointSizeF(design * AFactor);
     AWidget->setFont(f);
+}
+
+// The fonts of a standard control's own parts (the edit of a combo box, the
+// bar of a tab widget).
+void ScalePartFonts(QWidget *AControl, double AFactor)
+{
+    for (QWidget *part : AControl->findChildren<QWidget *>())
+        if (!part->isWindow()) {
+            part->setProperty(KFactor, AFactor);
+            ScaleFont(part, AFactor);
+        }
 }
 
 void CaptureFixed(QWidget *AWidget)
@@ -157,11 +197,13 @@ bool IsLeafControl(const QWidget *AWidget)
 void ScaleTree(QWidget *AWidget, double AFactor, bool ATop)
 {
     AWidget->setProperty(KFactor, AFactor);
-    ScaleFont(AWidget, AFactor, ATop);
+    ScaleFont(AWidget, AFactor);
     if (!ATop)
         ScaleGeometry(AWidget, AFactor);
-    if (IsLeafControl(AWidget))
+    if (IsLeafControl(AWidget)) {
+        ScalePartFonts(AWidget, AFactor);
         return;
+    }
     ScaleLayout(AWidget->layout(), AFactor);
     if (auto *area = qobject_cast<QScrollArea *>(AWidget)) {
         if (area->widget())
@@ -169,6 +211,11 @@ void ScaleTree(QWidget *AWidget, double AFactor, bool ATop)
         return;
     }
     if (auto *tabs = qobject_cast<QTabWidget *>(AWidget)) {
+        ScalePartFonts(tabs->tabBar(), AFactor);
+        tabs->tabBar()->setProperty(KFactor, AFactor);
+        ScaleFont(tabs->tabBar(), AFactor);
+        if (QWidget *corner = tabs->cornerWidget(Qt::TopRightCorner))
+            ScaleTree(corner, AFactor, true);
         for (int i = 0; i < tabs->count(); ++i)
             ScaleTree(tabs->widget(i), AFactor, true);
         return;
@@ -209,13 +256,39 @@ public:
             double f = LateFactor(w);
             if (f > 0) {
                 w->setProperty(KFactor, f);
-                ScaleFont(w, f, false);
+                ScaleFont(w, f);
                 ScaleGeometry(w, f);
-                if (!IsLeafControl(w))
+                if (IsLeafControl(w))
+                    ScalePartFonts(w, f);
+                else
                     ScaleLayout(w->layout(), f);
             }
         }
         return false;
+    }
+};
+
+// The style's fixed sizes that belong to a control's look (the square of a
+// check box, the circle of a radio button and the gaps after them) follow
+// the scale of the widget they are asked for; all else is the style's own.
+class TQelScaleStyle : public QProxyStyle {
+public:
+    explicit TQelScaleStyle(QStyle *ABase) : QProxyStyle(ABase) {}
+    int pixelMetric(PixelMetric AMetric, const QStyleOption *AOption,
+                    const QWidget *AWidget) const override
+    {
+        int value = QProxyStyle::pixelMetric(AMetric, AOption, AWidget);
+        switch (AMetric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing:
+            return AWidget ? std::max(1, QelScaled(value, QelScaleOf(AWidget))) : value;
+        default:
+            return value;
+        }
     }
 };
 
@@ -227,6 +300,8 @@ void InstallLateScaler()
     scaler = new TQelLateScaler;
     scaler->setParent(qApp);
     qApp->installEventFilter(scaler);
+    if (!dynamic_cast<TQelScaleStyle *>(QApplication::style()))
+        QApplication::setStyle(new TQelScaleStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 //
 //   | what                               | scaled how                        |
 //   |------------------------------------|-----------------------------------|
-//   | font of the panel and of every     | design point size x factor; other |
-//   | widget with a size of its own      | widgets inherit the scaled font   |
+//   | font of every widget (and of the   | design point size x factor, set   |
+//   | parts of standard controls)        | on each widget itself             |
 //   | geometry of a widget placed freely | design x, y, width, height x factor |
 //   | fixed width or height in a layout  | design value x factor             |
 //   | margins and spacing of a layout    | design value x factor             |
 //   | owner-drawn controls               | QPainter::scale(QelScaleOf(this)) |
+//   |                                    | with the font at its design size  |
+//   | check box squares, radio circles   | the style's size x factor (the    |
+//   | and the gaps after them            | application's style is wrapped)   |
 //
 // The design values of a widget are taken the first time it is scaled. A
 // widget created into an already scaled panel is scaled by itself when it is

@@ -17,3 +17,11 @@ QString QelUserSettingsFolder();
 
 // The settings file of the program folder.
 QString QelSettingsFile();
+
+// Gives a session without $XDG_RUNTIME_DIR (a plain SSH login, xvfb-run) the
+// private runtime folder the platform libraries would fall back to, with a
+// warning, on their own: "runtime-<user>" in the temporary folder, made
+// with mode 0700. A folder of that name that is not the user's own, not a
+// folder or open to others is left alone (and the variable stays unset).
+// Answers whether $XDG_RUNTIME_DIR is set afterwards.
+bool QelEnsureRuntimeFolder();

@@ -1,24 +1,33 @@
 // This file contains TfrmQelToolWindow (see uQelToolWindow.h).
 #include "uQelToolWindow.h"
 
+#include "foDebugLog.h"
+#include "foDebugNodeIni.h"
 #include "foQelDbDebug.h"
 #include "uQelFmxUtils.h"
 #include "uQelDataLayer.h"
 #include "uStringIniFile.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <map>
 
 namespace {
 
 const TQelToolWindowDef KDefs[] = {
-    {TQelToolWindowKind::twDbDebug, "Debug DB", "Debug DB", 10, 10, 400, 300, false},
-    {TQelToolWindowKind::twCode, "Code", "Code", 10, 10, 1000, 700, true},
-    {TQelToolWindowKind::twDebugNode, "Debug Node", "Debug Node", 10, 10, 400, 300, true},
-    {TQelToolWindowKind::twDebugLog, "Debug", "Debug", 10, 10, 400, 300, false},
-    {TQelToolWindowKind::twMigration, "Migration", "Migration", 10, 10, 1000, 700, true},
+    {TQelToolWindowKind::twDbDebug, "Debug DB", "Debug DB", 10, 10, 400, 300, false, nullptr},
+    {TQelToolWindowKind::twCode, "Code", "Code", 10, 10, 1000, 700, true,
+     "The code editor will be here: the code tree, the code items and their tools."},
+    {TQelToolWindowKind::twDebugNode, "Debug Node", "Debug Node", 10, 10, 400, 300, true,
+     nullptr},
+    {TQelToolWindowKind::twDebugLog, "Debug Log", "Debug", 10, 10, 400, 300, false, nullptr},
+    {TQelToolWindowKind::twMigration, "Migration", "Migration", 10, 10, 1000, 700, true,
+     "The migration window will be here: code and data migration to a second database."},
     {TQelToolWindowKind::twMigrationCompare, "Migration Compare", "Migration Compare", 10, 10,
-     1000, 700, true},
+     1000, 700, true,
+     "The migration compare window will be here: the rows of two databases side by side."},
 };
 
 std::map<TQelToolWindowKind, TQelToolWindowFactory> &Factories()
@@ -77,6 +86,51 @@ void TfrmQelToolWindow::SavePosition()
         FormPosToIni(this, user, QString::fromLatin1(Def().Section));
 }
 
+void TfrmQelToolWindow::CloseByMain()
+{
+    FClosingByMain = true;
+    hide();
+    FClosingByMain = false;
+}
+
+void TfrmQelToolWindow::reject()
+{
+    // QDialog's close event comes here too.
+    if (!FClosingByMain && isVisible())
+        emit ClosedByOwnMeans();
+    QDialog::reject();
+}
+
+void TfrmQelToolWindow::showEvent(QShowEvent *AEvent)
+{
+    QDialog::showEvent(AEvent);
+    // Without a window manager nobody gives a new window the keyboard:
+    // Escape must reach it.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !isModal()) {
+            raise();
+            activateWindow();
+        }
+    });
+}
+
+TfrmQelPlaceholderWindow::TfrmQelPlaceholderWindow(TQelToolWindowKind AKind, QWidget *AParent)
+    : TfrmQelToolWindow(AKind, AParent)
+{
+    auto *layout = new QVBoxLayout(pnlDesk);
+    layout->setContentsMargins(8, 8, 8, 8);
+    lblWhat = new QLabel(QString::fromUtf8(Def().Placeholder ? Def().Placeholder : ""), pnlDesk);
+    lblWhat->setObjectName(QStringLiteral("lblWhat"));
+    lblWhat->setWordWrap(true);
+    lblWhat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(lblWhat, 1);
+    btnClose = new QPushButton(QStringLiteral("Close"), pnlDesk);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setFixedSize(80, 24);
+    layout->addWidget(btnClose, 0, Qt::AlignRight);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmQelPlaceholderWindow::reject);
+}
+
 void QelRegisterToolWindow(TQelToolWindowKind AKind, TQelToolWindowFactory AFactory)
 {
     Factories()[AKind] = std::move(AFactory);
@@ -88,9 +142,16 @@ std::unique_ptr<TfrmQelToolWindow> QelCreateToolWindow(TQelToolWindowKind AKind)
     if (it != Factories().end() && it->second)
         if (auto w = it->second())
             return w;
-    if (AKind == TQelToolWindowKind::twDbDebug)
+    switch (AKind) {
+    case TQelToolWindowKind::twDbDebug:
         return std::make_unique<TfrmQelDbDebug>();
-    return std::make_unique<TfrmQelToolWindow>(AKind);
+    case TQelToolWindowKind::twDebugNode:
+        return std::make_unique<TfrmDebugNodeIni>();
+    case TQelToolWindowKind::twDebugLog:
+        return std::make_unique<TfrmDebugLog>();
+    default:
+        return std::make_unique<TfrmQelPlaceholderWindow>(AKind);
+    }
 }
 
 namespace {

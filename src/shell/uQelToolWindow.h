@@ -5,11 +5,18 @@
 // and a section of the user settings file for its position.
 //
 // The windows of the later subsystems register a factory here; a window
-// without a registered factory is created as an empty window that only keeps
-// its position, so the start-up order and the positions hold from the start.
+// without a registered factory is created as a placeholder that says in one
+// line what will be there and keeps its position, so the start-up order and
+// the positions hold from the start.
+//
+// Closing a window by its own means (its close button, Escape) is reported
+// (ClosedByOwnMeans); the main window's own closing (CloseByMain) is not.
 #pragma once
 
 #include <QDialog>
+
+class QLabel;
+class QPushButton;
 #include <QString>
 #include <functional>
 #include <memory>
@@ -28,10 +35,11 @@ enum class TQelToolWindowKind {
 // Where a tool window keeps its position and what it starts with.
 struct TQelToolWindowDef {
     TQelToolWindowKind Kind;
-    const char *Title;   // caption of the empty window
+    const char *Title;   // caption of the window
     const char *Section; // section of the user settings file
     int Left, Top, Width, Height; // defaults
     bool RestoredAtStartup;       // restored at start-up step 2000, else at its first showing
+    const char *Placeholder;      // the placeholder's line; none for the shell's own windows
 };
 
 // The table of the tool windows, in creation order.
@@ -64,19 +72,45 @@ public:
     // Start-up step 3000 (the migration window's Init); nothing by default.
     virtual void StartupInit() {}
 
+    // Hides the window for the main window (its box was unticked): not
+    // reported as closed by its own means.
+    void CloseByMain();
+    // Escape and the close button: reported, then hidden.
+    void reject() override;
+
+signals:
+    // The user closed the window with its close button or Escape.
+    void ClosedByOwnMeans();
+
 protected:
+    void showEvent(QShowEvent *AEvent) override;
+
     QWidget *pnlDesk = nullptr; // owned by the window
 
 private:
     TQelToolWindowKind FKind;
     bool FPositionKnown = false;        // restored or shown: worth saving
+    bool FClosingByMain = false;        // CloseByMain is hiding the window
+};
+
+// The stand-in for a window whose subsystem is not built yet: one line of
+// text saying what will be there and a "Close" button (a desktop without a
+// window manager shows no title bar).
+class TfrmQelPlaceholderWindow : public TfrmQelToolWindow {
+    Q_OBJECT
+public:
+    explicit TfrmQelPlaceholderWindow(TQelToolWindowKind AKind, QWidget *AParent = nullptr);
+
+    QLabel *lblWhat = nullptr;     // owned by the desk
+    QPushButton *btnClose = nullptr; // owned by the desk
 };
 
 // Creates the window of a kind; registered by the subsystem that builds it.
 using TQelToolWindowFactory = std::function<std::unique_ptr<TfrmQelToolWindow>()>;
 void QelRegisterToolWindow(TQelToolWindowKind AKind, TQelToolWindowFactory AFactory);
 // The registered window of that kind, else the shell's own (the statement
-// confirmation window) or the empty window.
+// confirmation window, the debug node and debug log windows) or the
+// placeholder.
 std::unique_ptr<TfrmQelToolWindow> QelCreateToolWindow(TQelToolWindowKind AKind);
 
 // The customer's data module TdataWD, created after the login and before

@@ -99,7 +99,8 @@ TEST_P(StartUp, SettingsFileDrivesTheDefaultConnectionAndLogin)
     EXPECT_EQ(dm->Language(), "deutsch");
     EXPECT_TRUE(FShell.LoginPasswordHash().isEmpty());
     EXPECT_NE(dm->UserIni(), nullptr);
-    EXPECT_TRUE(QFileInfo(FDir->path() + "/key").isDir());
+    // The key folder is made by what writes into it, not by every start.
+    EXPECT_FALSE(QFileInfo::exists(FDir->path() + "/key"));
     EXPECT_EQ(NamedQueryList().Find("pw"), nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "uQelInterpreter.h"
 #include "uQelLogPage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -230,4 +231,48 @@ TEST_P(ClientTab, TheDebugPageFollowsItsBoxAndAScriptClosesItsTab)
     EXPECT_EQ(second->DebugMemo(), nullptr);
     ASSERT_TRUE(WaitFor([this] { return FMain->QelTabList().size() == 1; }));
     EXPECT_EQ(FMain->QelTabList()[0].get(), tab);
+}
+
+TEST_P(ClientTab, ClosingTheHistoryDropDownWithEscapeRunsNothingAndChoosingRunsTheEntry)
+{
+    TQelClientTab *tab = Open();
+    SetAdmin(true);
+    tab->DoCommand("#log c=older");
+    tab->DoCommand("#log c=newer");
+    const int before = LogTexts().size();
+    QComboBox *combo = tab->ComboCmd();
+    TModalDriver driver; // the window on the screen: its login gate is aborted
+    driver.QueueLogin("anna", "geheim", 0, false);
+    FMain->show();
+    ASSERT_TRUE(WaitFor([this] { return FMain->Terminating(); }));
+    combo->showPopup();
+    ASSERT_TRUE(WaitFor([combo] { return combo->view()->isVisible(); }, 1000));
+    combo->view()->setCurrentIndex(combo->model()->index(1, 0)); // under the mouse
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(combo->view(), &escape);
+    WaitFor([] { return false; }, 150);
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_EQ(LogTexts().size(), before) << LogTexts().join(" | ").toStdString();
+
+    // Choosing an entry runs it.
+    combo->showPopup();
+    ASSERT_TRUE(WaitFor([combo] { return combo->view()->isVisible(); }, 1000));
+    combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(combo->view(), &enter);
+    ASSERT_TRUE(WaitFor([this] { return LogTexts().last() == "I - older   "; }, 1000))
+        << LogTexts().join(" | ").toStdString();
+}
+
+TEST_P(ClientTab, TheNextCommandsCaptionReplacesARefusal)
+{
+    TQelClientTab *tab = Open();
+    SetAdmin(false);
+    tab->RunTypedCommand("#log c=x");
+    EXPECT_EQ(tab->CaptionLabelText(), "QSL code only for administrators");
+    tab->RunTypedCommand("hello");
+    EXPECT_EQ(tab->CaptionLabelText(), "hello");
+    tab->RunTypedCommand("xlive");
+    tab->DoCommand("#log c=y"); // a command that keeps the tab's caption
+    EXPECT_EQ(tab->CaptionLabelText(), "hello");
 }

@@ -8,6 +8,8 @@
 #include "uOsStuff.h"
 #include "uQelCacheUserSwitch.h"
 #include "uQelClientTab.h"
+#include "uQelDebugColumn.h"
+#include "uQelScaleBar.h"
 #include "uQelCrypt.h"
 #include "uQelDataCache.h"
 #include "uQelDataLayer.h"
@@ -18,7 +20,18 @@
 #include "uShellTestDriver.h"
 #include "uTestSupport.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWheelEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <cmath>
 #include <QDir>
 #include <QComboBox>
 #include <QProcess>
@@ -60,6 +73,7 @@ protected:
         SetRootFolder(QString());
         SetUserRootFolder(QString());
         QelCryptSetKeyFile(QString());
+        qApp->setStyleSheet(QString()); // the demo's style stays with the demo
     }
     void StartAs(const QString &AUser, const QString &APassword)
     {
@@ -163,4 +177,165 @@ TEST_F(Demo, TheDemoAdministratorSeesBothCategoriesAndTheDebugColumn)
     QStringList lines = ShellLogLines(*FMain);
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines.last().endsWith(" - I - Step 3 of 3: done   "));
+}
+
+namespace {
+
+// WCAG's relative luminance and contrast ratio of two colours.
+double Luminance(const QColor &AColor)
+{
+    auto channel = [](double AValue) {
+        return AValue <= 0.03928 ? AValue / 12.92 : std::pow((AValue + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(AColor.redF()) + 0.7152 * channel(AColor.greenF())
+           + 0.0722 * channel(AColor.blueF());
+}
+
+double Contrast(const QColor &AOne, const QColor &ATwo)
+{
+    double a = Luminance(AOne) + 0.05;
+    double b = Luminance(ATwo) + 0.05;
+    return std::max(a, b) / std::min(a, b);
+}
+
+} // namespace
+
+TEST_F(Demo, TheDemoShipsTheStyleItsSettingsNameAndTheMenuItemUnderTheMouseStaysLegible)
+{
+    ASSERT_TRUE(QFileInfo(FDir->path() + "/styles/QelLight.qss").isFile());
+    StartAs("admin", "admin");
+    EXPECT_FALSE(qApp->styleSheet().isEmpty()); // STYLE/name=QelLight.style found it
+    TQelMenu *menu = FMain->Menu();
+    TQelMenuItem *hello = menu->Categories().Items(0)->Items().Items(0);
+    menu->MenuMouseMove(hello->FRect.left() + 5, hello->FRect.center().y());
+    ASSERT_EQ(menu->HoverObject(), hello);
+    WaitFor([] { return false; }, 50);
+    QImage desk = menu->PanelDesk()->grab().toImage();
+    QColor background = desk.pixelColor(desk.width() - 2, desk.height() - 2);
+    EXPECT_GE(Contrast(menu->HoverColor(), background), 4.5)
+        << menu->HoverColor().name().toStdString() << " on " << background.name().toStdString();
+    EXPECT_GE(Contrast(menu->NormalColor(), background), 4.5)
+        << menu->NormalColor().name().toStdString() << " on " << background.name().toStdString();
+    SaveScreenshot("demo_light_style.png");
+}
+
+namespace {
+
+// The texts of the buttons and labels below ARoot that the user cannot read
+// whole: a text wider than its control's text area, or a control reaching
+// out of its parent.
+QStringList CutTexts(const QWidget *ARoot)
+{
+    QStringList cut;
+    for (const QWidget *w : ARoot->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(ARoot))
+            continue;
+        QString text;
+        QRect area;
+        QStyleOptionButton opt;
+        opt.initFrom(w);
+        if (const auto *box = qobject_cast<const QCheckBox *>(w)) {
+            text = box->text();
+            area = w->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, w);
+        } else if (const auto *button = qobject_cast<const QPushButton *>(w)) {
+            text = button->text();
+            opt.text = text;
+            area = w->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, w);
+        } else if (const auto *label = qobject_cast<const QLabel *>(w)) {
+            text = label->text();
+            area = label->contentsRect();
+        }
+        if (text.isEmpty())
+            continue;
+        bool fits = w->fontMetrics().horizontalAdvance(text) <= area.width() + 1;
+        bool inside = w->parentWidget()->rect().contains(w->geometry());
+        if (!fits || !inside)
+            cut << QString("%1 (%2 in %3)").arg(text).arg(w->fontMetrics().horizontalAdvance(text))
+                       .arg(area.width());
+    }
+    return cut;
+}
+
+// The inked width of the menu's first category heading, in pixels.
+int HeadingWidth(TQelMenu &AMenu, double AScale)
+{
+    QImage desk = AMenu.PanelDesk()->grab().toImage();
+    QColor background = desk.pixelColor(desk.width() - 2, desk.height() - 2);
+    QRectF row = AMenu.Categories().Items(0)->FRect;
+    int top = int(row.top() * AScale), bottom = int(row.bottom() * AScale);
+    int left = desk.width(), right = -1;
+    for (int y = std::max(0, top); y < std::min(desk.height(), bottom); ++y)
+        for (int x = 0; x < desk.width(); ++x) {
+            QColor c = desk.pixelColor(x, y);
+            if (std::abs(c.lightness() - background.lightness()) > 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    return right >= left ? right - left + 1 : 0;
+}
+
+} // namespace
+
+TEST_F(Demo, OneScaleReachesEveryTextOnceAtFiftyToTwoHundredPerCent)
+{
+    StartAs("admin", "admin");
+    ASSERT_TRUE(ClickMenu("Hello"));
+    FMain->TabControl1->setCurrentWidget(FMain->tabLog);
+    int heading100 = 0;
+    for (int percent : {100, 50, 150, 200}) {
+        const double s = percent / 100.0;
+        const double grow = std::max(1.0, s); // a larger scale for a larger screen
+        FMain->resize(int(1000 * grow), int(700 * grow));
+        FMain->tbScale->setValue(percent);
+        WaitFor([] { return false; }, 100);
+        SaveScreenshot(QString("main_window_scale_%1.png").arg(percent));
+        const std::string at = std::to_string(percent) + " %";
+
+        EXPECT_EQ(CutTexts(FMain->DebugColumn).join(", "), "") << at;
+        EXPECT_EQ(CutTexts(FMain->LogPage).join(", "), "") << at;
+        // The menu's heading: the scale once, not once for the font and
+        // once more for the painter.
+        int heading = HeadingWidth(*FMain->Menu(), s);
+        if (percent == 100)
+            heading100 = heading;
+        ASSERT_GT(heading100, 0);
+        EXPECT_NEAR(heading, s * heading100, 0.1 * s * heading100)
+            << at << " " << FMain->DebugColumn->cbDebugLog->font().pointSizeF() << " "
+            << FMain->Menu()->PanelDesk()->font().pointSizeF();
+        EXPECT_EQ(FMain->pnlMenu->width(), int(std::lround(120 * s))) << at;
+        // The check-box squares follow the scale and stay beside their texts.
+        QCheckBox *box = FMain->DebugColumn->cbDebugLog;
+        QStyleOptionButton opt;
+        opt.initFrom(box);
+        QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+        QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
+        EXPECT_LE(square.height(), box->height()) << at;
+        EXPECT_LE(square.right(), text.left()) << at;
+        EXPECT_NEAR(square.width(),
+                    s * box->style()->pixelMetric(QStyle::PM_IndicatorWidth), 1.0) << at;
+    }
+}
+
+TEST_F(Demo, AtOneHundredFiftyPerCentTheDebugColumnScrollsToItsLastButtonsByTheWheel)
+{
+    StartAs("admin", "admin");
+    FMain->tbScale->setValue(150);
+    WaitFor([] { return false; }, 100);
+    QScrollArea *column = FMain->vsbDebug;
+    QPushButton *last = FMain->DebugColumn->xtranslation;
+    auto reachable = [&] {
+        QRect inView(last->mapTo(column->viewport(), QPoint(0, 0)), last->size());
+        return column->viewport()->rect().contains(inView);
+    };
+    EXPECT_FALSE(reachable()); // 700 px of window: below the fold
+    ASSERT_GT(column->verticalScrollBar()->maximum(), 0);
+    for (int i = 0; i < 20 && !reachable(); ++i) {
+        QPointF at(column->viewport()->width() / 2.0, column->viewport()->height() / 2.0);
+        QWheelEvent wheel(at, column->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(column->viewport(), &wheel);
+    }
+    EXPECT_TRUE(reachable());
+    EXPECT_EQ(CutTexts(FMain->DebugColumn).join(", "), "");
 }

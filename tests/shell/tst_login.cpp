@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -150,4 +151,53 @@ TEST_F(Login, AMissingSettingsFileStillOpensTheDialog)
     });
     EXPECT_TRUE(TfrmLogin::Login());
     EXPECT_EQ(LoginDbNumber, 0);
+}
+
+TEST_F(Login, TheFixedDialogHasTheSystemMenuButtonOnly)
+{
+    TfrmLogin dialog;
+    Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)); // else the platform adds more
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST_F(Login, AnEmptyDatabaseListSaysThatTheSettingsFileListsNone)
+{
+    struct {
+        const char *name;
+        QByteArray settings; // empty: no settings file
+        bool listed;
+    } cases[] = {{"no settings file", QByteArray(), false},
+                 {"garbled", QByteArray("\x01\x02garbage\n==\n[", 15), false},
+                 {"no count", "[DB]\r\ndb_1=A\r\n[A]\r\nName=Alpha\r\n", false},
+                 {"listed", KThreeEntries, true}};
+    for (const auto &c : cases) {
+        QFile::remove(path("QelClientFM.ini"));
+        if (!c.settings.isEmpty())
+            Settings(c.settings);
+        TfrmLogin dialog;
+        dialog.LoadLoginSettings(path("QelClientFM.ini"), FDir->path() + "/user/");
+        QLabel *note = nullptr;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->text().contains("lists no database"))
+                note = label;
+        if (c.listed) {
+            EXPECT_TRUE(!note || note->isHidden()) << c.name;
+            continue;
+        }
+        ASSERT_NE(note, nullptr) << c.name;
+        EXPECT_FALSE(note->isHidden()) << c.name;
+        EXPECT_TRUE(dialog.cmbDatabase->toolTip().contains(path("QelClientFM.ini")))
+            << c.name << ": " << dialog.cmbDatabase->toolTip().toStdString();
+        EXPECT_LE(note->heightForWidth(note->width()), note->height()) << c.name; // whole
+        if (c.settings.isEmpty()) {
+            // A reviewer's look at the dialog without a settings file.
+            QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
+            EXPECT_TRUE(dialog.grab().save(
+                QCoreApplication::applicationDirPath() + "/artifacts/login_no_database.png"));
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QDir>
@@ -174,4 +175,25 @@ TEST_F(StyleSheet, MissingOrBinaryStyleFilesAreIgnored)
     EXPECT_FALSE(QelLoadStyleSheet(root, QStringLiteral("Dark.style")));
     EXPECT_FALSE(QelLoadStyleSheet(root, QString()));
     EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel {}"));
+}
+
+TEST(Scale, AFixedSizeInANestedLayoutFollowsTheFactorAndEveryFontIsSetOnce)
+{
+    QWidget panel;
+    auto *outer = new QVBoxLayout(&panel);
+    auto *row = new QHBoxLayout;
+    outer->addLayout(row);
+    auto *button = new QPushButton(QStringLiteral("Code Select"), &panel);
+    button->setFixedSize(121, 33);
+    row->addWidget(button);
+    // A style sheet fixes every widget's font when it is polished, so a
+    // font set on the panel alone would not reach the button.
+    panel.setStyleSheet(QStringLiteral("QPushButton { color: #123456; }"));
+    button->ensurePolished();
+    double design = button->font().pointSizeF();
+    QelApplyScale(&panel, 1.5);
+    EXPECT_EQ(button->minimumSize(), QSize(182, 50));
+    EXPECT_DOUBLE_EQ(button->font().pointSizeF(), design * 1.5);
+    QelApplyScale(&panel, 2.0);
+    EXPECT_DOUBLE_EQ(button->font().pointSizeF(), design * 2.0);
 }

@@ -3,6 +3,7 @@
 // the state saved when the main window closes; and a screenshot of the main
 // window after start-up for a reviewer to look at.
 #include "dmMain.h"
+#include "foLogin.h"
 #include "foMain.h"
 #include "uOsStuff.h"
 #include "uPlatformTables.h"
@@ -17,10 +18,12 @@
 #include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelLoginResults.h"
+#include "uQelLogPage.h"
 #include "uQelLoginSettings.h"
 #include "uQelScaleBar.h"
 #include "uQelStartup.h"
 #include "uQelUserSwitch.h"
+#include "uShellClientTest.h"
 #include "uShellTestDriver.h"
 #include "uTestSupport.h"
 
@@ -29,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -63,37 +67,8 @@ private:
     bool FIsAdmin = false;
 };
 
-class ClientStartUp : public TempDirTest {
+class ClientStartUp : public TClientFolderTest {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        static const QString keys = QelCryptKeyTableText();
-        QelCryptSetKeyTableText(keys);
-        SetRootFolder(FDir->path());
-        SetUserRootFolder(FDir->path() + "/user/");
-        FDbFile = createSqliteFile(FDir->path(), "client.sqlite");
-        createPlatformTables(FDbFile, Generation::qg303);
-        PlatformUser anna{"U-ANNA", "anna", QelPasswordHash("geheim"), "aadler", "AA",
-                          {"user.staff"}};
-        execSqlite(FDbFile, platformUserSql(Dialect::Sqlite, Generation::qg303, anna));
-        WriteSettings("[testdb]\nName=Test DB\nuProviderName=SQLite\nDriverName=SQLite\n"
-                      "Database=" + FDbFile + "\nQG=303\n");
-        FLayer = std::make_unique<TQelDataLayer>();
-    }
-    void TearDown() override
-    {
-        FMain.reset();
-        FLayer.reset();
-        QelSetUserSwitchSource(nullptr);
-        SetRootFolder(QString());
-        SetUserRootFolder(QString());
-    }
-    void WriteSettings(const QString &ASection)
-    {
-        writeFile("QelClientFM.ini",
-                  ("[DB]\ncount=1\ndefault=0\ndb_1=testdb\n" + ASection).toUtf8());
-    }
     // Shows the main window; the driver answers the login dialogs.
     void Start()
     {
@@ -112,11 +87,6 @@ protected:
         return texts;
     }
     QString UserFile() const { return FDir->path() + "/user/QelClientFM.ini"; }
-
-    QString FDbFile;
-    std::unique_ptr<TQelDataLayer> FLayer;
-    std::unique_ptr<TfrmMain> FMain;
-    TModalDriver FDriver;
 };
 
 } // namespace
@@ -320,7 +290,7 @@ TEST_F(ClientStartUp, TheToolWindowsAreCreatedHiddenInOrderAndKeepTheirPositions
     FDriver.QueueLogin("anna", "geheim");
     Start();
     ASSERT_TRUE(WaitStarted());
-    const char *titles[] = {"Debug DB", "Code", "Debug Node", "Debug", "Migration",
+    const char *titles[] = {"Debug DB", "Code", "Debug Node", "Debug Log", "Migration",
                             "Migration Compare"};
     for (int kind = 0; kind < 6; ++kind) {
         TfrmQelToolWindow *w = FMain->ToolWindow(kind);
@@ -491,4 +461,65 @@ TEST_F(ClientStartUpWithCache, AUserOutsideTheAdministratorGroupsCannotSwitch)
     FMain->cmbUser->setCurrentIndex(1); // root, reached in spite of the disabled box
     EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
     EXPECT_FALSE(DataCache->RightIsAdmin());
+}
+
+TEST_F(ClientStartUp, AStartUpThatCannotConnectNamesTheSettingsFileAndWhatIsMissing)
+{
+    const QString settings = FDir->path() + "/QelClientFM.ini";
+    struct {
+        const char *name;
+        QByteArray file; // empty: no settings file
+        QString says;
+    } cases[] = {
+        {"no settings file", QByteArray(), "Settings file not found: " + settings},
+        {"garbled", QByteArray("\x01\x02garbage\n==\n[", 15),
+         "The settings file " + settings + " lists no database"},
+        {"section missing", "[DB]\ncount=1\ndb_1=Demo\n",
+         "The settings file " + settings + " has no section [Demo] (named by db_1 in [DB])"},
+        {"no provider", "[DB]\ncount=1\ndb_1=Demo\n[Demo]\nName=Demo\n",
+         "The settings file " + settings + ": section [Demo] has no key uProviderName"},
+        {"database file missing",
+         "[DB]\ncount=1\ndb_1=Demo\n[Demo]\nName=Demo\nuProviderName=SQLite\nDriverName=sqlite\n"
+         "uServer=localhost\nDatabase=gone.sqlite\n",
+         "Settings file " + settings + ", section [Demo]: Database file not found: "
+             + FDir->path() + "/gone.sqlite"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(settings);
+        if (!c.file.isEmpty())
+            writeFile("QelClientFM.ini", c.file);
+        StartupStage = 0;
+        const int seen = FDriver.Messages().size();
+        FDriver.QueueLogin("anna", "geheim");
+        Start();
+        ASSERT_TRUE(WaitFor([&] { return FDriver.Messages().size() >= seen + 2; }, 5000))
+            << c.name << ": " << FDriver.Messages().join(" | ").toStdString();
+        // The stage and the connection text first, as ever; then the cause.
+        const QStringList shown = FDriver.Messages().mid(seen);
+        EXPECT_EQ(shown[0], QStringLiteral("1126   ") + StartupConnectionText) << c.name;
+        EXPECT_TRUE(shown[1].startsWith(c.says)) << c.name << ": " << shown[1].toStdString();
+        EXPECT_TRUE(FMain->LogPage->Lines().join("\n").contains(shown[1])) << c.name;
+        FMain.reset();
+        FLayer = std::make_unique<TQelDataLayer>();
+    }
+}
+
+TEST_F(ClientStartUp, TheMainWindowAppearsAtItsSavedPlaceAndStaysThereAfterTheLogin)
+{
+    QDir().mkpath(FDir->path() + "/user");
+    writeFile("user/QelClientFM.ini", "[FRM]\r\nLeft=20\r\nTop=30\r\nWidth=700\r\nHeight=500\r\n");
+    StartupStage = 0;
+    FMain = std::make_unique<TfrmMain>();
+    EXPECT_EQ(QRect(FMain->pos(), FMain->size()), QRect(20, 30, 700, 500)); // before it shows
+    QRect shown;
+    FDriver.QueueLoginAction([this, &shown](TfrmLogin &ADialog) {
+        shown = QRect(FMain->pos(), FMain->size()); // on the screen behind the login
+        ADialog.edtUsername->setText("anna");
+        ADialog.edtPassword->setText("geheim");
+        ADialog.btnOk->click();
+    });
+    FMain->show();
+    ASSERT_TRUE(WaitStarted());
+    EXPECT_EQ(shown, QRect(20, 30, 700, 500));
+    EXPECT_EQ(QRect(FMain->pos(), FMain->size()), QRect(20, 30, 700, 500));
 }

@@ -1,0 +1,93 @@
+// This file contains TfrmDebugLog (see foDebugLog.h).
+#include "foDebugLog.h"
+
+#include "uQelDataLayer.h"
+#include "uStringIniFile.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmDebugLog::TfrmDebugLog(QWidget *AParent)
+    : TfrmQelToolWindow(TQelToolWindowKind::twDebugLog, AParent)
+{
+    setObjectName(QStringLiteral("frmDebugLog"));
+    auto *layout = new QVBoxLayout(pnlDesk);
+    layout->setContentsMargins(8, 8, 8, 8);
+    TabControl1 = new QTabWidget(pnlDesk);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setUsesScrollButtons(true);
+    layout->addWidget(TabControl1);
+    tabStart = new QWidget;
+    tabStart->setObjectName(QStringLiteral("tabStart"));
+    TabControl1->addTab(tabStart, QStringLiteral("Start"));
+    cbStayOnTop = new QCheckBox(QStringLiteral("StayOnTop"), TabControl1);
+    cbStayOnTop->setObjectName(QStringLiteral("cbStayOnTop"));
+    TabControl1->setCornerWidget(cbStayOnTop, Qt::TopRightCorner);
+    connect(cbStayOnTop, &QCheckBox::toggled, this,
+            [this](bool AChecked) { QelSetStayOnTop(this, AChecked); });
+
+    timClose = new QTimer(this);
+    timClose->setSingleShot(true);
+    timClose->setInterval(30);
+    connect(timClose, &QTimer::timeout, this, [this] {
+        timClose->stop();
+        TabControl1->setCurrentWidget(tabStart);
+    });
+}
+
+TfrmDebugLog::~TfrmDebugLog()
+{
+    SavePosition();
+    if (TStringIniFile *user = QelUserIni()) {
+        try {
+            user->UpdateFile();
+        } catch (const std::exception &) {
+            // A destructor reports nothing; the data layer's end writes the
+            // file once more and reports there.
+        }
+    }
+}
+
+void TfrmDebugLog::setVisible(bool AVisible)
+{
+    // Placed before the platform window appears, so it never jumps.
+    if (AVisible && !FPosAusIni && QelUserIni()) {
+        FPosAusIni = true;
+        RestorePosition();
+    }
+    TfrmQelToolWindow::setVisible(AVisible);
+}
+
+void TfrmDebugLog::AddTab(QWidget *APage, const QString &ACaption)
+{
+    int index = TabControl1->addTab(APage, ACaption);
+    TabControl1->setCurrentIndex(index);
+}
+
+void TfrmDebugLog::SetTabText(QWidget *APage, const QString &AText)
+{
+    int index = TabControl1->indexOf(APage);
+    if (index >= 0)
+        TabControl1->setTabText(index, AText);
+}
+
+void TfrmDebugLog::CloseTab(QWidget *ATab)
+{
+    if (!ATab || ATab == tabStart)
+        return;
+    int index = TabControl1->indexOf(ATab);
+    if (index >= 0)
+        TabControl1->removeTab(index);
+    delete ATab;
+    timClose->start();
+}
+
+void QelSetStayOnTop(QWidget *AWindow, bool AOnTop)
+{
+    bool visible = AWindow->isVisible();
+    AWindow->setWindowFlag(Qt::WindowStaysOnTopHint, AOnTop);
+    if (visible)
+        AWindow->show(); // changing the flags hides a window
+}

@@ -1,0 +1,40 @@
+// This file contains TClientFolderTest (see uShellClientTest.h).
+#include "uShellClientTest.h"
+
+#include "uOsStuff.h"
+#include "uPlatformTables.h"
+#include "uQelCrypt.h"
+#include "uQelLoginSettings.h"
+#include "uQelUserSwitch.h"
+
+using namespace qeltest;
+
+void TClientFolderTest::SetUp()
+{
+    TempDirTest::SetUp();
+    static const QString keys = QelCryptKeyTableText();
+    QelCryptSetKeyTableText(keys);
+    SetRootFolder(FDir->path());
+    SetUserRootFolder(FDir->path() + "/user/");
+    FDbFile = createSqliteFile(FDir->path(), "client.sqlite");
+    createPlatformTables(FDbFile, Generation::qg303);
+    PlatformUser anna{"U-ANNA", "anna", QelPasswordHash("geheim"), "aadler", "AA", AnnaGroups()};
+    execSqlite(FDbFile, platformUserSql(Dialect::Sqlite, Generation::qg303, anna));
+    WriteSettings("[testdb]\nName=Test DB\nuProviderName=SQLite\nDriverName=SQLite\n"
+                  "Database=" + FDbFile + "\nQG=303\n");
+    FLayer = std::make_unique<TQelDataLayer>();
+}
+
+void TClientFolderTest::TearDown()
+{
+    FMain.reset();
+    FLayer.reset();
+    QelSetUserSwitchSource(nullptr);
+    SetRootFolder(QString());
+    SetUserRootFolder(QString());
+}
+
+void TClientFolderTest::WriteSettings(const QString &ASection)
+{
+    writeFile("QelClientFM.ini", ("[DB]\ncount=1\ndefault=0\ndb_1=testdb\n" + ASection).toUtf8());
+}
