@@ -48,6 +48,10 @@ public:
     // Sets the SQL text and closes the dataset; parameters whose names stay
     // keep their values.
     void SetSql(const QString &ASql);
+    // As SetSql for a text the program put together from parts: it runs as
+    // one statement only, never as a script, and a text holding several is
+    // refused.
+    void SetBuiltSql(const QString &ASql);
     const QString &Sql() const { return FSql; }
     // Prepares the statement on the connection now (texts with placeholders).
     void Prepare();
@@ -110,10 +114,12 @@ private:
     QString StatementText() const;
     static void DrainResults(QSqlQuery &AQuery);
     int ExecuteSqliteScript();
+    void CheckBuiltStatement() const;
 
     QString FName;
     TQelDbCon *FQelDbCon; // not owned
     QString FSql;
+    bool FBuilt = false;
     TQelSqlScan FScan;
     std::vector<TValue> FValues; // one per distinct name
     std::unique_ptr<QSqlQuery> FQuery; // the prepared statement

@@ -179,6 +179,20 @@ TEST_F(StartUpFailure, UnknownProviderIsNamedInTheError)
     EXPECT_EQ(message, QelDataMsg::ProviderNotSupported.arg("Oracle"));
 }
 
+// A password written in plain text is named by its section, and no
+// character of it shows in the message.
+TEST_F(StartUpFailure, PlainTextPasswordIsNamedWithoutShowingIt)
+{
+    // Three digits of a key number first would read as a stored text.
+    for (const QString &plain : {QString("qelsecret"), QString("12geheim"), QString("0991234")}) {
+        const QString message = InitError(
+            "[DB]\ndb_1=pg\n[pg]\nuProviderName=PostgreSQL\nDriverName=Postgres\n"
+            "uServer=127.0.0.1:1\nDatabase=nothing\nUser=nobody\nPassword=" + plain.toUtf8() + "\n");
+        EXPECT_EQ(message, QelDataMsg::PasswordNotEnciphered.arg("pg")) << qPrintable(plain);
+        EXPECT_EQ(message, "the password of section pg is not enciphered");
+    }
+}
+
 class Login : public DataMainTest {};
 INSTANTIATE_TEST_SUITE_P(Db, Login,
                          ::testing::Values(TBackend::Sqlite, TBackend::Postgres,

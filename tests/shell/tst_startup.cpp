@@ -68,6 +68,9 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
+        // The start-up's process-wide state, as a fresh program has it.
+        StartupStage = 0;
+        StartupConnectionText.clear();
         static const QString keys = QelCryptKeyTableText();
         QelCryptSetKeyTableText(keys);
         SetRootFolder(FDir->path());
