@@ -190,8 +190,8 @@ private:
     TQelRunState &CurrentRun();
     const TQelRunState &CurrentRun() const;
     QString ReplaceFunctionsAt(QStringView AText, int ADepth);
-    bool ParseBoolAt(const QString &AStmnt, int ADepth);
-    QString ResolveParentheses(const QString &AStmnt, int ADepth);
+    bool ParseBoolAt(QStringView AStmnt, int ADepth);
+    QString ResolveParentheses(QStringView AStmnt, int ADepth);
     static int FindBoolOperator(const QString &AStmnt, int &ALength, bool &AIsOr);
     static bool ParseComparison(const QString &AText);
     QString FieldLookup(const IQelFieldSource *ADataObject, TQelDataQuelle AQuelle,

@@ -120,6 +120,10 @@ TEST_F(QslRun, HostileScriptsStayWithinOneGigabyte)
              QByteArray(1000000, '(') + "1=1" + QByteArray(1000000, ')') +
              "\n#logi in\n~~\n#logi done\n",
          QStringLiteral("I\tI1\nI\tdone\n"), 0},
+        {"10 MB condition of nested parentheses",
+         "~ " + QByteArray(5 << 20, '(') + "1=1" + QByteArray(5 << 20, ')') +
+             "\n#logi in\n~~\n#logi done\n",
+         QStringLiteral("I\tdone\n"), 0},
         {"setval at the top of the integer range",
          "#setval n=2147483647 z=x\n#logi $VAL(2147483647)\n", QStringLiteral("I\tx\n"), 0},
         {"12 MB of nested $VAL(",
