@@ -280,7 +280,8 @@ struct TLastStatement {
 
     bool Matches(const TUpsertContext &ACtx, const QStringList &AColumns) const
     {
-        return !Sql.isEmpty() && Kind == ACtx.Con.Kind() && Table == ACtx.Table && Key == ACtx.Key && Columns == AColumns;
+        return !Sql.isEmpty() && Kind == ACtx.Con.Kind() && Table == ACtx.Table &&
+               Key == ACtx.Key && Columns == AColumns;
     }
     const QString &Keep(const TUpsertContext &ACtx, const QStringList &AColumns, QString ASql)
     {
