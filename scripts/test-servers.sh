@@ -2,9 +2,19 @@
 # Starts (start) or stops (stop) the PostgreSQL and MariaDB test servers on
 # loopback, each with the test role "qeltest". "start" prints the variables the
 # tests read, as shell assignments; "stop" stops only what "start" started.
+#
+# Several runs may use the servers at once: every "start" of a server that a
+# "start" started counts one user ($STATE.pg.users, $STATE.my.users), every
+# "stop" one less, and only the stop of the last user stops the server. A
+# server that was already running when no "start" had started it is never
+# stopped. The counting runs under a lock ($STATE.lock).
+# QEL_SERVER_DRY_RUN=1 counts without touching a server: a server counts as
+# running while $STATE.<pg|my>.running exists, and the actions are printed
+# to standard error ("start pg", "stop my").
 set -euo pipefail
 
 STATE=${QEL_SERVER_STATE:-/tmp/qelclientfm-test-servers}
+DRY=${QEL_SERVER_DRY_RUN:-}
 PG_PASSWORD=qeltest_pw
 MY_PASSWORD=qeltest_pw
 
@@ -20,14 +30,54 @@ wait_for() { # seconds command...
 
 pg_version() { ls /usr/lib/postgresql | sort -n | tail -1; }
 
+users_of() { cat "$STATE.$1.users" 2>/dev/null || echo 0; }
+
+# One more user of a server that a start started (after starting it when
+# AStarted is 1).
+count_start() { # server started(0|1)
+  if [ "$2" = 1 ]; then
+    touch "$STATE.$1"
+    echo 1 >"$STATE.$1.users"
+  elif [ -e "$STATE.$1" ]; then
+    echo $(($(users_of "$1") + 1)) >"$STATE.$1.users"
+  fi
+}
+
+# One user less; true when it was the last one of a server a start started.
+count_stop() { # server
+  [ -e "$STATE.$1" ] || return 1
+  local n; n=$(($(users_of "$1") - 1))
+  if [ "$n" -gt 0 ]; then
+    echo "$n" >"$STATE.$1.users"
+    return 1
+  fi
+  rm -f "$STATE.$1" "$STATE.$1.users"
+}
+
+pg_running() {
+  if [ -n "$DRY" ]; then [ -e "$STATE.pg.running" ]; return; fi
+  pg_lsclusters -h 2>/dev/null | awk -v v="$(pg_version)" '$1==v && $2=="main" {print $4}' | grep -q online
+}
+
+my_running() {
+  if [ -n "$DRY" ]; then [ -e "$STATE.my.running" ]; return; fi
+  mysqladmin ping >/dev/null 2>&1
+}
+
 start_pg() {
+  if [ -n "$DRY" ]; then
+    if pg_running; then count_start pg 0; else echo "start pg" >&2; touch "$STATE.pg.running"; count_start pg 1; fi
+    return
+  fi
   local v; v=$(pg_version)
   if ! pg_lsclusters -h 2>/dev/null | awk '{print $1" "$2}' | grep -q "^$v main$"; then
     pg_createcluster "$v" main >/dev/null
   fi
-  if ! pg_lsclusters -h | awk -v v="$v" '$1==v && $2=="main" {print $4}' | grep -q online; then
+  if ! pg_running; then
     pg_ctlcluster "$v" main start
-    touch "$STATE.pg"
+    count_start pg 1
+  else
+    count_start pg 0
   fi
   wait_for 60 pg_isready -h 127.0.0.1 -p 5432
   su postgres -c "psql -q -v ON_ERROR_STOP=1" <<SQL >/dev/null
@@ -43,10 +93,16 @@ SQL
 }
 
 start_my() {
-  if ! mysqladmin ping >/dev/null 2>&1; then
+  if [ -n "$DRY" ]; then
+    if my_running; then count_start my 0; else echo "start my" >&2; touch "$STATE.my.running"; count_start my 1; fi
+    return
+  fi
+  if ! my_running; then
     mkdir -p /run/mysqld && chown mysql:mysql /run/mysqld
     (mysqld_safe --user=mysql --bind-address=127.0.0.1 >/dev/null 2>&1 &)
-    touch "$STATE.my"
+    count_start my 1
+  else
+    count_start my 0
   fi
   wait_for 60 mysqladmin ping
   mysql -uroot <<SQL
@@ -58,6 +114,22 @@ CREATE DATABASE IF NOT EXISTS qeltest;
 SQL
 }
 
+stop_pg() {
+  count_stop pg || return 0
+  if [ -n "$DRY" ]; then echo "stop pg" >&2; rm -f "$STATE.pg.running"; return; fi
+  pg_ctlcluster "$(pg_version)" main stop || true
+}
+
+stop_my() {
+  count_stop my || return 0
+  if [ -n "$DRY" ]; then echo "stop my" >&2; rm -f "$STATE.my.running"; return; fi
+  mysqladmin -uroot shutdown || true
+}
+
+# The counting of every caller goes one at a time.
+exec 9>>"$STATE.lock"
+flock 9
+
 case "${1:-}" in
   start)
     start_pg >&2
@@ -68,8 +140,8 @@ export QEL_TEST_MY_HOST=127.0.0.1 QEL_TEST_MY_PORT=3306 QEL_TEST_MY_USER=qeltest
 VARS
     ;;
   stop)
-    if [ -e "$STATE.pg" ]; then pg_ctlcluster "$(pg_version)" main stop || true; rm -f "$STATE.pg"; fi
-    if [ -e "$STATE.my" ]; then mysqladmin -uroot shutdown || true; rm -f "$STATE.my"; fi
+    stop_pg
+    stop_my
     ;;
   *) echo "usage: $0 start|stop" >&2; exit 2 ;;
 esac

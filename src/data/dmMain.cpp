@@ -279,8 +279,13 @@ void TdataMain::ConnectDatabase(TQelDbCon *ACon, const QString &ADbName,
 {
     // SQLite date-time columns need no rule here: the dataset reads the
     // declared type of every SQLite column (uQelFieldTypes.h).
-    ACon->Connect(ReadConnectSettings(ADbName),
-                  [](const QString &AStored) { return QelDecrypt(AStored); });
+    // A value that is no stored text (a password written in plain text) is
+    // refused without a character of it in the message.
+    ACon->Connect(ReadConnectSettings(ADbName), [ADbName](const QString &AStored) {
+        if (!QelIsEnciphered(AStored))
+            throw EQelError(QelDataMsg::PasswordNotEnciphered.arg(ADbName));
+        return QelDecrypt(AStored);
+    });
 }
 
 void TdataMain::DbAdditionalConnect(const QString &AName, const QString &ADbName)

@@ -1,8 +1,12 @@
 // This file contains the data-access layer's life (see uQelDataLayer.h).
 #include "uQelDataLayer.h"
 
+#include "uQelError.h"
 #include "uQelNamedQueries.h"
+#include "uQelShellServices.h"
 #include "uQelStartup.h"
+
+#include <QtGlobal>
 
 namespace {
 
@@ -20,8 +24,11 @@ TQelDataLayer::~TQelDataLayer()
         try {
             ini->UpdateFile();
         } catch (...) {
-            // The program ends; a settings file that cannot be written
-            // keeps its last saved state.
+            // The program ends; the settings file keeps its last saved state.
+            const QString text = QStringLiteral("The user settings could not be saved: ") +
+                                 QelCurrentErrorMessage();
+            qCritical("%s", qUtf8Printable(text));
+            QelShellServices().ShowMessage(text);
         }
         ini.reset();
     }

@@ -19,6 +19,10 @@ inline const QString ConnectionNotFound = QStringLiteral("Connection not found: 
 inline const QString NotConnected = QStringLiteral("Connection %1 is not connected");
 inline const QString DuplicateConnection =
     QStringLiteral("Duplicate connection name: %1");
+inline const QString PasswordNotEnciphered =
+    QStringLiteral("the password of section %1 is not enciphered");
+inline const QString DatabaseFileGone =
+    QStringLiteral("The database file was deleted or replaced while the program ran: %1");
 inline const QString DatabaseFileMissing =
     QStringLiteral("Database file not found: %1");
 inline const QString ErrorConnecting = QStringLiteral("Error connecting ");

@@ -7,9 +7,22 @@
 #include "uQelSqlError.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QSqlError>
+#include <sys/stat.h>
 
 namespace {
+
+// The device and inode of a file; false when it does not exist.
+bool FileIdentity(const QString &APath, quint64 &ADevice, quint64 &AInode)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(APath).constData(), &info) != 0)
+        return false;
+    ADevice = quint64(info.st_dev);
+    AInode = quint64(info.st_ino);
+    return true;
+}
 
 QString NewConnectionName(const QString &AName)
 {
@@ -45,6 +58,20 @@ void TQelDbCon::Connect(TQelConnectSettingsPtr ASettings, const TQelPasswordDeci
         Disconnect();
         throw;
     }
+    const QString file = FDb.databaseName();
+    if (FProvider.Kind == TQelDbKind::dkSqlite && file != QLatin1String(":memory:") &&
+        FileIdentity(file, FFileDevice, FFileInode))
+        FFilePath = file;
+}
+
+void TQelDbCon::CheckDatabaseFile() const
+{
+    if (FFilePath.isEmpty())
+        return;
+    quint64 device = 0;
+    quint64 inode = 0;
+    if (!FileIdentity(FFilePath, device, inode) || device != FFileDevice || inode != FFileInode)
+        throw EQelError(QelDataMsg::DatabaseFileGone.arg(FFilePath));
 }
 
 void TQelDbCon::Disconnect()
@@ -54,6 +81,7 @@ void TQelDbCon::Disconnect()
             query->Unprepare();
     }
     FInTransaction = false;
+    FFilePath.clear();
     if (FConnectionName.isEmpty())
         return;
     FDb.close();
@@ -108,6 +136,13 @@ void TQelDbCon::StartTransaction()
 void TQelDbCon::Commit()
 {
     QSqlDatabase &db = Database();
+    try {
+        CheckDatabaseFile();
+    } catch (...) {
+        db.rollback();
+        FInTransaction = false;
+        throw;
+    }
     if (!db.commit()) {
         const QSqlError error = db.lastError();
         if (FInTransaction)

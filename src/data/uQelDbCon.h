@@ -66,6 +66,8 @@ public:
     // with the driver's message. A failing commit rolls back what is left,
     // so the connection is never stuck in a half-ended transaction.
     void StartTransaction();
+    // A SQLite database file that was deleted or replaced since the connect
+    // raises before the commit (what was written is rolled back).
     void Commit();
     void Rollback();
     bool InTransaction() const { return FInTransaction; }
@@ -73,6 +75,11 @@ public:
     // transaction per connection; no caller binds a query to it.
     void InitLog() { FHasLogTransaction = true; }
     bool HasLogTransaction() const { return FHasLogTransaction; }
+    // Raises when the SQLite database file of the connection is no longer
+    // the file it opened (deleted, or another file under its name): what is
+    // written then would be lost with the unlinked file. Other kinds of
+    // database and in-memory ones always pass.
+    void CheckDatabaseFile() const;
 
     TQelColumnTypes &ColumnTypes() { return FColumnTypes; }
     QMutex &Lock() { return FLock; }
@@ -86,6 +93,10 @@ private:
     TQelProvider FProvider;
     bool FInTransaction = false;
     bool FHasLogTransaction = false;
+    // The SQLite file as opened: its path, device and inode.
+    QString FFilePath;
+    quint64 FFileDevice = 0;
+    quint64 FFileInode = 0;
     TQelColumnTypes FColumnTypes;
     QMutex FLock;
     std::vector<std::weak_ptr<TQelParams>> FQueries; // every query made here

@@ -84,8 +84,21 @@ void TQelParams::SetQelDbCon(TQelDbCon *ACon)
     FQelDbCon = ACon;
 }
 
+void TQelParams::SetBuiltSql(const QString &ASql)
+{
+    SetSql(ASql);
+    FBuilt = true;
+}
+
+void TQelParams::CheckBuiltStatement() const
+{
+    if (FBuilt && FScan.SeveralStatements)
+        throw EQelError(QStringLiteral("The statement holds more than one statement: %1").arg(FSql));
+}
+
 void TQelParams::SetSql(const QString &ASql)
 {
+    FBuilt = false;
     // The same text again (an upsert per row, a loop's statement) keeps the
     // scan and the prepared statement.
     if (ASql == FSql && !FSql.isEmpty()) {
@@ -327,6 +340,7 @@ TQelDatasetPtr TQelParams::Open()
 {
     if (!FQelDbCon)
         throw EQelError(QelDataMsg::NotConnected.arg(FName));
+    CheckBuiltStatement();
     auto dataset = std::make_shared<TQelDataset>(FName, FQelDbCon->Kind());
     if (FScan.HasParams() && !InlineValues()) {
         Prepare();
@@ -350,6 +364,10 @@ int TQelParams::Execute()
 {
     if (!FQelDbCon)
         throw EQelError(QelDataMsg::NotConnected.arg(FName));
+    CheckBuiltStatement();
+    // Outside a transaction every statement commits at once.
+    if (!FQelDbCon->InTransaction())
+        FQelDbCon->CheckDatabaseFile();
     if (FScan.HasParams() && !InlineValues()) {
         Prepare();
         Run(*FQuery);
@@ -357,7 +375,7 @@ int TQelParams::Execute()
         FQuery->finish();
         return rows;
     }
-    if (FQelDbCon->Kind() == TQelDbKind::dkSqlite)
+    if (FQelDbCon->Kind() == TQelDbKind::dkSqlite && !FBuilt)
         return ExecuteSqliteScript();
     QSqlQuery q(FQelDbCon->Database());
     q.setForwardOnly(true);

@@ -48,6 +48,10 @@ public:
     // Sets the SQL text and closes the dataset; parameters whose names stay
     // keep their values.
     void SetSql(const QString &ASql);
+    // As SetSql for a text the program put together from parts: it runs as
+    // one statement only, never as a script, and a text holding several is
+    // refused.
+    void SetBuiltSql(const QString &ASql);
     const QString &Sql() const { return FSql; }
     // Sets a text that runs exactly as written, with no parameters: colons
     // in it (a trigger's ":new.", a label) are no placeholders.
@@ -113,10 +117,12 @@ private:
     QString StatementText() const;
     static void DrainResults(QSqlQuery &AQuery);
     int ExecuteSqliteScript();
+    void CheckBuiltStatement() const;
 
     QString FName;
     TQelDbCon *FQelDbCon; // not owned
     QString FSql;
+    bool FBuilt = false;
     TQelSqlScan FScan;
     std::vector<TValue> FValues; // one per distinct name
     std::unique_ptr<QSqlQuery> FQuery; // the prepared statement

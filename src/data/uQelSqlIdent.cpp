@@ -3,6 +3,8 @@
 
 #include "uQelError.h"
 
+#include <QSqlDriver>
+
 namespace {
 
 bool IsIdentStart(QChar AChar)
@@ -44,4 +46,30 @@ void QelCheckSqlIdentifier(const QString &AName)
 {
     if (!QelIsSqlIdentifier(AName))
         throw EQelError(QStringLiteral("Invalid table or column name: %1").arg(AName));
+}
+
+bool QelIsSqlColumnName(const QString &AName)
+{
+    return IsNamePart(AName) && !AName.contains(u'$');
+}
+
+void QelCheckSqlColumnName(const QString &AName)
+{
+    if (!QelIsSqlColumnName(AName))
+        throw EQelError(QStringLiteral("Invalid table or column name: %1").arg(AName));
+}
+
+QString QelQuoteSqlIdentifier(const QSqlDriver &ADriver, const QString &AName, TQelIdentCase ACase)
+{
+    const QSqlDriver::IdentifierType type =
+        AName.contains(u'.') ? QSqlDriver::TableName : QSqlDriver::FieldName;
+    QStringList parts = AName.split(u'.');
+    for (QString &part : parts) {
+        if (ACase == TQelIdentCase::icLower)
+            part = part.toLower();
+        else if (ACase == TQelIdentCase::icUpper)
+            part = part.toUpper();
+        part = ADriver.escapeIdentifier(part, type);
+    }
+    return parts.join(u'.');
 }

@@ -6,6 +6,21 @@
 
 #include <QString>
 
+class QSqlDriver;
+
 bool QelIsSqlIdentifier(const QString &AName);
 // Raises EQelError "Invalid table or column name: <name>" unless it is one.
 void QelCheckSqlIdentifier(const QString &AName);
+
+// A column name: ASCII letters, digits and "_", not beginning with a digit.
+bool QelIsSqlColumnName(const QString &AName);
+// Raises EQelError "Invalid table or column name: <name>" unless it is one.
+void QelCheckSqlColumnName(const QString &AName);
+
+// How a database spells a name that is written without quotes.
+enum class TQelIdentCase { icAsWritten, icLower, icUpper };
+
+// A checked name (a column, or a table with its schema) in the driver's
+// identifier quotes, each part spelled as the database spells it unquoted:
+// quoting then changes how the text parses, never which object it names.
+QString QelQuoteSqlIdentifier(const QSqlDriver &ADriver, const QString &AName, TQelIdentCase ACase);

@@ -56,9 +56,15 @@ TQelSqlScan QelScanSql(const QString &ASql)
     const QString &s = ASql;
     qsizetype i = 0;
     qsizetype fragmentStart = 0;
+    bool afterSemicolon = false;
     while (i < s.size()) {
         const QChar c = s.at(i);
         const QChar next = i + 1 < s.size() ? s.at(i + 1) : QChar();
+        const bool comment = (c == u'-' && next == u'-') || (c == u'/' && next == u'*');
+        if (afterSemicolon && !comment && !c.isSpace() && c != u';')
+            scan.SeveralStatements = true;
+        if (c == u';')
+            afterSemicolon = true;
         if (c == u'\'' || c == u'"' || c == u'`') {
             const qsizetype end = SkipQuoted(s, i, c);
             out += QStringView(s).mid(i, end - i);

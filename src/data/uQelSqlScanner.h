@@ -21,6 +21,9 @@ struct TQelSqlScan {
                              // rescans a ":x" or "?" inside them
     QStringList Fragments;   // Positional split at its placeholders (one more
                              // than Occurrences); empty without placeholders
+    // Whether text other than blanks and comments follows a ";" outside
+    // strings, identifiers and comments.
+    bool SeveralStatements = false;
     bool HasParams() const { return !Names.isEmpty(); }
 };
 

@@ -10,6 +10,8 @@
 #include "uQelValues.h"
 #include "uStringIniFile.h"
 
+#include <QSqlDriver>
+
 namespace {
 
 const QString CAdditional = QStringLiteral("Additional");
@@ -79,6 +81,17 @@ struct TUpsertContext {
     QStringList Values = {};
     QList<QChar> Letters = {};
     QChar KeyLetter = u'S';
+
+    // A checked table or column name as it goes into the statement text.
+    QString Quoted(const QString &AName) const
+    {
+        TQelIdentCase identCase = TQelIdentCase::icAsWritten;
+        if (Con.Kind() == TQelDbKind::dkPostgres)
+            identCase = TQelIdentCase::icLower;
+        else if (Oracle || Con.Kind() == TQelDbKind::dkFirebird)
+            identCase = TQelIdentCase::icUpper;
+        return QelQuoteSqlIdentifier(*Con.Database().driver(), AName, identCase);
+    }
 
     int IndexOf(const QString &AColumn) const
     {
@@ -192,7 +205,7 @@ TQelParamsPtr Bind(const TUpsertContext &ACtx, const QString &ASql, const QStrin
 {
     // As QueryPrepare by the connection's name (text set, not yet prepared).
     TQelParamsPtr q = ACtx.Con.GetQuery(ACtx.QueryName);
-    q->SetSql(ASql);
+    q->SetBuiltSql(ASql);
     const int count = q->Count();
     for (int i = 0; i < count; ++i) {
         const QString name = q->GetParamName(i);
@@ -229,11 +242,11 @@ QString IdentityCondition(const TUpsertContext &ACtx, const QStringList &AColumn
             continue;
         const bool empty = ACtx.Value(col).isEmpty();
         if (empty && (ACtx.Oracle || IsTypedLetter(ACtx.Letter(col))))
-            parts << col + " is null";
+            parts << ACtx.Quoted(col) + " is null";
         else
-            parts << col + " = :" + col;
+            parts << ACtx.Quoted(col) + " = :" + col;
     }
-    parts << ACtx.Key + " = :" + CKeyParam;
+    parts << ACtx.Quoted(ACtx.Key) + " = :" + CKeyParam;
     return parts.join(" and ");
 }
 
@@ -259,6 +272,7 @@ qsizetype ColumnsLength(const QStringList &AColumns)
 // The last statement text built, for the next record of the same shape
 // (used on the user-interface thread only, like every upsert).
 struct TLastStatement {
+    TQelDbKind Kind = TQelDbKind::dkSqlite;
     QString Table;
     QString Key;
     QStringList Columns;
@@ -266,10 +280,12 @@ struct TLastStatement {
 
     bool Matches(const TUpsertContext &ACtx, const QStringList &AColumns) const
     {
-        return !Sql.isEmpty() && Table == ACtx.Table && Key == ACtx.Key && Columns == AColumns;
+        return !Sql.isEmpty() && Kind == ACtx.Con.Kind() && Table == ACtx.Table &&
+               Key == ACtx.Key && Columns == AColumns;
     }
     const QString &Keep(const TUpsertContext &ACtx, const QStringList &AColumns, QString ASql)
     {
+        Kind = ACtx.Con.Kind();
         Table = ACtx.Table;
         Key = ACtx.Key;
         // Deep copies: the names may point into the record (Borrowed).
@@ -284,14 +300,14 @@ struct TLastStatement {
 QString BuildInsertSql(const TUpsertContext &ACtx, const QStringList &AColumns)
 {
     QString sql;
-    sql.reserve(40 + ACtx.Table.size() + 2 * ColumnsLength(AColumns) + 4 * AColumns.size());
+    sql.reserve(44 + ACtx.Table.size() + 2 * ColumnsLength(AColumns) + 6 * AColumns.size());
     sql += QStringView(u"insert into ");
-    sql += ACtx.Table;
+    sql += ACtx.Quoted(ACtx.Table);
     sql += QStringView(u" (");
     for (qsizetype i = 0; i < AColumns.size(); ++i) {
         if (i > 0)
             sql += QStringView(u", ");
-        sql += AColumns.at(i);
+        sql += ACtx.Quoted(AColumns.at(i));
     }
     sql += QStringView(u") \r\nvalues (");
     for (qsizetype i = 0; i < AColumns.size(); ++i) {
@@ -307,20 +323,20 @@ QString BuildInsertSql(const TUpsertContext &ACtx, const QStringList &AColumns)
 QString BuildUpdateSql(const TUpsertContext &ACtx, const QStringList &AColumns)
 {
     QString sql;
-    sql.reserve(40 + ACtx.Table.size() + ACtx.Key.size() + CKeyParam.size() +
-                2 * ColumnsLength(AColumns) + 6 * AColumns.size());
+    sql.reserve(48 + ACtx.Table.size() + ACtx.Key.size() + CKeyParam.size() +
+                2 * ColumnsLength(AColumns) + 8 * AColumns.size());
     sql += QStringView(u"update ");
-    sql += ACtx.Table;
+    sql += ACtx.Quoted(ACtx.Table);
     sql += QStringView(u" set ");
     for (qsizetype i = 0; i < AColumns.size(); ++i) {
         if (i > 0)
             sql += QStringView(u", ");
-        sql += AColumns.at(i);
+        sql += ACtx.Quoted(AColumns.at(i));
         sql += QStringView(u" = :");
         sql += AColumns.at(i);
     }
     sql += QStringView(u" where ");
-    sql += ACtx.Key;
+    sql += ACtx.Quoted(ACtx.Key);
     sql += QStringView(u" = :");
     sql += CKeyParam;
     return sql;
@@ -350,10 +366,12 @@ void WriteChangeColumns(TUpsertContext &ACtx, const QString &AProg)
     ACtx.Ini.WriteString(CData, "progchg", AProg.left(qm ? 20 : 40));
 }
 
-// The table must be an identifier, the key column and every "Data" key
-// columns of the table. Notes the letters of the key and of every column.
+// The key column and every "Data" key must be column names and columns of
+// the table. Notes the letters of the key and of every column.
 void CheckColumns(TUpsertContext &ACtx, const QStringList &AColumns)
 {
+    for (const QString &c : AColumns)
+        QelCheckSqlColumnName(c);
     if (!HasColumn(*ACtx.Columns, ACtx.Key, ACtx.KeyLetter))
         throw EQelError(QString("Upsert: the table %1 has no column %2").arg(ACtx.Table, ACtx.Key));
     ACtx.Letters.clear();
@@ -443,7 +461,7 @@ TUpsertContext MakeContext(TdataMain &ADm, TStringIniFile &AIni, const QString &
 void Prepare(TUpsertContext &ACtx)
 {
     QelCheckSqlIdentifier(ACtx.Table);
-    QelCheckSqlIdentifier(ACtx.Key);
+    QelCheckSqlColumnName(ACtx.Key);
     ACtx.Columns = &ACtx.Dm.GetFieldDefs(ACtx.Con.Name(), ACtx.Table);
 }
 
@@ -525,7 +543,7 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
     CheckColumns(ctx, cols);
 
     if (AdditionalBool(AIni, ctx.AutoIns, QStringLiteral("autoins")) &&
-        Count(ctx, QString("select count(*) as cnt from %1 where %2 = :%3").arg(ctx.Table, ctx.Key, CKeyParam), kv) == 0) {
+        Count(ctx, QString("select count(*) as cnt from %1 where %2 = :%3").arg(ctx.Quoted(ctx.Table), ctx.Quoted(ctx.Key), CKeyParam), kv) == 0) {
         AIni.WriteBool(CAdditional, QStringLiteral("ins"), true);
         ctx.Ins = QStringLiteral("1");
     }
@@ -535,7 +553,7 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
         sql = InsertSql(ctx, cols);
     } else {
         if (AdditionalBool(AIni, ctx.CheckUpdate, QStringLiteral("checkupdate")) &&
-            Count(ctx, QString("select count(*) as cnt from %1 where %2").arg(ctx.Table, IdentityCondition(ctx, cols)), kv) != 0)
+            Count(ctx, QString("select count(*) as cnt from %1 where %2").arg(ctx.Quoted(ctx.Table), IdentityCondition(ctx, cols)), kv) != 0)
             return true;
         sql = UpdateSql(ctx, cols);
     }
@@ -589,7 +607,7 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
     } else {
         AKeyValue = found->AsString(0);
         ctx.SetValue(ctx.Key, AKeyValue);
-        if (Count(ctx, QString("select count(*) as cnt from %1 where %2").arg(ctx.Table, IdentityCondition(ctx, cols)), AKeyValue) != 0)
+        if (Count(ctx, QString("select count(*) as cnt from %1 where %2").arg(ctx.Quoted(ctx.Table), IdentityCondition(ctx, cols)), AKeyValue) != 0)
             return true;
         sql = UpdateSql(ctx, cols);
     }

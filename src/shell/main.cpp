@@ -5,6 +5,7 @@
 // time.
 #include "foMain.h"
 #include "uQelApplication.h"
+#include "uQelAtomicFile.h"
 #include "uQelClipboard.h"
 #include "uQelCacheUserSwitch.h"
 #include "uQelDataCache.h"
@@ -19,6 +20,7 @@
 
 int main(int argc, char **argv)
 {
+    QelIgnoreFileSizeSignal();
     // The program formats through its value layer; the default locale only
     // shows a slip in the form the users expect.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

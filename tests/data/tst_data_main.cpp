@@ -3,11 +3,16 @@
 // confirmations, column types and transactions by connection name.
 #include "dmMain.h"
 #include "uDataTestSupport.h"
+#include "uQelAtomicFile.h"
+#include "uQelDataLayer.h"
 #include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelNamedQueries.h"
 #include "uQelStartup.h"
 #include "uTestShell.h"
+
+#include <QDir>
+#include <sys/resource.h>
 
 using namespace qeldatatest;
 
@@ -178,6 +183,48 @@ TEST_F(StartUpFailure, UnknownProviderIsNamedInTheError)
         InitError("[DB]\ndb_1=ora\n[ora]\nuProviderName=Oracle\nDriverName=Oracle\n");
     EXPECT_EQ(StartupStage, 1126);
     EXPECT_EQ(message, QelDataMsg::ProviderNotSupported.arg("Oracle"));
+}
+
+// A password written in plain text is named by its section, and no
+// character of it shows in the message.
+TEST_F(StartUpFailure, PlainTextPasswordIsNamedWithoutShowingIt)
+{
+    // Three digits of a key number first would read as a stored text.
+    for (const QString &plain : {QString("qelsecret"), QString("12geheim"), QString("0991234")}) {
+        const QString message = InitError(
+            "[DB]\ndb_1=pg\n[pg]\nuProviderName=PostgreSQL\nDriverName=Postgres\n"
+            "uServer=127.0.0.1:1\nDatabase=nothing\nUser=nobody\nPassword=" + plain.toUtf8() + "\n");
+        EXPECT_EQ(message, QelDataMsg::PasswordNotEnciphered.arg("pg")) << qPrintable(plain);
+        EXPECT_EQ(message, "the password of section pg is not enciphered");
+    }
+}
+
+// The last write of the user settings file at the end of the program fails
+// (here at the file size limit): the message names the file and is shown,
+// the old file stays as it was and no temporary file is left.
+class DataLayerEnd : public qeltest::TempDirTest {};
+
+TEST_F(DataLayerEnd, AFailedLastWriteIsShownAndKeepsTheOldFile)
+{
+    const QString file = writeFile("QelClientFM.ini", "[FRM]\r\nLeft=1\r\n");
+    TTestShell shell;
+    auto layer = std::make_unique<TQelDataLayer>();
+    auto ini = std::make_unique<TStringIniFile>(file);
+    ini->WriteString("FRM", "Note", QString(100000, u'n'));
+    QelSetUserIni(std::move(ini));
+    QelIgnoreFileSizeSignal();
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit small{4096, old.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    layer.reset(); // the end of the program
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ASSERT_EQ(shell.Messages.size(), 1);
+    EXPECT_TRUE(shell.Messages[0].startsWith("The user settings could not be saved: Cannot create file \"" +
+                                             file + "\". "))
+        << qPrintable(shell.Messages[0]);
+    EXPECT_EQ(readFile("QelClientFM.ini"), QByteArray("[FRM]\r\nLeft=1\r\n"));
+    EXPECT_EQ(QDir(FDir->path()).entryList(QDir::Files), QStringList{"QelClientFM.ini"});
 }
 
 class Login : public DataMainTest {};

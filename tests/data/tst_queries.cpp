@@ -5,6 +5,8 @@
 #include "uQelError.h"
 #include "uQelNamedQueries.h"
 
+#include <QFile>
+
 using namespace qeldatatest;
 
 namespace {
@@ -76,6 +78,55 @@ TEST_P(Queries, TextWithoutPlaceholdersRunsUnprepared)
     EXPECT_EQ(q->Execute(), 2);
     q->SetSql("select count(*) as n from t1");
     EXPECT_EQ(q->Open()->AsString(0), "2");
+}
+
+// A text the program built from parts runs as one statement on every
+// backend: a second statement in it is refused before anything runs.
+TEST_P(Queries, BuiltTextRunsAsOneStatementOnly)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("built");
+    q->SetSql("create table t3 (a int)");
+    q->Execute();
+    for (const QString &sql : {QString("insert into t3 values (1); delete from t3"),
+                               QString("insert into t3 values (2); delete from t3; /* (:a) */")}) {
+        q->SetBuiltSql(sql);
+        EXPECT_THROW(q->Execute(), EQelError) << qPrintable(sql);
+        EXPECT_THROW(q->Open(), EQelError) << qPrintable(sql);
+    }
+    q->SetBuiltSql("insert into t3 values (3);");
+    EXPECT_EQ(q->Execute(), 1);
+    q->SetSql("select count(*) as n from t3");
+    EXPECT_EQ(q->Open()->AsString(0), "1");
+}
+
+// A SQLite file deleted or replaced while connected: a statement outside a
+// transaction and a commit raise instead of writing into the lost file.
+TEST_P(Queries, DeletedSqliteFileIsAnErrorBeforeTheWrite)
+{
+    if (GetParam() != TBackend::Sqlite)
+        GTEST_SKIP() << "SQLite files only";
+    auto con = Connect();
+    auto q = con->GetQuery("w");
+    q->SetSql("create table t4 (a int)");
+    q->Execute();
+    con->StartTransaction();
+    q->SetSql("insert into t4 values (1)");
+    q->Execute();
+    ASSERT_TRUE(QFile::remove(FDb.Database));
+    try {
+        con->Commit();
+        ADD_FAILURE() << "commit into a deleted file";
+    } catch (const EQelError &e) {
+        EXPECT_TRUE(e.Message().contains(FDb.Database)) << e.what();
+    }
+    EXPECT_FALSE(con->InTransaction());
+    EXPECT_THROW(q->Execute(), EQelError);
+    // Another file under the same name is not the database either.
+    QFile other(FDb.Database);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    EXPECT_THROW(q->Execute(), EQelError);
 }
 
 TEST_P(Queries, SeveralStatementsWithoutPlaceholders)

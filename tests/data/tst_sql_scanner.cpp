@@ -61,4 +61,24 @@ const TScanCase CScanCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SqlScanner, ::testing::ValuesIn(CScanCases),
                          [](const auto &caseInfo) { return std::string(caseInfo.param.Label); });
 
+TEST(SqlScannerStatements, SemicolonFollowedByTextOutsideQuotesAndComments)
+{
+    const struct {
+        const char *Sql;
+        bool Several;
+    } cases[] = {
+        {"select 1", false},
+        {"select 1;", false},
+        {"select 1; \r\n -- done\n /* end */ ;", false},
+        {"select ';' || \";\" || `;`, $$ a; b $$", false},
+        {"select 1 -- ; delete\n", false},
+        {"select 1 /* ; delete */", false},
+        {"select 1; select 2", true},
+        {"insert into t (name) values ('X','pwned'); delete from t_up; /*) values (:name)", true},
+        {"select 1;'x'", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QelScanSql(QString::fromUtf8(c.Sql)).SeveralStatements, c.Several) << c.Sql;
+}
+
 } // namespace

@@ -222,6 +222,38 @@ TEST_P(Upsert, TableAndColumnsAreChecked)
     EXPECT_THROW(FDm->UpsertIni(*Record("A", {"name=x"}), "nowhere", "", rows), EQelError);
 }
 
+// Names from the schema pass the same check as names from records: a
+// column whose name holds SQL, or one spelled with a letter outside ASCII
+// that folds onto an ASCII one, is refused before anything is written.
+TEST_P(Upsert, SchemaColumnNamesAreChecked)
+{
+    Start();
+    const QString evil = "name) values ('X','pwned'); delete from t_up; /*";
+    const QString q = FDialect == Dialect::MariaDb ? "`" : "\"";
+    Exec({"create table t_evil (t_evil_id varchar(10) primary key, " + q + evil + q +
+          " varchar(50), name varchar(50), kind varchar(10))"});
+    const struct {
+        QString Column;
+        QString Key;
+    } cases[] = {{evil, "t_evil_id"}, {"\u212Aind", "t_evil_id"}, {"kind", "\u212Aind"}};
+    for (const auto &c : cases) {
+        int rows = -99;
+        auto rec = Record("E1", {"t_evil_id=E1", c.Column + "=v"}, {"ins=1"});
+        rec->WriteString("Additional", "t", "t_evil");
+        rec->WriteString("Additional", "k", c.Key);
+        try {
+            FDm->UpsertIni(*rec, "default", "", rows);
+            ADD_FAILURE() << "accepted " << qPrintable(c.Column) << " / " << qPrintable(c.Key);
+        } catch (const EQelError &e) {
+            EXPECT_TRUE(e.Message().startsWith("Invalid table or column name: ")) << e.what();
+        }
+        EXPECT_EQ(rows, -99);
+    }
+    EXPECT_EQ(Count(), "2");
+    FDm->QueryPrepare(FDm->DefaultCon(), "probe", "select count(*) from t_evil");
+    EXPECT_EQ(FDm->QueryOpen(FDm->DefaultCon(), "probe")->AsString(0), "0");
+}
+
 TEST_P(Upsert, IncompleteRecordIsAFailureTheCallerSees)
 {
     Start();

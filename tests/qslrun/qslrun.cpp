@@ -13,8 +13,9 @@
 // login check runs first; a failed login prints "ERROR<TAB>Login incorrect"
 // and exits with 2. A failing start-up step prints the start-up stage and
 // the connection text with the error and exits with 1. Message boxes of the
-// data module go to standard error.
+// data module go to standard error. A script larger than 256 MB is refused.
 #include "dmMain.h"
+#include "uQelAtomicFile.h"
 #include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
@@ -42,6 +43,26 @@ void PrintLine(const QString &AType, const QString &AText)
     std::fflush(stdout);
 }
 
+constexpr qint64 KMaxSourceBytes = 256 * 1024 * 1024;
+
+// Reads the script; raises EQelError when it is larger than KMaxSourceBytes
+// (a device such as /dev/zero, a stream without end).
+QByteArray ReadLimited(QFile &AFile, const QString &APath)
+{
+    QByteArray bytes;
+    char chunk[1 << 16];
+    for (;;) {
+        const qint64 n = AFile.read(chunk, sizeof chunk);
+        if (n < 0)
+            throw EQelError(QStringLiteral("cannot read ") + APath);
+        if (n == 0)
+            return bytes;
+        if (bytes.size() + n > KMaxSourceBytes)
+            throw EQelError(QStringLiteral("the script is larger than 256 MB: ") + APath);
+        bytes.append(chunk, n);
+    }
+}
+
 bool ReadSource(const QString &APath, QString &AText)
 {
     QFile LFile;
@@ -50,7 +71,7 @@ bool ReadSource(const QString &APath, QString &AText)
     if (!LOpen)
         return false;
     QStringDecoder LDecoder(QStringDecoder::Utf8);
-    AText = LDecoder.decode(LFile.readAll());
+    AText = LDecoder.decode(ReadLimited(LFile, APath));
     if (AText.startsWith(QChar(0xFEFF)))
         AText.remove(0, 1);
     return true;
@@ -133,6 +154,7 @@ QString PasswordDigest(const QString &APassword)
 
 int main(int argc, char **argv)
 {
+    QelIgnoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication LApp(argc, argv);
@@ -145,8 +167,13 @@ int main(int argc, char **argv)
         return 2;
     }
     QString LSource;
-    if (!ReadSource(LOptions.Source, LSource)) {
-        PrintLine(QStringLiteral("ERROR"), QStringLiteral("cannot read ") + LOptions.Source);
+    try {
+        if (!ReadSource(LOptions.Source, LSource)) {
+            PrintLine(QStringLiteral("ERROR"), QStringLiteral("cannot read ") + LOptions.Source);
+            return 1;
+        }
+    } catch (const EQelError &E) {
+        PrintLine(QStringLiteral("ERROR"), E.Message());
         return 1;
     }
 

@@ -4,6 +4,7 @@
 #include "uOsStuff.h"
 #include "uPlatformTables.h"
 #include "uQelCrypt.h"
+#include "uQelStartup.h"
 #include "uQelLoginSettings.h"
 #include "uQelUserSwitch.h"
 
@@ -12,6 +13,9 @@ using namespace qeltest;
 void TClientFolderTest::SetUp()
 {
     TempDirTest::SetUp();
+    // The start-up's process-wide state, as a fresh program has it.
+    StartupStage = 0;
+    StartupConnectionText.clear();
     static const QString keys = QelCryptKeyTableText();
     QelCryptSetKeyTableText(keys);
     SetRootFolder(FDir->path());

@@ -81,14 +81,17 @@ bool TQelCustomInterpreter::ParseComparison(const QString &AText)
     return IsTruthValue(QelTrim(AText));
 }
 
-QString TQelCustomInterpreter::ResolveParentheses(const QString &AStmnt, int ADepth)
+// Groups are read as views into the one statement, so nested groups take no
+// room of their own whatever their depth.
+QString TQelCustomInterpreter::ResolveParentheses(QStringView AStmnt, int ADepth)
 {
     if (!AStmnt.contains(u'('))
-        return AStmnt;
+        return AStmnt.toString();
     // Each group of depth 1 is replaced by " Y " or " N "; the walk goes on
     // behind it with the rest of the text, so the result is built in order.
     QString LResult;
-    LResult.reserve(AStmnt.size());
+    if (ADepth == 0)
+        LResult.reserve(AStmnt.size());
     int LDepth = 0;
     qsizetype LStart = -1;  // position of the "(" that opened the group
     qsizetype LCopied = 0;  // AStmnt up to here is in LResult
@@ -99,9 +102,9 @@ QString TQelCustomInterpreter::ResolveParentheses(const QString &AStmnt, int ADe
                 LStart = I;
         } else if (LChar == u')') {
             if (--LDepth == 0 && LStart >= 0) {
-                const QString LInner = AStmnt.mid(LStart + 1, I - LStart - 1);
+                const QStringView LInner = AStmnt.mid(LStart + 1, I - LStart - 1);
                 const bool LValue = ADepth < KMaxBoolDepth && ParseBoolAt(LInner, ADepth + 1);
-                LResult += QStringView(AStmnt).mid(LCopied, LStart - LCopied);
+                LResult += AStmnt.mid(LCopied, LStart - LCopied);
                 LResult += LValue ? QStringLiteral(" Y ") : QStringLiteral(" N ");
                 LCopied = I + 1;
                 LStart = -1;
@@ -109,8 +112,8 @@ QString TQelCustomInterpreter::ResolveParentheses(const QString &AStmnt, int ADe
         }
     }
     if (LCopied == 0)
-        return AStmnt;
-    LResult += QStringView(AStmnt).mid(LCopied);
+        return AStmnt.toString();
+    LResult += AStmnt.mid(LCopied);
     return LResult;
 }
 
@@ -126,7 +129,7 @@ int TQelCustomInterpreter::FindBoolOperator(const QString &AStmnt, int &ALength,
     return int(AIsOr ? LOr : LAnd);
 }
 
-bool TQelCustomInterpreter::ParseBoolAt(const QString &AStmnt, int ADepth)
+bool TQelCustomInterpreter::ParseBoolAt(QStringView AStmnt, int ADepth)
 {
     // The chain "a OP b OP c" is walked as a loop over the right-hand sides
     // (each a statement of its own), with the operators searched in one

@@ -229,18 +229,26 @@ QString TQelCustomInterpreter::SplitCommand(const QString &ACommand, QStringList
 
 QString TQelCustomInterpreter::GetValues(int Index) const
 {
-    if (Index < 0 || Index >= FValues.size())
-        return QString();
-    return FValues.at(Index);
+    const auto found = FValues.find(Index);
+    return found == FValues.end() ? QString() : found->second;
 }
 
 void TQelCustomInterpreter::SetValues(int Index, const QString &Value)
 {
     if (Index < 0)
         throw EQelError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    while (FValues.size() <= Index)
-        FValues.append(QString());
     FValues[Index] = Value;
+}
+
+QStringList TQelCustomInterpreter::Values() const
+{
+    QStringList values;
+    for (const auto &[index, value] : FValues) {
+        while (values.size() < index)
+            values.append(QString());
+        values.append(value);
+    }
+    return values;
 }
 
 void TQelCustomInterpreter::ClearValues() { FValues.clear(); }

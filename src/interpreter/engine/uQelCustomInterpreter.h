@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 class QObject;
@@ -57,7 +58,8 @@ public:
     void SetLineP(const QString &AValue) { FLineP = AValue; }
     QStringList &CommandParameters() { return FCommandParameters; }
     const QStringList &CommandParameters() const { return FCommandParameters; }
-    QStringList &Values() { return FValues; }
+    // The positional values from 0 up to the last one set, unset ones empty.
+    QStringList Values() const;
 
     virtual QObject *GetFormObject(TQelFrmObject AFormObject); // not owned
     virtual TQelInterpreterModuleType GetModulType();
@@ -176,7 +178,9 @@ protected:
     TQelInterpreter *FInter = nullptr; // not owned: the root
     TQelCustomInterpreter *FParentInter = nullptr; // not owned: the creator of a level
     QStringList FCommandParameters;    // parameters of "name(p1, p2)"
-    QStringList FValues;               // positional values, from 0
+    // Positional values by number: only the numbers set take room, so a
+    // script may use any number of the integer range.
+    std::map<int, QString> FValues;
 
 private:
     struct TQelRunState {
@@ -185,9 +189,9 @@ private:
     };
     TQelRunState &CurrentRun();
     const TQelRunState &CurrentRun() const;
-    QString ReplaceFunctionsAt(const QString &AText, int ADepth);
-    bool ParseBoolAt(const QString &AStmnt, int ADepth);
-    QString ResolveParentheses(const QString &AStmnt, int ADepth);
+    QString ReplaceFunctionsAt(QStringView AText, int ADepth);
+    bool ParseBoolAt(QStringView AStmnt, int ADepth);
+    QString ResolveParentheses(QStringView AStmnt, int ADepth);
     static int FindBoolOperator(const QString &AStmnt, int &ALength, bool &AIsOr);
     static bool ParseComparison(const QString &AText);
     QString FieldLookup(const IQelFieldSource *ADataObject, TQelDataQuelle AQuelle,

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QScopeGuard>
+#include <vector>
 
 namespace {
 
@@ -119,10 +120,84 @@ const QHash<QString, TCoreFunction> &CoreFunctions()
     return LTable;
 }
 
+// One level of the replacement as the depth check follows it: its state,
+// and for the parameter being read whether it holds a "$" and whether a
+// call in it, once replaced, would go too deep.
+struct TLevelScan {
+    enum { sText, sName, sParams } State = sText;
+    int Parens = 0;
+    bool Dollar = false;
+    bool TooDeep = false;
+};
+
+// Whether replacing the text would nest calls deeper than KMaxFunctionDepth.
+// The levels of the replacement are followed side by side in one pass: a
+// character of a parameter of level k is also text of level k + 1, and the
+// end of a parameter ends every level within it. As in the replacement, a
+// parameter is replaced only once it is finished, so a call too deep counts
+// only when every parameter around it is finished too. Characters other
+// than "$", "(", ")" and "," change no level.
+bool NestsTooDeep(QStringView AText)
+{
+    std::vector<TLevelScan> levels(1);
+    for (const QChar c : AText) {
+        if (c != u'$' && c != u'(' && c != u')' && c != u',')
+            continue;
+        for (std::size_t k = 0; k < levels.size(); ++k) {
+            TLevelScan &level = levels[k];
+            bool inParam = false;
+            switch (level.State) {
+            case TLevelScan::sText:
+                if (c == u'$')
+                    level.State = TLevelScan::sName;
+                break;
+            case TLevelScan::sName:
+                if (c == u'(') {
+                    level.State = TLevelScan::sParams;
+                    level.Parens = 1;
+                }
+                break;
+            case TLevelScan::sParams:
+                if (c == u'(')
+                    inParam = ++level.Parens > 0;
+                else if (c == u')')
+                    inParam = --level.Parens > 0;
+                else
+                    inParam = !(c == u',' && level.Parens == 1);
+                if (inParam)
+                    level.Dollar = level.Dollar || c == u'$';
+                else {
+                    // The parameter is finished: the replacement takes it
+                    // one level deeper now.
+                    if (level.TooDeep || (level.Dollar && int(k) == KMaxFunctionDepth)) {
+                        if (k == 0)
+                            return true;
+                        levels[k - 1].TooDeep = true;
+                    }
+                    level.Dollar = false;
+                    level.TooDeep = false;
+                    if (level.Parens == 0)
+                        level.State = TLevelScan::sText;
+                }
+                break;
+            }
+            if (!inParam) {
+                levels.resize(k + 1);
+                break;
+            }
+            if (k + 1 == levels.size() && int(k) < KMaxFunctionDepth)
+                levels.emplace_back();
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QString TQelCustomInterpreter::ReplaceFunctions(const QString &AText)
 {
+    if (!AText.contains(u'$'))
+        return AText;
     return ReplaceFunctionsAt(AText, 0);
 }
 
@@ -134,11 +209,13 @@ QString TQelCustomInterpreter::ReplaceFunctionsRestricted(const QString &AText)
     return ReplaceFunctionsAt(AText, 0);
 }
 
-QString TQelCustomInterpreter::ReplaceFunctionsAt(const QString &AText, int ADepth)
+// Every level works on a view into the one text and holds only its own
+// results, so memory stays in proportion to the text whatever the depth.
+QString TQelCustomInterpreter::ReplaceFunctionsAt(QStringView AText, int ADepth)
 {
     if (!AText.contains(u'$'))
-        return AText;
-    if (ADepth > KMaxFunctionDepth)
+        return AText.toString();
+    if (ADepth > KMaxFunctionDepth || (ADepth == 0 && NestsTooDeep(AText)))
         FInter->DoLog(QStringLiteral("E"),
                       QStringLiteral("$-functions nested deeper than %1 levels")
                           .arg(KMaxFunctionDepth));
@@ -146,16 +223,21 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(const QString &AText, int ADep
     enum { sText, sName, sParams } LState = sText;
     int LDepth = 0;
     QString LResult;
-    LResult.reserve(AText.size());
+    if (ADepth == 0)
+        LResult.reserve(AText.size());
     QString LName;
-    QString LParam;
+    qsizetype LParamStart = 0;
+    qsizetype LPos = 0;
     QStringList LParams;
     const auto LFinishParam = [&] {
-        LParams.append(LParam.contains(u'$') ? ReplaceFunctionsAt(LParam, ADepth + 1) : LParam);
-        LParam.clear();
+        const QStringView LParam = AText.mid(LParamStart, LPos - LParamStart);
+        LParams.append(LParam.contains(u'$') ? ReplaceFunctionsAt(LParam, ADepth + 1)
+                                             : LParam.toString());
+        LParamStart = LPos + 1;
     };
 
-    for (const QChar LChar : AText) {
+    for (; LPos < AText.size(); ++LPos) {
+        const QChar LChar = AText[LPos];
         switch (LState) {
         case sText:
             if (LChar == u'$') {
@@ -169,6 +251,7 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(const QString &AText, int ADep
             if (LChar == u'(') {
                 LState = sParams;
                 LDepth = 1;
+                LParamStart = LPos + 1;
             } else {
                 LName += LChar;
             }
@@ -176,21 +259,14 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(const QString &AText, int ADep
         case sParams:
             if (LChar == u'(') {
                 ++LDepth;
-                LParam += LChar;
-            } else if (LChar == u')') {
-                if (--LDepth > 0) {
-                    LParam += LChar;
-                } else {
-                    LFinishParam();
-                    LResult += ReplaceFunction(LName, LParams);
-                    LName.clear();
-                    LParams.clear();
-                    LState = sText;
-                }
+            } else if (LChar == u')' && --LDepth == 0) {
+                LFinishParam();
+                LResult += ReplaceFunction(LName, LParams);
+                LName.clear();
+                LParams.clear();
+                LState = sText;
             } else if (LChar == u',' && LDepth == 1) {
                 LFinishParam();
-            } else {
-                LParam += LChar;
             }
             break;
         }
@@ -201,7 +277,7 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(const QString &AText, int ADep
 
     TQelInterpreter &LRoot = *FInter;
     if (LResult != AText && LRoot.DebugLogWanted())
-        LRoot.DebugLog(AText + QStringLiteral("     -----     ") + LResult);
+        LRoot.DebugLog(AText.toString() + QStringLiteral("     -----     ") + LResult);
     return LResult;
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -86,4 +87,9 @@ void QelWriteFileAtomic(const QString &AFileName, const QByteArray &ABytes)
         ::unlink(temp.constData());
         fail(AFileName, error);
     }
+}
+
+void QelIgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }

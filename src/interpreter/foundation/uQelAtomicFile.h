@@ -11,3 +11,8 @@
 // EQelError naming the file when the file cannot be created or written; the
 // old file is then unchanged and no temporary file is left behind.
 void QelWriteFileAtomic(const QString &AFileName, const QByteArray &ABytes);
+
+// Makes the process ignore SIGXFSZ, so that a write beyond the file size
+// limit fails with an error instead of killing the program. The programs
+// call it first thing in main.
+void QelIgnoreFileSizeSignal();

@@ -134,6 +134,17 @@ QString QelDecrypt(const QString &AText)
     return xorWithKey(QString::fromUtf8(bytes), key);
 }
 
+bool QelIsEnciphered(const QString &AText)
+{
+    if (AText.size() < 7)
+        return true;
+    for (int i = 0; i < 3; ++i)
+        if (AText[i] < u'0' || AText[i] > u'9')
+            return false;
+    const int keyIndex = AText.left(3).toInt();
+    return keyIndex >= KeyFirst && keyIndex <= KeyLast;
+}
+
 QString QelCryptKeyTableText()
 {
     // The system's secure source; the program's seeded generator is untouched.

@@ -31,6 +31,10 @@ QString QelEncrypt(int AKeyIndex, const QString &AText);
 // EQelError when the first three characters are no integer or the key table
 // cannot be read.
 QString QelDecrypt(const QString &AText);
+// Whether QelDecrypt can read the stored text without an error of its own
+// form: fewer than 7 characters, or three digits of a key number first.
+// Callers that must not show a secret check with it before deciphering.
+bool QelIsEnciphered(const QString &AText);
 // The 30-character key of a key number; EQelError outside 111 to 999.
 QString QelCryptKey(int AKeyIndex);
 // The text of a new key table (889 lines, each ended by CR LF) drawn from

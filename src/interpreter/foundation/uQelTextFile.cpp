@@ -1,6 +1,7 @@
 // This file contains the text-list file reading and writing.
 #include "uQelTextFile.h"
 
+#include "uQelAtomicFile.h"
 #include "uQelEncoding.h"
 #include "uQelError.h"
 #include "uQelStringList.h"
@@ -23,14 +24,7 @@ QString QelDecodeText(const QByteArray &ABytes, const QString &AEncoding)
 void QelWriteTextFile(const QString &AFileName, const QStringList &ALines,
                       const QString &AEncoding, bool ABom)
 {
-    const QByteArray Bytes = QelEncodeTextLines(ALines, AEncoding, ABom);
-    QFile File(AFileName);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EQelError(QStringLiteral("Cannot create file \"%1\". %2")
-                            .arg(AFileName, File.errorString()));
-    if (File.write(Bytes) != Bytes.size() || !File.flush())
-        throw EQelError(QStringLiteral("Cannot write file \"%1\". %2")
-                            .arg(AFileName, File.errorString()));
+    QelWriteFileAtomic(AFileName, QelEncodeTextLines(ALines, AEncoding, ABom));
 }
 
 QString QelReadTextFile(const QString &AFileName, const QString &AEncoding)

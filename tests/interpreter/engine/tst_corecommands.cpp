@@ -22,6 +22,22 @@ TEST_F(QslVarTest, CoreSetValIndexValueAndFailures)
     EXPECT_EQ(Run("#val_add n=x z=1"), "Error: SetVal, Parameter n is not numeric");
 }
 
+// Any number of the integer range is a slot of its own that costs no more
+// than a small one; a number beyond the range is no number.
+TEST_F(QslVarTest, CoreSetValTakesAnyNumberOfTheIntegerRange)
+{
+    EXPECT_EQ(Run("#setval n=2147483647 z=top\n"
+                  "#setval n=1 z=one\n"
+                  "#val_add n=2147483647 z=s\n"
+                  "#log c=\"$VAL(2147483647)|$VAL(1)|$VAL(2147483646)|$EMPTYVAL(2147483647)\""),
+              "");
+    EXPECT_EQ(Log, QList<TLogLine>({{"I", "tops|one||N   "}}));
+    EXPECT_EQ(Run("#setval n=2147483648 z=x"), "Error: SetVal, Parameter n is not numeric");
+    EXPECT_EQ(Run("#setval n=99999999999999999999 z=x"), "Error: SetVal, Parameter n is not numeric");
+    EXPECT_EQ(Run("#clearvals\n#log c=\"[$VAL(2147483647)]\""), "");
+    EXPECT_EQ(Log.last(), TLogLine("I", "[]   "));
+}
+
 TEST_F(QslVarTest, CoreSetValNeedsTheWriteRightOfItsDefinition)
 {
     User.SetGroups({"user"});

@@ -137,7 +137,11 @@ TEST(TypesKeywords, FieldTypeNames)
     EXPECT_EQ(FieldTypeToStr(ftLongWord), "LongWord");
     EXPECT_EQ(FieldTypeToStr(ftTimeStampOffset), "TimeStampOffset");
     EXPECT_EQ(FieldTypeToStr(ftSingle), "Single");
-    EXPECT_EQ(FieldTypeToStr(TFieldType(99)), "Unknown");
+    // Every value of the enumeration has a name of its own; values outside
+    // it cannot be made without undefined behaviour, so unknown keywords are
+    // tested through the text converters above.
+    for (int i = ftUnknown + 1; i <= ftSingle; ++i)
+        EXPECT_NE(FieldTypeToStr(TFieldType(i)), "Unknown") << i;
 }
 
 TEST(TypesColors, StrToColor)

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the tree with clang under AddressSanitizer (with LeakSanitizer) and
+# UndefinedBehaviorSanitizer into build-asan/ and runs the whole test suite
+# there. Any sanitizer report ends its test program and so fails the run.
+# The test servers must be running (scripts/test.sh starts them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=${QEL_JOBS:-$(nproc)}
+FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+
+CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=OFF \
+  "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd build-asan
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 1200
