@@ -545,7 +545,8 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
 bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConName,
                    const QString &AProg, const QString &ASql, int &ARowAffected,
                    QString &AKeyValue, TUpsert2KeyValue AUpsert2KeyValue,
-                   const TQelMultiLineFields *AMultiLineFields)
+                   const TQelMultiLineFields *AMultiLineFields,
+                   const TQelLookupBinder &ABindLookup)
 {
     TUpsertContext ctx = MakeContext(ADm, AIni, AQelConName, AMultiLineFields, true);
     if (!Confirmed(ADm, AIni))
@@ -562,7 +563,9 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
     QStringList cols = DataColumns(ctx);
     CheckColumns(ctx, cols);
 
-    ADm.QueryPrepare(ctx.Con.Name(), ctx.QueryName, ASql);
+    const TQelParamsPtr lookup = ADm.QueryPrepare(ctx.Con.Name(), ctx.QueryName, ASql);
+    if (lookup && ABindLookup)
+        ABindLookup(*lookup);
     TQelDatasetPtr found = ADm.QueryOpen(ctx.Con.Name(), ctx.QueryName);
     QString sql;
     if (!found || !found->Active() || found->IsEmpty()) {
