@@ -48,7 +48,7 @@ const TPathCase CPathCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BareFileRule, ::testing::ValuesIn(CPathCases),
-                         [](const auto &info) { return std::string(info.param.Label); });
+                         [](const auto &caseInfo) { return std::string(caseInfo.param.Label); });
 
 TEST(ServerChoice, SecondServerTakesHalfTheConnects)
 {

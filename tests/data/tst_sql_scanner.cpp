@@ -59,6 +59,6 @@ const TScanCase CScanCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqlScanner, ::testing::ValuesIn(CScanCases),
-                         [](const auto &info) { return std::string(info.param.Label); });
+                         [](const auto &caseInfo) { return std::string(caseInfo.param.Label); });
 
 } // namespace

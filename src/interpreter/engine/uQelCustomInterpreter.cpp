@@ -90,7 +90,7 @@ void TQelCustomInterpreter::Execute(const QString &ACommand, bool AClear)
     TQelInterpreter &LRoot = *FInter;
     // A handler that runs a command mid-line reads its own line afterwards:
     // the clearing words and the run leave LineF and LineP as they were.
-    TQelLineGuard LLine(FLineF, FLineP);
+    TQelLineGuard lineGuard(FLineF, FLineP);
     if (AClear) {
         for (const char *LWord : KClearWords)
             InterpretLine(QString::fromLatin1(LWord));
@@ -145,7 +145,7 @@ void TQelCustomInterpreter::interpret()
         std::vector<TQelRunState *> &Runs;
         ~TPop() { Runs.pop_back(); }
     } LPop{FRuns};
-    TQelLineGuard LLine(FLineF, FLineP);
+    TQelLineGuard lineGuard(FLineF, FLineP);
 
     const QStringList LCode = FCode;
     const qsizetype LCount = LCode.size();

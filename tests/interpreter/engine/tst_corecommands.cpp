@@ -1,40 +1,11 @@
-// QSL tests of the interpreter's own words: "#log", "#logi", "#setval",
-// "#val_add", "#clearvals", "#tab_new", "#tab_close", "#exception_info".
+// QSL tests of the interpreter's own words that set up or inspect the
+// interpreter from C++: "#setval", "#val_add", "#clearvals", "#tab_new",
+// "#tab_close", "#exception_info".  What a script alone shows ("#log",
+// "#logi", the "cnd=" rule, the additions by kind) is in tests/qsl/core.
 #include "QslVarFixture.h"
 
 using qeltest::QslVarTest;
 using qeltest::TLogLine;
-
-TEST_F(QslVarTest, CoreSetValPresenceRulesOfCnd)
-{
-    // "cnd=" followed by a blank is present and empty (false); at the very end
-    // of the line it is absent (the default true).
-    EXPECT_EQ(Run("#setval cnd= n=0 z=a\n"
-                  "#setval n=1 z=b cnd=\n"
-                  "#log c=\"[$VAL(0)][$VAL(1)]\""),
-              "");
-    EXPECT_EQ(Log, QList<TLogLine>({{"I", "[][b]   "}}));
-}
-
-TEST_F(QslVarTest, CoreLogTypesAndMissingText)
-{
-    Root->SetValues(0, "3");
-    EXPECT_EQ(Run("#log\n"
-                  "#log y=W\n"
-                  "#log c=\"Count: $VAL(0)\"\n"
-                  "#log y=W c=x\n"
-                  "#log y=e c=x\n"
-                  "#logi  a $VAL(0)"),
-              "");
-    EXPECT_EQ(Log, QList<TLogLine>({{"I", "#log, Parameter c nicht gesetzt   "},
-                                    {"W", "#log, Parameter c nicht gesetzt   "},
-                                    {"I", "Count: 3   "},
-                                    {"W", "x   "},
-                                    {"e", "x   "},
-                                    {"I", " a 3"}}));
-    EXPECT_EQ(Run("#log y=E c=x\n#log c=never"), "Error: x   ");
-    EXPECT_EQ(Log.last(), TLogLine("E", "x   "));
-}
 
 TEST_F(QslVarTest, CoreSetValIndexValueAndFailures)
 {
@@ -74,25 +45,9 @@ TEST_F(QslVarTest, CoreSetValWithRfReplacesOnceMore)
     EXPECT_EQ(Root->GetValues(3), "deep");
 }
 
-TEST_F(QslVarTest, CoreValAddByKind)
+// The additions by kind are the corpus script core/val_add_by_kind.
+TEST_F(QslVarTest, CoreValAddOverflowKeepsTheValue)
 {
-    struct Case {
-        const char *Old, *Line, *Result;
-    } Cases[] = {
-        {"7", "y=int z=5", "12"},
-        {"", "y=INT z=5", "5"},
-        {"x", "y=int z=y", "0"},
-        {"1,25", "y=curr z=0,5", "1,75"},
-        {"31.12.2024", "y=date z=1", "01.01.2025"},
-        {"31.12.2024 12:00:00", "y=datetime z=0,5", "01.01.2025 00:00:00"},
-        {"a", "z=b", "ab"},
-        {"15.12.2024", "y=month z=1", "15.12.20241"}, // no month kind here
-    };
-    for (const Case &C : Cases) {
-        Root->SetValues(0, C.Old);
-        EXPECT_EQ(Run(QStringLiteral("#val_add n=0 ") + C.Line), "") << C.Line;
-        EXPECT_EQ(Root->GetValues(0), C.Result) << C.Old << " " << C.Line;
-    }
     Root->SetValues(0, "2147483647");
     EXPECT_EQ(Run("#val_add n=0 y=int z=1"), "Integer overflow");
     EXPECT_EQ(Root->GetValues(0), "2147483647");

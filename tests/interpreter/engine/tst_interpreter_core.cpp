@@ -1,5 +1,5 @@
-// Tests of the interpreter core: the line loop, conditional blocks, the end
-// line, command words with and without parameters, command splitting, the
+// Tests of the interpreter core: the line loop, the end line between runs,
+// command words with and without parameters, command splitting, the
 // log with its "E" rule, need-code, nested levels and runs kept apart.
 #include "uQslTestModules.h"
 #include "uQStringPrint.h"
@@ -19,53 +19,16 @@ class InterpreterCore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto LModule = std::make_unique<TQelRecordingModule>();
-        FRec = LModule.get();
-        Q.Root->RegisterModule(QStringLiteral("rec"), std::move(LModule));
+        auto module = std::make_unique<TQelRecordingModule>();
+        FRec = module.get();
+        Q.Root->RegisterModule(QStringLiteral("rec"), std::move(module));
     }
     QStringList marks() const { return FRec->Marks; }
     qeltest::QslRoot Q;
     TQelRecordingModule *FRec = nullptr; // not owned
 };
 
-struct BlockCase {
-    const char *Name;
-    const char *Code;
-    QStringList Marks;
-};
-
-void PrintTo(const BlockCase &C, std::ostream *AOut) { *AOut << C.Name; }
-
-class ConditionalBlocks : public InterpreterCore,
-                          public ::testing::WithParamInterface<BlockCase> {};
-
-TEST_P(ConditionalBlocks, RunOnlyTheTrueBranch)
-{
-    const BlockCase &C = GetParam();
-    EXPECT_EQ(Q.run(QString::fromUtf8(C.Code)), QString());
-    EXPECT_EQ(marks(), C.Marks) << Q.Log->dump().toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ConditionalBlocks,
-    ::testing::Values(
-        BlockCase{"first", "~ 1==1\n#mark c=A\n~\n#mark c=B\n~~\n#mark c=after",
-                  {"rec:A", "rec:after"}},
-        BlockCase{"elseif", "~ 1==2\n#mark c=A\n~ 2==2\n#mark c=B\n~\n#mark c=C\n~~",
-                  {"rec:B"}},
-        BlockCase{"else", "~ 1==2\n#mark c=A\n~ 2==3\n#mark c=B\n~\n#mark c=C\n~~", {"rec:C"}},
-        BlockCase{"tilde_ends_branch", "~ Y\n#mark c=A\n~ Y\n#mark c=B\n~~\n#mark c=D",
-                  {"rec:A", "rec:D"}},
-        BlockCase{"glued_is_no_condition", "~x=1\n#mark c=A", {"rec:A"}},
-        BlockCase{"open_block_at_end", "~ N\n#mark c=A", {}},
-        BlockCase{"comments", "--\n---x\n-- #mark c=X\n#mark c=A", {"rec:A"}},
-        BlockCase{"end_line", "#mark c=A\n----\n#mark c=B", {"rec:A"}},
-        BlockCase{"end_line_five", "#mark c=A\n-----x\n#mark c=B", {"rec:A"}},
-        BlockCase{"end_line_in_skipped_branch", "~ N\n----\n~~\n#mark c=B", {}},
-        BlockCase{"condition_replaced", "~ $TAG()==rec\n#mark c=A\n~~", {"rec:A"}},
-        BlockCase{"blank_and_control_trimmed", "  \t#mark c=A\t ", {"rec:A"}}),
-    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
-
+// The conditional blocks and end lines of one run are corpus scripts (core/).
 TEST_F(InterpreterCore, EndLineLeavesTheNextRunAlone)
 {
     EXPECT_EQ(Q.run("#mark c=A\n----"), QString());
@@ -119,22 +82,22 @@ TEST(CommandSplit, NameAndParameters)
         {"q(\")\", 2)", "q", {}},
     };
     for (const SplitCase &C : KCases) {
-        QStringList LParams{"old"};
-        const QString LName = TQelCustomInterpreter::SplitCommand(C.Command, LParams);
-        EXPECT_EQ(LName, QString::fromUtf8(C.Name)) << C.Command;
-        EXPECT_EQ(LParams, C.Params) << C.Command;
+        QStringList params{"old"};
+        const QString name = TQelCustomInterpreter::SplitCommand(C.Command, params);
+        EXPECT_EQ(name, QString::fromUtf8(C.Name)) << C.Command;
+        EXPECT_EQ(params, C.Params) << C.Command;
     }
 }
 
 TEST_F(InterpreterCore, ExecuteWithNameFetchesCodeAndParameters)
 {
-    QStringList LAsked;
+    QStringList asked;
     Q.Root->OnNeedCommand = [&](TQelInterpreter *, const QString &AName, QStringList &ACode) {
-        LAsked.append(AName);
+        asked.append(AName);
         ACode = QStringList{"#mark c=[$PP(0)][$PP(1)][$PP(2)]"};
     };
     Q.Root->Execute(QStringLiteral("orders(5, 7)"), false);
-    EXPECT_EQ(LAsked, QStringList{"orders"});
+    EXPECT_EQ(asked, QStringList{"orders"});
     EXPECT_EQ(Q.Root->CommandName(), QStringLiteral("orders"));
     EXPECT_EQ(marks(), QStringList{"rec:[5][7][]"});
     ASSERT_FALSE(Q.Log->lines().empty());
@@ -191,13 +154,13 @@ TEST_F(InterpreterCore, LogTypesPassUnchanged)
 
 TEST_F(InterpreterCore, LogHideCommandAndDebugLog)
 {
-    QStringList LDebug;
-    Q.Root->OnDebugLog = [&](TQelInterpreter *, const QString &AText) { LDebug.append(AText); };
+    QStringList debug;
+    Q.Root->OnDebugLog = [&](TQelInterpreter *, const QString &AText) { debug.append(AText); };
     Q.Root->SetDebugLogActive(true);
     Q.Root->SetLogHideCommand(true);
     Q.Root->Execute(QStringLiteral("#mark c=$TAG()"), false);
     EXPECT_TRUE(Q.Log->texts("C").isEmpty());
-    EXPECT_EQ(LDebug, (QStringList{"(C)  #mark c=$TAG()", "#mark c=$TAG()",
+    EXPECT_EQ(debug, (QStringList{"(C)  #mark c=$TAG()", "#mark c=$TAG()",
                                    "$TAG()     -----     rec"}));
     Q.Root->SetLogHideCommand(false);
     Q.Root->SetSrvDebgLog(true);
@@ -207,17 +170,17 @@ TEST_F(InterpreterCore, LogHideCommandAndDebugLog)
 
 TEST_F(InterpreterCore, FirstModuleInNameOrderTakesTheLine)
 {
-    auto LB = std::make_unique<TQelRecordingModule>(QStringLiteral("b"));
-    auto LA = std::make_unique<TQelRecordingModule>(QStringLiteral("a"));
-    TQelRecordingModule *LModuleB = LB.get();
-    TQelRecordingModule *LModuleA = LA.get();
-    Q.Root->RegisterModule(QStringLiteral("Bbb"), std::move(LB));
-    Q.Root->RegisterModule(QStringLiteral("aaa"), std::move(LA));
+    auto b = std::make_unique<TQelRecordingModule>(QStringLiteral("b"));
+    auto a = std::make_unique<TQelRecordingModule>(QStringLiteral("a"));
+    TQelRecordingModule *moduleB = b.get();
+    TQelRecordingModule *moduleA = a.get();
+    Q.Root->RegisterModule(QStringLiteral("Bbb"), std::move(b));
+    Q.Root->RegisterModule(QStringLiteral("aaa"), std::move(a));
     EXPECT_EQ(Q.run("#mark c=1\n#mark c=$TAG()"), QString());
-    EXPECT_EQ(LModuleA->Marks, (QStringList{"a:1", "a:a"}));
-    EXPECT_TRUE(LModuleB->Marks.isEmpty());
+    EXPECT_EQ(moduleA->Marks, (QStringList{"a:1", "a:a"}));
+    EXPECT_TRUE(moduleB->Marks.isEmpty());
     EXPECT_TRUE(marks().isEmpty());
-    EXPECT_EQ(Q.Root->GetModule(QStringLiteral("BBB")), LModuleB);
+    EXPECT_EQ(Q.Root->GetModule(QStringLiteral("BBB")), moduleB);
     EXPECT_EQ(Q.Root->GetModule(QStringLiteral("none")), nullptr);
     EXPECT_THROW(Q.Root->RegisterModule(QStringLiteral("AAA"),
                                         std::make_unique<TQelRecordingModule>()),
@@ -271,44 +234,44 @@ TEST_F(InterpreterCore, RunsNestedTooDeeplyEndWithAnError)
     Q.Root->OnNeedCommand = [](TQelInterpreter *, const QString &, QStringList &ACode) {
         ACode = QStringList{"#nest cmd=self"};
     };
-    const QString LError = Q.run("#nest cmd=self");
-    EXPECT_TRUE(LError.startsWith(QStringLiteral("Error: commands nested deeper than")))
-        << LError.toStdString();
+    const QString error = Q.run("#nest cmd=self");
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error: commands nested deeper than")))
+        << error.toStdString();
 }
 
 TEST(ModuleRegistry, TenModulesSortedByName)
 {
     qeltest::QslRoot Q;
-    QStringList LNames;
+    QStringList names;
     for (int I = 0; I < Q.Root->ModuleCount(); ++I)
-        LNames.append(Q.Root->ModuleName(I));
-    EXPECT_EQ(LNames, (QStringList{"db", "frm", "json", "pdf", "qm", "trans", "var", "web", "xls",
+        names.append(Q.Root->ModuleName(I));
+    EXPECT_EQ(names, (QStringList{"db", "frm", "json", "pdf", "qm", "trans", "var", "web", "xls",
                                    "xml"}));
-    for (TQelInterpreterCustomModule *LModule : Q.Root->Modules())
-        EXPECT_EQ(LModule->Inter(), Q.Root.get());
+    for (TQelInterpreterCustomModule *module : Q.Root->Modules())
+        EXPECT_EQ(module->Inter(), Q.Root.get());
     Q.Root->SetScale(125);
-    for (TQelInterpreterCustomModule *LModule : Q.Root->Modules())
-        EXPECT_EQ(LModule->Scale(), 125);
+    for (TQelInterpreterCustomModule *module : Q.Root->Modules())
+        EXPECT_EQ(module->Scale(), 125);
     EXPECT_EQ(Q.Root->GetFrmComponent(QStringLiteral("page")), nullptr);
 }
 
 TEST(ModuleRegistry, BaseDefaultsAreNeutral)
 {
-    TQelRecordingModule LModule;
-    EXPECT_EQ(LModule.GetVariable(QStringLiteral("x")), QString());
-    EXPECT_EQ(LModule.GetRightOfDef(QStringLiteral("x")), qrNone);
-    EXPECT_EQ(LModule.GetCode(true), QString());
-    EXPECT_EQ(LModule.GetCmdText(1), QString());
-    EXPECT_EQ(LModule.GetFormObject(foTree), nullptr);
-    EXPECT_EQ(LModule.GetIni(1), nullptr);
-    EXPECT_EQ(LModule.GetModulType(), mtGlobal);
-    QString LSql = QStringLiteral("kept");
-    EXPECT_FALSE(LModule.GetSqlAndClear(1, LSql));
-    EXPECT_EQ(LSql, QStringLiteral("kept"));
-    EXPECT_EQ(LModule.GetTextStringList(1), nullptr);
-    EXPECT_EQ(LModule.GetKatStringList(1), nullptr);
-    EXPECT_EQ(LModule.GetFrmComponent(QStringLiteral("page")), nullptr);
-    EXPECT_EQ(LModule.Scale(), 0);
+    TQelRecordingModule module;
+    EXPECT_EQ(module.GetVariable(QStringLiteral("x")), QString());
+    EXPECT_EQ(module.GetRightOfDef(QStringLiteral("x")), qrNone);
+    EXPECT_EQ(module.GetCode(true), QString());
+    EXPECT_EQ(module.GetCmdText(1), QString());
+    EXPECT_EQ(module.GetFormObject(foTree), nullptr);
+    EXPECT_EQ(module.GetIni(1), nullptr);
+    EXPECT_EQ(module.GetModulType(), mtGlobal);
+    QString sql = QStringLiteral("kept");
+    EXPECT_FALSE(module.GetSqlAndClear(1, sql));
+    EXPECT_EQ(sql, QStringLiteral("kept"));
+    EXPECT_EQ(module.GetTextStringList(1), nullptr);
+    EXPECT_EQ(module.GetKatStringList(1), nullptr);
+    EXPECT_EQ(module.GetFrmComponent(QStringLiteral("page")), nullptr);
+    EXPECT_EQ(module.Scale(), 0);
 }
 
 } // namespace

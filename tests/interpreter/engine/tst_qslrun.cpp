@@ -1,5 +1,6 @@
 // Tests of the qslrun tool, run as a process: the exact log lines and the
-// exit code, from a file and from standard input.
+// exit code from standard input, and a file that cannot be read.  Runs of
+// script files are the corpus in tests/qsl.
 #include "uTestSupport.h"
 
 #include <QProcess>
@@ -12,55 +13,31 @@ protected:
     // Runs qslrun with the arguments (and standard input); answers stdout.
     QString run(const QStringList &AArgs, const QByteArray &AInput, int &AExitCode)
     {
-        QProcess LProcess;
-        LProcess.start(QStringLiteral(QEL_QSLRUN_PATH), AArgs);
-        EXPECT_TRUE(LProcess.waitForStarted(10000));
-        LProcess.write(AInput);
-        LProcess.closeWriteChannel();
-        EXPECT_TRUE(LProcess.waitForFinished(30000));
-        AExitCode = LProcess.exitCode();
-        return QString::fromUtf8(LProcess.readAllStandardOutput());
+        QProcess process;
+        process.start(QStringLiteral(QEL_QSLRUN_PATH), AArgs);
+        EXPECT_TRUE(process.waitForStarted(10000));
+        process.write(AInput);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(30000));
+        AExitCode = process.exitCode();
+        return QString::fromUtf8(process.readAllStandardOutput());
     }
 };
 
-const char KCode[] = "#hello a=1\n"
-                     "-- a comment\n"
-                     "~ $NOPE()==\n"
-                     "#in_branch\n"
-                     "~\n"
-                     "#not_run\n"
-                     "~~\n"
-                     "~ $VAL(x)\n"
-                     "#never\n";
-
-const char KExpected[] = "W\tunknown procedure: #hello\n"
-                         "W\tunknown function: $NOPE\n"
-                         "W\tunknown procedure: #in_branch\n"
-                         "E\t$VAL(z): z not numeric or < 0\n"
-                         "ERROR\tError: $VAL(z): z not numeric or < 0\n";
-
-TEST_F(QslRun, FilePrintsTheLogAndTheEndingError)
-{
-    const QString LFile = writeFile(QStringLiteral("code.qsl"), KCode);
-    int LExit = -1;
-    EXPECT_EQ(run({LFile}, QByteArray(), LExit), QString::fromUtf8(KExpected));
-    EXPECT_EQ(LExit, 1);
-}
-
 TEST_F(QslRun, StandardInputAndASuccessfulRun)
 {
-    int LExit = -1;
-    EXPECT_EQ(run({QStringLiteral("-")}, "\xEF\xBB\xBF#gr\xC3\xBC\xC3\x9F x=1\n----\n#after\n", LExit),
+    int exit = -1;
+    EXPECT_EQ(run({QStringLiteral("-")}, "\xEF\xBB\xBF#gr\xC3\xBC\xC3\x9F x=1\n----\n#after\n", exit),
               QString::fromUtf8("W\tunknown procedure: #grüß\n"));
-    EXPECT_EQ(LExit, 0);
+    EXPECT_EQ(exit, 0);
 }
 
 TEST_F(QslRun, MissingFile)
 {
-    int LExit = -1;
-    EXPECT_EQ(run({path(QStringLiteral("none.qsl"))}, QByteArray(), LExit),
+    int exit = -1;
+    EXPECT_EQ(run({path(QStringLiteral("none.qsl"))}, QByteArray(), exit),
               QStringLiteral("ERROR\tcannot read ") + path(QStringLiteral("none.qsl")) + u'\n');
-    EXPECT_EQ(LExit, 1);
+    EXPECT_EQ(exit, 1);
 }
 
 } // namespace

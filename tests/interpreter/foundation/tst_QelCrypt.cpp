@@ -173,7 +173,7 @@ TEST_F(CryptTest, NewKeyTableIsValidAndRandom)
 TEST_F(CryptTest, KeyFileOfTheInstallationScript)
 {
     const QString script =
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../scripts/make-key-file.sh");
+        QStringLiteral(QEL_SOURCE_DIR) + QStringLiteral("/scripts/make-key-file.sh");
     const QString keys = path("QelClientFM.keys");
     QProcess run;
     run.start(QStringLiteral("bash"), {script, keys});

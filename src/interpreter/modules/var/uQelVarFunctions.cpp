@@ -2,148 +2,135 @@
 #include "uQelVarFunctions.h"
 
 #include <QHash>
-#include <array>
 
 namespace {
 
-std::array<TQelVarFunctionRow, 94> &Table()
-{
-    static std::array<TQelVarFunctionRow, 94> Rows{{
-        {QStringLiteral("$TEXT"), false, nullptr}, // variables, lists
-        {QStringLiteral("$TEXTTR"), false, nullptr}, // variables, lists
-        {QStringLiteral("$VAR"), false, nullptr}, // variables, lists
-        {QStringLiteral("$GVAR"), false, nullptr}, // variables, lists
-        {QStringLiteral("$CSV"), false, nullptr}, // variables, lists
-        {QStringLiteral("$CSV_LINE"), false, nullptr}, // variables, lists
-        {QStringLiteral("$SEPLINE"), false, nullptr}, // variables, lists
-        {QStringLiteral("$PROG"), false, nullptr}, // variables, lists
-        {QStringLiteral("$RIGHTUSERID"), false, nullptr}, // variables, lists
-        {QStringLiteral("$USERID"), false, nullptr}, // variables, lists
-        {QStringLiteral("$INI"), false, nullptr}, // variables, lists
-        {QStringLiteral("$ADM"), false, nullptr}, // test
-        {QStringLiteral("$RADM"), false, nullptr}, // test
-        {QStringLiteral("$INITEXT"), false, nullptr}, // variables, lists
-        {QStringLiteral("$BASE64"), false, nullptr}, // hash, encoding
-        {QStringLiteral("$CHR"), false, nullptr}, // text
-        {QStringLiteral("$COPY"), false, nullptr}, // text
-        {QStringLiteral("$CLIPBOARD"), false, nullptr}, // files, dialogs
-        {QStringLiteral("$CONVERT"), false, nullptr}, // hash, encoding
-        {QStringLiteral("$EXEC"), true, nullptr}, // variables, lists
-        {QStringLiteral("$GUID"), false, nullptr}, // hash, encoding
-        {QStringLiteral("$HASH"), false, nullptr}, // hash, encoding
-        {QStringLiteral("$INVLOOKUP"), false, nullptr}, // variables, lists
-        {QStringLiteral("$INCLUDE"), false, nullptr}, // text
-        {QStringLiteral("$LOOKUP"), false, nullptr}, // variables, lists
-        {QStringLiteral("$LOW"), false, nullptr}, // text
-        {QStringLiteral("$LOWNOSPACE"), false, nullptr}, // text
-        {QStringLiteral("$NOCRLF"), false, nullptr}, // text
-        {QStringLiteral("$NUMFMT"), false, nullptr}, // number
-        {QStringLiteral("$NVL"), false, nullptr}, // test
-        {QStringLiteral("$ONLYCHAR"), false, nullptr}, // text
-        {QStringLiteral("$PAD"), false, nullptr}, // text
-        {QStringLiteral("$SUBSTR"), false, nullptr}, // text
-        {QStringLiteral("$STREP"), false, nullptr}, // text
-        {QStringLiteral("$STROP"), false, nullptr}, // text
-        {QStringLiteral("$STREXTR"), false, nullptr}, // text
-        {QStringLiteral("$TEXTCOMPARE"), false, nullptr}, // variables, lists
-        {QStringLiteral("$TRIM"), false, nullptr}, // text
-        {QStringLiteral("$UPP"), false, nullptr}, // text
-        {QStringLiteral("$VT"), false, nullptr}, // test
-        {QStringLiteral("$VTVL"), false, nullptr}, // variables, lists
-        {QStringLiteral("$VTRDB"), false, nullptr}, // test
-        {QStringLiteral("$XR"), false, nullptr}, // hash, encoding
-        {QStringLiteral("$XRR"), false, nullptr}, // hash, encoding
-        {QStringLiteral("$ADRKORR"), false, nullptr}, // edit distance
-        {QStringLiteral("$DATECOMP"), false, nullptr}, // date
-        {QStringLiteral("$DEC"), false, nullptr}, // number
-        {QStringLiteral("$ICALC"), false, nullptr}, // number
-        {QStringLiteral("$INC"), false, nullptr}, // number
-        {QStringLiteral("$INTLEN"), false, nullptr}, // number
-        {QStringLiteral("$LEN"), false, nullptr}, // text
-        {QStringLiteral("$LEVENSHTEIN"), false, nullptr}, // edit distance
-        {QStringLiteral("$POS"), false, nullptr}, // text
-        {QStringLiteral("$RANDOM"), false, nullptr}, // number
-        {QStringLiteral("$CCALC"), false, nullptr}, // number
-        {QStringLiteral("$CFMT"), false, nullptr}, // number
-        {QStringLiteral("$CURR"), false, nullptr}, // number
-        {QStringLiteral("$ONLYNUM"), false, nullptr}, // text
-        {QStringLiteral("$DFMT"), false, nullptr}, // date
-        {QStringLiteral("$INCDATE"), false, nullptr}, // date
-        {QStringLiteral("$INCSEC"), false, nullptr}, // date
-        {QStringLiteral("$INT2TIME"), false, nullptr}, // date
-        {QStringLiteral("$NOW"), false, nullptr}, // date
-        {QStringLiteral("$NOWFMT"), false, nullptr}, // date
-        {QStringLiteral("$NOWMIN"), false, nullptr}, // date
-        {QStringLiteral("$TODAY"), false, nullptr}, // date
-        {QStringLiteral("$BCALC"), false, nullptr}, // test
-        {QStringLiteral("$BFMT"), false, nullptr}, // test
-        {QStringLiteral("$BOOL"), false, nullptr}, // test
-        {QStringLiteral("$EMPTY"), false, nullptr}, // test
-        {QStringLiteral("$EMPTYVAR"), false, nullptr}, // test
-        {QStringLiteral("$ISCURR"), false, nullptr}, // number
-        {QStringLiteral("$ISDATE"), false, nullptr}, // date
-        {QStringLiteral("$ISINT"), false, nullptr}, // number
-        {QStringLiteral("$IN"), false, nullptr}, // test
-        {QStringLiteral("$INIC"), false, nullptr}, // test
-        {QStringLiteral("$INVAR"), false, nullptr}, // test
-        {QStringLiteral("$INICVAR"), false, nullptr}, // test
-        {QStringLiteral("$INTMAX"), false, nullptr}, // test
-        {QStringLiteral("$INTMIN"), false, nullptr}, // test
-        {QStringLiteral("$NEMPTY"), false, nullptr}, // test
-        {QStringLiteral("$NEMPTYVAR"), false, nullptr}, // test
-        {QStringLiteral("$NUMBETWEEN"), false, nullptr}, // test
-        {QStringLiteral("$DATEBETWEEN"), false, nullptr}, // test
-        {QStringLiteral("$DATEMINREL"), false, nullptr}, // date
-        {QStringLiteral("$DATEMAXREL"), false, nullptr}, // date
-        {QStringLiteral("$NOT"), false, nullptr}, // test
-        {QStringLiteral("$REGEX"), false, nullptr}, // test
-        {QStringLiteral("$TEXT_HASLINE"), false, nullptr}, // variables, lists
-        {QStringLiteral("$VIBAN"), false, nullptr}, // test
-        {QStringLiteral("$DIR"), false, nullptr}, // files, dialogs
-        {QStringLiteral("$FILEDIALOG"), false, nullptr}, // files, dialogs
-        {QStringLiteral("$FILEINFO"), false, nullptr}, // files, dialogs
-        {QStringLiteral("$CLRDEADLINE_YR"), false, nullptr}, // date
-    }};
-    return Rows;
-}
+// A row whose handler is not built yet has no synopsis either; the module
+// does not register it, so its name stays an unknown function.
+const TQelFunctionRow<TQelVarModule> KRows[] = {
+    {"$TEXT", qffNone, "", nullptr}, // variables, lists
+    {"$TEXTTR", qffNone, "", nullptr}, // variables, lists
+    {"$VAR", qffNone, "", nullptr}, // variables, lists
+    {"$GVAR", qffNone, "", nullptr}, // variables, lists
+    {"$CSV", qffNone, "", nullptr}, // variables, lists
+    {"$CSV_LINE", qffNone, "", nullptr}, // variables, lists
+    {"$SEPLINE", qffNone, "", nullptr}, // variables, lists
+    {"$PROG", qffNone, "", nullptr}, // variables, lists
+    {"$RIGHTUSERID", qffNone, "", nullptr}, // variables, lists
+    {"$USERID", qffNone, "", nullptr}, // variables, lists
+    {"$INI", qffNone, "", nullptr}, // variables, lists
+    {"$ADM", qffNone, "", nullptr}, // test
+    {"$RADM", qffNone, "", nullptr}, // test
+    {"$INITEXT", qffNone, "", nullptr}, // variables, lists
+    {"$BASE64", qffNone, "", nullptr}, // hash, encoding
+    {"$CHR", qffNone, "", nullptr}, // text
+    {"$COPY", qffNone, "", nullptr}, // text
+    {"$CLIPBOARD", qffNone, "", nullptr}, // files, dialogs
+    {"$CONVERT", qffNone, "", nullptr}, // hash, encoding
+    {"$EXEC", qffUnsafe, "", nullptr}, // variables, lists
+    {"$GUID", qffNone, "", nullptr}, // hash, encoding
+    {"$HASH", qffNone, "", nullptr}, // hash, encoding
+    {"$INVLOOKUP", qffNone, "", nullptr}, // variables, lists
+    {"$INCLUDE", qffNone, "", nullptr}, // text
+    {"$LOOKUP", qffNone, "", nullptr}, // variables, lists
+    {"$LOW", qffNone, "", nullptr}, // text
+    {"$LOWNOSPACE", qffNone, "", nullptr}, // text
+    {"$NOCRLF", qffNone, "", nullptr}, // text
+    {"$NUMFMT", qffNone, "", nullptr}, // number
+    {"$NVL", qffNone, "", nullptr}, // test
+    {"$ONLYCHAR", qffNone, "", nullptr}, // text
+    {"$PAD", qffNone, "", nullptr}, // text
+    {"$SUBSTR", qffNone, "", nullptr}, // text
+    {"$STREP", qffNone, "", nullptr}, // text
+    {"$STROP", qffNone, "", nullptr}, // text
+    {"$STREXTR", qffNone, "", nullptr}, // text
+    {"$TEXTCOMPARE", qffNone, "", nullptr}, // variables, lists
+    {"$TRIM", qffNone, "", nullptr}, // text
+    {"$UPP", qffNone, "", nullptr}, // text
+    {"$VT", qffNone, "", nullptr}, // test
+    {"$VTVL", qffNone, "", nullptr}, // variables, lists
+    {"$VTRDB", qffNone, "", nullptr}, // test
+    {"$XR", qffNone, "", nullptr}, // hash, encoding
+    {"$XRR", qffNone, "", nullptr}, // hash, encoding
+    {"$ADRKORR", qffNone, "", nullptr}, // edit distance
+    {"$DATECOMP", qffNone, "", nullptr}, // date
+    {"$DEC", qffNone, "", nullptr}, // number
+    {"$ICALC", qffNone, "", nullptr}, // number
+    {"$INC", qffNone, "", nullptr}, // number
+    {"$INTLEN", qffNone, "", nullptr}, // number
+    {"$LEN", qffNone, "", nullptr}, // text
+    {"$LEVENSHTEIN", qffNone, "", nullptr}, // edit distance
+    {"$POS", qffNone, "", nullptr}, // text
+    {"$RANDOM", qffNone, "", nullptr}, // number
+    {"$CCALC", qffNone, "", nullptr}, // number
+    {"$CFMT", qffNone, "", nullptr}, // number
+    {"$CURR", qffNone, "", nullptr}, // number
+    {"$ONLYNUM", qffNone, "", nullptr}, // text
+    {"$DFMT", qffNone, "", nullptr}, // date
+    {"$INCDATE", qffNone, "", nullptr}, // date
+    {"$INCSEC", qffNone, "", nullptr}, // date
+    {"$INT2TIME", qffNone, "", nullptr}, // date
+    {"$NOW", qffNone, "", nullptr}, // date
+    {"$NOWFMT", qffNone, "", nullptr}, // date
+    {"$NOWMIN", qffNone, "", nullptr}, // date
+    {"$TODAY", qffNone, "", nullptr}, // date
+    {"$BCALC", qffNone, "", nullptr}, // test
+    {"$BFMT", qffNone, "", nullptr}, // test
+    {"$BOOL", qffNone, "", nullptr}, // test
+    {"$EMPTY", qffNone, "", nullptr}, // test
+    {"$EMPTYVAR", qffNone, "", nullptr}, // test
+    {"$ISCURR", qffNone, "", nullptr}, // number
+    {"$ISDATE", qffNone, "", nullptr}, // date
+    {"$ISINT", qffNone, "", nullptr}, // number
+    {"$IN", qffNone, "", nullptr}, // test
+    {"$INIC", qffNone, "", nullptr}, // test
+    {"$INVAR", qffNone, "", nullptr}, // test
+    {"$INICVAR", qffNone, "", nullptr}, // test
+    {"$INTMAX", qffNone, "", nullptr}, // test
+    {"$INTMIN", qffNone, "", nullptr}, // test
+    {"$NEMPTY", qffNone, "", nullptr}, // test
+    {"$NEMPTYVAR", qffNone, "", nullptr}, // test
+    {"$NUMBETWEEN", qffNone, "", nullptr}, // test
+    {"$DATEBETWEEN", qffNone, "", nullptr}, // test
+    {"$DATEMINREL", qffNone, "", nullptr}, // date
+    {"$DATEMAXREL", qffNone, "", nullptr}, // date
+    {"$NOT", qffNone, "", nullptr}, // test
+    {"$REGEX", qffNone, "", nullptr}, // test
+    {"$TEXT_HASLINE", qffNone, "", nullptr}, // variables, lists
+    {"$VIBAN", qffNone, "", nullptr}, // test
+    {"$DIR", qffNone, "", nullptr}, // files, dialogs
+    {"$FILEDIALOG", qffNone, "", nullptr}, // files, dialogs
+    {"$FILEINFO", qffNone, "", nullptr}, // files, dialogs
+    {"$CLRDEADLINE_YR", qffNone, "", nullptr}, // date
+};
 
 // Name to row position; the first row of a name wins.
 const QHash<QString, int> &Index()
 {
-    static const QHash<QString, int> Map = [] {
-        QHash<QString, int> M;
-        const auto &Rows = Table();
-        for (int I = 0; I < int(Rows.size()); ++I)
-            if (!M.contains(Rows[I].Name))
-                M.insert(Rows[I].Name, I);
-        return M;
+    static const QHash<QString, int> map = [] {
+        QHash<QString, int> m;
+        for (int i = 0; i < int(std::size(KRows)); ++i)
+            if (!m.contains(QLatin1String(KRows[i].Name)))
+                m.insert(QLatin1String(KRows[i].Name), i);
+        return m;
     }();
-    return Map;
+    return map;
 }
 
 } // namespace
 
-const TQelVarFunctionRow *QelVarFunctionTable()
+const TQelVarFunctionTable &QelVarFunctionTable()
 {
-    return Table().data();
+    return KRows;
 }
 
 int QelVarFunctionCount()
 {
-    return int(Table().size());
+    return int(std::size(KRows));
 }
 
-const TQelVarFunctionRow *QelFindVarFunction(const QString &AName)
+const TQelFunctionRow<TQelVarModule> *QelFindVarFunction(const QString &AName)
 {
-    const auto It = Index().constFind(AName);
-    return It == Index().constEnd() ? nullptr : &Table()[*It];
-}
-
-bool QelSetVarFunction(const QString &AName, TQelVarFunction AFunction)
-{
-    const auto It = Index().constFind(AName);
-    if (It == Index().constEnd())
-        return false;
-    Table()[*It].Function = AFunction;
-    return true;
+    const auto it = Index().constFind(AName);
+    return it == Index().constEnd() ? nullptr : &KRows[*it];
 }

@@ -7,83 +7,75 @@
 #include "uQelVarCommands.h"
 #include "uQelVarFunctions.h"
 
-TQelVarModule::TQelVarModule()
-{
-    RegisterCommands();
-    RegisterFunctions();
-}
+namespace {
 
-TQelVarModule::~TQelVarModule() = default;
+using T = TQelTextListCommands;
+using V = TQelVarCommands;
+using TVarWord = TQelWordRow<TQelVarModule>;
 
 // The command words in the order they are tested.  Families not built yet
 // (ini lists, command and code buffers except their clearing, CSV and
 // separated lines, loops, files, the document check) take no words, so their
 // lines end as unknown procedures.
-void TQelVarModule::RegisterCommands()
-{
-    using T = TQelTextListCommands;
-    using V = TQelVarCommands;
-    auto Word = [this](const char *AWord, std::function<void()> AHandler) {
-        RegisterWord(QLatin1String(AWord), std::move(AHandler));
-    };
-    auto Numbered = [this](const char *AWord, void (*AHandler)(TQelVarModule &, int)) {
-        RegisterIndexedWord(QLatin1String(AWord), [this, AHandler](int I) { AHandler(*this, I); });
-    };
+const TVarWord KWords[] = {
+    {"#text_clearall", wkExact, "#text_clearall", [](TQelVarModule &M, int) { T::TextClearAll(M); }},
+    {"#textclearall", wkExact, "#textclearall", [](TQelVarModule &M, int) { T::TextClearAll(M); }},
+    {"#kat_clearall", wkExact, "#kat_clearall", [](TQelVarModule &M, int) { M.ClearKatLists(); }},
+    {"#text", wkNumbered, "#textN TEXT", &T::Text},
+    {"#textn", wkNumbered, "#textnN TEXT", &T::TextN},
+    {"#text_clear", wkNumbered, "#text_clearN [TEXT]", &T::TextClear},
+    {"#textclear", wkNumbered, "#textclearN [TEXT]", &T::TextClear},
+    {"#text_save", wkNumbered, "#text_saveN fn=FILE [e=ENCODING] [bom=Y|N] [sort=Y|N] [o=Y|N] [cnd=CONDITION]",
+     &T::TextSave},
+    {"#textsave", wkNumbered, "#textsaveN fn=FILE [e=ENCODING] [bom=Y|N] [sort=Y|N] [o=Y|N] [cnd=CONDITION]",
+     &T::TextSave},
+    {"#text_open", wkNumbered, "#text_openN fn=FILE [e=ENCODING]", &T::TextOpen},
+    {"#textopen", wkNumbered, "#textopenN fn=FILE [e=ENCODING]", &T::TextOpen},
+    {"#text_props", wkNumbered, "#text_propsN [srt=Y|N] [dup=ign|acc|err]", &T::TextProps},
+    {"#text_set", wkNumbered, "#text_setN i=all|last|INDEX z=TEXT", &T::TextSet},
+    {"#text_compose", wkNumbered, "#text_composeN sep=SEPARATOR [ls=Y|N] n=TARGET [cnd=CONDITION]",
+     &T::TextCompose},
+    {"#text_dissect", wkNumbered, "#text_dissectN z=TEXT sep=SEPARATOR [ls=Y|N] [cnd=CONDITION]",
+     &T::TextDissect},
+    {"#text_sort", wkNumbered, "#text_sortN [y=inv]", &T::TextSort},
+    {"#text_act", wkNumbered, "#text_actN y=move|delete|insert cu=INDEX [ne=INDEX] [c=TEXT] [cnd=CONDITION]",
+     &T::TextAct},
+    {"#tvl_add", wkNumbered, "#tvl_addN n=NAME y=int|curr|date|datetime z=VALUE [cnd=CONDITION]", &V::TvlAdd},
+    {"#cmd_clearall", wkExact, "#cmd_clearall", [](TQelVarModule &M, int) { M.ClearCmdLists(); }},
+    {"#cmdclearall", wkExact, "#cmdclearall", [](TQelVarModule &M, int) { M.ClearCmdLists(); }},
+    {"#setvar", wkExact, "#setvar n=NAME z=VALUE [r=RIGHTS zr=VALUE zn=VALUE] [rf=Y] [ie=VALUE] [cnd=CONDITION]",
+     [](TQelVarModule &M, int) { V::Set(M, V::vtNamed, false); }},
+    {"#var_set", wkExact, "#var_set n=NAME z=VALUE [r=RIGHTS zr=VALUE zn=VALUE] [rf=Y] [ie=VALUE] [cnd=CONDITION]",
+     [](TQelVarModule &M, int) { V::Set(M, V::vtNamed, false); }},
+    {"#var_clearall", wkExact, "#var_clearall", [](TQelVarModule &M, int) { V::ClearAll(M, V::vtNamed); }},
+    {"#setvarempty", wkExact, "#setvarempty n=NAME z=VALUE [r=RIGHTS zr=VALUE zn=VALUE] [cnd=CONDITION]",
+     [](TQelVarModule &M, int) { V::Set(M, V::vtNamed, true); }},
+    {"#var_setempty", wkExact, "#var_setempty n=NAME z=VALUE [r=RIGHTS zr=VALUE zn=VALUE] [cnd=CONDITION]",
+     [](TQelVarModule &M, int) { V::Set(M, V::vtNamed, true); }},
+    {"#var_add", wkExact, "#var_add n=NAME y=int|curr|date|datetime|month z=VALUE [r=RIGHTS] [cnd=CONDITION]",
+     [](TQelVarModule &M, int) { V::Add(M, V::vtNamed); }},
+    {"#var_log", wkExact, "#var_log", [](TQelVarModule &M, int) { V::Log(M, V::vtNamed); }},
+    {"#gvar_set", wkExact, "#gvar_set n=NAME z=VALUE [r=RIGHTS zr=VALUE zn=VALUE] [rf=Y] [ie=VALUE] [cnd=CONDITION]",
+     [](TQelVarModule &M, int) { V::Set(M, V::vtGlobal, false); }},
+    {"#gvar_setempty", wkExact, "#gvar_setempty n=NAME z=VALUE [r=RIGHTS zr=VALUE zn=VALUE] [cnd=CONDITION]",
+     [](TQelVarModule &M, int) { V::Set(M, V::vtGlobal, true); }},
+    {"#gvar_clearall", wkExact, "#gvar_clearall", [](TQelVarModule &M, int) { V::ClearAll(M, V::vtGlobal); }},
+    {"#gvar_add", wkExact, "#gvar_add n=NAME y=int|curr|date|datetime|month z=VALUE [r=RIGHTS] [cnd=CONDITION]",
+     [](TQelVarModule &M, int) { V::Add(M, V::vtGlobal); }},
+    {"#gvar_log", wkExact, "#gvar_log", [](TQelVarModule &M, int) { V::Log(M, V::vtGlobal); }},
+    {"#rights", wkExact, "#rights n=NAME r_GROUPPATH=r|w ...", [](TQelVarModule &M, int) { V::Rights(M); }},
+    {"#rights_clear", wkExact, "#rights_clear", [](TQelVarModule &M, int) { V::RightsClear(M); }},
+};
 
-    Word("#text_clearall", [this] { T::TextClearAll(*this); });
-    Word("#textclearall", [this] { T::TextClearAll(*this); });
-    Word("#kat_clearall", [this] { FKatList.Clear(); });
-    Numbered("#text", &T::Text);
-    Numbered("#textn", &T::TextN);
-    Numbered("#text_clear", &T::TextClear);
-    Numbered("#textclear", &T::TextClear);
-    Numbered("#text_save", &T::TextSave);
-    Numbered("#textsave", &T::TextSave);
-    Numbered("#text_open", &T::TextOpen);
-    Numbered("#textopen", &T::TextOpen);
-    Numbered("#text_props", &T::TextProps);
-    Numbered("#text_set", &T::TextSet);
-    Numbered("#text_compose", &T::TextCompose);
-    Numbered("#text_dissect", &T::TextDissect);
-    Numbered("#text_sort", &T::TextSort);
-    Numbered("#text_act", &T::TextAct);
-    Numbered("#tvl_add", &V::TvlAdd);
-    Word("#cmd_clearall", [this] { FCmdList.Clear(); });
-    Word("#cmdclearall", [this] { FCmdList.Clear(); });
-    Word("#setvar", [this] { V::Set(*this, V::vtNamed, false); });
-    Word("#var_set", [this] { V::Set(*this, V::vtNamed, false); });
-    Word("#var_clearall", [this] { V::ClearAll(*this, V::vtNamed); });
-    Word("#setvarempty", [this] { V::Set(*this, V::vtNamed, true); });
-    Word("#var_setempty", [this] { V::Set(*this, V::vtNamed, true); });
-    Word("#var_add", [this] { V::Add(*this, V::vtNamed); });
-    Word("#var_log", [this] { V::Log(*this, V::vtNamed); });
-    Word("#gvar_set", [this] { V::Set(*this, V::vtGlobal, false); });
-    Word("#gvar_setempty", [this] { V::Set(*this, V::vtGlobal, true); });
-    Word("#gvar_clearall", [this] { V::ClearAll(*this, V::vtGlobal); });
-    Word("#gvar_add", [this] { V::Add(*this, V::vtGlobal); });
-    Word("#gvar_log", [this] { V::Log(*this, V::vtGlobal); });
-    Word("#rights", [this] { V::Rights(*this); });
-    Word("#rights_clear", [this] { V::RightsClear(*this); });
+} // namespace
+
+TQelVarModule::TQelVarModule()
+{
+    RegisterWords(KWords);
+    RegisterFunctions(QelVarFunctionTable());
 }
 
-// Every function of the table whose handler is built; the others stay
-// unanswered.
-void TQelVarModule::RegisterFunctions()
-{
-    const TQelVarFunctionRow *Rows = QelVarFunctionTable();
-    for (int I = 0; I < QelVarFunctionCount(); ++I) {
-        const TQelVarFunctionRow &Row = Rows[I];
-        if (!Row.Function)
-            continue;
-        const TQelVarFunction Function = Row.Function;
-        const QString Name = Row.Name;
-        RegisterFunction(
-            Name, [this, Function, Name](const QStringList &AParams) {
-                return Function(*this, Name, AParams);
-            },
-            Row.Unsafe ? qffUnsafe : qffNone);
-    }
-}
+TQelVarModule::~TQelVarModule() = default;
 
 QString TQelVarModule::GetVariable(const QString &AName)
 {

@@ -61,13 +61,12 @@ public:
     int TextListCount() const { return FTextList.Count(); }
     int KatListCount() const { return FKatList.Count(); }
     int CmdListCount() const { return FCmdList.Count(); }
+    void ClearKatLists() { FKatList.Clear(); }
+    void ClearCmdLists() { FCmdList.Clear(); }
 
 private:
     friend class TQelTextListCommands;
     friend class TQelVarCommands;
-
-    void RegisterCommands();
-    void RegisterFunctions();
 
     TQelNumberedLists<TQelStringList> FTextList;      // text lists: plain lines
     TQelNumberedLists<TQelKatList> FKatList;          // categories with value lists

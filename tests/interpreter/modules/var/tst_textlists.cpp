@@ -82,21 +82,6 @@ TEST_F(QslVarTest, TextSaveAndOpen)
               QString("Cannot create file \""));
 }
 
-TEST_F(QslVarTest, TextSetWithItsRangeRules)
-{
-    EXPECT_EQ(Run("#text_set i=last z=x"), "");
-    EXPECT_EQ(LogOf("W"), QStringList({"#text_set - ix out of range"}));
-    EXPECT_EQ(Run("#text_set i=all z=\"a\"\n#text b"), "");
-    EXPECT_EQ(Text(1), QStringList({"a", "b"}));
-    Log.clear();
-    EXPECT_EQ(Run("#text_set i=2 z=x\n#text_set i=-1 z=x\n#text_set i=abc z=x\n"
-                  "#text_set i=LAST z=B\n#text_set i=0 z=A"),
-              "");
-    EXPECT_EQ(LogOf("W").size(), 3);
-    EXPECT_EQ(Text(1), QStringList({"A", "B"}));
-    EXPECT_EQ(Run("#text_set i=-2 z=x"), "List index out of bounds (-2)");
-}
-
 TEST_F(QslVarTest, TextComposeDissectSortAct)
 {
     EXPECT_EQ(Run("#text x\n#text y\n"

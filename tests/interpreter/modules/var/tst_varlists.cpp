@@ -189,19 +189,20 @@ TEST(VarLists, AddByKind)
 TEST(VarFunctions, TableHoldsTheNamesInOrderAndAnswersNothingUnbuilt)
 {
     ASSERT_EQ(QelVarFunctionCount(), 94);
-    const TQelVarFunctionRow *Rows = QelVarFunctionTable();
-    EXPECT_EQ(Rows[0].Name, "$TEXT");
-    EXPECT_EQ(Rows[93].Name, "$CLRDEADLINE_YR");
-    QSet<QString> Names;
-    for (int I = 0; I < QelVarFunctionCount(); ++I) {
-        EXPECT_TRUE(Rows[I].Name.startsWith('$'));
-        EXPECT_EQ(Rows[I].Name, Rows[I].Name.toUpper());
-        Names.insert(Rows[I].Name);
+    const auto &rows = QelVarFunctionTable();
+    EXPECT_EQ(QString::fromLatin1(rows[0].Name), "$TEXT");
+    EXPECT_EQ(QString::fromLatin1(rows[93].Name), "$CLRDEADLINE_YR");
+    QSet<QString> names;
+    for (const auto &row : rows) {
+        const QString name = QString::fromLatin1(row.Name);
+        EXPECT_TRUE(name.startsWith('$'));
+        EXPECT_EQ(name, name.toUpper());
+        names.insert(name);
     }
-    EXPECT_EQ(Names.size(), 94);
+    EXPECT_EQ(names.size(), 94);
     EXPECT_NE(QelFindVarFunction("$SUBSTR"), nullptr);
     EXPECT_EQ(QelFindVarFunction("$substr"), nullptr); // exact comparison
     EXPECT_EQ(QelFindVarFunction("$JSON"), nullptr);   // answered by the json module
-    EXPECT_TRUE(QelFindVarFunction("$EXEC")->Unsafe);
-    EXPECT_FALSE(QelFindVarFunction("$UPP")->Unsafe);
+    EXPECT_TRUE(QelFindVarFunction("$EXEC")->Flags & qffUnsafe);
+    EXPECT_FALSE(QelFindVarFunction("$UPP")->Flags & qffUnsafe);
 }

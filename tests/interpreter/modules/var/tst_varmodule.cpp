@@ -244,12 +244,9 @@ TEST_F(QslVarTest, VarContractSlots)
     EXPECT_THROW(Root->GetIni(-1), EQelError);
 }
 
-TEST_F(QslVarTest, VarFunctionsNotBuiltAreUnknown)
+// In a script they are unknown functions (corpus var/functions_not_built).
+TEST_F(QslVarTest, VarFunctionsNotBuiltAnswerNothing)
 {
-    EXPECT_EQ(Run("#log c=[$UPP(a)][$VAR(x)]"), "");
-    EXPECT_EQ(Log, QList<TLogLine>({{"W", "unknown function: $UPP"},
-                                    {"W", "unknown function: $VAR"},
-                                    {"I", "[][]   "}}));
     QString Result = "untouched";
     EXPECT_FALSE(Var().ReplaceFunction("$UPP", {"a"}, Result));
     EXPECT_FALSE(Var().ReplaceFunction("$NOSUCH", {"a"}, Result));
@@ -273,21 +270,35 @@ TEST_F(QslVarTest, VarDataBelongsToTheRootAndItsLevels)
     EXPECT_EQ(Text(3), QStringList({"in list", "from level"}));
 }
 
+namespace {
+
+// Rows of the var module's table whose functions are not built yet stay
+// unanswered, so a module later in the order may answer the same names.
+class TLateFunctions : public TQelInterpreterCustomModule {
+public:
+    TLateFunctions()
+    {
+        static const TQelFunctionRow<TLateFunctions> rows[] = {
+            {"$LEN", qffNone, "$LEN(TEXT)",
+             [](TLateFunctions &, const QString &, const QStringList &AParams) {
+                 return QString::number(AParams.value(0).size());
+             }},
+            {"$EXEC", qffUnsafe, "$EXEC(CODE)",
+             [](TLateFunctions &, const QString &, const QStringList &) {
+                 return QStringLiteral("ran");
+             }},
+        };
+        RegisterFunctions(rows);
+    }
+};
+
+} // namespace
+
 TEST_F(QslVarTest, VarFunctionRowsWithAHandlerAreAnswered)
 {
-    const auto Len = [](TQelVarModule &, const QString &, const QStringList &AParams) {
-        return QString::number(AParams.value(0).size());
-    };
-    const auto Exec = [](TQelVarModule &, const QString &, const QStringList &) {
-        return QStringLiteral("ran");
-    };
-    ASSERT_TRUE(QelSetVarFunction("$LEN", Len));
-    ASSERT_TRUE(QelSetVarFunction("$EXEC", Exec));
-    EXPECT_FALSE(QelSetVarFunction("$NOSUCH", Len));
     QList<TLogLine> OtherLog;
     auto Other = NewRoot("I2", OtherLog);
-    QelSetVarFunction("$LEN", nullptr);
-    QelSetVarFunction("$EXEC", nullptr);
+    Other->RegisterModule("zz_late", std::make_unique<TLateFunctions>());
 
     Other->SetValues(0, "$EXEC(x)");
     EXPECT_EQ(RunIn(*Other, "#log c=\"$len( ab)\"\n#text $EXEC(y) $VAL(0)"), "");
