@@ -102,6 +102,16 @@ private:
     static void AddImportDef(TQelDbModule &AModule, int AIndex);
     static void ImportTables(TQelDbModule &AModule, int AIndex);
     static void SqlMigrate(TQelDbModule &AModule, int AIndex);
+    // The import's view of one table of the file: its definition, when the
+    // import definitions hold one.
+    struct TQelImportTable {
+        QString Name;
+        bool Defined = false;
+        bool Writes = false; // mode "guid_only"
+        QString Key;
+        bool Hst = true;
+    };
+    TQelImportTable ReadImportTable(const QString &AName);
     void ImportLines(const QString &ACon, const QStringList &ALines);
     struct TQelMigration {
         QString Target; // connection

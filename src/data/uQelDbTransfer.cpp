@@ -246,66 +246,68 @@ void TQelDbModule::ImportTables(TQelDbModule &AModule, int)
     AModule.FImportDefs.clear();
 }
 
-namespace {
-
-// The import's view of one file table: its definition, when it has one.
-struct TImportTable {
-    QString Name;
-    bool Defined = false;
-    bool Writes = false; // mode "guid_only"
-    QString Key;
-    bool Hst = true;
-};
-
-} // namespace
-
 void TQelDbModule::ImportLines(const QString &ACon, const QStringList &ALines)
 {
     TdataMain &data = Data();
     const QString prog = ProgTag(ACon);
-    TImportTable table;
+    TQelImportTable table;
     bool first = true;
+    // One record for the whole import; its two sections are set whole for
+    // every row (what the upsert wrote into it, "ins" among it, goes too).
     TStringIniFile record;
+    record.WriteString(CAdditional, QStringLiteral("t"), QString());
+    record.WriteString(CData, QStringLiteral("k"), QString());
+    QStringList &additional = *record.GetCompleteSection(CAdditional);
+    QStringList &values = *record.GetCompleteSection(CData);
+    QStringList header;
     TQelMultiLineFields multiLine;
     QelReadTableExport(ALines, [&](const TQelExportFileRow &ARow) {
         if (first || ARow.Table != table.Name) {
             first = false;
-            table = TImportTable();
-            table.Name = ARow.Table;
-            for (const QString &def : FImportDefs) {
-                if (FindParamStringLower(def, QStringLiteral("t"), QString()) != ARow.Table)
-                    continue;
-                table.Defined = true;
-                table.Writes = FindParamStringLower(def, QStringLiteral("y"),
-                                                    QStringLiteral("guid_only")) == u"guid_only";
-                table.Key = FindParamStringLower(def, QStringLiteral("k"), QString());
-                if (table.Key.isEmpty())
-                    table.Key = Reader().GetPrimaryKey(def, QString());
-                table.Hst = FindParamBooleanReplaced(def, QStringLiteral("hst"), true);
-                break;
-            }
+            table = ReadImportTable(ARow.Table);
+            header = {QStringLiteral("t=") + table.Name, QStringLiteral("k=") + table.Key,
+                      QStringLiteral("hst=") + (table.Hst ? u'1' : u'0'),
+                      QStringLiteral("autoins=1")};
         }
         if (!table.Defined || !table.Writes)
             return;
-        record.Clear();
         multiLine.clear();
-        record.WriteString(CAdditional, QStringLiteral("t"), table.Name);
-        record.WriteString(CAdditional, QStringLiteral("k"), table.Key);
-        record.WriteBool(CAdditional, QStringLiteral("hst"), table.Hst);
+        values.clear();
+        QString keyValue;
         for (const auto &column : ARow.Columns) {
-            if (column.second.size() < 2) {
-                record.WriteString(CData, column.first, QelTrim(column.second.value(0)));
-            } else {
+            QString value;
+            if (column.second.size() < 2)
+                value = QelTrim(column.second.value(0));
+            else
                 multiLine.insert(QelLower(column.first), column.second);
-                record.WriteString(CData, column.first, QString());
-            }
+            if (keyValue.isEmpty() && column.first.compare(table.Key, Qt::CaseInsensitive) == 0)
+                keyValue = value;
+            values << column.first + u'=' + value;
         }
-        record.WriteString(CAdditional, QStringLiteral("kv"),
-                           record.ReadString(CData, table.Key, QString()));
-        record.WriteBool(CAdditional, QStringLiteral("autoins"), true);
+        additional = header;
+        additional << QStringLiteral("kv=") + keyValue;
         int count = 0;
         data.UpsertIni(record, ACon, prog, count, &multiLine);
     });
+}
+
+TQelDbModule::TQelImportTable TQelDbModule::ReadImportTable(const QString &AName)
+{
+    TQelImportTable table;
+    table.Name = AName;
+    for (const QString &def : FImportDefs) {
+        if (FindParamStringLower(def, QStringLiteral("t"), QString()) != AName)
+            continue;
+        table.Defined = true;
+        table.Writes = FindParamStringLower(def, QStringLiteral("y"), QStringLiteral("guid_only")) ==
+                       u"guid_only";
+        table.Key = FindParamStringLower(def, QStringLiteral("k"), QString());
+        if (table.Key.isEmpty())
+            table.Key = Reader().GetPrimaryKey(def, QString());
+        table.Hst = FindParamBooleanReplaced(def, QStringLiteral("hst"), true);
+        break;
+    }
+    return table;
 }
 
 // --- "#sql_migrate" ----------------------------------------------------------------------

@@ -188,10 +188,11 @@ void BindTyped(const TUpsertContext &ACtx, TQelParams &AQuery, int AIndex, QChar
 // Sets the statement's text and binds every parameter: the key parameter to
 // AKeyValue (typed as the key column), a multi-line column to its lines,
 // every other one to its "Data" value.
-TQelParamsPtr Bind(const TUpsertContext &ACtx, const QString &ASql, const QString &AKeyValue)
+TQelParamsPtr Bind(const TUpsertContext &ACtx, const QString &AName, const QString &ASql,
+                   const QString &AKeyValue)
 {
     // As QueryPrepare by the connection's name (text set, not yet prepared).
-    TQelParamsPtr q = ACtx.Con.GetQuery(ACtx.QueryName);
+    TQelParamsPtr q = ACtx.Con.GetQuery(AName);
     q->SetSql(ASql);
     const int count = q->Count();
     for (int i = 0; i < count; ++i) {
@@ -237,10 +238,13 @@ QString IdentityCondition(const TUpsertContext &ACtx, const QStringList &AColumn
     return parts.join(" and ");
 }
 
+// The counts have a query of their own, so that a run of upserts keeps both
+// its count and its write statement prepared.
 int Count(const TUpsertContext &ACtx, const QString &ASql, const QString &AKeyValue)
 {
-    Bind(ACtx, ASql, AKeyValue);
-    TQelDatasetPtr ds = ACtx.Dm.QueryOpen(&ACtx.Con, ACtx.QueryName);
+    const QString name = ACtx.QueryName + QStringLiteral(" count");
+    Bind(ACtx, name, ASql, AKeyValue);
+    TQelDatasetPtr ds = ACtx.Dm.QueryOpen(&ACtx.Con, name);
     if (!ds || !ds->Active() || ds->IsEmpty())
         return 0;
     return StrToIntDef(ds->AsString(0), 0);
@@ -483,7 +487,7 @@ bool Confirmed(TdataMain &ADm, const TStringIniFile &AIni)
 bool Execute(const TUpsertContext &ACtx, const QString &ASql, const QString &AKeyValue,
              int &ARowAffected)
 {
-    Bind(ACtx, ASql, AKeyValue);
+    Bind(ACtx, ACtx.QueryName, ASql, AKeyValue);
     ARowAffected = ACtx.Dm.QueryExecute(&ACtx.Con, ACtx.QueryName);
     return ARowAffected >= 0;
 }
