@@ -238,6 +238,19 @@ QString IdentityCondition(const TUpsertContext &ACtx, const QStringList &AColumn
     return parts.join(" and ");
 }
 
+// The count of the rows with the key value; the text is kept for the next
+// record of the same table (an import writes thousands).
+const QString &KeyCountSql(const QString &ATable, const QString &AKey)
+{
+    static QString table, key, sql;
+    if (sql.isEmpty() || table != ATable || key != AKey) {
+        table = ATable;
+        key = AKey;
+        sql = QString("select count(*) as cnt from %1 where %2 = :%3").arg(ATable, AKey, CKeyParam);
+    }
+    return sql;
+}
+
 // The counts have a query of their own, so that a run of upserts keeps both
 // its count and its write statement prepared.
 int Count(const TUpsertContext &ACtx, const QString &ASql, const QString &AKeyValue)
@@ -529,7 +542,7 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
     CheckColumns(ctx, cols);
 
     if (AdditionalBool(AIni, ctx.AutoIns, QStringLiteral("autoins")) &&
-        Count(ctx, QString("select count(*) as cnt from %1 where %2 = :%3").arg(ctx.Table, ctx.Key, CKeyParam), kv) == 0) {
+        Count(ctx, KeyCountSql(ctx.Table, ctx.Key), kv) == 0) {
         AIni.WriteBool(CAdditional, QStringLiteral("ins"), true);
         ctx.Ins = QStringLiteral("1");
     }

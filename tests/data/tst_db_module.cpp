@@ -85,6 +85,26 @@ TEST_P(DbModule, BufferTextsEndEveryLineWithCrLf)
     EXPECT_THROW(FQsl->Root->GetSqlAndClear(0), EQelError);
 }
 
+TEST_P(DbModule, ACommandRunWithClearingStartsWithoutBuffers)
+{
+    FQsl->Root->Execute("#sql select 1", false);
+    ASSERT_EQ(FQsl->Root->GetSqlAndClear(1), "select 1\r\n");
+    FQsl->Root->Execute("#sql select 2", false);
+    FQsl->Root->Execute("#logi next", true);
+    EXPECT_EQ(FQsl->Root->GetSqlAndClear(1), "");
+}
+
+TEST_P(DbModule, ALoopStopsWhenTheUserAborts)
+{
+    InsertSample();
+    FQsl->Root->SetProgressAborted(true);
+    ASSERT_EQ(Run("#sql select person_id from person order by person_id\n"
+                  "#sql_open n=q ern=\"#logi row $DATA(q,person_id)\""),
+              "");
+    EXPECT_EQ(Texts("I"), QStringList({"row P1", "#sql_open, loop by user aborted"}));
+    EXPECT_TRUE(FQsl->Root->ProgressAborted());
+}
+
 TEST_P(DbModule, ValuesComeBackInTheirTextFormsAndBoundAsText)
 {
     InsertSample();
