@@ -32,7 +32,7 @@
 
 namespace {
 
-const int CRows = qEnvironmentVariableIntValue("BENCH_ROWS") ? qEnvironmentVariableIntValue("BENCH_ROWS") : 100000;
+const int CRows = 100000;
 const int CRuns = 3;
 const QString CTable = QStringLiteral("bench_t");
 

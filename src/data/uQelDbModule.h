@@ -23,6 +23,7 @@
 #include "uQelInterpreterCustomModule.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,16 @@ private:
     // Gives a field's value to the target of its "f_" parameter (as written).
     void SetFieldTarget(const QString &ATarget, const QString &AField, const QString &AValue);
     QString FieldTargetValue(const QString &ATarget, const QString &AField);
+    // The start of "#sql_opentvl" and "#sql_openkvl" (AWord): the buffer
+    // taken into ASql, "cnd" tested, the connection read into ACon and the
+    // list number "n" checked; 0 when "cnd" is false.
+    int KeyValueListStart(int AIndex, const QString &AWord, QString &ASql, QString &ACon);
+    // The query named after ACon, bound and opened; none without rows.
+    TQelDatasetPtr KeyValueListOpen(const QString &ACon, const QString &ASql);
+    // Opens the named query, hands its rows to AUse and closes it (its name
+    // leaves the table) on every way out.
+    void WithOpenQuery(const QString &ACon, const QString &AName,
+                       const std::function<void(const TQelDatasetPtr &)> &AUse);
     // The start of a value query: the buffer taken, "cnd" tested and, when it
     // holds, the query named after the connection ACon (OUT) bound; false
     // when "cnd" is false.

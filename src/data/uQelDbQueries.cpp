@@ -101,14 +101,22 @@ void TQelDbModule::SqlOpen(TQelDbModule &AModule, int AIndex)
         return;
     const QString con = AModule.ConName();
     AModule.BindQuery(con, name, sql);
-    TdataMain &data = AModule.Data();
+    AModule.WithOpenQuery(con, name, [&](const TQelDatasetPtr &ADataset) {
+        AModule.RunRowLoop(con, loop, ADataset);
+    });
+}
+
+void TQelDbModule::WithOpenQuery(const QString &ACon, const QString &AName,
+                                 const std::function<void(const TQelDatasetPtr &)> &AUse)
+{
+    TdataMain &data = Data();
     try {
-        AModule.RunRowLoop(con, loop, data.QueryOpen(con, name));
+        AUse(data.QueryOpen(ACon, AName));
     } catch (...) {
-        data.QueryClose(con, name);
+        data.QueryClose(ACon, AName);
         throw;
     }
-    data.QueryClose(con, name);
+    data.QueryClose(ACon, AName);
 }
 
 TQelDbModule::TQelRowLoop TQelDbModule::ReadRowLoop()
@@ -260,23 +268,37 @@ void TQelDbModule::SqlOpenValList(TQelDbModule &AModule, int AIndex)
         list->Add(ds->AsString(col));
 }
 
+int TQelDbModule::KeyValueListStart(int AIndex, const QString &AWord, QString &ASql, QString &ACon)
+{
+    ASql = TakeSql(AIndex);
+    if (!Cnd())
+        return 0;
+    ACon = ConName();
+    const int number = FindParamIntegerReplaced(QStringLiteral("n"), 0);
+    if (number < 1)
+        Log(QStringLiteral("E"), AWord + QStringLiteral(": n nicht nummerisch oder kleiner 1"));
+    return number;
+}
+
+TQelDatasetPtr TQelDbModule::KeyValueListOpen(const QString &ACon, const QString &ASql)
+{
+    const QString name = QueryName(ACon);
+    BindQuery(ACon, name, ASql);
+    const TQelDatasetPtr ds = Data().QueryOpen(ACon, name);
+    return HasRows(ds) ? ds : nullptr;
+}
+
 void TQelDbModule::SqlOpenTvl(TQelDbModule &AModule, int AIndex)
 {
-    const QString sql = AModule.TakeSql(AIndex);
-    if (!AModule.Cnd())
+    QString sql, con;
+    const int number = AModule.KeyValueListStart(AIndex, QStringLiteral("#sql_opentvl"), sql, con);
+    if (number == 0)
         return;
-    const QString con = AModule.ConName();
-    const int number = AModule.FindParamIntegerReplaced(QStringLiteral("n"), 0);
-    if (number < 1)
-        AModule.Log(QStringLiteral("E"),
-                    QStringLiteral("#sql_opentvl: n nicht nummerisch oder kleiner 1"));
     TQelStringList *list = AModule.FInter->GetTextStringList(number);
     if (list && AModule.FindParamBooleanReplaced(QStringLiteral("clr"), true))
         list->Clear();
-    const QString name = AModule.QueryName(con);
-    AModule.BindQuery(con, name, sql);
-    const TQelDatasetPtr ds = AModule.Data().QueryOpen(con, name);
-    if (!HasRows(ds) || !list)
+    const TQelDatasetPtr ds = AModule.KeyValueListOpen(con, sql);
+    if (!ds || !list)
         return;
     const int key = ds->FieldByName(QStringLiteral("ckey"));
     const int value = ds->FieldByName(QStringLiteral("cvalue"));
@@ -286,21 +308,15 @@ void TQelDbModule::SqlOpenTvl(TQelDbModule &AModule, int AIndex)
 
 void TQelDbModule::SqlOpenKvl(TQelDbModule &AModule, int AIndex)
 {
-    const QString sql = AModule.TakeSql(AIndex);
-    if (!AModule.Cnd())
+    QString sql, con;
+    const int number = AModule.KeyValueListStart(AIndex, QStringLiteral("#sql_openkvl"), sql, con);
+    if (number == 0)
         return;
-    const QString con = AModule.ConName();
-    const int number = AModule.FindParamIntegerReplaced(QStringLiteral("n"), 0);
-    if (number < 1)
-        AModule.Log(QStringLiteral("E"),
-                    QStringLiteral("#sql_openkvl: n nicht nummerisch oder kleiner 1"));
     TQelKatList *kats = AModule.FInter->GetKatStringList(number);
     if (kats && AModule.FindParamBooleanReplaced(QStringLiteral("clr"), true))
         kats->Clear();
-    const QString name = AModule.QueryName(con);
-    AModule.BindQuery(con, name, sql);
-    const TQelDatasetPtr ds = AModule.Data().QueryOpen(con, name);
-    if (!HasRows(ds) || !kats)
+    const TQelDatasetPtr ds = AModule.KeyValueListOpen(con, sql);
+    if (!ds || !kats)
         return;
     const int kat = ds->FieldByName(QStringLiteral("ckat"));
     const int key = ds->FieldByName(QStringLiteral("ckey"));

@@ -316,20 +316,15 @@ void TQelDbModule::SqlMigrate(TQelDbModule &AModule, int AIndex)
 {
     const QString con = AModule.ConName();
     const QString name = AModule.QueryName(QStringLiteral("sql_migrate"));
-    TdataMain &data = AModule.Data();
     // Every parameter is read before the buffer is taken.
     const TQelMigration migration = AModule.ReadMigration();
     const QString sql = AModule.TakeSql(AIndex);
     if (!AModule.Cnd())
         return;
     AModule.BindQuery(con, name, sql);
-    try {
-        AModule.MigrateRows(migration, data.QueryOpen(con, name));
-    } catch (...) {
-        data.QueryClose(con, name);
-        throw;
-    }
-    data.QueryClose(con, name);
+    AModule.WithOpenQuery(con, name, [&](const TQelDatasetPtr &ADataset) {
+        AModule.MigrateRows(migration, ADataset);
+    });
 }
 
 TQelDbModule::TQelMigration TQelDbModule::ReadMigration()
