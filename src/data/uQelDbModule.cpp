@@ -185,11 +185,13 @@ void TQelDbModule::InTransaction(TQelDbModule &AModule, int)
     TdataMain &data = AModule.Data();
     if (!data.CanTransaction(con))
         AModule.Log(QStringLiteral("E"), CInTransaction);
-    data.StartTransaction(con);
+    // Read before the transaction starts: a function that fails here must not
+    // leave it open.
     const QString text = AModule.FindParamStringReplaced(QStringLiteral("c"), QString());
     const QString cmd = AModule.FindParamStringReplaced(QStringLiteral("cmd"), QString());
     const QString ex = AModule.FindParamStringReplaced(QStringLiteral("ex"), QString());
     const bool nex = AModule.FindParamBooleanReplaced(QStringLiteral("nex"), false);
+    data.StartTransaction(con);
     TQelCustomInterpreter *exec = AModule.FExecInter;
     try {
         TQelInterpreterLevel::ExecInNewLevel(cmd, exec, AModule.FInter);
