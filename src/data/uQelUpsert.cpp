@@ -201,10 +201,11 @@ void BindTyped(const TUpsertContext &ACtx, TQelParams &AQuery, int AIndex, QChar
 // Sets the statement's text and binds every parameter: the key parameter to
 // AKeyValue (typed as the key column), a multi-line column to its lines,
 // every other one to its "Data" value.
-TQelParamsPtr Bind(const TUpsertContext &ACtx, const QString &ASql, const QString &AKeyValue)
+TQelParamsPtr Bind(const TUpsertContext &ACtx, const QString &AName, const QString &ASql,
+                   const QString &AKeyValue)
 {
     // As QueryPrepare by the connection's name (text set, not yet prepared).
-    TQelParamsPtr q = ACtx.Con.GetQuery(ACtx.QueryName);
+    TQelParamsPtr q = ACtx.Con.GetQuery(AName);
     q->SetBuiltSql(ASql);
     const int count = q->Count();
     for (int i = 0; i < count; ++i) {
@@ -250,10 +251,27 @@ QString IdentityCondition(const TUpsertContext &ACtx, const QStringList &AColumn
     return parts.join(" and ");
 }
 
+// The count of the rows with the key value; the text is kept for the next
+// record of the same table (an import writes thousands).
+// ATable and AKey come quoted.
+const QString &KeyCountSql(const QString &ATable, const QString &AKey)
+{
+    static QString table, key, sql;
+    if (sql.isEmpty() || table != ATable || key != AKey) {
+        table = ATable;
+        key = AKey;
+        sql = QString("select count(*) as cnt from %1 where %2 = :%3").arg(ATable, AKey, CKeyParam);
+    }
+    return sql;
+}
+
+// The counts have a query of their own, so that a run of upserts keeps both
+// its count and its write statement prepared.
 int Count(const TUpsertContext &ACtx, const QString &ASql, const QString &AKeyValue)
 {
-    Bind(ACtx, ASql, AKeyValue);
-    TQelDatasetPtr ds = ACtx.Dm.QueryOpen(&ACtx.Con, ACtx.QueryName);
+    const QString name = ACtx.QueryName + QStringLiteral(" count");
+    Bind(ACtx, name, ASql, AKeyValue);
+    TQelDatasetPtr ds = ACtx.Dm.QueryOpen(&ACtx.Con, name);
     if (!ds || !ds->Active() || ds->IsEmpty())
         return 0;
     return StrToIntDef(ds->AsString(0), 0);
@@ -501,7 +519,7 @@ bool Confirmed(TdataMain &ADm, const TStringIniFile &AIni)
 bool Execute(const TUpsertContext &ACtx, const QString &ASql, const QString &AKeyValue,
              int &ARowAffected)
 {
-    Bind(ACtx, ASql, AKeyValue);
+    Bind(ACtx, ACtx.QueryName, ASql, AKeyValue);
     ARowAffected = ACtx.Dm.QueryExecute(&ACtx.Con, ACtx.QueryName);
     return ARowAffected >= 0;
 }
@@ -543,7 +561,7 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
     CheckColumns(ctx, cols);
 
     if (AdditionalBool(AIni, ctx.AutoIns, QStringLiteral("autoins")) &&
-        Count(ctx, QString("select count(*) as cnt from %1 where %2 = :%3").arg(ctx.Quoted(ctx.Table), ctx.Quoted(ctx.Key), CKeyParam), kv) == 0) {
+        Count(ctx, KeyCountSql(ctx.Quoted(ctx.Table), ctx.Quoted(ctx.Key)), kv) == 0) {
         AIni.WriteBool(CAdditional, QStringLiteral("ins"), true);
         ctx.Ins = QStringLiteral("1");
     }
@@ -563,7 +581,8 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
 bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConName,
                    const QString &AProg, const QString &ASql, int &ARowAffected,
                    QString &AKeyValue, TUpsert2KeyValue AUpsert2KeyValue,
-                   const TQelMultiLineFields *AMultiLineFields)
+                   const TQelMultiLineFields *AMultiLineFields,
+                   const TQelLookupBinder &ABindLookup)
 {
     TUpsertContext ctx = MakeContext(ADm, AIni, AQelConName, AMultiLineFields, true);
     if (!Confirmed(ADm, AIni))
@@ -580,7 +599,9 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
     QStringList cols = DataColumns(ctx);
     CheckColumns(ctx, cols);
 
-    ADm.QueryPrepare(ctx.Con.Name(), ctx.QueryName, ASql);
+    const TQelParamsPtr lookup = ADm.QueryPrepare(ctx.Con.Name(), ctx.QueryName, ASql);
+    if (lookup && ABindLookup)
+        ABindLookup(*lookup);
     TQelDatasetPtr found = ADm.QueryOpen(ctx.Con.Name(), ctx.QueryName);
     QString sql;
     if (!found || !found->Active() || found->IsEmpty()) {

@@ -16,8 +16,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TdataMain;
+class TQelParams;
 class TStringIniFile;
 
 // Where UpsertIni2 takes the key of a new row from.
@@ -39,14 +41,18 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
                   const QString &AProg, int &ARowAffected,
                   const TQelMultiLineFields *AMultiLineFields = nullptr);
 
-// As QelUpsertIni, with the key found by ASql (a complete select whose first
-// column of its first row is the key of the existing row). AKeyValue
-// receives the key written or found. A new GUID key (ukvGuid) is always
-// inserted with the row.
+// Binds the parameters of the key lookup statement of QelUpsertIni2.
+using TQelLookupBinder = std::function<void(TQelParams &ALookup)>;
+
+// As QelUpsertIni, with the key found by ASql (a select whose first column
+// of its first row is the key of the existing row; ABindLookup, when given,
+// binds its parameters). AKeyValue receives the key written or found. A new
+// GUID key (ukvGuid) is always inserted with the row.
 bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConName,
                    const QString &AProg, const QString &ASql, int &ARowAffected,
                    QString &AKeyValue, TUpsert2KeyValue AUpsert2KeyValue,
-                   const TQelMultiLineFields *AMultiLineFields = nullptr);
+                   const TQelMultiLineFields *AMultiLineFields = nullptr,
+                   const TQelLookupBinder &ABindLookup = {});
 
 // The named query of every statement of an upsert on that connection.
 QString QelUpsertQueryName(const QString &AQelConName);
