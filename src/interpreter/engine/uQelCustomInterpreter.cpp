@@ -11,6 +11,8 @@
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // The words Execute runs before a command when it clears.
@@ -185,6 +187,23 @@ void TQelCustomInterpreter::InterpretCodeLine(const QString &ALine)
     }
 }
 
+namespace {
+
+// The debug-log copy of a line: the password of a "#zip_create" line shows
+// as "***".
+QString DebugCopy(const QString &ALine)
+{
+    if (!QelTrim(ALine).startsWith(QLatin1String("#zip_create"), Qt::CaseInsensitive))
+        return ALine;
+    static const QRegularExpression LPassword(QStringLiteral("(^|\\s)(pw=)(\"[^\"]*\"|\\S*)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString LCopy = ALine;
+    LCopy.replace(LPassword, QStringLiteral("\\1\\2***"));
+    return LCopy;
+}
+
+} // namespace
+
 void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
 {
     TQelInterpreter &LRoot = *FInter;
@@ -193,7 +212,7 @@ void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
         LLine += QStringLiteral("   ") + LRoot.GetCode(false);
     else if (LLine.contains(QLatin1String("$CODE$")))
         LLine += QStringLiteral("   ") + LRoot.GetCode(true);
-    LRoot.DebugLog(LLine);
+    LRoot.DebugLog(DebugCopy(LLine));
 
     const qsizetype LBlank = LLine.indexOf(u' ');
     if (LBlank <= 0) {

@@ -140,6 +140,20 @@ QString TQelCustomInterpreter::ReplaceFunctionsRestricted(const QString &AText)
     }
 }
 
+QString TQelCustomInterpreter::ReplaceFunctionsUntraced(const QString &AText)
+{
+    TQelInterpreter &LRoot = *FInter;
+    ++LRoot.FUntracedDepth;
+    try {
+        QString LResult = ReplaceFunctionsAt(AText, 0);
+        --LRoot.FUntracedDepth;
+        return LResult;
+    } catch (...) {
+        --LRoot.FUntracedDepth;
+        throw;
+    }
+}
+
 QString TQelCustomInterpreter::ReplaceFunctionsAt(const QString &AText, int ADepth)
 {
     if (!AText.contains(u'$'))
@@ -206,7 +220,7 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(const QString &AText, int ADep
         LResult = LName;
 
     TQelInterpreter &LRoot = *FInter;
-    if (LResult != AText && LRoot.DebugLogWanted())
+    if (LResult != AText && LRoot.FUntracedDepth == 0 && LRoot.DebugLogWanted())
         LRoot.DebugLog(AText + QStringLiteral("     -----     ") + LResult);
     return LResult;
 }
