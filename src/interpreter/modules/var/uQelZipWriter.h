@@ -4,11 +4,14 @@
 // archive; a writer that goes without Close removes its temporary file.
 //
 // With a password every entry gets the traditional PKWARE encryption: weak,
-// but what every unzip program reads.
+// but what every unzip program reads.  It is done here, not by minizip, whose
+// system build gets it wrong on 64-bit machines.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+class QFile;
 
 class TQelZipWriter {
 public:
@@ -28,6 +31,9 @@ public:
     void Close();
 
 private:
+    bool writePlain(QFile &AFile);
+    bool writeEncrypted(QFile &AFile, unsigned long ACrc);
+
     QString FFileName;  // the target
     QByteArray FTemp;   // the temporary file (encoded name)
     QByteArray FPassword;
