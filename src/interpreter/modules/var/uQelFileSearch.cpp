@@ -3,10 +3,15 @@
 
 #include "uQelValues.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,14 +61,25 @@ bool isDotEntry(const QString &AName)
     return AName == u"." || AName == u"..";
 }
 
-int attributesOf(const QString &AName, const QFileInfo &AInfo)
+// True when the user may write an entry with these permissions.
+bool userMayWrite(int ADirFd, const QByteArray &AName, const struct stat &AStat)
 {
-    int result = AInfo.isDir() ? faDirectory : faArchive;
+    const uid_t user = ::geteuid();
+    if (user == 0)
+        return true;
+    if (user == AStat.st_uid)
+        return AStat.st_mode & S_IWUSR;
+    return ::faccessat(ADirFd, AName.constData(), W_OK, AT_EACCESS) == 0; // groups, ACLs
+}
+
+int attributesOf(const QString &AName, int ADirFd, const QByteArray &AEncoded, const struct stat &AStat)
+{
+    int result = S_ISDIR(AStat.st_mode) ? faDirectory : faArchive;
     if (AName.startsWith(u'.') && !isDotEntry(AName))
         result |= faHidden;
     // The owner's write bit stands for the read-only flag, so that a file
     // without it counts as read-only for a user who may write anyway (root).
-    if (!AInfo.isWritable() || !(AInfo.permissions() & QFileDevice::WriteOwner))
+    if (!(AStat.st_mode & S_IWUSR) || !userMayWrite(ADirFd, AEncoded, AStat))
         result |= faReadOnly;
     return result;
 }
@@ -75,43 +91,55 @@ void splitPathMask(const QString &APathMask, QString &AFolder, QString &AMask)
     AMask = APathMask.mid(slash + 1);
 }
 
+// Closes a folder listing on every way out.
+struct TDirCloser {
+    DIR *Dir;
+    ~TDirCloser()
+    {
+        if (Dir)
+            ::closedir(Dir);
+    }
+};
+
+using TVisit = std::function<bool(const QString &AName, const struct stat &AStat, int AAttributes)>;
+
 // Walks the matching entries in name order until AVisit answers false.
-void walk(const QString &APathMask, int AAttrSet,
-          const std::function<bool(const QString &, const QFileInfo &)> &AVisit)
+void walk(const QString &APathMask, int AAttrSet, const TVisit &AVisit)
 {
     QString folder, mask;
     splitPathMask(APathMask, folder, mask);
     if (mask.isEmpty())
         return;
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    TDirCloser dir{::opendir(folder.isEmpty() ? "." : QFile::encodeName(folder).constData())};
+    if (!dir.Dir)
+        return;
+    const bool withFolders = AAttrSet & faDirectory;
     QStringList names;
     if (!hasWildcard(mask)) {
-        // One name: no listing of the folder.
-        if (QFileInfo::exists(dir.filePath(mask)) || isDotEntry(mask))
-            names << mask;
+        names << mask; // one name: no listing of the folder
     } else {
-        QDir::Filters filters = QDir::AllEntries | QDir::Hidden | QDir::System;
-        if (!(AAttrSet & faDirectory))
-            filters |= QDir::NoDotAndDotDot;
-        names = dir.entryList(filters, QDir::NoSort);
-        names.erase(std::remove_if(names.begin(), names.end(),
-                                   [&](const QString &AName) { return !QelMaskMatches(mask, AName); }),
-                    names.end());
+        while (const dirent *entry = ::readdir(dir.Dir)) {
+            const QString name = QFile::decodeName(entry->d_name);
+            if (QelMaskMatches(mask, name))
+                names << name;
+        }
     }
     std::sort(names.begin(), names.end(), [](const QString &A, const QString &B) {
         const int byText = A.compare(B, Qt::CaseInsensitive);
         return byText != 0 ? byText < 0 : A < B;
     });
+    const int dirFd = ::dirfd(dir.Dir);
     for (const QString &name : names) {
-        const QFileInfo info(folder + name);
-        if (!info.exists())
-            continue; // a broken link
-        if (isDotEntry(name) && !(AAttrSet & faDirectory))
+        if (isDotEntry(name) && !withFolders)
             continue;
-        const int attributes = attributesOf(name, info);
+        const QByteArray encoded = QFile::encodeName(name);
+        struct stat st {};
+        if (::fstatat(dirFd, encoded.constData(), &st, 0) != 0)
+            continue; // gone, or a broken link
+        const int attributes = attributesOf(name, dirFd, encoded, st);
         if (attributes & KExcluding & ~AAttrSet)
             continue;
-        if (!AVisit(name, info))
+        if (!AVisit(name, st, attributes))
             return;
     }
 }
@@ -139,13 +167,13 @@ QList<TQelFileEntry> QelFindFiles(const QString &APathMask, int AAttrSet)
     QList<TQelFileEntry> result;
     QString folder, mask;
     splitPathMask(APathMask, folder, mask);
-    walk(APathMask, AAttrSet, [&](const QString &AName, const QFileInfo &AInfo) {
+    walk(APathMask, AAttrSet, [&](const QString &AName, const struct stat &AStat, int AAttributes) {
         TQelFileEntry entry;
         entry.Name = AName;
         entry.Path = folder + AName;
-        entry.Attributes = attributesOf(AName, AInfo);
-        entry.Size = AInfo.isDir() ? 0 : AInfo.size();
-        entry.Modified = AInfo.lastModified();
+        entry.Attributes = AAttributes;
+        entry.Size = S_ISDIR(AStat.st_mode) ? 0 : qint64(AStat.st_size);
+        entry.Modified = qint64(AStat.st_mtim.tv_sec);
         result.append(entry);
         return true;
     });
@@ -155,7 +183,7 @@ QList<TQelFileEntry> QelFindFiles(const QString &APathMask, int AAttrSet)
 bool QelAnyFileMatches(const QString &APathMask, int AAttrSet)
 {
     bool found = false;
-    walk(APathMask, AAttrSet, [&](const QString &, const QFileInfo &) {
+    walk(APathMask, AAttrSet, [&](const QString &, const struct stat &, int) {
         found = true;
         return false;
     });
@@ -164,6 +192,13 @@ bool QelAnyFileMatches(const QString &APathMask, int AAttrSet)
 
 QString QelFileEntryLine(const TQelFileEntry &AEntry)
 {
-    return AEntry.Name + u';' + AEntry.Modified.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) +
-           u';' + QString::number(AEntry.Size) + u';' + QString::number(AEntry.Attributes);
+    // Formatted by hand: this runs once per file of large folders.
+    const time_t seconds = time_t(AEntry.Modified);
+    struct tm local {};
+    ::localtime_r(&seconds, &local);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%02d.%02d.%04d %02d:%02d:%02d", local.tm_mday, local.tm_mon + 1,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    return AEntry.Name + u';' + QLatin1String(stamp) + u';' + QString::number(AEntry.Size) + u';' +
+           QString::number(AEntry.Attributes);
 }

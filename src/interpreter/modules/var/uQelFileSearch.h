@@ -25,7 +25,6 @@
 // one without a dot.  Entries come in case-insensitive name order.
 #pragma once
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -50,7 +49,7 @@ struct TQelFileEntry {
     QString Name;       // without folder
     QString Path;       // the folder as given, "/" and the name
     qint64 Size = 0;    // bytes (0 for folders)
-    QDateTime Modified; // last write, local time
+    qint64 Modified = 0; // last write, seconds since 1970 (UTC)
     int Attributes = 0; // TQelFileAttr bits
 };
 

@@ -46,6 +46,18 @@ class TRegexCache {
 public:
     const QRegularExpression &Get(const QString &APattern)
     {
+        // Scripts mostly call one pattern again and again.
+        if (FHasLast && FLastPattern == APattern)
+            return FLast;
+        FLast = Find(APattern); // a shared copy
+        FLastPattern = APattern;
+        FHasLast = true;
+        return FLast;
+    }
+
+private:
+    const QRegularExpression &Find(const QString &APattern)
+    {
         auto it = FCache.constFind(APattern);
         if (it != FCache.constEnd())
             return *it;
@@ -58,9 +70,11 @@ public:
         return *FCache.insert(APattern, re);
     }
 
-private:
     static constexpr int KMaxPatterns = 64;
     QHash<QString, QRegularExpression> FCache;
+    QRegularExpression FLast;
+    QString FLastPattern;
+    bool FHasLast = false;
 };
 
 } // namespace
