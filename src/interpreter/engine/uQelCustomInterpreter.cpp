@@ -4,6 +4,7 @@
 #include "uQelCustomInterpreter.h"
 
 #include "uQelCoreCommands.h"
+#include "uQelDepthCount.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelPerformanceLog.h"
@@ -19,18 +20,6 @@ namespace {
 const char *const KClearWords[] = {"#text_clearall", "#kat_clearall", "#cmd_clearall",
                                    "#var_clearall",  "#val_clearall", "#sql_clearall",
                                    "#rights_clear"};
-
-// Counts one nested run of a root for the life of the object.
-class TRunDepthGuard {
-public:
-    explicit TRunDepthGuard(int &ADepth) : FDepth(ADepth) { ++FDepth; }
-    ~TRunDepthGuard() { --FDepth; }
-    TRunDepthGuard(const TRunDepthGuard &) = delete;
-    TRunDepthGuard &operator=(const TRunDepthGuard &) = delete;
-
-private:
-    int &FDepth;
-};
 
 // Puts the line word and parameter text back when it goes.
 class TQelLineGuard {
@@ -121,7 +110,7 @@ void TQelCustomInterpreter::ExecuteCode(const QStringList &ACode)
 void TQelCustomInterpreter::RunWithEvents(const QString &AText)
 {
     TQelInterpreter &LRoot = *FInter;
-    TRunDepthGuard LDepth(LRoot.FRunDepth);
+    TQelDepthCount LDepth(LRoot.FRunDepth);
     if (LRoot.FRunDepth > TQelInterpreter::MaxRunDepth)
         LRoot.DoLog(QStringLiteral("E"),
                     QStringLiteral("commands nested deeper than %1 levels: ")

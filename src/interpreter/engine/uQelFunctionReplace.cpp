@@ -3,6 +3,7 @@
 // modules in list order) and the interpreter's core functions.
 #include "uQelCustomInterpreter.h"
 
+#include "uQelDepthCount.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelTextRules.h"
@@ -128,30 +129,14 @@ QString TQelCustomInterpreter::ReplaceFunctions(const QString &AText)
 
 QString TQelCustomInterpreter::ReplaceFunctionsRestricted(const QString &AText)
 {
-    TQelInterpreter &LRoot = *FInter;
-    ++LRoot.FRestrictedDepth;
-    try {
-        QString LResult = ReplaceFunctionsAt(AText, 0);
-        --LRoot.FRestrictedDepth;
-        return LResult;
-    } catch (...) {
-        --LRoot.FRestrictedDepth;
-        throw;
-    }
+    const TQelDepthCount LCount(FInter->FRestrictedDepth);
+    return ReplaceFunctionsAt(AText, 0);
 }
 
 QString TQelCustomInterpreter::ReplaceFunctionsUntraced(const QString &AText)
 {
-    TQelInterpreter &LRoot = *FInter;
-    ++LRoot.FUntracedDepth;
-    try {
-        QString LResult = ReplaceFunctionsAt(AText, 0);
-        --LRoot.FUntracedDepth;
-        return LResult;
-    } catch (...) {
-        --LRoot.FUntracedDepth;
-        throw;
-    }
+    const TQelDepthCount LCount(FInter->FUntracedDepth);
+    return ReplaceFunctionsAt(AText, 0);
 }
 
 QString TQelCustomInterpreter::ReplaceFunctionsAt(const QString &AText, int ADepth)

@@ -119,6 +119,21 @@ bool copyInto(const QString &AFrom, int AFd)
     return ::fsync(AFd) == 0;
 }
 
+// A complete copy of AFrom in a new file beside ATo, for the caller to put
+// in place; empty (and nothing left behind) when the copy fails.
+QByteArray copyBeside(const QString &AFrom, const QString &ATo)
+{
+    int fd = -1;
+    const QByteArray temp = tempBeside(ATo, fd);
+    if (temp.isEmpty())
+        return temp;
+    const bool copied = copyInto(AFrom, fd);
+    if (::close(fd) == 0 && copied)
+        return temp;
+    ::unlink(temp.constData());
+    return QByteArray();
+}
+
 // The batch file's folder: the user root folder, else the temporary folder.
 QString batchFolder(TQelVarModule &AModule)
 {
@@ -210,13 +225,10 @@ bool QelMoveFileNoReplace(const QString &AFrom, const QString &ATo)
         return false;
     // Another file system: a copy beside the target, linked in only when no
     // file of that name exists (link never replaces), then the source goes.
-    int fd = -1;
-    const QByteArray temp = tempBeside(ATo, fd);
+    const QByteArray temp = copyBeside(AFrom, ATo);
     if (temp.isEmpty())
         return false;
-    const bool copied = copyInto(AFrom, fd);
-    ::close(fd);
-    const bool linked = copied && ::link(temp.constData(), to.constData()) == 0;
+    const bool linked = ::link(temp.constData(), to.constData()) == 0;
     ::unlink(temp.constData());
     if (!linked)
         return false;
@@ -228,13 +240,10 @@ bool QelCopyFileReplacing(const QString &AFrom, const QString &ATo)
 {
     if (AFrom.isEmpty() || ATo.isEmpty() || !QFileInfo(AFrom).isFile() || QFileInfo(ATo).isDir())
         return false;
-    int fd = -1;
-    const QByteArray temp = tempBeside(ATo, fd);
+    const QByteArray temp = copyBeside(AFrom, ATo);
     if (temp.isEmpty())
         return false;
-    const bool copied = copyInto(AFrom, fd);
-    const bool closed = ::close(fd) == 0;
-    if (copied && closed && ::rename(temp.constData(), encoded(ATo).constData()) == 0)
+    if (::rename(temp.constData(), encoded(ATo).constData()) == 0)
         return true;
     ::unlink(temp.constData());
     return false;
