@@ -103,6 +103,11 @@ public:
     {
         return FData->DefaultCon() ? FData->DefaultCon()->IdExt : QString();
     }
+    QString DatabaseSetting(const QString &AKey) const override
+    {
+        TStringIniFile *ini = FData->Ini();
+        return ini ? ini->ReadString(FData->DBName(), AKey, QString()) : QString();
+    }
     void StartTransaction(const QString &AQelConName) override { FData->StartTransaction(AQelConName); }
     void Commit(const QString &AQelConName) override { FData->Commit(AQelConName); }
     void Rollback(const QString &AQelConName) override { FData->Rollback(AQelConName); }

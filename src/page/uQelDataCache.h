@@ -89,6 +89,7 @@ public:
     // The logged-in user's administrator flag; the main window sets it from
     // RightIsAdmin.
     bool IsAdmin = false;
+    bool LoginIsAdmin() const override { return IsAdmin; }
 
     // The lower-cased group paths besides "user.admin" that make a user an
     // administrator ([SYS] AdminGroupPath of the settings file when set).

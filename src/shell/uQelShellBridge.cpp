@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include "uQelError.h"
 
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 TQelShellBridge::TQelShellBridge(TfrmMain *AMain) : FMain(AMain)
@@ -23,6 +25,7 @@ void TQelShellBridge::Register()
     QelSetShellServices(this);
     QelSetMessageBoxService(this);
     QelSetShellService(this);
+    QelSetFileDialogService(this);
 }
 
 void TQelShellBridge::Unregister()
@@ -33,6 +36,8 @@ void TQelShellBridge::Unregister()
         QelSetMessageBoxService(nullptr);
     if (QelShellService() == this)
         QelSetShellService(nullptr);
+    if (QelFileDialogService() == this)
+        QelSetFileDialogService(nullptr);
 }
 
 void TQelShellBridge::ShowError(const QString &AText)
@@ -43,6 +48,25 @@ void TQelShellBridge::ShowError(const QString &AText)
 void TQelShellBridge::NewTab(const QString &ACaption, const QString &ACommand, bool ADebug)
 {
     TQelClientTab::NewTab(ACaption, ACommand, ADebug);
+}
+
+IQelFileDialogService::TOutcome TQelShellBridge::ChooseFile(bool ASave, const QString &AFilter,
+                                                            const QString &ADefaultSuffix,
+                                                            QString &AFileName)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"offscreen" || platform == u"minimal")
+        return fdNoDisplay;
+    QFileDialog dialog(FMain);
+    dialog.setAcceptMode(ASave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(ASave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!AFilter.isEmpty())
+        dialog.setNameFilter(AFilter);
+    dialog.setDefaultSuffix(ADefaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return fdCancelled;
+    AFileName = dialog.selectedFiles().first();
+    return fdChosen;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // This file contains TQelShellBridge, the shell's answer to the services the
 // lower layers declare: the data module's main window, login dialog,
-// confirmation window and message box, and the interpreter's message box
-// and new client tabs. The main window registers one while it lives.
+// confirmation window and message box, and the interpreter's message box,
+// new client tabs and file dialogs. The main window registers one while it lives.
 #pragma once
 
 #include "uQelInterpreterServices.h"
@@ -13,7 +13,8 @@ class TfrmMain;
 
 class TQelShellBridge : public TQelShellServices,
                         public IQelMessageBoxService,
-                        public IQelShellService {
+                        public IQelShellService,
+                        public IQelFileDialogService {
 public:
     explicit TQelShellBridge(TfrmMain *AMain); // not owned
     // Registers the bridge with the data layer and the interpreter.
@@ -24,6 +25,10 @@ public:
     // The interpreter's services.
     void ShowError(const QString &AText) override;
     void NewTab(const QString &ACaption, const QString &ACommand, bool ADebug) override;
+    // Qt's open or save dialog over the main window; fdNoDisplay on the
+    // platforms without a screen ("offscreen", "minimal").
+    TOutcome ChooseFile(bool ASave, const QString &AFilter, const QString &ADefaultSuffix,
+                        QString &AFileName) override;
 
     // The login dialog's published values (uQelLoginResults.h).
     int LoginDbNumber() const override;

@@ -4,6 +4,7 @@
 #include "uQelCustomInterpreter.h"
 
 #include "uQelCoreCommands.h"
+#include "uQelDepthCount.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelPerformanceLog.h"
@@ -11,6 +12,7 @@
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 namespace {
@@ -96,8 +98,7 @@ void TQelCustomInterpreter::ExecuteCode(const QStringList &ACode)
 void TQelCustomInterpreter::RunWithEvents(const QString &AText)
 {
     TQelInterpreter &LRoot = *FInter;
-    ++LRoot.FRunDepth;
-    const auto countRun = qScopeGuard([&LRoot] { --LRoot.FRunDepth; });
+    const TQelDepthCount runDepth(LRoot.FRunDepth);
     if (LRoot.FRunDepth > TQelInterpreter::MaxRunDepth)
         LRoot.DoLog(QStringLiteral("E"),
                     QStringLiteral("commands nested deeper than %1 levels: ")
@@ -160,6 +161,23 @@ void TQelCustomInterpreter::InterpretCodeLine(const QString &ALine)
     }
 }
 
+namespace {
+
+// The debug-log copy of a line: the password of a "#zip_create" line shows
+// as "***".
+QString DebugCopy(const QString &ALine)
+{
+    if (!QelTrim(ALine).startsWith(QLatin1String("#zip_create"), Qt::CaseInsensitive))
+        return ALine;
+    static const QRegularExpression LPassword(QStringLiteral("(^|\\s)(pw=)(\"[^\"]*\"|\\S*)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString LCopy = ALine;
+    LCopy.replace(LPassword, QStringLiteral("\\1\\2***"));
+    return LCopy;
+}
+
+} // namespace
+
 void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
 {
     TQelInterpreter &LRoot = *FInter;
@@ -168,7 +186,7 @@ void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
         LLine += QStringLiteral("   ") + LRoot.GetCode(false);
     else if (LLine.contains(QLatin1String("$CODE$")))
         LLine += QStringLiteral("   ") + LRoot.GetCode(true);
-    LRoot.DebugLog(LLine);
+    LRoot.DebugLog(DebugCopy(LLine));
 
     const qsizetype LBlank = LLine.indexOf(u' ');
     if (LBlank <= 0) {

@@ -96,6 +96,9 @@ public:
     // The same for a text that came from data: functions a module marks
     // unsafe are not run; a "W" line names each, and its call stays as written.
     QString ReplaceFunctionsRestricted(const QString &AText);
+    // As ReplaceFunctions, without the debug-log trace of the replacement (a
+    // password parameter).
+    QString ReplaceFunctionsUntraced(const QString &AText);
     // ACommand: the name with "$"; AParams: already replaced.
     QString ReplaceFunction(const QString &ACommand, const QStringList &AParams);
     bool ParseBoolStatement(const QString &AStmnt);

@@ -3,6 +3,7 @@
 // modules in list order) and the interpreter's core functions.
 #include "uQelCustomInterpreter.h"
 
+#include "uQelDepthCount.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelTextRules.h"
@@ -203,9 +204,13 @@ QString TQelCustomInterpreter::ReplaceFunctions(const QString &AText)
 
 QString TQelCustomInterpreter::ReplaceFunctionsRestricted(const QString &AText)
 {
-    TQelInterpreter &LRoot = *FInter;
-    ++LRoot.FRestrictedDepth;
-    const auto leaveRestricted = qScopeGuard([&LRoot] { --LRoot.FRestrictedDepth; });
+    const TQelDepthCount restricted(FInter->FRestrictedDepth);
+    return ReplaceFunctionsAt(AText, 0);
+}
+
+QString TQelCustomInterpreter::ReplaceFunctionsUntraced(const QString &AText)
+{
+    const TQelDepthCount untraced(FInter->FUntracedDepth);
     return ReplaceFunctionsAt(AText, 0);
 }
 
@@ -276,7 +281,7 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(QStringView AText, int ADepth)
         LResult = LName;
 
     TQelInterpreter &LRoot = *FInter;
-    if (LResult != AText && LRoot.DebugLogWanted())
+    if (LResult != AText && LRoot.FUntracedDepth == 0 && LRoot.DebugLogWanted())
         LRoot.DebugLog(AText.toString() + QStringLiteral("     -----     ") + LResult);
     return LResult;
 }

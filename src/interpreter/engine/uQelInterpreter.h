@@ -93,6 +93,8 @@ public:
     // of "var", else OnNeedCommand; empty when that is not bound).
     void DoNeedCode(const QString &AName, QStringList &ACode);
     void DoModuleEvent(TQelInterpreterEvent AEvent, const QString &AText);
+    // True while a text from data is replaced (ReplaceFunctionsRestricted).
+    bool InTextFromData() const { return FRestrictedDepth > 0; }
     QString NeedInfo(const QString &AName, const QString &AParam);
     void DoCaption(const QString &ACaption);
     void DebugNodeIni(TStringIniFile *AIni);
@@ -161,4 +163,5 @@ private:
     void ReportLog(const QString &ALogType, const QString &AText);
     int FRunDepth = 0;
     int FRestrictedDepth = 0; // > 0 while a text from data is replaced
+    int FUntracedDepth = 0;   // > 0 while a secret is replaced (no trace)
 };

@@ -7,6 +7,7 @@ namespace {
 IQelMessageBoxService *GMessageBox = nullptr; // not owned
 IQelShellService *GShell = nullptr;           // not owned
 IQelQueryService *GQuery = nullptr;           // not owned
+IQelFileDialogService *GFileDialog = nullptr; // not owned
 } // namespace
 
 void QelSetMessageBoxService(IQelMessageBoxService *AService) { GMessageBox = AService; }
@@ -15,6 +16,8 @@ void QelSetShellService(IQelShellService *AService) { GShell = AService; }
 IQelShellService *QelShellService() { return GShell; }
 void QelSetQueryService(IQelQueryService *AService) { GQuery = AService; }
 IQelQueryService *QelQueryService() { return GQuery; }
+void QelSetFileDialogService(IQelFileDialogService *AService) { GFileDialog = AService; }
+IQelFileDialogService *QelFileDialogService() { return GFileDialog; }
 
 void QelShowErrorMessage(const QString &AText) noexcept
 {
@@ -40,4 +43,9 @@ void IQelQueryService::Commit(const QString &AQelConName)
 void IQelQueryService::Rollback(const QString &AQelConName)
 {
     throw EQelError(QStringLiteral("no transactions on the connection ") + AQelConName);
+}
+
+QString IQelQueryService::DatabaseSetting(const QString &) const
+{
+    return QString();
 }

@@ -1,6 +1,6 @@
 // This file contains the services the interpreter asks of the program around
-// it: the message box that shows an error to the user and the shell that
-// opens client tabs.  The shell implements and registers them at start-up;
+// it: the message box that shows an error to the user, the shell that opens
+// client tabs, the data module's queries and settings, and the file dialog.  The shell implements and registers them at start-up;
 // tests register recording ones.  Without a registered service the request
 // is dropped (a message then only reaches the log).
 #pragma once
@@ -40,12 +40,31 @@ public:
                                const QString &AValue) = 0;
     // The id-column suffix of the default connection.
     virtual QString DefaultIdExt() const = 0;
+    // The value of AKey in the settings section of the database chosen at
+    // login; the default: no settings file, the empty text.
+    virtual QString DatabaseSetting(const QString &AKey) const;
     // The main transaction of a connection ("" means "default"); each raises
     // with the driver's message, and for a connection that does not exist.
     // The defaults raise: a service without transactions.
     virtual void StartTransaction(const QString &AQelConName);
     virtual void Commit(const QString &AQelConName);
     virtual void Rollback(const QString &AQelConName);
+};
+
+// The open and save dialogs of the desktop ("$FILEDIALOG").
+class IQelFileDialogService {
+public:
+    enum TOutcome {
+        fdChosen,    // the user confirmed a file
+        fdCancelled, // the user cancelled
+        fdNoDisplay, // there is no display to show a dialog on
+    };
+    virtual ~IQelFileDialogService() = default;
+    // Shows the dialog modally.  AFilter is in Qt's form ("PDF (*.pdf);;All
+    // (*.*)", empty: none), ADefaultSuffix the extension a name without one
+    // gets.  AFileName (OUT) is the full name of the chosen file.
+    virtual TOutcome ChooseFile(bool ASave, const QString &AFilter, const QString &ADefaultSuffix,
+                                QString &AFileName) = 0;
 };
 
 // The registered services; nullptr when none is registered.  The caller keeps
@@ -56,6 +75,9 @@ void QelSetShellService(IQelShellService *AService);           // not owned
 IQelShellService *QelShellService();                          // not owned
 void QelSetQueryService(IQelQueryService *AService);           // not owned
 IQelQueryService *QelQueryService();                          // not owned
+// Without a file dialog service every dialog counts as cancelled.
+void QelSetFileDialogService(IQelFileDialogService *AService); // not owned
+IQelFileDialogService *QelFileDialogService();                // not owned
 
 // Shows the error through the registered message box service, if any; never
 // throws.

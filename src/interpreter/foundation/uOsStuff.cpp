@@ -177,23 +177,51 @@ TShellOpenPlan ShellOpenPlan(const QString &APath)
     return plan;
 }
 
+namespace {
+
+class TPlatformDesktop : public IQelDesktopService {
+public:
+    bool Run(const TShellOpenPlan &APlan) override
+    {
+        switch (APlan.Kind) {
+        case TShellOpenPlan::skNothing:
+            return true;
+        case TShellOpenPlan::skOpenUrl:
+            return QDesktopServices::openUrl(QUrl(APlan.Url));
+        case TShellOpenPlan::skStartProgram:
+            return QProcess::startDetached(APlan.Program, APlan.Arguments, APlan.WorkingFolder);
+        }
+        return false;
+    }
+};
+
+IQelDesktopService *GDesktop = nullptr; // not owned
+
+IQelDesktopService &desktop()
+{
+    static TPlatformDesktop platform;
+    return GDesktop ? *GDesktop : platform;
+}
+
+} // namespace
+
+void QelSetDesktopService(IQelDesktopService *AService)
+{
+    GDesktop = AService;
+}
+
 void ShellOpen(const QString &APath)
 {
-    const TShellOpenPlan plan = ShellOpenPlan(APath);
-    switch (plan.Kind) {
-    case TShellOpenPlan::skNothing:
-        break;
-    case TShellOpenPlan::skOpenUrl:
-        QDesktopServices::openUrl(QUrl(plan.Url));
-        break;
-    case TShellOpenPlan::skStartProgram:
-        ShellStartProgram(plan.Program, plan.Arguments);
-        break;
-    }
+    desktop().Run(ShellOpenPlan(APath));
 }
 
 bool ShellStartProgram(const QString &AProgram, const QStringList &AArguments,
                        const QString &AWorkingFolder)
 {
-    return QProcess::startDetached(AProgram, AArguments, AWorkingFolder);
+    TShellOpenPlan plan;
+    plan.Kind = TShellOpenPlan::skStartProgram;
+    plan.Program = AProgram;
+    plan.Arguments = AArguments;
+    plan.WorkingFolder = AWorkingFolder;
+    return desktop().Run(plan);
 }

@@ -63,7 +63,20 @@ struct TShellOpenPlan {
     QString Url;           // skOpenUrl: the address (a local file as file:// address)
     QString Program;       // skStartProgram: the program's absolute path
     QStringList Arguments; // skStartProgram: its arguments (none from ShellOpen)
+    QString WorkingFolder; // skStartProgram: its working folder (empty: ours)
 };
+
+// Carries out shell plans on the desktop.  The platform's one (the desktop
+// services, a detached process) serves unless another is set; tests set one
+// that records the plans.
+class IQelDesktopService {
+public:
+    virtual ~IQelDesktopService() = default;
+    // False when a program could not be started.
+    virtual bool Run(const TShellOpenPlan &APlan) = 0;
+};
+// nullptr puts the platform's service back.  The caller keeps ownership.
+void QelSetDesktopService(IQelDesktopService *AService); // not owned
 // The plan for APath: an empty path opens nothing; a text with an address
 // scheme ("https:", "mailto:", "file:" ...) opens as address; an executable
 // file starts as program; any other path (also a missing file) opens as
@@ -71,7 +84,7 @@ struct TShellOpenPlan {
 TShellOpenPlan ShellOpenPlan(const QString &APath);
 // Opens APath as the plan says; the outcome is not reported.
 void ShellOpen(const QString &APath);
-// Starts a program detached with an argument list and working folder;
-// false when it could not be started.
+// Starts a program detached with an argument list and working folder
+// (through the desktop service); false when it could not be started.
 bool ShellStartProgram(const QString &AProgram, const QStringList &AArguments,
                        const QString &AWorkingFolder = QString());

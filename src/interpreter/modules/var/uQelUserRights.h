@@ -21,6 +21,9 @@ public:
     virtual ~IQelUserRights() = default;
     // True while the user belongs to an administrator group.
     virtual bool RightIsAdmin() const = 0;
+    // True when the logged-in user is an administrator (the user switch
+    // changes only RightIsAdmin); by default the same as RightIsAdmin.
+    virtual bool LoginIsAdmin() const { return RightIsAdmin(); }
     // The user's group paths, lower-cased, in the order the groups were read.
     virtual QStringList UserGroups() const = 0;
 };

@@ -5,10 +5,17 @@
 #include "uQelDistance.h"
 #include "uQelNumberFunctions.h"
 #include "uQelTextFunctions.h"
+#include "uQelFileFunctions.h"
+#include "uQelHashFunctions.h"
+#include "uQelTestFunctions.h"
 
 #include <QHash>
 
 namespace {
+
+using F = TQelFileFunctions;
+using H = TQelHashFunctions;
+using T = TQelTestFunctions;
 
 // A row whose handler is not built yet has no synopsis either; the module
 // does not register it, so its name stays an unknown function.
@@ -24,17 +31,17 @@ const TQelFunctionRow<TQelVarModule> KRows[] = {
     {"$RIGHTUSERID", qffNone, "", nullptr}, // variables, lists
     {"$USERID", qffNone, "", nullptr}, // variables, lists
     {"$INI", qffNone, "", nullptr}, // variables, lists
-    {"$ADM", qffNone, "", nullptr}, // test
-    {"$RADM", qffNone, "", nullptr}, // test
+    {"$ADM", qffNone, "$ADM([YES], [NO])", &T::Adm}, // test
+    {"$RADM", qffNone, "$RADM([YES], [NO])", &T::Adm}, // test
     {"$INITEXT", qffNone, "", nullptr}, // variables, lists
-    {"$BASE64", qffNone, "", nullptr}, // hash, encoding
+    {"$BASE64", qffNone, "$BASE64(e|ef|d, TEXT)", &H::Base64}, // hash, encoding
     {"$CHR", qffNone, "$CHR(KEYWORD|CODE)", &TQelTextFunctions::Chr}, // text
     {"$COPY", qffNone, "$COPY(TEXT, START, [LENGTH])", &TQelTextFunctions::Copy}, // text
-    {"$CLIPBOARD", qffNone, "", nullptr}, // files, dialogs
-    {"$CONVERT", qffNone, "", nullptr}, // hash, encoding
+    {"$CLIPBOARD", qffUnsafe, "$CLIPBOARD()", &F::Clipboard}, // files, dialogs
+    {"$CONVERT", qffNone, "$CONVERT(KIND, TEXT)", &H::Convert}, // hash, encoding
     {"$EXEC", qffUnsafe, "", nullptr}, // variables, lists
-    {"$GUID", qffNone, "", nullptr}, // hash, encoding
-    {"$HASH", qffNone, "", nullptr}, // hash, encoding
+    {"$GUID", qffNone, "$GUID([NAME])", &H::Guid}, // hash, encoding
+    {"$HASH", qffNone, "$HASH(TEXT, ALGORITHM)", &H::Hash}, // hash, encoding
     {"$INVLOOKUP", qffNone, "", nullptr}, // variables, lists
     {"$INCLUDE", qffNone, "$INCLUDE(trail|trailci|lead|leadci, TEXT, PART)", &TQelTextFunctions::Include}, // text
     {"$LOOKUP", qffNone, "", nullptr}, // variables, lists
@@ -42,7 +49,7 @@ const TQelFunctionRow<TQelVarModule> KRows[] = {
     {"$LOWNOSPACE", qffNone, "$LOWNOSPACE(TEXT)", &TQelTextFunctions::LowNoSpace}, // text
     {"$NOCRLF", qffNone, "$NOCRLF(TEXT, [SEPARATOR])", &TQelTextFunctions::NoCrLf}, // text
     {"$NUMFMT", qffNone, "$NUMFMT(int|curr|curr4, VALUE)", &TQelNumberFunctions::NumFmt}, // number
-    {"$NVL", qffNone, "", nullptr}, // test
+    {"$NVL", qffNone, "$NVL(VALUE, ALTERNATIVE)", &T::Nvl}, // test
     {"$ONLYCHAR", qffNone, "$ONLYCHAR(TEXT, [charnum|low|upp|uml...|no191])", &TQelTextFunctions::OnlyChar}, // text
     {"$PAD", qffNone, "$PAD(TEXT, LENGTH, L|R, FILL, [CUT])", &TQelTextFunctions::Pad}, // text
     {"$SUBSTR", qffNone, "$SUBSTR(TEXT, START, [LENGTH])", &TQelTextFunctions::Copy}, // text
@@ -52,11 +59,11 @@ const TQelFunctionRow<TQelVarModule> KRows[] = {
     {"$TEXTCOMPARE", qffNone, "", nullptr}, // variables, lists
     {"$TRIM", qffNone, "$TRIM(TEXT, [l|r])", &TQelTextFunctions::Trim}, // text
     {"$UPP", qffNone, "$UPP(TEXT)", &TQelTextFunctions::Upp}, // text
-    {"$VT", qffNone, "", nullptr}, // test
+    {"$VT", qffNone, "$VT(VALUE, DEFAULT, KEY1, RESULT1, ...)", &T::Vt}, // test
     {"$VTVL", qffNone, "", nullptr}, // variables, lists
-    {"$VTRDB", qffNone, "", nullptr}, // test
-    {"$XR", qffNone, "", nullptr}, // hash, encoding
-    {"$XRR", qffNone, "", nullptr}, // hash, encoding
+    {"$VTRDB", qffNone, "$VTRDB(SETTING, VALUE1, RESULT1, ...)", &T::VtRdb}, // test
+    {"$XR", qffNone, "$XR(TEXT)", &H::Xr}, // hash, encoding
+    {"$XRR", qffNone, "$XRR(TEXT)", &H::Xrr}, // hash, encoding
     {"$ADRKORR", qffNone, "$ADRKORR(KIND, TEXT_A, TEXT_B, ...)", &TQelDistanceFunctions::AdrKorr}, // edit distance
     {"$DATECOMP", qffNone, "$DATECOMP(DATE1, DATE2, [<|<=|>|>=])", &TQelDateFunctions::DateComp}, // date
     {"$DEC", qffNone, "$DEC(NUMBER, [STEP])", &TQelNumberFunctions::IncDec}, // number
@@ -79,33 +86,33 @@ const TQelFunctionRow<TQelVarModule> KRows[] = {
     {"$NOWFMT", qffNone, "$NOWFMT(FORMAT)", &TQelDateFunctions::NowFmt}, // date
     {"$NOWMIN", qffNone, "$NOWMIN()", &TQelDateFunctions::NowMin}, // date
     {"$TODAY", qffNone, "$TODAY([FORMAT])", &TQelDateFunctions::Today}, // date
-    {"$BCALC", qffNone, "", nullptr}, // test
-    {"$BFMT", qffNone, "", nullptr}, // test
-    {"$BOOL", qffNone, "", nullptr}, // test
-    {"$EMPTY", qffNone, "", nullptr}, // test
-    {"$EMPTYVAR", qffNone, "", nullptr}, // test
+    {"$BCALC", qffNone, "$BCALC(and|or|xor, BOOL, BOOL, ...)", &T::BCalc}, // test
+    {"$BFMT", qffNone, "$BFMT(BOOL, [YES], [NO])", &T::BFmt}, // test
+    {"$BOOL", qffNone, "$BOOL(CONDITION)", &T::Bool}, // test
+    {"$EMPTY", qffNone, "$EMPTY(TEXT)", &T::Empty}, // test
+    {"$EMPTYVAR", qffNone, "$EMPTYVAR(NAME)", &T::EmptyVar}, // test
     {"$ISCURR", qffNone, "$ISCURR(TEXT)", &TQelNumberFunctions::IsNumber}, // number
     {"$ISDATE", qffNone, "$ISDATE(TEXT, [date|datetime])", &TQelDateFunctions::IsDate}, // date
     {"$ISINT", qffNone, "$ISINT(TEXT)", &TQelNumberFunctions::IsNumber}, // number
-    {"$IN", qffNone, "", nullptr}, // test
-    {"$INIC", qffNone, "", nullptr}, // test
-    {"$INVAR", qffNone, "", nullptr}, // test
-    {"$INICVAR", qffNone, "", nullptr}, // test
-    {"$INTMAX", qffNone, "", nullptr}, // test
-    {"$INTMIN", qffNone, "", nullptr}, // test
-    {"$NEMPTY", qffNone, "", nullptr}, // test
-    {"$NEMPTYVAR", qffNone, "", nullptr}, // test
-    {"$NUMBETWEEN", qffNone, "", nullptr}, // test
-    {"$DATEBETWEEN", qffNone, "", nullptr}, // test
+    {"$IN", qffNone, "$IN(VALUE, CANDIDATE, ...)", &T::In}, // test
+    {"$INIC", qffNone, "$INIC(VALUE, CANDIDATE, ...)", &T::In}, // test
+    {"$INVAR", qffNone, "$INVAR(NAME, CANDIDATE, ...)", &T::In}, // test
+    {"$INICVAR", qffNone, "$INICVAR(NAME, CANDIDATE, ...)", &T::In}, // test
+    {"$INTMAX", qffNone, "$INTMAX(INTEGER, MAXIMUM)", &T::IntLimit}, // test
+    {"$INTMIN", qffNone, "$INTMIN(INTEGER, MINIMUM)", &T::IntLimit}, // test
+    {"$NEMPTY", qffNone, "$NEMPTY(TEXT)", &T::Empty}, // test
+    {"$NEMPTYVAR", qffNone, "$NEMPTYVAR(NAME)", &T::EmptyVar}, // test
+    {"$NUMBETWEEN", qffNone, "$NUMBETWEEN(NUMBER, LOW, HIGH, [EXTRA, ...])", &T::Between}, // test
+    {"$DATEBETWEEN", qffNone, "$DATEBETWEEN(DATETIME, LOW, HIGH, [EXTRA, ...])", &T::Between}, // test
     {"$DATEMINREL", qffNone, "$DATEMINREL(DATETIME, DAYS)", &TQelDateFunctions::DateRel}, // date
     {"$DATEMAXREL", qffNone, "$DATEMAXREL(DATETIME, DAYS)", &TQelDateFunctions::DateRel}, // date
-    {"$NOT", qffNone, "", nullptr}, // test
-    {"$REGEX", qffNone, "", nullptr}, // test
+    {"$NOT", qffNone, "$NOT(BOOL)", &T::Not}, // test
+    {"$REGEX", qffNone, "$REGEX(TEXT, PATTERN)", &T::Regex}, // test
     {"$TEXT_HASLINE", qffNone, "", nullptr}, // variables, lists
-    {"$VIBAN", qffNone, "", nullptr}, // test
-    {"$DIR", qffNone, "", nullptr}, // files, dialogs
-    {"$FILEDIALOG", qffNone, "", nullptr}, // files, dialogs
-    {"$FILEINFO", qffNone, "", nullptr}, // files, dialogs
+    {"$VIBAN", qffNone, "$VIBAN(IBAN)", &T::VIban}, // test
+    {"$DIR", qffNone, "$DIR(KEYWORD)", &F::Dir}, // files, dialogs
+    {"$FILEDIALOG", qffUnsafe, "$FILEDIALOG([save], [FILTER], [EXTENSION])", &F::FileDialog}, // files, dialogs
+    {"$FILEINFO", qffNone, "$FILEINFO(FILE, size|size_point|size_auto|size_kb|date|date_yyyy|datetime|datetime_yyyy|exists)", &F::FileInfo}, // files, dialogs
     {"$CLRDEADLINE_YR", qffNone, "$CLRDEADLINE_YR(DEADLINE, H|T|M|G|Y|DATE, WARNING_DAYS)", &TQelDateFunctions::ClrDeadline}, // date
 };
 

@@ -2,6 +2,7 @@
 // operations and its table of command words.
 #include "uQelVarModule.h"
 
+#include "uQelFileCommands.h"
 #include "uQelTextListCommands.h"
 #include "uQelUserRights.h"
 #include "uQelVarCommands.h"
@@ -11,11 +12,12 @@ namespace {
 
 using T = TQelTextListCommands;
 using V = TQelVarCommands;
+using F = TQelFileCommands;
 using TVarWord = TQelWordRow<TQelVarModule>;
 
 // The command words in the order they are tested.  Families not built yet
 // (ini lists, command and code buffers except their clearing, CSV and
-// separated lines, loops, files, the document check) take no words, so their
+// separated lines, loops, the document check) take no words, so their
 // lines end as unknown procedures.
 const TVarWord KWords[] = {
     {"#text_clearall", wkExact, "#text_clearall", [](TQelVarModule &M, int) { T::TextClearAll(M); }},
@@ -65,6 +67,16 @@ const TVarWord KWords[] = {
     {"#gvar_log", wkExact, "#gvar_log", [](TQelVarModule &M, int) { V::Log(M, V::vtGlobal); }},
     {"#rights", wkExact, "#rights n=NAME r_GROUPPATH=r|w ...", [](TQelVarModule &M, int) { V::Rights(M); }},
     {"#rights_clear", wkExact, "#rights_clear", [](TQelVarModule &M, int) { V::RightsClear(M); }},
+    {"#dir_proc", wkExact, "#dir_proc dn=FOLDER [fn=MASK] cmd=COMMAND [n=NAME] [ndone=NAME] [done=FOLDER] [error=FOLDER]", &F::DirProc},
+    {"#dir_force", wkExact, "#dir_force n=FOLDER", &F::DirForce},
+    {"#batchexec", wkExact, "#batchexec n=LIST [clr=Y|N]", &F::BatchExec},
+    {"#openfile", wkExact, "#openfile fn=FILE", &F::OpenFile},
+    {"#file_open", wkExact, "#file_open fn=FILE", &F::OpenFile},
+    {"#clipboard", wkExact, "#clipboard z=TEXT", &F::Clipboard},
+    {"#file_op", wkExact, "#file_op y=cd|rd|df|rf|cf|fd fn=TARGET [on=SOURCE] n=TARGET [cnd=CONDITION]", &F::FileOp},
+    {"#file_search", wkExact, "#file_search [n=LIST] fn=PATH/MASK [y=ATTRIBUTES] [all=Y|N] [clr=Y|N] [cnd=CONDITION]", &F::FileSearch},
+    {"#file_wait", wkExact, "#file_wait fn=PATH/MASK [y=ATTRIBUTES] [sleep=MS] [to=MS] [cmd=COMMAND] [cmdto=COMMAND] [cnd=CONDITION]", &F::FileWait},
+    {"#zip_create", wkExact, "#zip_create fn=ARCHIVE [dir=FOLDER] [pw=PASSWORD] [pwc=Y|N] [list=LIST | cnt=N fn1=FILE ...] [cnd=CONDITION]", &F::ZipCreate},
 };
 
 } // namespace

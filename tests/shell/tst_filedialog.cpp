@@ -1,0 +1,28 @@
+// The shell's file dialog service for "$FILEDIALOG": registered with the
+// bridge, and without a screen (the offscreen platform of the tests) it
+// reports that there is no display instead of waiting for a user.
+#include "uQelInterpreterModuleList.h"
+#include "uQelShellBridge.h"
+#include "uQslTestSupport.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+TEST(ShellFileDialog, NoDisplayOffscreenAndRegisteredByTheBridge)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+    TQelShellBridge bridge(nullptr);
+    QString chosen = "unchanged";
+    EXPECT_EQ(bridge.ChooseFile(true, "PDF (*.pdf)", "pdf", chosen), IQelFileDialogService::fdNoDisplay);
+    EXPECT_EQ(chosen, "unchanged");
+
+    bridge.Register();
+    EXPECT_EQ(QelFileDialogService(), &bridge);
+    {
+        qeltest::QslRoot root;
+        EXPECT_EQ(root.run("#logi [$FILEDIALOG(save,PDF|*.pdf,pdf)]"), "");
+        EXPECT_EQ(root.Log->dump(), "W\t$FILEDIALOG - no display\nI\t[abort]\n");
+    }
+    bridge.Unregister();
+    EXPECT_EQ(QelFileDialogService(), nullptr);
+}
