@@ -55,8 +55,14 @@ class TParseOnlyModule : public TQelInterpreterCustomModule {
 public:
     TParseOnlyModule()
     {
-        RegisterFunction(QStringLiteral("$REGEX"), [](const QStringList &) { return QString(); });
-        RegisterFunction(QStringLiteral("$HASH"), [](const QStringList &) { return QString(); });
+        static const auto empty = [](TParseOnlyModule &, const QString &, const QStringList &) {
+            return QString();
+        };
+        static const TQelFunctionRow<TParseOnlyModule> rows[] = {
+            {"$REGEX", qffNone, "$REGEX()", empty},
+            {"$HASH", qffNone, "$HASH()", empty},
+        };
+        RegisterFunctions(rows);
     }
 };
 
