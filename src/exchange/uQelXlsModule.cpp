@@ -176,10 +176,20 @@ void TQelXlsModule::SetCellBorders(int AColumn, TQelXlsBorder ATop, TQelXlsBorde
     SetCellStyle(AColumn, style);
 }
 
+// The columns the span covers get empty cells, so that the next appended
+// cell follows the span and a cell's index stays its column.
 void TQelXlsModule::SetCellSpan(int AColumn, int AColumns, int ARows)
 {
     RowCell(AColumn); // the cell must exist
-    CurrentSheet()->SetSpan(FRowIndex, AColumn, TQelXlsSpan{AColumns, ARows});
+    TQelXlsSheet &sheet = *CurrentSheet();
+    sheet.SetSpan(FRowIndex, AColumn, TQelXlsSpan{AColumns, ARows});
+    const auto span = sheet.Spans().find({FRowIndex, AColumn});
+    if (span == sheet.Spans().end())
+        return;
+    TQelXlsRow &row = *CurrentRow();
+    const size_t end = size_t(AColumn + span->second.Columns);
+    if (row.Cells.size() < end)
+        row.Cells.resize(end);
 }
 
 void TQelXlsModule::SetCellWidth(int AColumn, double APixels)

@@ -65,7 +65,8 @@ public:
     void SetCellBackground(int AColumn, TColor AColor);
     void SetCellBorders(int AColumn, TQelXlsBorder ATop, TQelXlsBorder ALeft,
                         TQelXlsBorder ARight, TQelXlsBorder ABottom);
-    // The cell spans AColumns columns and ARows rows from the current row.
+    // The cell spans AColumns columns and ARows rows from the current row;
+    // the row gets empty cells up to the span's last column.
     void SetCellSpan(int AColumn, int AColumns, int ARows = 1);
     // The width of the cell's column, in pixels.
     void SetCellWidth(int AColumn, double APixels);

@@ -70,7 +70,7 @@ lxw_color_t rgb(quint32 AColor)
 {
     const lxw_color_t color =
         ((AColor & 0xFF) << 16) | (AColor & 0xFF00) | ((AColor >> 16) & 0xFF);
-    return color == 0 ? LXW_COLOR_BLACK : color;
+    return color == 0 ? lxw_color_t(LXW_COLOR_BLACK) : color;
 }
 
 // The borders are in the file format's order, which libxlsxwriter keeps.
