@@ -111,29 +111,34 @@ QString TQelXlsWorkbook::SheetTitle(const QString &ATitle) const
     return title;
 }
 
+namespace {
+
+// The index of AValue in the table, appended when it is new.
+template <class T>
+quint32 intern(std::vector<T> &ATable, QHash<T, quint32> &AIndex, const T &AValue)
+{
+    const auto it = AIndex.constFind(AValue);
+    if (it != AIndex.constEnd())
+        return *it;
+    const quint32 index = quint32(ATable.size());
+    ATable.push_back(AValue);
+    AIndex.insert(AValue, index);
+    return index;
+}
+
+} // namespace
+
 quint32 TQelXlsWorkbook::InternText(const QString &AText)
 {
     if (AText.size() > KXlsMaxTextLength)
         throw EQelError(
             QStringLiteral("a cell holds at most %1 characters of text").arg(KXlsMaxTextLength));
-    const auto it = FTextIndex.constFind(AText);
-    if (it != FTextIndex.constEnd())
-        return *it;
-    const quint32 index = quint32(FTexts.size());
-    FTexts.push_back(AText);
-    FTextIndex.insert(AText, index);
-    return index;
+    return intern(FTexts, FTextIndex, AText);
 }
 
 quint32 TQelXlsWorkbook::InternStyle(const TQelXlsStyle &AStyle)
 {
-    const auto it = FStyleIndex.constFind(AStyle);
-    if (it != FStyleIndex.constEnd())
-        return *it;
-    const quint32 index = quint32(FStyles.size());
-    FStyles.push_back(AStyle);
-    FStyleIndex.insert(AStyle, index);
-    return index;
+    return intern(FStyles, FStyleIndex, AStyle);
 }
 
 namespace {
