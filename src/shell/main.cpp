@@ -11,6 +11,8 @@
 #include "uQelDataCache.h"
 #include "uQelDataLayer.h"
 #include "uQelDataModules.h"
+#include "uQelExchangeDesktop.h"
+#include "uQelExchangeModules.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreterModules.h"
 #include "uQelPerformanceLog.h"
@@ -33,6 +35,8 @@ int main(int argc, char **argv)
     // interpreter (the data cache's) is made.
     QelRegisterInterpreterModules();
     QelRegisterDataModules();
+    QelRegisterExchangeModules();
+    QelRegisterExchangeDesktop();
     int result = 0;
     {
         // The process-wide objects before any window: the performance-log

@@ -20,6 +20,7 @@
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelDataModules.h"
+#include "uQelExchangeModules.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterModules.h"
 #include "uQelShellServices.h"
@@ -160,6 +161,7 @@ int main(int argc, char **argv)
     QApplication LApp(argc, argv);
     QelRegisterInterpreterModules();
     QelRegisterDataModules();
+    QelRegisterExchangeModules();
     TOptions LOptions;
     if (!ReadOptions(QCoreApplication::arguments(), LOptions)) {
         std::fprintf(stderr, "usage: qslrun [--ini FILE [--user NAME --password PW]] FILE"

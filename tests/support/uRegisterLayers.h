@@ -10,6 +10,9 @@
 #ifdef QEL_LAYER_DATA
 #include "uQelDataModules.h"
 #endif
+#ifdef QEL_LAYER_EXCHANGE
+#include "uQelExchangeModules.h"
+#endif
 
 inline void QelRegisterLinkedLayers()
 {
@@ -18,5 +21,8 @@ inline void QelRegisterLinkedLayers()
 #endif
 #ifdef QEL_LAYER_DATA
     QelRegisterDataModules();
+#endif
+#ifdef QEL_LAYER_EXCHANGE
+    QelRegisterExchangeModules();
 #endif
 }

@@ -49,9 +49,10 @@ int writeAll(int AFd, const QByteArray &ABytes)
     return 0;
 }
 
-} // namespace
-
-void QelWriteFileAtomic(const QString &AFileName, const QByteArray &ABytes)
+// The temporary file beside the target: created empty with the old file's
+// permissions (else the usual ones); answers its descriptor and fills
+// ATarget and ATemp (OUT).
+int createTemp(const QString &AFileName, QByteArray &ATarget, QByteArray &ATemp)
 {
     if (AFileName.isEmpty())
         throw EQelError(QStringLiteral("Cannot create file \"\". No file name given"));
@@ -60,33 +61,70 @@ void QelWriteFileAtomic(const QString &AFileName, const QByteArray &ABytes)
         info = QFileInfo(info.symLinkTarget());
     if (info.isDir())
         fail(AFileName, EISDIR);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    ATarget = QFile::encodeName(info.absoluteFilePath());
+    ATemp = ATarget + ".XXXXXX";
+    const int fd = ::mkstemp(ATemp.data());
     if (fd < 0)
         fail(AFileName, errno);
 
-    // The new file gets the old one's permissions (else the usual ones).
     struct stat old {};
-    if (::stat(target.constData(), &old) == 0) {
+    if (::stat(ATarget.constData(), &old) == 0) {
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
+    return fd;
+}
 
-    int error = writeAll(fd, ABytes);
-    if (error == 0 && ::fsync(fd) != 0)
+// Flushes and closes the descriptor and renames the temporary file over the
+// target; on any failure removes it and raises naming the file.  AError is
+// the errno of an earlier failure (0: none).
+void commitTemp(const QString &AFileName, int AFd, const QByteArray &ATarget,
+                const QByteArray &ATemp, int AError)
+{
+    int error = AError;
+    if (error == 0 && ::fsync(AFd) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
+    if (::close(AFd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temp.constData(), target.constData()) != 0)
+    if (error == 0 && ::rename(ATemp.constData(), ATarget.constData()) != 0)
         error = errno;
     if (error != 0) {
+        ::unlink(ATemp.constData());
+        fail(AFileName, error);
+    }
+}
+
+} // namespace
+
+void QelWriteFileAtomic(const QString &AFileName, const QByteArray &ABytes)
+{
+    QByteArray target, temp;
+    const int fd = createTemp(AFileName, target, temp);
+    commitTemp(AFileName, fd, target, temp, writeAll(fd, ABytes));
+}
+
+void QelWriteFileAtomicWith(const QString &AFileName,
+                            const std::function<void(const QString &ATempName)> &AWrite)
+{
+    QByteArray target, temp;
+    int fd = createTemp(AFileName, target, temp);
+    ::close(fd);
+    try {
+        AWrite(QFile::decodeName(temp));
+    } catch (...) {
+        ::unlink(temp.constData());
+        throw;
+    }
+    fd = ::open(temp.constData(), O_RDONLY);
+    if (fd < 0) {
+        const int error = errno;
         ::unlink(temp.constData());
         fail(AFileName, error);
     }
+    commitTemp(AFileName, fd, target, temp, 0);
 }
 
 void QelIgnoreFileSizeSignal()

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // Writes ABytes as the file AFileName, replacing it atomically.  Raises
 // EQelError naming the file when the file cannot be created or written; the
@@ -16,3 +17,10 @@ void QelWriteFileAtomic(const QString &AFileName, const QByteArray &ABytes);
 // limit fails with an error instead of killing the program. The programs
 // call it first thing in main.
 void QelIgnoreFileSizeSignal();
+// The same for a file that a library writes by name: AWrite writes the whole
+// file under the temporary name it is given (in AFileName's folder) and
+// raises on failure; the file is then flushed to the disk and renamed over
+// AFileName.  When AWrite raises, its error passes on and the temporary
+// file is removed; AFileName stays as it was.
+void QelWriteFileAtomicWith(const QString &AFileName,
+                            const std::function<void(const QString &ATempName)> &AWrite);

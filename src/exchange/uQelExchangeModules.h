@@ -1,0 +1,6 @@
+// This file contains the registration of the exchange layer's interpreter
+// modules ("xls").  Every program that links the exchange library calls it
+// once at start-up, before the first root interpreter is made.
+#pragma once
+
+void QelRegisterExchangeModules();

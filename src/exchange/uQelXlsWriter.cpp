@@ -1,0 +1,240 @@
+// This file contains QelSaveXlsx (see uQelXlsWriter.h).
+#include "uQelXlsWriter.h"
+
+#include "uQelAtomicFile.h"
+#include "uQelError.h"
+#include "uQelXlsWorkbook.h"
+
+#include <QFile>
+#include <vector>
+#include <xlsxwriter.h>
+
+namespace {
+
+const char *numberFormat(TQelXlsNumberFormat AFormat)
+{
+    switch (AFormat) {
+    case xnCurr:
+        return "0.00";
+    case xnCurr4:
+        return "0.0000";
+    case xnInt:
+        return "0";
+    case xnDate:
+        return "dd.mm.yyyy";
+    case xnDateMin:
+        return "dd.mm.yyyy hh:mm";
+    case xnDateSek:
+        return "dd.mm.yyyy hh:mm:ss";
+    case xnNone:
+        break;
+    }
+    return nullptr;
+}
+
+uint8_t alignment(TQelXlsHAlign AAlign)
+{
+    switch (AAlign) {
+    case xhLeft:
+        return LXW_ALIGN_LEFT;
+    case xhCenter:
+        return LXW_ALIGN_CENTER;
+    case xhRight:
+        return LXW_ALIGN_RIGHT;
+    case xhJustify:
+        return LXW_ALIGN_JUSTIFY;
+    case xhGeneral:
+        break;
+    }
+    return LXW_ALIGN_NONE;
+}
+
+uint8_t verticalAlignment(TQelXlsVAlign AAlign)
+{
+    switch (AAlign) {
+    case xvTop:
+        return LXW_ALIGN_VERTICAL_TOP;
+    case xvCenter:
+        return LXW_ALIGN_VERTICAL_CENTER;
+    case xvBottom:
+        return LXW_ALIGN_VERTICAL_BOTTOM;
+    case xvDefault:
+        break;
+    }
+    return LXW_ALIGN_NONE;
+}
+
+// The program's colour (red in the low byte) as RGB; libxlsxwriter takes
+// 0 for "no colour" and has its own value for black.
+lxw_color_t rgb(quint32 AColor)
+{
+    const lxw_color_t color =
+        ((AColor & 0xFF) << 16) | (AColor & 0xFF00) | ((AColor >> 16) & 0xFF);
+    return color == 0 ? lxw_color_t(LXW_COLOR_BLACK) : color;
+}
+
+// The borders are in the file format's order, which libxlsxwriter keeps.
+static_assert(int(xbSlantDashDot) == int(LXW_BORDER_SLANT_DASH_DOT));
+
+// One save: the libxlsxwriter workbook and the formats of the model's styles.
+class TXlsxSave {
+public:
+    TXlsxSave(const TQelXlsWorkbook &AModel, const QString &AFileName, const QString &ATempName)
+        : FModel(AModel), FFileName(AFileName), FFormats(size_t(AModel.StyleCount()), nullptr)
+    {
+        FBook = workbook_new(QFile::encodeName(ATempName).constData());
+        if (!FBook)
+            Fail(QStringLiteral("the workbook cannot be created"));
+    }
+    ~TXlsxSave()
+    {
+        if (FBook)
+            workbook_close(FBook); // only after a failure; the file is removed
+    }
+    TXlsxSave(const TXlsxSave &) = delete;
+    TXlsxSave &operator=(const TXlsxSave &) = delete;
+
+    void Run()
+    {
+        for (int i = 0; i < FModel.SheetCount(); ++i)
+            WriteSheet(FModel.Sheet(i));
+        const lxw_error error = workbook_close(std::exchange(FBook, nullptr));
+        Check(error);
+    }
+
+private:
+    [[noreturn]] void Fail(const QString &AText) const
+    {
+        throw EQelError(QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, AText));
+    }
+    void Check(lxw_error AError) const
+    {
+        if (AError != LXW_NO_ERROR)
+            Fail(QString::fromUtf8(lxw_strerror(AError)));
+    }
+
+    lxw_format *Format(quint32 AStyle)
+    {
+        if (AStyle == 0)
+            return nullptr;
+        lxw_format *&format = FFormats[AStyle];
+        if (!format)
+            format = MakeFormat(FModel.Style(AStyle));
+        return format;
+    }
+
+    lxw_format *MakeFormat(const TQelXlsStyle &AStyle)
+    {
+        lxw_format *format = workbook_add_format(FBook);
+        if (const char *pattern = numberFormat(AStyle.NumberFormat))
+            format_set_num_format(format, pattern);
+        if (AStyle.HAlign != xhGeneral)
+            format_set_align(format, alignment(AStyle.HAlign));
+        if (AStyle.VAlign != xvDefault)
+            format_set_align(format, verticalAlignment(AStyle.VAlign));
+        if (AStyle.Background != KXlsNoColor)
+            format_set_bg_color(format, rgb(AStyle.Background));
+        if (AStyle.FontColor != KXlsNoColor)
+            format_set_font_color(format, rgb(AStyle.FontColor));
+        if (AStyle.FontStyle & xfBold)
+            format_set_bold(format);
+        if (AStyle.FontStyle & xfItalic)
+            format_set_italic(format);
+        if (AStyle.FontStyle & xfUnderline)
+            format_set_underline(format, LXW_UNDERLINE_SINGLE);
+        if (AStyle.FontStyle & xfStrikeOut)
+            format_set_font_strikeout(format);
+        format_set_top(format, AStyle.Borders[xsTop]);
+        format_set_left(format, AStyle.Borders[xsLeft]);
+        format_set_right(format, AStyle.Borders[xsRight]);
+        format_set_bottom(format, AStyle.Borders[xsBottom]);
+        return format;
+    }
+
+    void WriteSheet(const TQelXlsSheet &ASheet)
+    {
+        lxw_worksheet *sheet =
+            workbook_add_worksheet(FBook, ASheet.Title().toUtf8().constData());
+        if (!sheet)
+            Fail(QStringLiteral("the sheet title \"%1\" is refused").arg(ASheet.Title()));
+        if (ASheet.FreezeRows() > 0 || ASheet.FreezeColumns() > 0)
+            worksheet_freeze_panes(sheet, lxw_row_t(ASheet.FreezeRows()),
+                                   lxw_col_t(ASheet.FreezeColumns()));
+        for (const auto &[column, pixels] : ASheet.ColumnWidths())
+            Check(worksheet_set_column_pixels(sheet, lxw_col_t(column), lxw_col_t(column),
+                                              uint32_t(qMax(0.0, pixels) + 0.5), nullptr));
+        const auto &spans = ASheet.Spans();
+        auto span = spans.begin();
+        const std::vector<TQelXlsRow> &rows = ASheet.Rows();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const TQelXlsRow &row = rows[r];
+            if (row.Height >= 0)
+                Check(worksheet_set_row(sheet, lxw_row_t(r), row.Height, nullptr));
+            for (size_t c = 0; c < row.Cells.size(); ++c) {
+                while (span != spans.end() && span->first < std::pair(int(r), int(c)))
+                    WriteSpan(sheet, span++, nullptr);
+                if (span != spans.end() && span->first == std::pair(int(r), int(c)))
+                    WriteSpan(sheet, span++, &row.Cells[c]);
+                WriteCell(sheet, lxw_row_t(r), lxw_col_t(c), row.Cells[c]);
+            }
+        }
+        while (span != spans.end())
+            WriteSpan(sheet, span++, nullptr);
+    }
+
+    // A merged range; its format is that of its first cell (none without one).
+    void WriteSpan(lxw_worksheet *ASheet,
+                   std::map<std::pair<int, int>, TQelXlsSpan>::const_iterator ASpan,
+                   const TQelXlsCell *AFirstCell)
+    {
+        const auto [row, column] = ASpan->first;
+        Check(worksheet_merge_range(ASheet, lxw_row_t(row), lxw_col_t(column),
+                                    lxw_row_t(row + ASpan->second.Rows - 1),
+                                    lxw_col_t(column + ASpan->second.Columns - 1), "",
+                                    AFirstCell ? Format(AFirstCell->Style) : nullptr));
+    }
+
+    void WriteCell(lxw_worksheet *ASheet, lxw_row_t ARow, lxw_col_t ACol, const TQelXlsCell &ACell)
+    {
+        lxw_format *format = Format(ACell.Style);
+        switch (ACell.Kind) {
+        case xkEmpty:
+            if (format)
+                Check(worksheet_write_blank(ASheet, ARow, ACol, format));
+            return;
+        case xkText:
+            Check(worksheet_write_string(ASheet, ARow, ACol,
+                                         FModel.Text(quint32(ACell.Value)).toUtf8().constData(),
+                                         format));
+            return;
+        case xkNumber:
+            Check(worksheet_write_number(ASheet, ARow, ACol, ACell.Value, format));
+            return;
+        case xkDate:
+        case xkDateTime:
+            Check(worksheet_write_number(ASheet, ARow, ACol, XlsSerialFromDayCount(ACell.Value),
+                                         format));
+            return;
+        case xkFormula:
+            Check(worksheet_write_formula(ASheet, ARow, ACol,
+                                          FModel.Text(quint32(ACell.Value)).toUtf8().constData(),
+                                          format));
+            return;
+        }
+    }
+
+    const TQelXlsWorkbook &FModel;
+    QString FFileName;
+    lxw_workbook *FBook = nullptr;       // owned until closed
+    std::vector<lxw_format *> FFormats;  // by style; owned by FBook
+};
+
+} // namespace
+
+void QelSaveXlsx(const TQelXlsWorkbook &AWorkbook, const QString &AFileName)
+{
+    QelWriteFileAtomicWith(AFileName, [&](const QString &ATempName) {
+        TXlsxSave save(AWorkbook, AFileName, ATempName);
+        save.Run();
+    });
+}
