@@ -1,35 +1,53 @@
-// This file contains the registry of the exchange services (see
-// uQelExchangeServices.h).
+// This file contains the exchange modules' dialogs and document opening
+// (see uQelExchangeServices.h).
 #include "uQelExchangeServices.h"
+
+#include "uOsStuff.h"
+#include "uQelInterpreterServices.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
-IQelFileDialogService *GFileDialogService = nullptr;     // not owned
-IQelDocumentOpenService *GDocumentOpenService = nullptr; // not owned
+// The first extension of a filter ("xlsx" of "Excel workbook (*.xlsx)").
+QString filterExtension(const QString &AFilter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(AFilter).captured(1);
+}
+
+// The dialog through the registered service; empty unless a file was chosen.
+QString chooseFile(bool ASave, const QString &AFilter, const QString &AProposed)
+{
+    IQelFileDialogService *dialog = QelFileDialogService();
+    if (!dialog)
+        return QString();
+    QString name = AProposed;
+    if (dialog->ChooseFile(ASave, AFilter, filterExtension(AFilter), name) !=
+        IQelFileDialogService::fdChosen)
+        return QString();
+    return name;
+}
 
 } // namespace
 
-void QelSetFileDialogService(IQelFileDialogService *AService) { GFileDialogService = AService; }
-IQelFileDialogService *QelFileDialogService() { return GFileDialogService; }
-void QelSetDocumentOpenService(IQelDocumentOpenService *AService)
-{
-    GDocumentOpenService = AService;
-}
-IQelDocumentOpenService *QelDocumentOpenService() { return GDocumentOpenService; }
-
 QString QelSaveFileDialog(const QString &AProposedName, const QString &AFilter)
 {
-    return GFileDialogService ? GFileDialogService->SaveFileName(AProposedName, AFilter)
-                              : QString();
+    const QString extension = filterExtension(AFilter);
+    QString name = chooseFile(
+        true, AFilter, extension.isEmpty() ? AProposedName : AProposedName + u'.' + extension);
+    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty() && !extension.isEmpty())
+        name += u'.' + extension;
+    return name;
 }
 
 QString QelOpenFileDialog(const QString &AFilter)
 {
-    return GFileDialogService ? GFileDialogService->OpenFileName(AFilter) : QString();
+    return chooseFile(false, AFilter, QString());
 }
 
 void QelOpenDocument(const QString &AFileName)
 {
-    if (GDocumentOpenService)
-        GDocumentOpenService->OpenDocument(AFileName);
+    ShellOpen(AFileName);
 }

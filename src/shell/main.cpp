@@ -11,7 +11,6 @@
 #include "uQelDataCache.h"
 #include "uQelDataLayer.h"
 #include "uQelDataModules.h"
-#include "uQelExchangeDesktop.h"
 #include "uQelExchangeModules.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreterModules.h"
@@ -36,7 +35,6 @@ int main(int argc, char **argv)
     QelRegisterInterpreterModules();
     QelRegisterDataModules();
     QelRegisterExchangeModules();
-    QelRegisterExchangeDesktop();
     int result = 0;
     {
         // The process-wide objects before any window: the performance-log

@@ -63,6 +63,8 @@ IQelFileDialogService::TOutcome TQelShellBridge::ChooseFile(bool ASave, const QS
     if (!AFilter.isEmpty())
         dialog.setNameFilter(AFilter);
     dialog.setDefaultSuffix(ADefaultSuffix);
+    if (!AFileName.isEmpty())
+        dialog.selectFile(AFileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return fdCancelled;
     AFileName = dialog.selectedFiles().first();

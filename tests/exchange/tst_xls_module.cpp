@@ -3,7 +3,9 @@
 // operations the page exports and the reports use.
 #include "uQStringPrint.h"
 #include "uQelError.h"
+#include "uOsStuff.h"
 #include "uQelExchangeServices.h"
+#include "uQelInterpreterServices.h"
 #include "uQelInterpreter.h"
 #include "uQelXlsModule.h"
 #include "uQslTestSupport.h"
@@ -12,37 +14,43 @@
 
 #include <QDir>
 #include <csignal>
+#include <QFileInfo>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace {
 
 // Answers the file names it was given and records every call.
-class TRecordingServices : public IQelFileDialogService, public IQelDocumentOpenService {
+class TRecordingServices : public IQelFileDialogService, public IQelDesktopService {
 public:
     TRecordingServices()
     {
         QelSetFileDialogService(this);
-        QelSetDocumentOpenService(this);
+        QelSetDesktopService(this);
     }
     ~TRecordingServices() override
     {
         QelSetFileDialogService(nullptr);
-        QelSetDocumentOpenService(nullptr);
+        QelSetDesktopService(nullptr);
     }
-    QString SaveFileName(const QString &AProposedName, const QString &AFilter) override
+    TOutcome ChooseFile(bool ASave, const QString &AFilter, const QString &,
+                        QString &AFileName) override
     {
-        Calls << QStringLiteral("save ") + AProposedName + u' ' + AFilter;
-        return SaveAnswer;
+        if (ASave) {
+            Calls << QStringLiteral("save ") + QFileInfo(AFileName).completeBaseName() + u' ' +
+                         AFilter;
+            AFileName = SaveAnswer;
+        } else {
+            Calls << QStringLiteral("open dialog ") + AFilter;
+            AFileName = OpenAnswer;
+        }
+        return AFileName.isEmpty() ? fdCancelled : fdChosen;
     }
-    QString OpenFileName(const QString &AFilter) override
+    bool Run(const TShellOpenPlan &APlan) override
     {
-        Calls << QStringLiteral("open dialog ") + AFilter;
-        return OpenAnswer;
-    }
-    void OpenDocument(const QString &AFileName) override
-    {
-        Calls << QStringLiteral("open ") + AFileName;
+        Calls << QStringLiteral("open ") + QUrl(APlan.Url).toLocalFile();
+        return true;
     }
     QString SaveAnswer;
     QString OpenAnswer;

@@ -62,7 +62,8 @@ public:
     virtual ~IQelFileDialogService() = default;
     // Shows the dialog modally.  AFilter is in Qt's form ("PDF (*.pdf);;All
     // (*.*)", empty: none), ADefaultSuffix the extension a name without one
-    // gets.  AFileName (OUT) is the full name of the chosen file.
+    // gets.  AFileName comes in as the proposed name (may be empty) and goes
+    // out as the full name of the chosen file.
     virtual TOutcome ChooseFile(bool ASave, const QString &AFilter, const QString &ADefaultSuffix,
                                 QString &AFileName) = 0;
 };
