@@ -1,0 +1,168 @@
+// Tests of a whole page as a user sees it: the geometry at scale 1.5 with
+// an unchanged layout dump, the screenshot of a page with two divisions,
+// and the style's colour table.
+#include "uPageTestSupport.h"
+#include "uQelIconFont.h"
+#include "uQelScale.h"
+#include "uQelStyleColors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace qeltest;
+
+namespace {
+
+// Two divisions: the first with an open category (text, memo and buttons)
+// and a closed one (a grid row segment shown when closed), the second with
+// a grid segment.
+void BuildSample(PageTest &, TQelPage *APage, const std::function<TQelPagePrimaryDiv *()> &AAddDiv)
+{
+    TQelPagePrimaryDiv *div1 = AAddDiv();
+    TQelPageCategory *open = div1->Categories()->Add();
+    open->SetCaption(QStringLiteral("Customer"));
+    open->AutoSize = true;
+    open->SetSize(300);
+    open->SetOpened(true);
+    TQelPageSegment *text = open->Segments()->Add();
+    text->SetSegmentType(stText);
+    text->SetHeader(QStringLiteral("Notes"));
+    text->SetButtons(QStringLiteral("xa?"));
+    text->AddLineUnchanged(QStringLiteral("A text segment shows its lines read-only."));
+    text->AddLineUnchanged(QStringLiteral("Second line."));
+    TQelPageSegment *memo = open->Segments()->Add();
+    memo->SetSegmentType(stMemo);
+    memo->SetHeader(QStringLiteral("Memo"));
+    memo->SetButtons(QStringLiteral("ZA"));
+    memo->AddLineUnchanged(QStringLiteral("An editable memo"));
+    memo->AddLineUnchanged(QStringLiteral("with three"));
+    memo->AddLineUnchanged(QStringLiteral("lines."));
+    TQelPageSegment *buttons = open->Segments()->Add();
+    buttons->SetSegmentType(stButtons);
+    buttons->SetHeader(QStringLiteral("Actions"));
+    buttons->AddButton(QStringLiteral("Save"), QString(), QString(), QStringLiteral("b"), 90, false,
+                       false, qrWrite);
+    buttons->AddButton(QStringLiteral("Cancel"), QString(), QString(), QStringLiteral("c"), 90,
+                       false, false, qrWrite);
+    buttons->AddButton(QStringLiteral("New line"), QString(), QString(), QStringLiteral("b"), 120,
+                       false, true, qrWrite);
+    TQelPageCategory *closed = div1->Categories()->Add();
+    closed->SetCaption(QStringLiteral("Closed category"));
+    closed->AutoSize = true;
+    closed->SetSize(200);
+    TQelPageSegment *hiddenWhenClosed = closed->Segments()->Add();
+    hiddenWhenClosed->SetSegmentType(stText);
+    hiddenWhenClosed->SetHeader(QStringLiteral("Only open"));
+    TQelPageSegment *shownWhenClosed = closed->Segments()->Add();
+    shownWhenClosed->SetSegmentType(stText);
+    shownWhenClosed->SetHeader(QStringLiteral("Only closed"));
+    shownWhenClosed->SetOpenClose(ocOnlyClose);
+    shownWhenClosed->AddLineUnchanged(QStringLiteral("Shown while the category is closed."));
+    closed->SetOpened(false);
+
+    TQelPagePrimaryDiv *div2 = AAddDiv();
+    TQelPageCategory *cat = div2->Categories()->Add();
+    cat->SetCaption(QStringLiteral("Positions"));
+    cat->AutoSize = true;
+    cat->SetSize(100);
+    cat->SetOpened(true);
+    TQelPageSegment *grid = cat->Segments()->Add();
+    grid->SetSegmentType(stGrid);
+    grid->SetHeader(QStringLiteral("Grid"));
+    grid->SetButtons(QStringLiteral("+FH"));
+    auto *g = dynamic_cast<TTestGrid *>(grid->Grid());
+    g->Rows = {{rtHeader, 1}, {rtDisplayData, 3}};
+    grid->GridCalcHeight();
+    APage->SetAutoSize();
+    APage->Resize();
+}
+
+} // namespace
+
+TEST_F(PageTest, AtScaleOneAndAHalfTheGeometryScalesAndTheDumpStays)
+{
+    BuildSample(*this, FPage, [this] { return AddDiv(true, -1); });
+    QelActivateLayouts(FHost.get());
+    const QString dump = FPage->GetDebugInfos();
+    TQelPagePrimaryDiv *div1 = FPage->PrimaryDivs()->Items(0);
+    TQelPageSegment *memo = div1->Categories()->Items(0)->Segments()->Items(1);
+    const QRect divAt1 = div1->Panel()->geometry();
+    const int memoAt1 = memo->Panel()->height();
+
+    QelApplyScale(FHost.get(), 1.5);
+    Ready();
+    EXPECT_EQ(FPage->GetDebugInfos(), dump) << "the dump is in design units";
+    EXPECT_EQ(div1->Panel()->height(), qRound(divAt1.height() * 1.5));
+    EXPECT_EQ(div1->Panel()->y(), divAt1.y()) << "the first division stays at the top";
+    EXPECT_EQ(memo->Panel()->height(), qRound(memoAt1 * 1.5));
+    EXPECT_EQ(FPage->x(), 12) << "the page's margin of 8 scaled";
+
+    QelApplyScale(FHost.get(), 1.0);
+    Ready();
+    EXPECT_EQ(div1->Panel()->geometry(), divAt1);
+}
+
+TEST_F(PageTest, ScreenshotOfASkeletonPage)
+{
+    QelLoadIconFonts();
+    BuildSample(*this, FPage, [this] { return AddDiv(true, -1); });
+    Ready();
+    TQelPagePrimaryDiv *div1 = FPage->PrimaryDivs()->Items(0);
+    TQelPageCategory *open = div1->Categories()->Items(0);
+    TQelPageCategory *closed = div1->Categories()->Items(1);
+    // What the picture must show.
+    EXPECT_FALSE(open->Segments()->Items(0)->Panel()->isHidden());
+    EXPECT_TRUE(closed->Segments()->Items(0)->Panel()->isHidden());
+    EXPECT_FALSE(closed->Segments()->Items(1)->Panel()->isHidden());
+    EXPECT_EQ(open->Segments()->Items(0)->HeaderButtons().size(), 3u);
+    EXPECT_EQ(open->Segments()->Items(1)->HeaderButtons().size(), 1u);
+    EXPECT_DOUBLE_EQ(div1->Size(), open->CalcHeight());
+    EXPECT_GT(FPage->PrimaryDivs()->Items(1)->Panel()->y(), div1->Panel()->y() + 100);
+
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+    QDir().mkpath(dir);
+    const QImage shot = FHost->grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(1200, 800));
+    EXPECT_TRUE(shot.save(dir + QStringLiteral("/page_skeleton.png")));
+}
+
+TEST(StyleColors, ParseTheTwoFormsAndNothingElse)
+{
+    const std::tuple<const char *, bool, TAlphaColor> cases[] = {
+        {"#FF0000", true, 0xFFFF0000},   {"#80112233", true, 0x80112233},
+        {" #00ff00 ", true, 0xFF00FF00}, {"FF0000", false, 0},
+        {"#F00", false, 0},             {"#GG0000", false, 0},
+        {"red", false, 0},              {"", false, 0},
+    };
+    for (auto [text, ok, color] : cases) {
+        TAlphaColor c = 0;
+        EXPECT_EQ(QelParseStyleColor(QString::fromLatin1(text), c), ok) << text;
+        if (ok) {
+            EXPECT_EQ(c, color) << text;
+        }
+    }
+}
+
+TEST(StyleColors, MissingFileOrKeysTakeTheLightPalette)
+{
+    QTemporaryDir dir;
+    const QString sheet = dir.filePath(QStringLiteral("Dark.qss"));
+    const TQelStyleColors light;
+    EXPECT_FALSE(QelLoadStyleColors(sheet));
+    EXPECT_EQ(QelStyleColors().Text, light.Text);
+    EXPECT_NE(QelStyleColors().Text, QelStyleColors().BackgroundColor) << "texts stay visible";
+
+    QFile f(dir.filePath(QStringLiteral("Dark.colors")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[qelcolors]\nbackgroundcolor=#202020\ntext=#80FFFFFF\nred=nonsense\n");
+    f.close();
+    EXPECT_TRUE(QelLoadStyleColors(sheet));
+    EXPECT_EQ(QelStyleColors().BackgroundColor, 0xFF202020u);
+    EXPECT_EQ(QelStyleColors().Text, 0x80FFFFFFu);
+    EXPECT_EQ(QelStyleColors().Red, light.Red) << "a bad value";
+    EXPECT_EQ(QelStyleColors().Selection, light.Selection) << "a missing key";
+    QelLoadStyleColors(QString());
+    EXPECT_EQ(QelStyleColors().BackgroundColor, light.BackgroundColor);
+}
