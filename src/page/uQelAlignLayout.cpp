@@ -4,16 +4,48 @@
 #include "uQelControls.h"
 #include "uQelScale.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-const char *const KAlign = "qelAlign";
-const char *const KMargins = "qelAlignMargins";
-const char *const KDesignW = "qelDesignW";
-const char *const KDesignH = "qelDesignH";
+// What a widget's aligned parent needs to know of it, kept beside the
+// widget (a dynamic property costs a search of the class's properties at
+// every read, and a page build reads thousands).
+struct TAlignInfo {
+    TQelAlign Align = TQelAlign::None;
+    QMarginsF Margins;
+    double Width = -1; // design width, -1 for none
+    double Height = -1;
+};
+
+QHash<const QWidget *, TAlignInfo> &Infos()
+{
+    static QHash<const QWidget *, TAlignInfo> infos;
+    return infos;
+}
+
+const TAlignInfo *FindInfo(const QWidget *AWidget)
+{
+    auto &infos = Infos();
+    auto it = infos.constFind(AWidget);
+    return it == infos.constEnd() ? nullptr : &it.value();
+}
+
+TAlignInfo &Info(QWidget *AWidget)
+{
+    auto &infos = Infos();
+    auto it = infos.find(AWidget);
+    if (it != infos.end())
+        return it.value();
+    QObject::connect(AWidget, &QObject::destroyed, [AWidget] { Infos().remove(AWidget); });
+    return infos[AWidget];
+}
 
 int Device(double ADesign, double AFactor)
 {
@@ -31,57 +63,61 @@ void RequestLayout(QWidget *AWidget)
 
 void QelSetAlign(QWidget *AWidget, TQelAlign AAlign, const QMarginsF &AMargins)
 {
-    AWidget->setProperty(KAlign, int(AAlign));
-    QelSetMargins(AWidget, AMargins);
+    TAlignInfo &info = Info(AWidget);
+    info.Align = AAlign;
+    info.Margins = AMargins;
+    RequestLayout(AWidget);
 }
 
 TQelAlign QelAlignOf(const QWidget *AWidget)
 {
-    return TQelAlign(AWidget->property(KAlign).toInt());
+    const TAlignInfo *info = FindInfo(AWidget);
+    return info ? info->Align : TQelAlign::None;
 }
 
 QMarginsF QelMarginsOf(const QWidget *AWidget)
 {
-    return AWidget->property(KMargins).value<QMarginsF>();
+    const TAlignInfo *info = FindInfo(AWidget);
+    return info ? info->Margins : QMarginsF();
 }
 
 void QelSetMargins(QWidget *AWidget, const QMarginsF &AMargins)
 {
-    AWidget->setProperty(KMargins, QVariant::fromValue(AMargins));
+    Info(AWidget).Margins = AMargins;
     RequestLayout(AWidget);
 }
 
 double QelDesignWidth(const QWidget *AWidget)
 {
-    QVariant v = AWidget->property(KDesignW);
-    return v.isValid() ? v.toDouble() : AWidget->width() / QelScaleOf(AWidget);
+    const TAlignInfo *info = FindInfo(AWidget);
+    return info && info->Width >= 0 ? info->Width : AWidget->width() / QelScaleOf(AWidget);
 }
 
 double QelDesignHeight(const QWidget *AWidget)
 {
-    QVariant v = AWidget->property(KDesignH);
-    return v.isValid() ? v.toDouble() : AWidget->height() / QelScaleOf(AWidget);
+    const TAlignInfo *info = FindInfo(AWidget);
+    return info && info->Height >= 0 ? info->Height : AWidget->height() / QelScaleOf(AWidget);
 }
 
 void QelSetDesignWidth(QWidget *AWidget, double AWidth)
 {
-    QVariant v = AWidget->property(KDesignW);
-    if (v.isValid() && v.toDouble() == AWidth)
+    TAlignInfo &info = Info(AWidget);
+    if (info.Width == AWidth)
         return;
-    AWidget->setProperty(KDesignW, AWidth);
-    if (QelAlignOf(AWidget) == TQelAlign::None)
-        AWidget->resize(Device(AWidth, QelScaleOf(AWidget)), AWidget->height());
+    info.Width = std::max(AWidth, 0.0);
+    if (info.Align == TQelAlign::None)
+        AWidget->resize(Device(info.Width, QelScaleOf(AWidget)), AWidget->height());
     RequestLayout(AWidget);
 }
 
 void QelSetDesignHeight(QWidget *AWidget, double AHeight)
 {
-    QVariant v = AWidget->property(KDesignH);
-    if (v.isValid() && v.toDouble() == AHeight)
+    TAlignInfo &info = Info(AWidget);
+    if (info.Height == AHeight)
         return;
-    AWidget->setProperty(KDesignH, AHeight);
-    if (QelAlignOf(AWidget) == TQelAlign::None)
-        AWidget->resize(AWidget->width(), Device(AHeight, QelScaleOf(AWidget)));
+    info.Height = std::max(AHeight, 0.0);
+    if (info.Align == TQelAlign::None)
+        AWidget->resize(AWidget->width(), Device(info.Height, QelScaleOf(AWidget)));
     RequestLayout(AWidget);
 }
 
@@ -145,8 +181,86 @@ double TQelAlignLayout::ContentHeight() const
     return h;
 }
 
+namespace {
+
+// Places the layouts asked for, on one posted event.
+class TQelRelayouter : public QObject {
+public:
+    void Request(QWidget *AWidget)
+    {
+        FPending.append(AWidget);
+        if (!FPosted) {
+            FPosted = true;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+    }
+    // True when a layout at or below AWidget is still asked for.
+    bool PendingBelow(const QWidget *AWidget) const
+    {
+        for (const QPointer<QWidget> &w : FPending)
+            if (w && (w == AWidget || AWidget->isAncestorOf(w)))
+                if (auto *l = dynamic_cast<TQelAlignLayout *>(w->layout()); l && l->Requested())
+                    return true;
+        return false;
+    }
+    bool event(QEvent *AEvent) override
+    {
+        if (AEvent->type() != QEvent::User)
+            return QObject::event(AEvent);
+        FPosted = false;
+        QList<QPointer<QWidget>> pending;
+        pending.swap(FPending);
+        std::vector<std::pair<int, QWidget *>> byDepth;
+        for (const QPointer<QWidget> &w : pending)
+            if (w)
+                byDepth.push_back({Depth(w), w});
+        std::stable_sort(byDepth.begin(), byDepth.end(),
+                         [](const auto &A, const auto &B) { return A.first < B.first; });
+        for (auto &[depth, w] : byDepth) {
+            auto *l = dynamic_cast<TQelAlignLayout *>(w->layout());
+            if (l && l->Requested())
+                QelRelayout(w);
+        }
+        return true;
+    }
+
+private:
+    static int Depth(const QWidget *AWidget)
+    {
+        int d = 0;
+        for (const QWidget *w = AWidget; w; w = w->parentWidget())
+            ++d;
+        return d;
+    }
+    QList<QPointer<QWidget>> FPending;
+    bool FPosted = false;
+};
+
+TQelRelayouter &Relayouter()
+{
+    static TQelRelayouter *relayouter = [] {
+        auto *r = new TQelRelayouter;
+        if (qApp)
+            r->setParent(qApp);
+        return r;
+    }();
+    return *relayouter;
+}
+
+} // namespace
+
+void TQelAlignLayout::invalidate()
+{
+    if (FRequested)
+        return;
+    FRequested = true;
+    if (QWidget *w = parentWidget())
+        Relayouter().Request(w);
+}
+
 void TQelAlignLayout::setGeometry(const QRect &ARect)
 {
+    FRequested = false;
     QLayout::setGeometry(ARect);
     QWidget *parent = parentWidget();
     if (!parent)
@@ -209,16 +323,39 @@ void QelPlaceAligned(QWidget *AParent, QWidget *AChild, TQelAlign AAlign,
     AChild->setVisible(true);
 }
 
-void QelActivateLayouts(QWidget *AWidget)
+void QelRelayout(QWidget *AWidget)
 {
-    if (QLayout *l = AWidget->layout()) {
-        l->invalidate();
+    // A scroll box's content first takes the height its children need.
+    QWidget *viewport = AWidget->parentWidget();
+    auto *box = viewport ? dynamic_cast<TQelVertScrollBox *>(viewport->parentWidget()) : nullptr;
+    if (box && box->Content() == AWidget)
+        box->RefreshContent();
+    if (QLayout *l = AWidget->layout())
         l->setGeometry(AWidget->contentsRect());
-    }
+}
+
+namespace {
+
+void ActivatePass(QWidget *AWidget)
+{
     if (auto *box = dynamic_cast<TQelVertScrollBox *>(AWidget))
         box->RefreshContent();
+    QelRelayout(AWidget);
     const auto children = AWidget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children)
         if (!child->isWindow() && !child->isHidden())
-            QelActivateLayouts(child);
+            ActivatePass(child);
+}
+
+} // namespace
+
+void QelActivateLayouts(QWidget *AWidget)
+{
+    // A pass can change sizes again (a dock that wraps at its new width):
+    // passes repeat while layouts below are asked for, a few at most.
+    for (int pass = 0; pass < 4; ++pass) {
+        ActivatePass(AWidget);
+        if (!Relayouter().PendingBelow(AWidget))
+            break;
+    }
 }

@@ -60,6 +60,12 @@ public:
     QSize minimumSize() const override;
     void setGeometry(const QRect &ARect) override;
     Qt::Orientations expandingDirections() const override { return {}; }
+    // Asks for a layout pass: the layouts asked for are placed together by
+    // one posted event (parents first), or at once by QelActivateLayouts.
+    // Qt's own request (one posted event per layout, each compared with
+    // every event still posted) would make a page build quadratic.
+    void invalidate() override;
+    bool Requested() const { return FRequested; }
 
     // The design height the top items need (margins included), hidden
     // children left out.
@@ -67,6 +73,7 @@ public:
 
 private:
     std::vector<QLayoutItem *> FItems; // owned
+    bool FRequested = false;           // a layout pass is asked for and not yet done
 };
 
 // The aligned layout of AParent, made when it has none yet; nullptr when
@@ -77,6 +84,10 @@ TQelAlignLayout *QelAlignLayout(QWidget *AParent);
 // already aligned there.
 void QelPlaceAligned(QWidget *AParent, QWidget *AChild, TQelAlign AAlign,
                      const QMarginsF &AMargins = QMarginsF());
+
+// Places AWidget's children now (a page scroll box's content first takes
+// the height they need).
+void QelRelayout(QWidget *AWidget);
 
 // Lays out the tree below AWidget now, parents before children, without the
 // event loop: every aligned layout is placed anew and every page scroll box

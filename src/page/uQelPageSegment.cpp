@@ -116,6 +116,7 @@ void TQelPageSegment::SetSegmentType(TQelPageSegmentType AValue)
         QelPlaceAligned(FPanel, FButtonDock, TQelAlign::Top, QMarginsF(16, 0, 0, 0));
         FButtonDock->OnHeightChange = [this](TQelButtonDock *) {
             SetPanelHeight(HeaderHeight() + QelDesignHeight(FButtonDock));
+            Parents.PrimaryDiv->CalcHeight();
         };
     } else if (IsGridType(AValue)) {
         FGrid = bodies.Grid ? bodies.Grid(*this, FPanel) : new TQelGridPlaceholder(FPanel);
