@@ -8,7 +8,9 @@
 #include "uQelPageUtils.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace qeltest;
 
@@ -415,4 +417,46 @@ TEST_F(PageTest, CaretFollowerKeepsTheCaretLineInView)
     memo->Memo()->setTextCursor(cursor);
     memo->FollowCaret(Qt::Key_Up);
     EXPECT_DOUBLE_EQ(box->ScrollTop(), 0) << "back up (clamped at the top)";
+}
+
+TEST_F(PageTest, ClickedDockButtonWhoseHandlerClearsThePageTouchesNoFreedMemory)
+{
+    TQelPageSegment *seg = AddSeg(AddCat(AddDiv()), stButtons, QStringLiteral("B"));
+    seg->AddButton("Again", "", "", "b", 80, false, false, qrWrite);
+    QPointer<TQelButton> button = FPage->PageButtonList().first();
+    int clicks = 0;
+    FPage->OnSegButtonClick = [&](const TQelPageParents &) {
+        ++clicks;
+        FPage->Clear(); // what "#page" in the button's command does
+        AddSeg(AddCat(AddDiv()), stText, QStringLiteral("New page"));
+    };
+    button->click(); // through the button's own signal
+    EXPECT_EQ(clicks, 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(button.isNull());
+    EXPECT_EQ(FPage->PrimaryDivs()->Count(), 1);
+    FPage->OnSegButtonClick = nullptr;
+}
+
+TEST_F(PageTest, LinkTaskQueuedBeforeClearNeverReachesTheFreedCell)
+{
+    TQelPageCategory *cat = AddCat(AddDiv());
+    TQelPageSegment *grid = AddSeg(cat, stGrid);
+    TQelPageSegment *dia = AddSeg(cat, stDia);
+    (void)dia;
+    std::vector<TQelPageSegment *> reached;
+    FPage->OnLinkClick = [&](const TQelPageParents &AParents, const QString &) {
+        reached.push_back(AParents.Segment);
+        EXPECT_NE(AParents.Segment->Header(), QStringLiteral("freed")); // would read freed memory
+    };
+    FPage->LinkClick(grid->Parents, QStringLiteral("#cmd"), QStringLiteral("v"));
+    cat->SetOpened(false); // "dia_zoom0" on this category
+    FPage->Clear();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The page's own timer runs the queue out.
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit); // 15 ticks of 20 ms
+    loop.exec();
+    EXPECT_FALSE(FPage->TimerActive());
+    EXPECT_TRUE(reached.empty());
 }
