@@ -200,14 +200,14 @@ void TQelButton::enterEvent(QEnterEvent *AEvent)
 {
     QPushButton::enterEvent(AEvent);
     if (OnMouseEnter)
-        OnMouseEnter(this);
+        QelPageEventEntry([this] { OnMouseEnter(this); });
 }
 
 void TQelButton::leaveEvent(QEvent *AEvent)
 {
     QPushButton::leaveEvent(AEvent);
     if (OnMouseLeave)
-        OnMouseLeave(this);
+        QelPageEventEntry([this] { OnMouseLeave(this); });
 }
 
 // --- TQelCheckBox ---------------------------------------------------------------------

@@ -73,8 +73,13 @@ TQelPageSegment::TQelPageSegment(TQelPageSegments &ACollection) : FGuard(std::ma
 TQelPageSegment::~TQelPageSegment()
 {
     FGuard.reset(); // every body connection and filter goes with it
-    if (FButtonDock)
-        FButtonDock->OnHeightChange = nullptr;
+    if (!FButtonDock)
+        return;
+    FButtonDock->OnHeightChange = nullptr;
+    for (TQelButton *button : FButtonDock->findChildren<TQelButton *>(Qt::FindDirectChildrenOnly)) {
+        button->OnMouseEnter = nullptr;
+        button->OnMouseLeave = nullptr;
+    }
 }
 
 void TQelPageSegment::PlaceBody(QWidget *ABody)
