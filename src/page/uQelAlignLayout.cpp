@@ -99,26 +99,29 @@ double QelDesignHeight(const QWidget *AWidget)
     return info && info->Height >= 0 ? info->Height : AWidget->height() / QelScaleOf(AWidget);
 }
 
-void QelSetDesignWidth(QWidget *AWidget, double AWidth)
+void QelSetDesignSize(QWidget *AWidget, Qt::Orientation AOrientation, double AValue)
 {
     TAlignInfo &info = Info(AWidget);
-    if (info.Width == AWidth)
+    double &size = AOrientation == Qt::Horizontal ? info.Width : info.Height;
+    if (size == AValue)
         return;
-    info.Width = std::max(AWidth, 0.0);
-    if (info.Align == TQelAlign::None)
-        AWidget->resize(Device(info.Width, QelScaleOf(AWidget)), AWidget->height());
+    size = std::max(AValue, 0.0);
+    if (info.Align == TQelAlign::None) {
+        const double f = QelScaleOf(AWidget);
+        AWidget->resize(info.Width >= 0 ? Device(info.Width, f) : AWidget->width(),
+                        info.Height >= 0 ? Device(info.Height, f) : AWidget->height());
+    }
     RequestLayout(AWidget);
+}
+
+void QelSetDesignWidth(QWidget *AWidget, double AWidth)
+{
+    QelSetDesignSize(AWidget, Qt::Horizontal, AWidth);
 }
 
 void QelSetDesignHeight(QWidget *AWidget, double AHeight)
 {
-    TAlignInfo &info = Info(AWidget);
-    if (info.Height == AHeight)
-        return;
-    info.Height = std::max(AHeight, 0.0);
-    if (info.Align == TQelAlign::None)
-        AWidget->resize(AWidget->width(), Device(info.Height, QelScaleOf(AWidget)));
-    RequestLayout(AWidget);
+    QelSetDesignSize(AWidget, Qt::Vertical, AHeight);
 }
 
 TQelAlignLayout::TQelAlignLayout(QWidget *AParent) : QLayout(AParent)

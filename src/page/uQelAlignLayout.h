@@ -46,6 +46,8 @@ double QelDesignWidth(const QWidget *AWidget);
 double QelDesignHeight(const QWidget *AWidget);
 void QelSetDesignWidth(QWidget *AWidget, double AWidth);
 void QelSetDesignHeight(QWidget *AWidget, double AHeight);
+// The design width (Qt::Horizontal) or height (Qt::Vertical).
+void QelSetDesignSize(QWidget *AWidget, Qt::Orientation AOrientation, double AValue);
 
 class TQelAlignLayout : public QLayout {
 public:

@@ -54,10 +54,7 @@ TQelSplitterBar::TQelSplitterBar(QWidget *AParent, bool AHorz) : QWidget(AParent
 TQelSplitterBar *TQelSplitterBar::Place(QWidget *AParent, bool AHorz)
 {
     auto *bar = new TQelSplitterBar(AParent, AHorz);
-    if (AHorz)
-        QelSetDesignHeight(bar, 5);
-    else
-        QelSetDesignWidth(bar, 5);
+    QelSetDesignSize(bar, AHorz ? Qt::Vertical : Qt::Horizontal, 5);
     QelPlaceAligned(AParent, bar, AHorz ? TQelAlign::Top : TQelAlign::Left);
     return bar;
 }

@@ -96,10 +96,7 @@ void TQelPageCategory::SetOpened(bool AValue)
 void TQelPageCategory::SetSize(double AValue)
 {
     FSize = AValue;
-    if (FIsVertical)
-        QelSetDesignWidth(FPanel, AValue);
-    else
-        QelSetDesignHeight(FPanel, AValue);
+    QelSetDesignSize(FPanel, FIsVertical ? Qt::Horizontal : Qt::Vertical, AValue);
 }
 
 void TQelPageCategory::SetCaption(const QString &AValue)

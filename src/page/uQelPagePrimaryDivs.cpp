@@ -50,10 +50,7 @@ void TQelPagePrimaryDiv::SetSize(double AValue)
     if (AValue == FSize)
         return;
     FSize = AValue;
-    if (FIsVertical)
-        QelSetDesignWidth(FPanel, AValue);
-    else
-        QelSetDesignHeight(FPanel, AValue);
+    QelSetDesignSize(FPanel, FIsVertical ? Qt::Horizontal : Qt::Vertical, AValue);
     FCategories->SetAutoSize();
 }
 

@@ -22,10 +22,7 @@ TQelSplitter::TQelSplitter(QWidget *AOwner, bool AVertical) : TQelPanel(AOwner),
 void TQelSplitter::SetPanel1Size(int AValue)
 {
     FPanel1Size = AValue;
-    if (FVertical)
-        QelSetDesignHeight(FPanel01, AValue);
-    else
-        QelSetDesignWidth(FPanel01, AValue);
+    QelSetDesignSize(FPanel01, FVertical ? Qt::Vertical : Qt::Horizontal, AValue);
 }
 
 void TQelSplitter::RefreshDocks()
