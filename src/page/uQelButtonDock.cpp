@@ -77,9 +77,12 @@ void TQelButtonDock::resizeEvent(QResizeEvent *AEvent)
 {
     TQelPanel::resizeEvent(AEvent);
     QelPageEventEntry([&] {
-        const double w = width() / QelScaleOf(this);
-        if (std::abs(w - FOldWidth) > 0.01) {
+        // A new scale places the controls anew too (the design width stays).
+        const double f = QelScaleOf(this);
+        const double w = width() / f;
+        if (std::abs(w - FOldWidth) > 0.01 || f != FOldFactor) {
             FOldWidth = w;
+            FOldFactor = f;
             PlaceControls();
         }
     });

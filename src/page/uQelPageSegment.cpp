@@ -194,6 +194,7 @@ void TQelPageSegment::HeaderButtonClick(QChar ALetter)
             page->OnHeaderButtonClickedEvent(Parents, u'+');
         break;
     case u'-':
+        // Only a map zooms out; on other segments the button does nothing.
         if (FMap)
             FMap->ZoomInOut(80);
         break;
@@ -239,6 +240,7 @@ void TQelPageSegment::AddButton(const QString &ACaption, const QString &AHint, c
     button->LineP = ALineP;
     if (ANewLine)
         TQelButtonDock::SetTag(button, TQelButtonDock::CNewLineTag);
+    QelScaleKeepGeometry(button); // the dock places it
     button->setVisible(true);
     QObject::connect(button, &QPushButton::clicked, FGuard.get(),
                      [this, button] { DockButtonClick(button); });

@@ -2,10 +2,12 @@
 // an unchanged layout dump, the screenshot of a page with two divisions,
 // and the style's colour table.
 #include "uPageTestSupport.h"
+#include "uQelButtonDock.h"
 #include "uQelIconFont.h"
 #include "uQelScale.h"
 #include "uQelStyleColors.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -90,6 +92,8 @@ TEST_F(PageTest, AtScaleOneAndAHalfTheGeometryScalesAndTheDumpStays)
     TQelPageSegment *memo = div1->Categories()->Items(0)->Segments()->Items(1);
     const QRect divAt1 = div1->Panel()->geometry();
     const int memoAt1 = memo->Panel()->height();
+    TQelButton *newLine = FPage->PageButtonList().at(2);
+    const QRect buttonAt1 = newLine->geometry();
 
     QelApplyScale(FHost.get(), 1.5);
     Ready();
@@ -98,6 +102,10 @@ TEST_F(PageTest, AtScaleOneAndAHalfTheGeometryScalesAndTheDumpStays)
     EXPECT_EQ(div1->Panel()->y(), divAt1.y()) << "the first division stays at the top";
     EXPECT_EQ(memo->Panel()->height(), qRound(memoAt1 * 1.5));
     EXPECT_EQ(FPage->x(), 12) << "the page's margin of 8 scaled";
+    EXPECT_EQ(newLine->geometry(), QRect(qRound(buttonAt1.x() * 1.5), qRound(buttonAt1.y() * 1.5),
+                                         qRound(buttonAt1.width() * 1.5),
+                                         qRound(buttonAt1.height() * 1.5)))
+        << "dock buttons placed at the new scale";
 
     QelApplyScale(FHost.get(), 1.0);
     Ready();
@@ -123,6 +131,7 @@ TEST_F(PageTest, ScreenshotOfASkeletonPage)
 
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
     QDir().mkpath(dir);
+    QApplication::processEvents(); // what the event loop does before the user sees the page
     const QImage shot = FHost->grab().toImage();
     EXPECT_EQ(shot.size(), QSize(1200, 800));
     EXPECT_TRUE(shot.save(dir + QStringLiteral("/page_skeleton.png")));
