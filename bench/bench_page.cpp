@@ -12,7 +12,6 @@
 #include "uRegisterLayers.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,6 +19,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -28,6 +28,15 @@ constexpr int CCategories = 20;
 constexpr int CSegments = 25;
 constexpr int CLines = 10;
 constexpr int CRuns = 7;
+
+// The user-interface thread's processor time (seconds): on a busy machine
+// the wall clock also counts the time other programs had the processor.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 QString Line(int ASegment, int ALine)
 {
@@ -40,8 +49,7 @@ double PageSeconds()
     auto host = std::make_unique<QWidget>();
     host->resize(1200, 800);
     host->show();
-    QElapsedTimer t;
-    t.start();
+    const double start = ThreadSeconds();
     TQelPage *page = TQelPage::Place(host.get(), host.get());
     TQelPagePrimaryDiv *div = page->PrimaryDivs()->Add();
     div->AutoSize = true;
@@ -62,7 +70,7 @@ double PageSeconds()
     page->SetAutoSize();
     page->Resize();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const double seconds = t.nsecsElapsed() / 1e9;
+    const double seconds = ThreadSeconds() - start;
     if (div->Size() < CSegments * (CLines * 16 + 34 + 28))
         std::fprintf(stderr, "page division only %.0f high\n", div->Size());
     return seconds;
@@ -77,8 +85,7 @@ double PlainSeconds()
     auto host = std::make_unique<QWidget>();
     host->resize(1200, 800);
     host->show();
-    QElapsedTimer t;
-    t.start();
+    const double start = ThreadSeconds();
     auto *hostLayout = new QVBoxLayout(host.get());
     hostLayout->setContentsMargins(8, 8, 8, 8);
     auto *area = new QScrollArea;
@@ -128,7 +135,7 @@ double PlainSeconds()
     }
     area->setWidget(content);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    return t.nsecsElapsed() / 1e9;
+    return ThreadSeconds() - start;
 }
 
 } // namespace
@@ -146,7 +153,8 @@ int main(int argc, char **argv)
         page = std::min(page, PageSeconds());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::printf("page build and layout: plain Qt layouts %.3f s   page engine %.3f s   ratio %.2f\n",
+    std::printf("page build and layout (processor time): plain Qt layouts %.3f s   page engine "
+                "%.3f s   ratio %.2f\n",
                 plain, page, page / plain);
     return 0;
 }

@@ -321,8 +321,13 @@ void QelPlaceAligned(QWidget *AParent, QWidget *AChild, TQelAlign AAlign,
     QelSetAlign(AChild, AAlign, AMargins);
     if (AChild->parentWidget() != AParent)
         AChild->setParent(AParent);
-    if (TQelAlignLayout *l = QelAlignLayout(AParent))
-        l->addWidget(AChild);
+    // The item is added without QLayout::addWidget, which would post a
+    // deferred show for every child of a shown parent; the child is shown
+    // here at once.
+    if (TQelAlignLayout *l = QelAlignLayout(AParent)) {
+        l->addItem(new QWidgetItem(AChild));
+        l->invalidate();
+    }
     AChild->setVisible(true);
 }
 
