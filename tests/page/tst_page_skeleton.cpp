@@ -18,74 +18,62 @@ using namespace qeltest;
 namespace {
 
 // Two divisions: the first with an open category (text, memo and buttons)
-// and a closed one (a grid row segment shown when closed), the second with
-// a grid segment.
-void BuildSample(PageTest &, TQelPage *APage, const std::function<TQelPagePrimaryDiv *()> &AAddDiv)
-{
-    TQelPagePrimaryDiv *div1 = AAddDiv();
-    TQelPageCategory *open = div1->Categories()->Add();
-    open->SetCaption(QStringLiteral("Customer"));
-    open->AutoSize = true;
-    open->SetSize(300);
-    open->SetOpened(true);
-    TQelPageSegment *text = open->Segments()->Add();
-    text->SetSegmentType(stText);
-    text->SetHeader(QStringLiteral("Notes"));
-    text->SetButtons(QStringLiteral("xa?"));
-    text->AddLineUnchanged(QStringLiteral("A text segment shows its lines read-only."));
-    text->AddLineUnchanged(QStringLiteral("Second line."));
-    TQelPageSegment *memo = open->Segments()->Add();
-    memo->SetSegmentType(stMemo);
-    memo->SetHeader(QStringLiteral("Memo"));
-    memo->SetButtons(QStringLiteral("ZA"));
-    memo->AddLineUnchanged(QStringLiteral("An editable memo"));
-    memo->AddLineUnchanged(QStringLiteral("with three"));
-    memo->AddLineUnchanged(QStringLiteral("lines."));
-    TQelPageSegment *buttons = open->Segments()->Add();
-    buttons->SetSegmentType(stButtons);
-    buttons->SetHeader(QStringLiteral("Actions"));
-    buttons->AddButton(QStringLiteral("Save"), QString(), QString(), QStringLiteral("b"), 90, false,
-                       false, qrWrite);
-    buttons->AddButton(QStringLiteral("Cancel"), QString(), QString(), QStringLiteral("c"), 90,
-                       false, false, qrWrite);
-    buttons->AddButton(QStringLiteral("New line"), QString(), QString(), QStringLiteral("b"), 120,
-                       false, true, qrWrite);
-    TQelPageCategory *closed = div1->Categories()->Add();
-    closed->SetCaption(QStringLiteral("Closed category"));
-    closed->AutoSize = true;
-    closed->SetSize(200);
-    TQelPageSegment *hiddenWhenClosed = closed->Segments()->Add();
-    hiddenWhenClosed->SetSegmentType(stText);
-    hiddenWhenClosed->SetHeader(QStringLiteral("Only open"));
-    TQelPageSegment *shownWhenClosed = closed->Segments()->Add();
-    shownWhenClosed->SetSegmentType(stText);
-    shownWhenClosed->SetHeader(QStringLiteral("Only closed"));
-    shownWhenClosed->SetOpenClose(ocOnlyClose);
-    shownWhenClosed->AddLineUnchanged(QStringLiteral("Shown while the category is closed."));
-    closed->SetOpened(false);
+// and a closed one (a segment shown only while closed), the second with a
+// grid segment.
+class SkeletonPage : public PageTest {
+protected:
+    TQelPageSegment *AddText(TQelPageCategory *ACat, TQelPageSegmentType AType,
+                             const QString &AHeader, const QString &AButtons,
+                             const QStringList &ALines)
+    {
+        TQelPageSegment *seg = AddSeg(ACat, AType, AHeader);
+        seg->SetButtons(AButtons);
+        for (const QString &line : ALines)
+            seg->AddLineUnchanged(line);
+        return seg;
+    }
+    void BuildSample()
+    {
+        TQelPagePrimaryDiv *div1 = AddDiv(true, -1);
+        TQelPageCategory *open = AddCat(div1, 300, true, true);
+        open->SetCaption(QStringLiteral("Customer"));
+        AddText(open, stText, QStringLiteral("Notes"), QStringLiteral("xa?"),
+                {QStringLiteral("A text segment shows its lines read-only."),
+                 QStringLiteral("Second line.")});
+        AddText(open, stMemo, QStringLiteral("Memo"), QStringLiteral("ZA"),
+                {QStringLiteral("An editable memo"), QStringLiteral("with three"),
+                 QStringLiteral("lines.")});
+        TQelPageSegment *buttons = AddSeg(open, stButtons, QStringLiteral("Actions"));
+        const std::tuple<const char *, const char *, int, bool> dock[] = {
+            {"Save", "b", 90, false}, {"Cancel", "c", 90, false}, {"New line", "b", 120, true}};
+        for (auto [caption, status, width, newLine] : dock)
+            buttons->AddButton(QString::fromLatin1(caption), QString(), QString(),
+                               QString::fromLatin1(status), width, false, newLine, qrWrite);
+        TQelPageCategory *closed = AddCat(div1, 200, true, true);
+        closed->SetCaption(QStringLiteral("Closed category"));
+        AddSeg(closed, stText, QStringLiteral("Only open"));
+        TQelPageSegment *shownWhenClosed =
+            AddText(closed, stText, QStringLiteral("Only closed"), QString(),
+                    {QStringLiteral("Shown while the category is closed.")});
+        shownWhenClosed->SetOpenClose(ocOnlyClose);
+        closed->SetOpened(false);
 
-    TQelPagePrimaryDiv *div2 = AAddDiv();
-    TQelPageCategory *cat = div2->Categories()->Add();
-    cat->SetCaption(QStringLiteral("Positions"));
-    cat->AutoSize = true;
-    cat->SetSize(100);
-    cat->SetOpened(true);
-    TQelPageSegment *grid = cat->Segments()->Add();
-    grid->SetSegmentType(stGrid);
-    grid->SetHeader(QStringLiteral("Grid"));
-    grid->SetButtons(QStringLiteral("+FH"));
-    auto *g = dynamic_cast<TTestGrid *>(grid->Grid());
-    g->Rows = {{rtHeader, 1}, {rtDisplayData, 3}};
-    grid->GridCalcHeight();
-    APage->SetAutoSize();
-    APage->Resize();
-}
+        TQelPageCategory *cat = AddCat(AddDiv(true, -1), 100, true, true);
+        cat->SetCaption(QStringLiteral("Positions"));
+        TQelPageSegment *grid = AddSeg(cat, stGrid, QStringLiteral("Grid"));
+        grid->SetButtons(QStringLiteral("+FH"));
+        GridOf(grid)->Rows = {{rtHeader, 1}, {rtDisplayData, 3}};
+        grid->GridCalcHeight();
+        FPage->SetAutoSize();
+        FPage->Resize();
+    }
+};
 
 } // namespace
 
-TEST_F(PageTest, AtScaleOneAndAHalfTheGeometryScalesAndTheDumpStays)
+TEST_F(SkeletonPage, AtScaleOneAndAHalfTheGeometryScalesAndTheDumpStays)
 {
-    BuildSample(*this, FPage, [this] { return AddDiv(true, -1); });
+    BuildSample();
     QelActivateLayouts(FHost.get());
     const QString dump = FPage->GetDebugInfos();
     TQelPagePrimaryDiv *div1 = FPage->PrimaryDivs()->Items(0);
@@ -112,10 +100,10 @@ TEST_F(PageTest, AtScaleOneAndAHalfTheGeometryScalesAndTheDumpStays)
     EXPECT_EQ(div1->Panel()->geometry(), divAt1);
 }
 
-TEST_F(PageTest, ScreenshotOfASkeletonPage)
+TEST_F(SkeletonPage, ScreenshotOfASkeletonPage)
 {
     QelLoadIconFonts();
-    BuildSample(*this, FPage, [this] { return AddDiv(true, -1); });
+    BuildSample();
     Ready();
     TQelPagePrimaryDiv *div1 = FPage->PrimaryDivs()->Items(0);
     TQelPageCategory *open = div1->Categories()->Items(0);
