@@ -15,7 +15,8 @@ TQelPageCategory::TQelPageCategory(TQelPageCategories &ACollection)
     TQelPagePrimaryDiv *div = Parents.PrimaryDiv;
     FIsVertical = !div->IsVertical();
     QWidget *divPanel = div->Panel();
-    const bool first = ACollection.Count() == 0;
+    FIndex = ACollection.Count();
+    const bool first = FIndex == 0;
     FPanel = new TQelPanel(divPanel);
     if (div->IsVertical()) {
         if (!first)

@@ -46,6 +46,8 @@ public:
     QPushButton *HeaderButton() const { return FHeaderButton; }
     TQelVertScrollBox *ScrollBox() const { return FScrollBox; }
     double HeaderHeight() const { return 30; }
+    // The position in the division, from 0.
+    int Index() const { return FIndex; }
 
     // Header height + 8 + every shown segment panel (diagram and map panels
     // first set to their maximum height of the open state).
@@ -56,6 +58,7 @@ public:
 
 private:
     bool FIsVertical;
+    int FIndex;
     TQelPanel *FPanel;
     TQelSplitterBar *FSplitterBar = nullptr;
     double FSize = 0;

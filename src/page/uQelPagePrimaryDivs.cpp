@@ -58,9 +58,27 @@ void TQelPagePrimaryDiv::CalcHeight()
 {
     if (!AutoSize || Parents.Page->PageKind != pkPage)
         return;
-    double h = 0;
+    FCategoryHeights.clear();
     for (int c = 0; c < FCategories->Count(); ++c)
-        h = std::max(h, FCategories->Items(c)->CalcHeight());
+        FCategoryHeights.push_back(FCategories->Items(c)->CalcHeight());
+    const double h = FCategoryHeights.empty()
+                         ? 0
+                         : *std::max_element(FCategoryHeights.begin(), FCategoryHeights.end());
+    SetSize(std::max(h, 38.0));
+}
+
+void TQelPagePrimaryDiv::CalcHeight(TQelPageCategory *AChanged)
+{
+    if (!AutoSize || Parents.Page->PageKind != pkPage)
+        return;
+    const int index = AChanged->Index();
+    if (int(FCategoryHeights.size()) != FCategories->Count() || index < 0
+        || index >= FCategories->Count() || FCategories->Items(index) != AChanged) {
+        CalcHeight();
+        return;
+    }
+    FCategoryHeights[size_t(index)] = AChanged->CalcHeight();
+    const double h = *std::max_element(FCategoryHeights.begin(), FCategoryHeights.end());
     SetSize(std::max(h, 38.0));
 }
 

@@ -38,12 +38,17 @@ public:
     void SetSize(double AValue);
     // pkPage and AutoSize only: the largest category height, at least 38.
     void CalcHeight();
+    // The same after the content of one category changed: only that
+    // category is measured again (a segment that grows line by line must
+    // not measure every segment of the division at each line).
+    void CalcHeight(TQelPageCategory *AChanged);
 
 private:
     bool FIsVertical;
     TQelPanel *FPanel;
     double FSize = 0;
     std::unique_ptr<TQelPageCategories> FCategories;
+    std::vector<double> FCategoryHeights; // each category's height at the last CalcHeight
 };
 
 class TQelPagePrimaryDivs {

@@ -121,7 +121,7 @@ void TQelPageSegment::SetSegmentType(TQelPageSegmentType AValue)
         QelPlaceAligned(FPanel, FButtonDock, TQelAlign::Top, QMarginsF(16, 0, 0, 0));
         FButtonDock->OnHeightChange = [this](TQelButtonDock *) {
             SetPanelHeight(HeaderHeight() + QelDesignHeight(FButtonDock));
-            Parents.PrimaryDiv->CalcHeight();
+            Parents.PrimaryDiv->CalcHeight(Category());
         };
     } else if (IsGridType(AValue)) {
         FGrid = bodies.Grid ? bodies.Grid(*this, FPanel) : new TQelGridPlaceholder(FPanel);
@@ -255,7 +255,7 @@ void TQelPageSegment::AddButton(const QString &ACaption, const QString &AHint, c
     };
     page->AddPageButton(button);
     FButtonDock->PlaceControls();
-    Parents.PrimaryDiv->CalcHeight();
+    Parents.PrimaryDiv->CalcHeight(Category());
 }
 
 void TQelPageSegment::DockButtonClick(TQelButton *AButton)
@@ -487,7 +487,7 @@ void TQelPageSegment::SetCalcedHeight(double AValue)
         return;
     RefreshHeight();
     SetPanelHeight(ClampHeight(AValue));
-    Parents.PrimaryDiv->CalcHeight();
+    Parents.PrimaryDiv->CalcHeight(Category());
 }
 
 void TQelPageSegment::RefreshHeight()

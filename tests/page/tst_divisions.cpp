@@ -186,3 +186,20 @@ TEST_F(PageTest, VerticalDashboardPlacesDivisionsSideBySide)
     EXPECT_EQ(c1->Panel()->height(), 200);
     EXPECT_EQ(c2->Panel()->y(), 205) << "below a 5-unit bar";
 }
+
+TEST_F(PageTest, AutosizeDivisionFollowsItsTallestCategoryLineByLine)
+{
+    TQelPagePrimaryDiv *div = AddDiv(true, -1);
+    TQelPageSegment *left = AddSeg(AddCat(div), stMemo, QStringLiteral("L"));
+    TQelPageSegment *right = AddSeg(AddCat(div), stMemo, QStringLiteral("R"));
+    const double memo1 = 16 + 34 + 32; // one line, first segment with a header
+    EXPECT_DOUBLE_EQ(div->Size(), 38 + memo1);
+    for (int i = 0; i < 4; ++i)
+        right->AddLineUnchanged(QStringLiteral("r"));
+    EXPECT_DOUBLE_EQ(div->Size(), 38 + memo1 + 3 * 16) << "the right one is taller";
+    for (int i = 0; i < 6; ++i)
+        left->AddLineUnchanged(QStringLiteral("l"));
+    EXPECT_DOUBLE_EQ(div->Size(), 38 + memo1 + 5 * 16) << "now the left one";
+    left->SetLinkedText(QStringLiteral("short"));
+    EXPECT_DOUBLE_EQ(div->Size(), 38 + memo1 + 3 * 16) << "back to the right one";
+}
