@@ -1,6 +1,8 @@
 // This file contains the loading of the style sheet (see uQelStyleSheet.h).
 #include "uQelStyleSheet.h"
 
+#include "uQelStyleColors.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +34,8 @@ QString QelStyleSheetPath(const QString &ARoot, const QString &AStyleName)
 bool QelLoadStyleSheet(const QString &ARoot, const QString &AStyleName)
 {
     QString path = QelStyleSheetPath(ARoot, AStyleName);
+    // The colour table beside the style sheet (the light palette without one).
+    QelLoadStyleColors(path);
     if (path.isEmpty())
         return false;
     QFile f(path);

@@ -2,7 +2,8 @@
 // named in the settings file (STYLE/name, default "QelLight.style") is a Qt
 // style sheet in the folder "styles" of the program's folder. A name ending
 // in ".style" is looked for as the same name ending in ".qss" first, then as
-// written. A missing, unreadable or non-text file is ignored.
+// written. A missing, unreadable or non-text file is ignored. The style's
+// colour table (styles/<name>.colors, see uQelStyleColors.h) is read with it.
 #pragma once
 
 #include <QString>

@@ -16,6 +16,12 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         CreateUserAnna();
+        // The data cache reads the user's groups at the login, as in the client.
+        Exec({"create table user_group (user_group_id varchar(36), path varchar(200), status int)",
+              "create table user_user2group (user_user_id varchar(36), user_group_id varchar(36), "
+              "status int)",
+              "insert into user_group values ('G-SALES', 'user.sales', 1)",
+              "insert into user_user2group values ('U-ANNA', 'G-SALES', 1)"});
         FIni = WriteIni("[DB]\ncount=2\ndefault=2\ndb_1=nothing\ndb_2=testdb\n" +
                         SectionText("testdb", "QG=303"));
         writeFile("code.qsl", "#hello\n");
@@ -43,6 +49,18 @@ TEST_P(QslRunData, LogsInAndRunsTheCode)
         Run({"--ini", FIni, "--user", "anna", "--password", "geheim", path("code.qsl")}, code);
     EXPECT_EQ(out, "W\tunknown procedure: #hello\n");
     EXPECT_EQ(code, 0);
+}
+
+TEST_P(QslRunData, TheLoggedInUsersRightsApply)
+{
+    writeFile("rights.qsl", "#rights n=def r_user.sales=w\n"
+                            "#setval n=1 z=written r=def\n"
+                            "#logi [$VAL(1)]\n");
+    int code = -1;
+    EXPECT_EQ(Run({"--ini", FIni, "--user", "anna", "--password", "geheim", path("rights.qsl")},
+                  code),
+              "I\t[written]\n");
+    EXPECT_EQ(Run({"--ini", FIni, path("rights.qsl")}, code), "I\t[]\n") << "without a user";
 }
 
 TEST_P(QslRunData, FailedLoginExitsWithTwo)

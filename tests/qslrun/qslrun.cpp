@@ -14,8 +14,13 @@
 // and exits with 2. A failing start-up step prints the start-up stage and
 // the connection text with the error and exits with 1. Message boxes of the
 // data module go to standard error. A script larger than 256 MB is refused.
+//
+// The root interpreter's parent panel is a shown offscreen widget of
+// 1200 x 800, so screen programs run; the data cache is made before the data
+// module as in the client, so --user applies that user's rights.
 #include "dmMain.h"
 #include "uQelAtomicFile.h"
+#include "uQelDataCache.h"
 #include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
@@ -28,6 +33,7 @@
 #include "uQelStringList.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -179,6 +185,11 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The process-wide caches before the data module, as in the client.
+    struct TCaches {
+        TCaches() { QelCreateCaches(); }
+        ~TCaches() { QelFreeCaches(); }
+    } caches;
     TQelDataLayer LDataLayer;
     TConsoleShell LShell;
     QelSetShellServices(&LShell);
@@ -211,14 +222,19 @@ int main(int argc, char **argv)
     }
 
     int LResult = 0;
+    QWidget panel;
+    panel.resize(1200, 800);
+    panel.show();
     {
         std::unique_ptr<TQelInterpreter> root;
         try {
-            root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [](TQelInterpreter &ARoot) {
+            auto setup = [&panel](TQelInterpreter &ARoot) {
                 ARoot.OnLog = [](TQelInterpreter *, const QString &AType, const QString &AText) {
                     PrintLine(AType, AText);
                 };
-            });
+                ARoot.SetParentPanel(&panel);
+            };
+            root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), setup);
             root->ExecuteCode(QelSplitLines(LSource));
             RunQueue(*root);
         } catch (const EQelError &E) {

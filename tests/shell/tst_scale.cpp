@@ -1,6 +1,7 @@
 // Tests of the scale helper, the icon font and the style sheet loader.
 #include "uQelIconFont.h"
 #include "uQelScale.h"
+#include "uQelStyleColors.h"
 #include "uQelStyleSheet.h"
 #include "uTestSupport.h"
 
@@ -161,8 +162,12 @@ TEST_F(StyleSheet, AStyleNameFindsItsQssInTheStylesFolder)
     QDir().mkpath(path("styles"));
     writeFile("styles/QelLight.qss", "QWidget { color: #123456; }");
     QString root = FDir->path() + "/";
+    writeFile("styles/QelLight.colors", "[qelcolors]\ntext=#123456\n");
     EXPECT_TRUE(QelLoadStyleSheet(root, QelDefaultStyleName()));
     EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QWidget { color: #123456; }"));
+    EXPECT_EQ(QelStyleColors().Text, 0xFF123456u) << "the colours beside the style sheet";
+    EXPECT_FALSE(QelLoadStyleSheet(root, QStringLiteral("Missing.style")));
+    EXPECT_EQ(QelStyleColors().Text, TQelStyleColors().Text) << "no style: the light palette";
 }
 
 TEST_F(StyleSheet, MissingOrBinaryStyleFilesAreIgnored)
