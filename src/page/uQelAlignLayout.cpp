@@ -283,20 +283,20 @@ void TQelAlignLayout::setGeometry(const QRect &ARect)
             QWidget *w = item->widget();
             if (!w || w->isHidden())
                 continue;
-            const TQelAlign align = QelAlignOf(w);
-            if (align == TQelAlign::None || (align == TQelAlign::Client) != (pass == 1))
+            const TQelAlign side = QelAlignOf(w);
+            if (side == TQelAlign::None || (side == TQelAlign::Client) != (pass == 1))
                 continue;
             const QMarginsF m = QelMarginsOf(w);
-            if (align == TQelAlign::Top) {
+            if (side == TQelAlign::Top) {
                 const double h = QelDesignHeight(w);
                 place(w, QRectF(left + m.left(), top + m.top(),
                                  right - left - m.left() - m.right(), h));
                 top += m.top() + h + m.bottom();
-            } else if (align == TQelAlign::Left || align == TQelAlign::Right) {
+            } else if (side == TQelAlign::Left || side == TQelAlign::Right) {
                 const double wd = QelDesignWidth(w);
-                const double x = align == TQelAlign::Left ? left + m.left() : right - m.right() - wd;
+                const double x = side == TQelAlign::Left ? left + m.left() : right - m.right() - wd;
                 place(w, QRectF(x, top + m.top(), wd, bottom - top - m.top() - m.bottom()));
-                if (align == TQelAlign::Left)
+                if (side == TQelAlign::Left)
                     left += m.left() + wd + m.right();
                 else
                     right -= m.left() + wd + m.right();

@@ -51,8 +51,8 @@ public:
     void SetCellTextChange(TQelGridRowType AType, int ACol, int ARow, const QString &AText) override
     {
         // Display rows map onto data rows through DisplayToData.
-        const int data = AType == rtDisplayData ? DisplayToData.at(size_t(ARow)) : ARow;
-        Texts[{ACol, data}] = AText;
+        const int dataRow = AType == rtDisplayData ? DisplayToData.at(size_t(ARow)) : ARow;
+        Texts[{ACol, dataRow}] = AText;
     }
     int ColumnCount() const override { return int(Columns.size()); }
     TQelOpenCloseType ColumnOpenClose(int ACol) const override { return Columns[size_t(ACol)].OpenClose; }

@@ -173,7 +173,8 @@ TEST_F(QslFunctionTest, NumberRandomBoundsAndKinds)
     EXPECT_EQ(seen.size(), 3); // both bounds occur
     for (int i = 0; i < 50; ++i) {
         const QString value = Eval("$RANDOM(curr,0,1)");
-        ASSERT_TRUE(value == "0,00" || value.startsWith("0,")) << value.toStdString();
+        // r is below 1, but "0.00" rounds 0,995 and above up to 1,00.
+        ASSERT_TRUE(value.startsWith("0,") || value == "1,00") << value.toStdString();
     }
 }
 
