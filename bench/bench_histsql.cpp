@@ -8,7 +8,7 @@
 #include "dmMain.h"
 #include "uQelCrypt.h"
 #include "uQelDataLayer.h"
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
 #include "udataHistSql.h"
 
 #include <QApplication>

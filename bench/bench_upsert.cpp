@@ -6,7 +6,7 @@
 #include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
 #include "uStringIniFile.h"
 
 #include <QCoreApplication>

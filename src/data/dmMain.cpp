@@ -7,7 +7,8 @@
 #include "uQelError.h"
 #include "uQelNamedQueries.h"
 #include "uQelInterpreterModuleList.h"
-#include "uQelPageServices.h"
+#include "uQelCustomerServices.h"
+#include "uQelDataServices.h"
 #include "uQelPerformanceLog.h"
 #include "uQelTranslationStore.h"
 #include "uQelSqlIdent.h"
@@ -122,13 +123,12 @@ TdataMain::TdataMain(TPlaces APlaces)
     : FPlaces(std::move(APlaces)), FQueryService(std::make_unique<TDataQueryService>(this))
 {
     dataMain = this;
-    QelSetQueryService(FQueryService.get());
+    FQueryRegistration.emplace(QelQueryServiceSlot, *FQueryService);
 }
 
 TdataMain::~TdataMain()
 {
-    if (QelQueryService() == FQueryService.get())
-        QelSetQueryService(nullptr);
+    FQueryRegistration.reset();
     FInter.reset();
     QelUnregisterTranslationStore();
     FDefaultCon = nullptr;
@@ -191,7 +191,7 @@ void TdataMain::InitClient()
         FIni->ReadInteger(QStringLiteral("SYS"), QStringLiteral("DCScale"), 100));
     DefaultMaxRows = FIni->ReadInteger(QStringLiteral("SYS"), QStringLiteral("DefaultMaxRows"), 1000);
     StartupStage = 1110;
-    if (TQelCustomerServices *customer = QelCustomerServices())
+    if (IQelCustomerServices *customer = QelCustomerServicesSlot.Get())
         customer->InitWD();
     StartupStage = 1115;
     FUserRoot = FPlaces.UserRoot.isEmpty() ? DefaultUserRootFolder() : WithSlash(FPlaces.UserRoot);
@@ -304,8 +304,8 @@ void TdataMain::DbAdditionalConnect(const QString &AName, const QString &ADbName
     try {
         ConnectDatabase(con.get(), ADbName, con->DriverName);
     } catch (const EQelError &e) {
-        QelShellServices().ShowMessage(QelDataMsg::ErrorConnecting + AName +
-                                       QStringLiteral("\r\n") + e.Message());
+        QelShowErrorMessage(QelDataMsg::ErrorConnecting + AName + QStringLiteral("\r\n") +
+                            e.Message());
     }
     AddConnection(std::move(con));
 }
@@ -325,8 +325,8 @@ QString TdataMain::SetMigrationDB(int AIndex, QString &ADriverName)
     try {
         ConnectDatabase(con.get(), section, ADriverName);
     } catch (const EQelError &e) {
-        QelShellServices().ShowMessage(QelDataMsg::ErrorConnectingMigration +
-                                       QStringLiteral("\r\n") + e.Message());
+        QelShowErrorMessage(QelDataMsg::ErrorConnectingMigration + QStringLiteral("\r\n") +
+                            e.Message());
         result.clear();
     }
     FMigCon = con.get();
@@ -477,7 +477,7 @@ TQelDatasetPtr TdataMain::QueryData(const QString &AQelConName, const QString &A
 
 bool TdataMain::Confirm(TQelDebugKind AKind, const QString &ACheckText, const QString &AText)
 {
-    TQelShellServices &shell = QelShellServices();
+    IQelShellServices &shell = QelShellServices();
     if (!shell.HasMainWindow() || !shell.DebugChecked(AKind))
         return true;
     bool checked = true;
@@ -490,7 +490,7 @@ bool TdataMain::Confirm(TQelDebugKind AKind, const QString &ACheckText, const QS
 // statement passes here.
 bool TdataMain::DebugExec(const TQelParams &AParams)
 {
-    TQelShellServices &shell = QelShellServices();
+    IQelShellServices &shell = QelShellServices();
     if (!shell.HasMainWindow() || !shell.DebugChecked(TQelDebugKind::dkExec))
         return true;
     return Confirm(TQelDebugKind::dkExec, QStringLiteral("Debug Exec"), ConfirmText(AParams));
@@ -498,7 +498,7 @@ bool TdataMain::DebugExec(const TQelParams &AParams)
 
 bool TdataMain::DebugSelect(const TQelParams &AParams, bool ACmd)
 {
-    TQelShellServices &shell = QelShellServices();
+    IQelShellServices &shell = QelShellServices();
     if (ACmd || !shell.HasMainWindow() || !shell.DebugChecked(TQelDebugKind::dkSelect))
         return true;
     return Confirm(TQelDebugKind::dkSelect, QStringLiteral("Debug Select"), ConfirmText(AParams));
@@ -638,7 +638,7 @@ void TdataMain::ReadUser(const TQelDataset &ADs)
 bool TdataMain::CheckLogin()
 {
     CreateInter();
-    TQelShellServices &shell = QelShellServices();
+    IQelShellServices &shell = QelShellServices();
     int dbNumber = shell.LoginDbNumber();
     bool accepted = false;
     for (;;) {
@@ -660,7 +660,7 @@ bool TdataMain::CheckLogin()
             accepted = true;
             break;
         }
-        shell.ShowMessage(QelDataMsg::LoginIncorrect);
+        QelShowErrorMessage(QelDataMsg::LoginIncorrect);
         if (!shell.Login())
             break;
         if (shell.LoginDbNumber() != dbNumber) {
@@ -677,7 +677,7 @@ bool TdataMain::CheckLogin()
         return false;
     }
     StartupStage = 1250;
-    if (TQelPageServices *page = QelPageServices())
+    if (IQelPageServices *page = QelPageServicesSlot.Get())
         page->RefreshUserGroups(FUserGuid);
     return true;
 }

@@ -14,7 +14,7 @@
 #include "uQelInterpreterServices.h"
 #include "uQelDevTexts.h"
 #include "uQelUpsert.h"
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
 #include "uQelTypes.h"
 #include "uQelUserData.h"
 #include "uStringIniFile.h"
@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <optional>
 
 class TdataMain {
 public:
@@ -200,6 +201,7 @@ private:
     std::map<QString, std::unique_ptr<TQelDbCon>> FConnections; // lower-cased name
     std::unique_ptr<TQelInterpreter> FInter;
     std::unique_ptr<IQelQueryService> FQueryService; // registered for the interpreter
+    std::optional<TQelServiceRegistration<IQelQueryService>> FQueryRegistration;
 };
 
 // The one data module while it lives (set by its constructor).

@@ -4,12 +4,11 @@
 
 #include "dmMain.h"
 #include "uQelDataMessages.h"
+#include "uQelDataServices.h"
 #include "uQelError.h"
 #include "uQelSqlIdent.h"
 
 namespace {
-
-std::function<void(const QString &, const QString &)> GNotice;
 
 QString Schema(TQelGeneration AGen)
 {
@@ -51,17 +50,6 @@ QString ReplaceSql(TdataMain &ADm, const QString &AText)
 }
 
 } // namespace
-
-void QelSetNoticeHandler(std::function<void(const QString &, const QString &)> AHandler)
-{
-    GNotice = std::move(AHandler);
-}
-
-void QelShowNotice(const QString &ATitle, const QString &AText)
-{
-    if (GNotice)
-        GNotice(ATitle, AText);
-}
 
 QString QelGetSqlTextFromDevtext(TdataMain &ADm, const QString &AName, const QString &ADriverName)
 {

@@ -13,7 +13,6 @@
 #include "uQelTypes.h"
 
 #include <QString>
-#include <functional>
 
 class TdataMain;
 class TQelDbCon;
@@ -27,12 +26,6 @@ struct TQelListSql {
     QString Name;       // handed to the fill as kname (lookups only)
     bool Found = false;
 };
-
-// The notice shown when the built-in lookup text is used ("Hinweis",
-// "SQL-Texte aus dem Code"); the form builder registers its message box.
-// Without a handler nothing is shown.
-void QelSetNoticeHandler(std::function<void(const QString &ATitle, const QString &AText)> AHandler);
-void QelShowNotice(const QString &ATitle, const QString &AText);
 
 // The named SQL text: the child for the dialect (ADriverName, else the
 // default connection's) when it has one, else the text itself; empty

@@ -22,7 +22,7 @@
 //   | xxgrid     | data source 0 only, back from c inside both groups          |
 #pragma once
 
-#include "uQelPageServices.h"
+#include "uQelDataServices.h"
 
 #include <QString>
 #include <QStringList>

@@ -103,13 +103,11 @@ void TQelTranslationStore::StoreLanguage(const QString &AName)
 
 void QelRegisterTranslationStore(TdataMain &ADm)
 {
-    QelSetTranslationStore(nullptr);
+    GStore.reset();
     GStore = std::make_unique<TQelTranslationStore>(ADm);
-    QelSetTranslationStore(GStore.get());
 }
 
 void QelUnregisterTranslationStore()
 {
-    QelSetTranslationStore(nullptr);
     GStore.reset();
 }

@@ -8,6 +8,7 @@
 
 class TdataMain;
 
+// Registered as the translation store while it lives.
 class TQelTranslationStore : public IQelTranslationStore {
 public:
     explicit TQelTranslationStore(TdataMain &ADm) : FDm(ADm) {}
@@ -21,6 +22,7 @@ public:
 
 private:
     TdataMain &FDm; // not owned
+    TQelServiceRegistration<IQelTranslationStore> FRegistration{QelTranslationStoreSlot, *this};
 };
 
 // Makes the data module's store and registers it for the translation cache

@@ -510,7 +510,7 @@ QStringList DataColumns(TUpsertContext &ACtx)
 // The upsert confirmation; the record's text is made only for the window.
 bool Confirmed(TdataMain &ADm, const TStringIniFile &AIni)
 {
-    TQelShellServices &shell = QelShellServices();
+    IQelShellServices &shell = QelShellServices();
     if (!shell.HasMainWindow() || !shell.DebugChecked(TQelDebugKind::dkUpsert))
         return true;
     return ADm.DebugUpsert(AIni.AsString());

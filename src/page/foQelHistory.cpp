@@ -4,7 +4,7 @@
 #include "uQelDataLayer.h"
 #include "uQelFmxUtils.h"
 #include "uQelHistory.h"
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -85,7 +85,7 @@ void TfrmQelHistory::done(int AResult)
 std::unique_ptr<TfrmQelHistory> TfrmQelHistory::Prepare(IQelHistorySegment &ASegment)
 {
     std::unique_ptr<TfrmQelHistory> form(new TfrmQelHistory(ASegment));
-    TQelShellServices &shell = QelShellServices();
+    IQelShellServices &shell = QelShellServices();
     const double scale = shell.MainScale();
     if (scale > CMinScale)
         shell.ScalePanel(form->pnlDesk, scale);

@@ -18,7 +18,7 @@
 // 10, 10, 1000, 700) and is saved whenever the window closes.
 #pragma once
 
-#include "uQelPageServices.h"
+#include "uQelDataServices.h"
 
 #include <QDialog>
 #include <memory>

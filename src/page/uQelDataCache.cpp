@@ -193,27 +193,45 @@ void TQelDataCache::RefreshUserGroups(const QString &AUserUserId)
     }
 }
 
+namespace {
+
+// The services the data cache answers, registered from QelCreateCaches to
+// QelFreeCaches: the data module's call after the login, the rights of the
+// variables module, its lookup lists and the caption lists' refill after a
+// language switch.
+class TCacheServices : public IQelLanguageListener {
+public:
+    explicit TCacheServices(TQelDataCache &ACache)
+        : FCache(ACache), FPage(QelPageServicesSlot, ACache), FRights(QelUserRightsSlot, ACache),
+          FLookups(ACache)
+    {
+    }
+    void LanguageChanged() override { FCache.RefreshAll(); }
+
+private:
+    TQelDataCache &FCache; // not owned
+    TQelServiceRegistration<IQelPageServices> FPage;
+    TQelServiceRegistration<IQelUserRights> FRights;
+    TQelDataCacheLookups FLookups;
+    TQelServiceRegistration<IQelLanguageListener> FLanguage{QelLanguageListenerSlot, *this};
+};
+
+std::unique_ptr<TCacheServices> GCacheServices;
+
+} // namespace
+
 void QelCreateCaches()
 {
     if (DataCache)
         return;
     DataCache = new TQelDataCache();
     CommandCache = new TQelCommandCache();
-    QelSetPageServices(DataCache);
-    QelSetUserRights(DataCache);
-    QelRegisterDataCacheLookups(DataCache);
-    QelSetLanguageChangedHandler([] {
-        if (DataCache)
-            DataCache->RefreshAll();
-    });
+    GCacheServices = std::make_unique<TCacheServices>(*DataCache);
 }
 
 void QelFreeCaches()
 {
-    QelSetLanguageChangedHandler({});
-    QelSetPageServices(nullptr);
-    QelSetUserRights(nullptr);
-    QelRegisterDataCacheLookups(nullptr);
+    GCacheServices.reset();
     delete CommandCache;
     CommandCache = nullptr;
     delete DataCache;

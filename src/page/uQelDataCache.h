@@ -4,12 +4,12 @@
 // places of the grid cache and the bitmap cache.
 //
 // It answers the rights questions of the variables module (IQelUserRights)
-// and the data module's call after the login (TQelPageServices); both are
+// and the data module's call after the login (IQelPageServices); both are
 // registered by QelCreateCaches. User-interface thread only; no lock.
 #pragma once
 
 #include "uQelComboHelper.h"
-#include "uQelPageServices.h"
+#include "uQelDataServices.h"
 #include "uQelUserRights.h"
 
 #include <QDateTime>
@@ -48,7 +48,7 @@ private:
     std::vector<TQelGridSegmentCacheCell> FCells; // row-major
 };
 
-class TQelDataCache : public IQelUserRights, public TQelPageServices {
+class TQelDataCache : public IQelUserRights, public IQelPageServices {
 public:
     using TClock = std::function<QDateTime()>;
 

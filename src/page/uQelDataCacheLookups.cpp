@@ -3,8 +3,6 @@
 
 #include "uQelDataCache.h"
 
-#include <memory>
-
 void TQelDataCacheLookups::ListEntries(bool ASpecial, const QString &AName, QStringList &AKeys,
                                        QStringList &ACaptions)
 {
@@ -16,12 +14,4 @@ void TQelDataCacheLookups::ListEntries(bool ASpecial, const QString &AName, QStr
     ACaptions = list->Captions();
     for (int i = 0; i < list->Count(); ++i)
         AKeys.append(list->GetGuidFromIndex(i));
-}
-
-void QelRegisterDataCacheLookups(TQelDataCache *ACache)
-{
-    static std::unique_ptr<TQelDataCacheLookups> service;
-    QelSetLookupLists(nullptr);
-    service.reset(ACache ? new TQelDataCacheLookups(*ACache) : nullptr);
-    QelSetLookupLists(service.get());
 }

@@ -1,8 +1,9 @@
 // This file contains the data cache's lookup and special lists as the
-// variables module's functions ask for them (IQelLookupLists).
+// variables module's functions ask for them (IQelLookupLists); registered
+// while it lives.
 #pragma once
 
-#include "uQelLookupLists.h"
+#include "uQelInterpreterServices.h"
 
 class TQelDataCache;
 
@@ -14,8 +15,6 @@ public:
 
 private:
     TQelDataCache &FCache; // not owned
+    TQelServiceRegistration<IQelLookupLists> FRegistration{QelLookupListsSlot, *this};
 };
 
-// Registers the lists of ACache as the lookup-list service, or unregisters
-// with nullptr (before the cache goes).
-void QelRegisterDataCacheLookups(TQelDataCache *ACache); // not owned

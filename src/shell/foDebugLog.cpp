@@ -3,6 +3,7 @@
 
 #include "uQelDataLayer.h"
 #include "uStringIniFile.h"
+#include "uQelShellGuard.h"
 
 #include <QCheckBox>
 #include <QTabWidget>
@@ -25,13 +26,13 @@ TfrmDebugLog::TfrmDebugLog(QWidget *AParent)
     cbStayOnTop = new QCheckBox(QStringLiteral("StayOnTop"), TabControl1);
     cbStayOnTop->setObjectName(QStringLiteral("cbStayOnTop"));
     TabControl1->setCornerWidget(cbStayOnTop, Qt::TopRightCorner);
-    connect(cbStayOnTop, &QCheckBox::toggled, this,
-            [this](bool AChecked) { QelSetStayOnTop(this, AChecked); });
+    QelConnectGuarded(cbStayOnTop, &QCheckBox::toggled, this,
+                      [this](bool AChecked) { QelSetStayOnTop(this, AChecked); });
 
     timClose = new QTimer(this);
     timClose->setSingleShot(true);
     timClose->setInterval(30);
-    connect(timClose, &QTimer::timeout, this, [this] {
+    QelConnectGuarded(timClose, &QTimer::timeout, this, [this] {
         timClose->stop();
         TabControl1->setCurrentWidget(tabStart);
     });

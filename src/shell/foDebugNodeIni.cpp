@@ -2,6 +2,7 @@
 #include "foDebugNodeIni.h"
 
 #include "foDebugLog.h"
+#include "uQelShellGuard.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -40,8 +41,10 @@ TfrmDebugNodeIni::TfrmDebugNodeIni(QWidget *AParent)
         if (OnOpenCode)
             OnOpenCode(ACommand);
     };
-    connect(btnCodeSelect, &QPushButton::clicked, this, [open] { open(QStringLiteral("sel")); });
-    connect(btnCodeOpen, &QPushButton::clicked, this, [open] { open(QStringLiteral("open")); });
-    connect(cbStayOnTop, &QCheckBox::toggled, this,
-            [this](bool AChecked) { QelSetStayOnTop(this, AChecked); });
+    QelConnectGuarded(btnCodeSelect, &QPushButton::clicked, this,
+                      [open] { open(QStringLiteral("sel")); });
+    QelConnectGuarded(btnCodeOpen, &QPushButton::clicked, this,
+                      [open] { open(QStringLiteral("open")); });
+    QelConnectGuarded(cbStayOnTop, &QCheckBox::toggled, this,
+                      [this](bool AChecked) { QelSetStayOnTop(this, AChecked); });
 }

@@ -12,11 +12,13 @@
 #include "uQelMenu.h"
 #include "uQelMenuLoader.h"
 #include "uQelShellBridge.h"
+#include "uQelShellGuard.h"
 #include "uQelToolWindow.h"
 #include "uQelScale.h"
 #include "uQelScaleBar.h"
 #include "uQelShellFolders.h"
 #include "uQelSideSplitter.h"
+#include "uQelStartup.h"
 #include "uQelFmxUtils.h"
 #include "uStringIniFile.h"
 
@@ -51,26 +53,26 @@ TfrmMain::TfrmMain() : QWidget(nullptr)
     timClose = new QTimer(this);
     timClose->setSingleShot(true);
     timClose->setInterval(100);
-    connect(timClose, &QTimer::timeout, this, [this] { QelShellGuard([this] { timCloseTimer(); }); });
+    QelConnectGuarded(timClose, &QTimer::timeout, this, &TfrmMain::timCloseTimer);
     timInit = new QTimer(this);
     timInit->setSingleShot(true);
     timInit->setInterval(100);
-    connect(timInit, &QTimer::timeout, this, &TfrmMain::timInitTimer);
+    QelConnectGuarded(timInit, &QTimer::timeout, this, &TfrmMain::timInitTimer,
+                      [] { return StartupFailureText(); });
     pnlTop->hide();
     FBridge = std::make_unique<TQelShellBridge>(this);
-    FBridge->Register();
 }
 
 TfrmMain::~TfrmMain()
 {
-    FQelTabList.clear(); // every tab goes before its page
+    FreeClientTabs(); // before the windows and the data modules they use
     // The windows go in the reverse order of their creation; each saves its
     // position into the user settings file on the way.
     while (!FToolWindows.empty())
         FToolWindows.pop_back();
     FDataMain.reset();
     FDataWD.reset();
-    FBridge->Unregister();
+    FBridge.reset();
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -126,14 +128,12 @@ void TfrmMain::BuildBottomBar()
     cmbUser->setEnabled(false);
     btnUser->setEnabled(false);
     edtUser->setEnabled(false);
-    connect(tbScale, &QSlider::valueChanged, this, &TfrmMain::ScaleChanged);
-    connect(cmbUser, &QComboBox::currentIndexChanged, this,
-            [this] { QelShellGuard([this] { cmbUserChange(); }); });
-    connect(btnUser, &QPushButton::clicked, this,
-            [this] { QelShellGuard([this] { btnUserClick(); }); });
-    connect(edtUser, &QLineEdit::returnPressed, this, [this] {
+    QelConnectGuarded(tbScale, &QSlider::valueChanged, this, &TfrmMain::ScaleChanged);
+    QelConnectGuarded(cmbUser, &QComboBox::currentIndexChanged, this, &TfrmMain::cmbUserChange);
+    QelConnectGuarded(btnUser, &QPushButton::clicked, this, &TfrmMain::btnUserClick);
+    QelConnectGuarded(edtUser, &QLineEdit::returnPressed, this, [this] {
         if (FIsAdmin)
-            QelShellGuard([this] { LoadUsers(); });
+            LoadUsers();
     });
     connect(tbScale, &TQelScaleBar::DoubleClicked, this,
             [this] { tbScale->setValue(FDoubleClickSclale); });
@@ -190,8 +190,7 @@ void TfrmMain::BuildTopPanel()
     tabPlus->setObjectName(QStringLiteral("tabPlus"));
     TabControl1->addTab(tabLog, QStringLiteral("Log"));
     TabControl1->addTab(tabPlus, QStringLiteral("+"));
-    connect(TabControl1, &QTabWidget::currentChanged, this,
-            [this] { QelShellGuard([this] { TabControl1Change(); }); });
+    QelConnectGuarded(TabControl1, &QTabWidget::currentChanged, this, &TfrmMain::TabControl1Change);
 
     h->addWidget(vsbDebug);
     h->addWidget(splitDebug);
@@ -201,16 +200,17 @@ void TfrmMain::BuildTopPanel()
 
     splitDebug->SetMinSize(20);
     splitMenu->SetMinSize(20);
-    connect(splitDebug, &TQelSideSplitter::Resized, this, [this](int AWidth) {
+    QelConnectGuarded(splitDebug, &TQelSideSplitter::Resized, this, [this](int AWidth) {
         if (IsAdmin())
             SetSidePanelWidths(AWidth / Scale(), FMenuWidth);
     });
-    connect(splitMenu, &TQelSideSplitter::Resized, this, [this](int AWidth) {
+    QelConnectGuarded(splitMenu, &TQelSideSplitter::Resized, this, [this](int AWidth) {
         SetSidePanelWidths(FDebugWidth, AWidth / Scale());
     });
-    connect(splitDebug, &TQelSideSplitter::DoubleClicked, this,
-            &TfrmMain::DebugSplitterDoubleClick);
-    connect(splitMenu, &TQelSideSplitter::DoubleClicked, this, &TfrmMain::MenuSplitterDoubleClick);
+    QelConnectGuarded(splitDebug, &TQelSideSplitter::DoubleClicked, this,
+                      &TfrmMain::DebugSplitterDoubleClick);
+    QelConnectGuarded(splitMenu, &TQelSideSplitter::DoubleClicked, this,
+                      &TfrmMain::MenuSplitterDoubleClick);
 
     // The popup menu of the panel area: F9 and F5 for the live console.
     actF9 = new QAction(QStringLiteral("F9"), pnlTop);
@@ -219,7 +219,7 @@ void TfrmMain::BuildTopPanel()
     actF5->setShortcut(Qt::Key_F5);
     for (QAction *a : {actF9, actF5}) {
         a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [this] { QelShellGuard([this] { F9Click(); }); });
+        QelConnectGuarded(a, &QAction::triggered, this, &TfrmMain::F9Click);
         pnlTop->addAction(a);
     }
     pnlTop->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -260,9 +260,20 @@ void TfrmMain::SetPageText(QWidget *APage, const QString &AText)
 TQelClientTab *TfrmMain::FindClientTab(QWidget *ATabItem) const
 {
     for (const auto &tab : FQelTabList)
-        if (tab->Page() == ATabItem)
+        if (tab && tab->Page() == ATabItem)
             return tab.get();
     return nullptr;
+}
+
+void TfrmMain::AddClientTab(TQelClientTab *ATab)
+{
+    FQelTabList.emplace_back(ATab);
+    // A widget tells it goes before its pointers are cleared.
+    connect(ATab, &QObject::destroyed, this, [this, ATab] {
+        std::erase_if(FQelTabList, [ATab](const QPointer<TQelClientTab> &t) {
+            return t.isNull() || t.data() == ATab;
+        });
+    });
 }
 
 bool TfrmMain::GetQelClientTab(QWidget *ATabItem, TQelClientTab *&ATab) const
@@ -308,22 +319,15 @@ void TfrmMain::timCloseTimer()
     FCloseTab = nullptr;
     QWidget *prior = FClosePrior.data();
     FClosePrior.clear();
-    auto it = std::find_if(FQelTabList.begin(), FQelTabList.end(),
-                           [tab](const auto &t) { return t.get() == tab; });
-    if (it == FQelTabList.end())
+    if (std::find(FQelTabList.begin(), FQelTabList.end(), tab) == FQelTabList.end())
         return;
-    QWidget *page = tab->Page();
     {
         // Which page the tab control shows on its own while a page goes is
         // not the user's choice: the steps below decide.
         TQelTabChangeDetach detach(this);
-        if (ActivePage() == page)
+        if (ActivePage() == tab->Page())
             TabControl1->setCurrentWidget(tabLog);
-        FQelTabList.erase(it); // frees the tab with its screens
-        int index = TabControl1->indexOf(page);
-        if (index >= 0)
-            TabControl1->removeTab(index);
-        delete page;
+        FreeClientPage(tab->Page());
     }
     if (prior && TabControl1->indexOf(prior) >= 0) {
         ActivatePage(prior);
@@ -337,6 +341,26 @@ void TfrmMain::timCloseTimer()
         TabControl1->setCurrentIndex(1);
     if (ActivePage() == tabPlus)
         ActivatePage(tabLog);
+}
+
+// Takes the page out of the tab control and frees it with its client tab
+// (and the tab's screens).
+void TfrmMain::FreeClientPage(QWidget *APage)
+{
+    int index = TabControl1->indexOf(APage);
+    if (index >= 0)
+        TabControl1->removeTab(index);
+    delete APage;
+}
+
+void TfrmMain::FreeClientTabs()
+{
+    TQelTabChangeDetach detach(this);
+    const std::vector<QPointer<TQelClientTab>> tabs = FQelTabList;
+    for (const QPointer<TQelClientTab> &tab : tabs)
+        if (tab)
+            FreeClientPage(tab->Page());
+    FQelTabList.clear();
 }
 
 void TfrmMain::SpecialPageRefresh(bool)
@@ -406,27 +430,26 @@ void TfrmMain::WireDebugColumn()
 {
     auto tool = [this](TQelToolWindowKind AKind) { return ToolWindow(int(AKind)); };
     // The debug windows show and close with their boxes.
-    connect(DebugColumn, &TQelDebugColumn::DebugLogSwitched, this, [this, tool](bool AShow) {
+    QelConnectGuarded(DebugColumn, &TQelDebugColumn::DebugLogSwitched, this, [this, tool](bool AShow) {
         SwitchDebugWindow(tool(TQelToolWindowKind::twDebugLog), AShow);
     });
-    connect(DebugColumn, &TQelDebugColumn::NodeIniSwitched, this, [this, tool](bool AShow) {
+    QelConnectGuarded(DebugColumn, &TQelDebugColumn::NodeIniSwitched, this, [this, tool](bool AShow) {
         TfrmDebugNodeIni *node = DebugNodeWindow();
         if (AShow && node && FDebugIni)
             node->memDebug->setPlainText(FDebugIni->AsString());
         SwitchDebugWindow(tool(TQelToolWindowKind::twDebugNode), AShow);
     });
-    connect(DebugColumn, &TQelDebugColumn::OpenCodeClicked, this,
-            [this](const QString &ACommand) { QelShellGuard([&] { OpenCode(ACommand); }); });
+    QelConnectGuarded(DebugColumn, &TQelDebugColumn::OpenCodeClicked, this, &TfrmMain::OpenCode);
     // The code editor and the migration window: their own windows once they
     // exist; until then the placeholders.
-    connect(DebugColumn, &TQelDebugColumn::CodeEditorClicked, this,
+    QelConnectGuarded(DebugColumn, &TQelDebugColumn::CodeEditorClicked, this,
             [tool] { if (TfrmQelToolWindow *w = tool(TQelToolWindowKind::twCode)) w->show(); });
-    connect(DebugColumn, &TQelDebugColumn::MigrationClicked, this, [tool] {
+    QelConnectGuarded(DebugColumn, &TQelDebugColumn::MigrationClicked, this, [tool] {
         if (TfrmQelToolWindow *w = tool(TQelToolWindowKind::twMigration))
             w->show();
     });
-    connect(DebugColumn, &TQelDebugColumn::ClientTabClicked, this,
-            [this](const QString &ACommand) { QelShellGuard([&] { OpenClientTab(ACommand, ACommand); }); });
+    QelConnectGuarded(DebugColumn, &TQelDebugColumn::ClientTabClicked, this,
+                      [this](const QString &ACommand) { OpenClientTab(ACommand, ACommand); });
     connect(DebugColumn, &TQelDebugColumn::SizePresetChosen, this,
             [this](const QSize &ASize) { resize(ASize); });
 }

@@ -52,13 +52,17 @@ public:
     // Creates the window (its list of client tabs, the layout) with the panel
     // area hidden: before the login only the bottom bar shows.
     TfrmMain();
-    // Frees the client tabs, then the tool windows (last created first), then
-    // the data modules.
+    // Frees the client tabs with their pages, then the tool windows (last
+    // created first), then the data modules.
     ~TfrmMain() override;
 
     // ---- client tabs -------------------------------------------------
-    // The client tabs in creation order; the list owns them.
-    std::vector<std::unique_ptr<TQelClientTab>> &QelTabList() { return FQelTabList; }
+    // The client tabs in creation order. Each tab is owned by its page of the
+    // tab control; the list only points at them, and a tab leaves it when
+    // it goes.
+    const std::vector<QPointer<TQelClientTab>> &QelTabList() const { return FQelTabList; }
+    // Appends a new tab (owned by its page) to QelTabList.
+    void AddClientTab(TQelClientTab *ATab);
     // Requests the deferred close of ATab (100 ms later); APrior is the page
     // to return to. A request made while one is pending replaces it.
     void CloseTab(TQelClientTab *ATab, QWidget *APrior);
@@ -192,12 +196,14 @@ private:
     void ActivatePage(QWidget *APage);
     TQelClientTab *FindClientTab(QWidget *ATabItem) const;
     void timCloseTimer();
+    void FreeClientPage(QWidget *APage);
+    void FreeClientTabs();
     void ScaleChanged();
     void DebugSplitterDoubleClick();
     void MenuSplitterDoubleClick();
     void F9Click();
 
-    std::vector<std::unique_ptr<TQelClientTab>> FQelTabList; // owned, creation order
+    std::vector<QPointer<TQelClientTab>> FQelTabList;        // not owned, creation order
     QTimer *timClose = nullptr;                              // owned by the window
     QTimer *timInit = nullptr;                               // owned by the window
     std::unique_ptr<TQelShellBridge> FBridge;                // registered while the window lives

@@ -20,6 +20,8 @@
 #include "uQelScaleBar.h"
 #include "uQelSettingsCheck.h"
 #include "uQelShellBridge.h"
+#include "uQelShellGuard.h"
+#include "uQelInterpreterServices.h"
 #include "uQelShellFolders.h"
 #include "uQelStartup.h"
 #include "uQelToolWindow.h"
@@ -124,10 +126,12 @@ TfrmDebugNodeIni *TfrmMain::DebugNodeWindow() const
 
 // ---- the start-up step -------------------------------------------------------------
 
+// Guarded by its connection: an error is shown after the start-up stage and
+// the connection text.
 void TfrmMain::timInitTimer()
 {
     timInit->stop();
-    QelShellGuard([this] { RunStartupExplained(); }, [] { return StartupFailureText(); });
+    RunStartupExplained();
 }
 
 // An error while the data module reads the settings and connects says what
@@ -186,7 +190,7 @@ void TfrmMain::Init()
     LoadUsers();
 
     StartupStage = 4300;
-    TQelUserSwitchSource &cache = QelUserSwitchSource();
+    IQelUserSwitchSource &cache = QelUserSwitchSource();
     cache.SetIsAdmin(cache.RightIsAdmin());
     FIsAdmin = cache.IsAdmin();
     if (FDebugWidth == 0 || !FIsAdmin)
@@ -232,9 +236,9 @@ void TfrmMain::LoadUsers()
         FUserChangeDetached = false;
     } catch (const std::exception &e) {
         FUserChangeDetached = false;
-        QelShellMessage(QStringLiteral("Error while loading users list: ") + ErrorText(e)
-                        + QStringLiteral("   ") + QString::number(StartupStage)
-                        + QStringLiteral("   ") + StartupConnectionText);
+        QelShowErrorMessage(QStringLiteral("Error while loading users list: ") + ErrorText(e)
+                            + QStringLiteral("   ") + QString::number(StartupStage)
+                            + QStringLiteral("   ") + StartupConnectionText);
     }
     cmbUserChange();
 }
@@ -279,7 +283,7 @@ void TfrmMain::FormClose()
         user->WriteFloat(KFrm, QStringLiteral("MenuWidth"), FMenuWidth);
         SaveMenuExpansion();
     }
-    FQelTabList.clear();
+    FreeClientTabs();
 }
 
 void TfrmMain::SaveMenuExpansion()

@@ -16,6 +16,7 @@
 #include "uQelInterpreterModules.h"
 #include "uQelPerformanceLog.h"
 #include "uQelShellFolders.h"
+#include "uQelShellMessageBox.h"
 
 #include <QLocale>
 
@@ -27,6 +28,11 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QelEnsureRuntimeFolder(); // before the platform libraries look for it
     TQelApplication app(argc, argv);
+    // Errors reach the user in the program's message box also before the
+    // main window exists and after it is gone.
+    TQelShellMessageBox messageBox;
+    TQelServiceRegistration<IQelMessageBoxService> messageBoxRegistration(
+        QelMessageBoxServiceSlot, messageBox);
     // The program's random draws come from QRandomGenerator::global(),
     // which seeds itself from the system once, before the first draw.
     QelLoadIconFonts();
@@ -43,18 +49,12 @@ int main(int argc, char **argv)
         PerformanceLogList();
         QelClipboard();
         struct TCaches {
-            TQelCacheUserSwitch UserSwitch; // the user switch's source on the data cache
-            TCaches()
-            {
-                QelCreateCaches();
-                QelSetUserSwitchSource(&UserSwitch);
-            }
-            ~TCaches()
-            {
-                QelSetUserSwitchSource(nullptr);
-                QelFreeCaches();
-            }
+            TCaches() { QelCreateCaches(); }
+            ~TCaches() { QelFreeCaches(); }
         } caches; // the data cache and the command cache
+        TQelCacheUserSwitch userSwitch; // the user switch's source on the data cache
+        TQelServiceRegistration<IQelUserSwitchSource> userSwitchRegistration(
+            QelUserSwitchSourceSlot, userSwitch);
         TQelDataLayer dataLayer;
         {
             TfrmMain main;

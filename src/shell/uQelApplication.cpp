@@ -2,7 +2,7 @@
 #include "uQelApplication.h"
 
 #include "uQelError.h"
-#include "uQelShellBridge.h"
+#include "uQelInterpreterServices.h"
 
 #include <QTimer>
 #include <cstdio>
@@ -27,6 +27,6 @@ bool QelDeliverGuarded(const std::function<bool()> &ADeliver)
     std::fprintf(stderr, "QelClientFM: error in an event handler: %s\n", message.toLocal8Bit().constData());
     // The message box waits for the event loop: showing it here would run a
     // nested loop inside the delivery that just failed.
-    QTimer::singleShot(0, [message] { QelShellMessage(message); });
+    QTimer::singleShot(0, [message] { QelShowErrorMessage(message); });
     return false;
 }

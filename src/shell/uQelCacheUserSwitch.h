@@ -7,7 +7,7 @@
 
 #include "uQelUserSwitch.h"
 
-class TQelCacheUserSwitch : public TQelUserSwitchSource {
+class TQelCacheUserSwitch : public IQelUserSwitchSource {
 public:
     QVector<TQelUserEntry> LoadUsers(const QString &AFilter) override;
     void RefreshUserGroups(const QString &AUserUserId) override;

@@ -11,6 +11,7 @@
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterServices.h"
+#include "uQelShellGuard.h"
 #include "uStringIniFile.h"
 
 #include <QCheckBox>
@@ -83,7 +84,7 @@ TQelClientTab::TQelClientTab(QWidget *APage, bool ADoDebug) : QWidget(APage)
     FCmdTimer = new QTimer(this);
     FCmdTimer->setSingleShot(true);
     FCmdTimer->setInterval(50);
-    connect(FCmdTimer, &QTimer::timeout, this, &TQelClientTab::CmdTimerTimer);
+    QelConnectGuarded(FCmdTimer, &QTimer::timeout, this, &TQelClientTab::CmdTimerTimer);
 }
 
 TQelClientTab::~TQelClientTab()
@@ -114,7 +115,7 @@ void TQelClientTab::CreateTabControls()
     FComboCmd->installEventFilter(this);
     FComboCmd->lineEdit()->installEventFilter(this);
     // Choosing an entry of the drop-down list runs it.
-    connect(FComboCmd, &QComboBox::activated, this, [this](int) { StartCommandTimer(); });
+    QelConnectGuarded(FComboCmd, &QComboBox::activated, this, &TQelClientTab::StartCommandTimer);
     row->addWidget(FComboCmd);
     row->addStretch(1);
 
@@ -124,7 +125,7 @@ void TQelClientTab::CreateTabControls()
     FButtonClose->setFixedWidth(30);
     QelSetIconButton(FButtonClose, QelIconWindowClose);
     FButtonClose->setToolTip(QStringLiteral("Close"));
-    connect(FButtonClose, &QPushButton::clicked, this, [this] { InterClose(); });
+    QelConnectGuarded(FButtonClose, &QPushButton::clicked, this, &TQelClientTab::InterClose);
     row->addWidget(FButtonClose);
 
     auto *line = new QFrame(FPanelControls);
@@ -164,8 +165,8 @@ void TQelClientTab::CreateDebugTab(bool ADoDebug)
         log->AddTab(FDebugTab, FCaption);
 
     FInter->SetDebugLogActive(ADoDebug);
-    connect(FCheckDebug, &QCheckBox::toggled, this,
-            [this](bool AChecked) { FInter->SetDebugLogActive(AChecked); });
+    QelConnectGuarded(FCheckDebug, &QCheckBox::toggled, this,
+                      [this](bool AChecked) { FInter->SetDebugLogActive(AChecked); });
     connect(FButtonDebugClear, &QPushButton::clicked, FMemoDebug.data(), &QPlainTextEdit::clear);
 }
 
@@ -206,13 +207,12 @@ TQelClientTab *TQelClientTab::NewTab(const QString &ACaption, const QString &ACo
         return nullptr;
     QWidget *prior = main->ActivePage();
     QWidget *page = main->InsertClientPage(ACaption);
-    auto tab = std::make_unique<TQelClientTab>(page, ADoDebug);
-    TQelClientTab *result = tab.get();
+    auto *result = new TQelClientTab(page, ADoDebug); // owned by the page
     result->SetPrior(prior);
     page->layout()->addWidget(result);
     result->SetCaption(ACaption);
     main->ScalePanel(result);
-    main->QelTabList().push_back(std::move(tab));
+    main->AddClientTab(result);
     if (!ACommand.isEmpty())
         result->DoCommand(ACommand);
     for (const auto &t : main->QelTabList())

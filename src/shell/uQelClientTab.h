@@ -14,9 +14,9 @@
 //   | desk panel: the interpreter's screens                            |
 //   +------------------------------------------------------------------+
 //
-// The main window owns its client tabs (TfrmMain::QelTabList); a tab's
-// parent is its page of the tab control, and the deferred close frees the
-// tab before its page. The tab owns its interpreter.
+// A tab's page of the tab control is its parent and owner; the main window
+// lists its tabs (TfrmMain::QelTabList) without owning them, and the
+// deferred close frees the page with the tab. The tab owns its interpreter.
 //
 // Safety: the command box runs QSL code ("#" commands, "xlive") only for
 // administrators; for other users it runs code items by name, so the menu

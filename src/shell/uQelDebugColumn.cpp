@@ -2,6 +2,7 @@
 #include "uQelDebugColumn.h"
 
 #include "uStringIniFile.h"
+#include "uQelShellGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,7 +62,7 @@ TQelDebugColumn::TQelDebugColumn(QWidget *AContent) : QWidget(AContent)
     connect(btnMigration, &QPushButton::clicked, this, [this] { emit MigrationClicked(); });
     for (QPushButton *b : {btnXlive, btnXlookup, test_treegrid, xtranslation})
         connect(b, &QPushButton::clicked, this, [this, b] { emit ClientTabClicked(b->text()); });
-    connect(cmbSize, &QComboBox::activated, this, [this](int AIndex) {
+    QelConnectGuarded(cmbSize, &QComboBox::activated, this, [this](int AIndex) {
         QSize size = SizePreset(AIndex);
         if (size.isValid())
             emit SizePresetChosen(size);

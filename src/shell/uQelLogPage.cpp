@@ -4,6 +4,7 @@
 #include "uQelBarLayout.h"
 #include "uQelClipboard.h"
 #include "uQelPerformanceLog.h"
+#include "uQelShellGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,11 +106,12 @@ void TQelLogPage::BuildControls()
     memo->addWidget(memLog);
     layout->addLayout(memo, 1);
 
-    connect(cbPerformanceLog, &QCheckBox::toggled, this, &TQelLogPage::PerformanceLogChange);
-    connect(btnPerformanceLogCopy, &QPushButton::clicked, this,
-            &TQelLogPage::PerformanceLogCopy);
-    connect(btnPerformanceLogClear, &QPushButton::clicked, this,
-            &TQelLogPage::PerformanceLogClear);
+    QelConnectGuarded(cbPerformanceLog, &QCheckBox::toggled, this,
+                      &TQelLogPage::PerformanceLogChange);
+    QelConnectGuarded(btnPerformanceLogCopy, &QPushButton::clicked, this,
+                      &TQelLogPage::PerformanceLogCopy);
+    QelConnectGuarded(btnPerformanceLogClear, &QPushButton::clicked, this,
+                      &TQelLogPage::PerformanceLogClear);
 }
 
 bool TQelLogPage::Shows(const QString &ALogType) const

@@ -1,7 +1,6 @@
 // This file contains TQelShellBridge (see uQelShellBridge.h).
 #include "uQelShellBridge.h"
 
-#include "dmMain.h"
 #include "foLogin.h"
 #include "foMain.h"
 #include "foQelDbDebug.h"
@@ -10,39 +9,11 @@
 #include "uQelScale.h"
 
 #include <QCheckBox>
-#include "uQelError.h"
-
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QMessageBox>
 
 TQelShellBridge::TQelShellBridge(TfrmMain *AMain) : FMain(AMain)
 {
-}
-
-void TQelShellBridge::Register()
-{
-    QelSetShellServices(this);
-    QelSetMessageBoxService(this);
-    QelSetShellService(this);
-    QelSetFileDialogService(this);
-}
-
-void TQelShellBridge::Unregister()
-{
-    if (&QelShellServices() == this)
-        QelSetShellServices(nullptr);
-    if (QelMessageBoxService() == this)
-        QelSetMessageBoxService(nullptr);
-    if (QelShellService() == this)
-        QelSetShellService(nullptr);
-    if (QelFileDialogService() == this)
-        QelSetFileDialogService(nullptr);
-}
-
-void TQelShellBridge::ShowError(const QString &AText)
-{
-    QelShellMessage(AText);
 }
 
 void TQelShellBridge::NewTab(const QString &ACaption, const QString &ACommand, bool ADebug)
@@ -135,11 +106,6 @@ bool TQelShellBridge::Login()
     return TfrmLogin::Login();
 }
 
-void TQelShellBridge::ShowMessage(const QString &AText)
-{
-    QelShellMessage(AText);
-}
-
 void TQelShellBridge::Terminate()
 {
     FMain->Terminate();
@@ -158,25 +124,4 @@ double TQelShellBridge::MainScale() const
 void TQelShellBridge::ScalePanel(QWidget *APanel, double AFactor)
 {
     QelApplyScale(APanel, AFactor);
-}
-
-void QelShellMessage(const QString &AText)
-{
-    QString title = dataMain ? dataMain->ProgName() : QStringLiteral("QEL Client");
-    QMessageBox box(QMessageBox::NoIcon, title, AText, QMessageBox::Ok, frmMain);
-    box.exec();
-}
-
-void QelShellGuard(const std::function<void()> &AStep, const std::function<QString()> &APrefix)
-{
-    QString message;
-    try {
-        AStep();
-        return;
-    } catch (...) {
-        message = QelCurrentErrorMessage();
-    }
-    if (APrefix)
-        QelShellMessage(APrefix());
-    QelShellMessage(message);
 }

@@ -1,29 +1,23 @@
 // This file contains TQelShellBridge, the shell's answer to the services the
-// lower layers declare: the data module's main window, login dialog,
-// confirmation window and message box, and the interpreter's message box,
-// new client tabs and file dialogs. The main window registers one while it lives.
+// lower layers declare: the data module's main window, login dialog and
+// confirmation window, and the interpreter's message box, new client tabs
+// and file dialogs. The main window holds one while it lives; it is
+// registered for as long as it exists.
 #pragma once
 
+#include "uQelDataServices.h"
 #include "uQelInterpreterServices.h"
-#include "uQelShellServices.h"
-
-#include <functional>
+#include "uQelShellMessageBox.h"
 
 class TfrmMain;
 
-class TQelShellBridge : public TQelShellServices,
-                        public IQelMessageBoxService,
-                        public IQelShellService,
+class TQelShellBridge : public IQelShellServices,
+                        public IQelTabService,
                         public IQelFileDialogService {
 public:
     explicit TQelShellBridge(TfrmMain *AMain); // not owned
-    // Registers the bridge with the data layer and the interpreter.
-    void Register();
-    // Unregisters it again (before the main window goes).
-    void Unregister();
 
-    // The interpreter's services.
-    void ShowError(const QString &AText) override;
+    // The interpreter's tab service.
     void NewTab(const QString &ACaption, const QString &ACommand, bool ADebug) override;
     // Qt's open or save dialog over the main window; fdNoDisplay on the
     // platforms without a screen ("offscreen", "minimal").
@@ -41,7 +35,6 @@ public:
     bool ConfirmStatement(const QString &ACheckText, const QString &AText,
                           bool &AChecked) override;
     bool Login() override;
-    void ShowMessage(const QString &AText) override;
     void Terminate() override;
     void SetDoubleClickScale(int APercent) override;
     double MainScale() const override;
@@ -49,14 +42,11 @@ public:
 
 private:
     TfrmMain *FMain; // not owned
+    TQelShellMessageBox FMessageBox;
+    TQelServiceRegistration<IQelShellServices> FShellRegistration{QelShellServicesSlot, *this};
+    TQelServiceRegistration<IQelMessageBoxService> FMessageBoxRegistration{
+        QelMessageBoxServiceSlot, FMessageBox};
+    TQelServiceRegistration<IQelTabService> FTabRegistration{QelTabServiceSlot, *this};
+    TQelServiceRegistration<IQelFileDialogService> FFileDialogRegistration{
+        QelFileDialogServiceSlot, *this};
 };
-
-// Shows AText in the program's modal message box over the main window.
-void QelShellMessage(const QString &AText);
-
-// Runs AStep for an event handler of the shell: an error it raises is shown
-// in the program's message box (after the text of APrefix, when given, in a
-// box of its own) and goes no further: no exception passes through the
-// event loop.
-void QelShellGuard(const std::function<void()> &AStep,
-                   const std::function<QString()> &APrefix = {});

@@ -1,29 +1,6 @@
 // This file contains the user switch's rules (see uQelUserSwitch.h).
 #include "uQelUserSwitch.h"
 
-#include "uQelPageServices.h"
-
-namespace {
-TQelUserSwitchSource *GSource = nullptr; // not owned
-} // namespace
-
-void TQelUserSwitchSource::RefreshUserGroups(const QString &AUserUserId)
-{
-    if (TQelPageServices *page = QelPageServices())
-        page->RefreshUserGroups(AUserUserId);
-}
-
-void QelSetUserSwitchSource(TQelUserSwitchSource *ASource)
-{
-    GSource = ASource;
-}
-
-TQelUserSwitchSource &QelUserSwitchSource()
-{
-    static TQelUserSwitchSource empty;
-    return GSource ? *GSource : empty;
-}
-
 int TQelUserSwitch::InitialIndex(const QVector<TQelUserEntry> &AUsers,
                                  const QString &ALoggedInUser)
 {

@@ -4,8 +4,11 @@
 // statements and the column conversion.
 #include "uPlatformDataMain.h"
 #include "uQelCommandTable.h"
+#include "uQelDataServices.h"
 #include "uQelDevTexts.h"
 #include "uQelError.h"
+
+#include <optional>
 
 using namespace qeltest;
 
@@ -147,9 +150,18 @@ TEST_P(CommandTable, BuiltinLookupTextsPerDialect)
 {
     StartPlatform(Generation::qg303);
     QStringList notices;
-    QelSetNoticeHandler([&](const QString &ATitle, const QString &AText) { notices << ATitle + ": " + AText; });
+    struct TNoticeRecorder : IQelNoticeService {
+        explicit TNoticeRecorder(QStringList &ANotices) : Notices(ANotices) {}
+        void ShowNotice(const QString &ATitle, const QString &AText) override
+        {
+            Notices << ATitle + ": " + AText;
+        }
+        QStringList &Notices;
+    } recorder(notices);
+    std::optional<TQelServiceRegistration<IQelNoticeService>> registration(
+        std::in_place, QelNoticeServiceSlot, recorder);
     const TQelListSql l = FDm->RefreshLookup("land");
-    QelSetNoticeHandler({});
+    registration.reset();
     EXPECT_EQ(notices, QStringList{"Hinweis: SQL-Texte aus dem Code"});
     EXPECT_EQ(l.Name, "land");
     EXPECT_EQ(l.KeyField, "ckey");

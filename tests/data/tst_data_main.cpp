@@ -324,27 +324,21 @@ TEST_P(Login, RetryWithAnotherDatabaseChecksThatDatabase)
 
 } // namespace
 
-#include "uQelPageServices.h"
+#include "uQelCustomerServices.h"
+#include "uQelDataServices.h"
 
 namespace {
 
-struct TRecordingServices : TQelPageServices, TQelCustomerServices {
-    TRecordingServices()
-    {
-        QelSetPageServices(this);
-        QelSetCustomerServices(this);
-    }
-    ~TRecordingServices() override
-    {
-        QelSetPageServices(nullptr);
-        QelSetCustomerServices(nullptr);
-    }
+struct TRecordingServices : IQelPageServices, IQelCustomerServices {
     void RefreshUserGroups(const QString &AUserUserId) override
     {
         Calls << "groups " + AUserUserId + " at " + QString::number(StartupStage);
     }
     void InitWD() override { Calls << "wd at " + QString::number(StartupStage); }
     QStringList Calls;
+    TQelServiceRegistration<IQelPageServices> PageRegistration{QelPageServicesSlot, *this};
+    TQelServiceRegistration<IQelCustomerServices> CustomerRegistration{QelCustomerServicesSlot,
+                                                                      *this};
 };
 
 TEST_P(StartUp, CustomerModuleAndGroupsAreAskedAtTheirStages)

@@ -1,16 +1,17 @@
 // This file contains a stand-in for the application shell's services in the
-// data tests: it records messages and confirmation windows and answers the
-// login dialog from a prepared list.
+// data tests: it records error messages and confirmation windows and answers
+// the login dialog from a prepared list. It is registered while it lives.
 #pragma once
 
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
+#include "uQelInterpreterServices.h"
 
 #include <QList>
 #include <QStringList>
 
 namespace qeldatatest {
 
-class TTestShell : public TQelShellServices {
+class TTestShell : public IQelShellServices, public IQelMessageBoxService {
 public:
     struct TLogin {
         bool Ok;
@@ -18,13 +19,8 @@ public:
         QString Name;
         QString Password; // plain; published as its digest
     };
-    TTestShell()
-    {
-        QelSetShellServices(this);
-        SetLoginValues(1, "anna", PasswordHashOf("geheim"));
-    }
+    TTestShell() { SetLoginValues(1, "anna", PasswordHashOf("geheim")); }
     static QString PasswordHashOf(const QString &APassword);
-    ~TTestShell() override { QelSetShellServices(nullptr); }
 
     bool HasMainWindow() const override { return MainWindow; }
     bool DebugChecked(TQelDebugKind AKind) const override { return Checked[int(AKind)]; }
@@ -34,7 +30,7 @@ public:
     }
     bool ConfirmStatement(const QString &ACheckText, const QString &AText, bool &AChecked) override;
     bool Login() override;
-    void ShowMessage(const QString &AText) override { Messages << AText; }
+    void ShowError(const QString &AText) override { Messages << AText; }
     void Terminate() override { Terminated = true; }
     void SetDoubleClickScale(int APercent) override { DoubleClickScale = APercent; }
 
@@ -48,6 +44,11 @@ public:
     QStringList Messages;
     bool Terminated = false;
     int DoubleClickScale = 0;
+
+private:
+    TQelServiceRegistration<IQelShellServices> FShellRegistration{QelShellServicesSlot, *this};
+    TQelServiceRegistration<IQelMessageBoxService> FBoxRegistration{QelMessageBoxServiceSlot,
+                                                                    *this};
 };
 
 } // namespace qeldatatest

@@ -132,18 +132,18 @@ TEST_P(Caches, UserGroupsAndAdministrator)
     DataCache->RefreshUserGroups("U-ANNA");
     EXPECT_EQ(DataCache->GetUserGroups(), QStringList({"dev", "sales", "sales.north"}));
     EXPECT_FALSE(DataCache->RightIsAdmin());
-    ASSERT_EQ(QelUserRights(), static_cast<IQelUserRights *>(DataCache));
-    EXPECT_EQ(QelUserRights()->UserGroups().size(), 3);
+    ASSERT_EQ(QelUserRightsSlot.Get(), static_cast<IQelUserRights *>(DataCache));
+    EXPECT_EQ(QelUserRightsSlot.Get()->UserGroups().size(), 3);
     Exec(platformUserSql(FDialect, FGen, {"U-ADM", "root", "x", "root", "R", {"user.admin"}}));
     DataCache->RefreshUserGroups("U-ADM");
     EXPECT_EQ(DataCache->GetUserGroups(), QStringList{"user.admin"});
-    EXPECT_TRUE(QelUserRights()->RightIsAdmin());
+    EXPECT_TRUE(QelUserRightsSlot.Get()->RightIsAdmin());
     // A group whose path only begins like the administrator path gives no
     // administrator rights.
     Exec(platformUserSql(FDialect, FGen, {"U-ADM2", "root2", "x", "root2", "R", {"user.admin2"}}));
     DataCache->RefreshUserGroups("U-ADM2");
     EXPECT_EQ(DataCache->GetUserGroups(), QStringList{"user.admin2"});
-    EXPECT_FALSE(QelUserRights()->RightIsAdmin());
+    EXPECT_FALSE(QelUserRightsSlot.Get()->RightIsAdmin());
     DataCache->RefreshUserGroups("nobody");
     EXPECT_TRUE(DataCache->GetUserGroups().isEmpty());
     EXPECT_FALSE(DataCache->RightIsAdmin());

@@ -7,6 +7,7 @@
 #include "uPlatformDataMain.h"
 #include "uQStringPrint.h"
 #include "uQelDataLayer.h"
+#include "uQelDataServices.h"
 #include "uQelError.h"
 #include "uQelHistory.h"
 #include "uQelInterpreter.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace qeltest;
 using enum TQelHistSegmentType;
@@ -129,7 +131,7 @@ TMemSegment::TCell Txt(const QString &AText, int AQ = 0, const QString &AField =
 }
 
 // The main window's scale and the calls of the scale helper.
-class TScaleShell : public TQelShellServices {
+class TScaleShell : public IQelShellServices {
 public:
     double Scale = 1.0;
     QList<std::pair<QWidget *, double>> Scaled;
@@ -503,7 +505,8 @@ TEST_P(HistoryWindow, MainScaleAboveTheLimitOnly)
 {
     Start();
     TScaleShell shell;
-    QelSetShellServices(&shell);
+    std::optional<TQelServiceRegistration<IQelShellServices>> registration(
+        std::in_place, QelShellServicesSlot, shell);
     TMemSegment other;
     other.Type = hstOther;
     shell.Scale = 0.45;
@@ -511,7 +514,7 @@ TEST_P(HistoryWindow, MainScaleAboveTheLimitOnly)
     EXPECT_TRUE(shell.Scaled.isEmpty());
     shell.Scale = 1.5;
     auto scaled = TfrmQelHistory::Prepare(other);
-    QelSetShellServices(nullptr);
+    registration.reset();
     ASSERT_EQ(shell.Scaled.size(), 1);
     EXPECT_EQ(shell.Scaled.at(0).first, scaled->pnlDesk);
     EXPECT_EQ(shell.Scaled.at(0).second, 1.5);

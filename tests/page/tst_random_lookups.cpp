@@ -3,7 +3,7 @@
 #include "uPlatformDataMain.h"
 #include "uPlatformTables.h"
 #include "uQelDataCache.h"
-#include "uQelLookupLists.h"
+#include "uQelInterpreterServices.h"
 #include "uQslTestSupport.h"
 
 using namespace qeltest;
@@ -43,9 +43,9 @@ TEST_P(RandomLookups, KeysAndCaptionsOfLookupAndSpecialLists)
 
 TEST(RandomLookupService, RegisteredWithTheCaches)
 {
-    EXPECT_EQ(QelLookupLists(), nullptr);
+    EXPECT_EQ(QelLookupListsSlot.Get(), nullptr);
     QelCreateCaches();
-    EXPECT_NE(QelLookupLists(), nullptr);
+    EXPECT_NE(QelLookupListsSlot.Get(), nullptr);
     QelFreeCaches();
-    EXPECT_EQ(QelLookupLists(), nullptr);
+    EXPECT_EQ(QelLookupListsSlot.Get(), nullptr);
 }

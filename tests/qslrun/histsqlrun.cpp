@@ -17,7 +17,7 @@
 #include "uQelDataModules.h"
 #include "uQelError.h"
 #include "uQelInterpreterModules.h"
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
 #include "uQelStartup.h"
 #include "udataHistSql.h"
 
@@ -88,16 +88,7 @@ int DefaultDbNumber(const QString &AIni)
     return n > 0 ? n : 1;
 }
 
-// Message boxes of the data module go to standard error.
-class TConsoleShell : public TQelShellServices {
-public:
-    void ShowMessage(const QString &AText) override
-    {
-        std::fprintf(stderr, "%s\n", AText.toUtf8().constData());
-    }
-};
-
-int Run(const TOptions &AOptions, TQelShellServices &AShell)
+int Run(const TOptions &AOptions, IQelShellServices &AShell)
 {
     TDataHistCmdIx command;
     if (!DataHistCmdIxFromName(AOptions.Positional.at(1), command))
@@ -142,9 +133,9 @@ int main(int argc, char **argv)
         return 2;
     }
     TQelDataLayer layer;
-    TConsoleShell shell;
-    QelSetShellServices(&shell);
-    const int result = Run(options, shell);
-    QelSetShellServices(nullptr);
-    return result;
+    // A shell without a window; the data module's error messages go to
+    // standard error.
+    IQelShellServices shell;
+    TQelServiceRegistration<IQelShellServices> shellRegistration(QelShellServicesSlot, shell);
+    return Run(options, shell);
 }

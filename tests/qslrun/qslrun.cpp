@@ -28,7 +28,7 @@
 #include "uQelExchangeModules.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterModules.h"
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
 #include "uQelStartup.h"
 #include "uQelStringList.h"
 
@@ -133,16 +133,6 @@ bool ReadOptions(const QStringList &AArgs, TOptions &AOptions)
     return AOptions.Ini.isEmpty() ? !AOptions.HasUser : true;
 }
 
-// The data module's view of a shell without a window: no main window, no
-// login dialog to retry, message boxes on standard error.
-class TConsoleShell : public TQelShellServices {
-public:
-    void ShowMessage(const QString &AText) override
-    {
-        std::fprintf(stderr, "%s\n", AText.toUtf8().constData());
-    }
-};
-
 // The database number the login dialog would preselect: [DB] "default".
 int DefaultDbNumber(const QString &AIni)
 {
@@ -191,8 +181,10 @@ int main(int argc, char **argv)
         ~TCaches() { QelFreeCaches(); }
     } caches;
     TQelDataLayer LDataLayer;
-    TConsoleShell LShell;
-    QelSetShellServices(&LShell);
+    // The data module's view of a shell without a window: no main window, no
+    // login dialog to retry; error messages go to standard error.
+    IQelShellServices LShell;
+    TQelServiceRegistration<IQelShellServices> LShellRegistration(QelShellServicesSlot, LShell);
     std::unique_ptr<TdataMain> LData;
     if (!LOptions.Ini.isEmpty()) {
         const QString LIni = QFileInfo(LOptions.Ini).absoluteFilePath();
@@ -209,14 +201,12 @@ int main(int argc, char **argv)
             } else if (!LData->Init()) {
                 PrintLine(QStringLiteral("ERROR"), QStringLiteral("Login incorrect"));
                 LData.reset();
-                QelSetShellServices(nullptr);
                 return 2;
             }
         } catch (const EQelError &E) {
             PrintLine(QStringLiteral("ERROR"), StartupFailureText() + QStringLiteral(": ") +
                                                    E.Message());
             LData.reset();
-            QelSetShellServices(nullptr);
             return 1;
         }
     }
@@ -246,6 +236,5 @@ int main(int argc, char **argv)
         }
     }
     LData.reset();
-    QelSetShellServices(nullptr);
     return LResult;
 }

@@ -2,6 +2,7 @@
 // is reported in the program's message box and the program goes on.
 #include "uQelApplication.h"
 #include "uQelError.h"
+#include "uQelShellMessageBox.h"
 #include "uShellTestDriver.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@ namespace {
 TEST(ApplicationGuard, ErrorLeavingADeliveryIsShownAndTheEventCountsAsUnhandled)
 {
     TModalDriver driver;
+    TQelShellMessageBox box; // as the main program registers it
+    TQelServiceRegistration<IQelMessageBoxService> registration(QelMessageBoxServiceSlot, box);
     EXPECT_FALSE(QelDeliverGuarded([]() -> bool { throw EQelError("Error: from a handler"); }));
     EXPECT_FALSE(QelDeliverGuarded([]() -> bool { throw std::runtime_error("plain"); }));
     EXPECT_TRUE(WaitFor([&] { return driver.Messages().size() == 2; }));

@@ -36,7 +36,7 @@ using namespace qeltest;
 namespace {
 
 // The logged-in user is an administrator: the debug column shows.
-class TAdminSource : public TQelUserSwitchSource {
+class TAdminSource : public IQelUserSwitchSource {
 public:
     QVector<TQelUserEntry> LoadUsers(const QString &) override { return {{"U-ANNA", "Anna"}}; }
     void RefreshUserGroups(const QString &) override {}
@@ -54,7 +54,6 @@ protected:
     void SetUp() override
     {
         TClientFolderTest::SetUp();
-        QelSetUserSwitchSource(&FUsers);
     }
     QStringList AnnaGroups() const override { return {"user.admin"}; }
     void Start()
@@ -90,6 +89,8 @@ protected:
     }
 
     TAdminSource FUsers;
+    TQelServiceRegistration<IQelUserSwitchSource> FUsersRegistration{QelUserSwitchSourceSlot,
+                                                                     FUsers};
 };
 
 } // namespace

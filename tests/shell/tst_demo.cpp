@@ -61,14 +61,12 @@ protected:
         SetUserRootFolder(FDir->path() + "/user/");
         QelCryptSetKeyFile(FDir->path() + "/QelClientFM.keys");
         QelCreateCaches();
-        QelSetUserSwitchSource(&FUserSwitch);
         FLayer = std::make_unique<TQelDataLayer>();
     }
     void TearDown() override
     {
         FMain.reset();
         FLayer.reset();
-        QelSetUserSwitchSource(nullptr);
         QelFreeCaches();
         SetRootFolder(QString());
         SetUserRootFolder(QString());
@@ -125,6 +123,8 @@ protected:
     }
 
     TQelCacheUserSwitch FUserSwitch; // as the main program registers it
+    TQelServiceRegistration<IQelUserSwitchSource> FUserSwitchRegistration{QelUserSwitchSourceSlot,
+                                                                          FUserSwitch};
     std::unique_ptr<TQelDataLayer> FLayer;
     std::unique_ptr<TfrmMain> FMain;
     TModalDriver FDriver;

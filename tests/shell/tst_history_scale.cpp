@@ -5,7 +5,7 @@
 #include "foQelHistory.h"
 #include "uQelScale.h"
 #include "uQelScaleBar.h"
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>

@@ -45,7 +45,7 @@ using namespace qeltest;
 namespace {
 
 // The data cache's side of the user switch with two users.
-class TTwoUsers : public TQelUserSwitchSource {
+class TTwoUsers : public IQelUserSwitchSource {
 public:
     explicit TTwoUsers(bool AAdmin) : FAdmin(AAdmin) {}
     QVector<TQelUserEntry> LoadUsers(const QString &AFilter) override
@@ -217,7 +217,7 @@ TEST_F(ClientStartUp, TheSavedScaleAndWidthsComeBackAtTheNextStart)
 TEST_F(ClientStartUp, ANonAdministratorCannotSwitchTheUserByAnyControl)
 {
     TTwoUsers cache(false);
-    QelSetUserSwitchSource(&cache);
+    TQelServiceRegistration<IQelUserSwitchSource> registration(QelUserSwitchSourceSlot, cache);
     FDriver.QueueLogin("anna", "geheim");
     Start();
     ASSERT_TRUE(WaitStarted());
@@ -240,7 +240,7 @@ TEST_F(ClientStartUp, ANonAdministratorCannotSwitchTheUserByAnyControl)
 TEST_F(ClientStartUp, AnAdministratorSwitchesTheRightUser)
 {
     TTwoUsers cache(true);
-    QelSetUserSwitchSource(&cache);
+    TQelServiceRegistration<IQelUserSwitchSource> registration(QelUserSwitchSourceSlot, cache);
     FDriver.QueueLogin("anna", "geheim");
     Start();
     ASSERT_TRUE(WaitStarted());
@@ -268,7 +268,7 @@ TEST_F(ClientStartUp, AnAdministratorSeesTheDebugColumnUnlessItsSavedWidthIsZero
         QDir().mkpath(FDir->path() + "/user");
         writeFile("user/QelClientFM.ini", QByteArray("[FRM]\r\n") + c.saved);
         TTwoUsers cache(true);
-        QelSetUserSwitchSource(&cache);
+        TQelServiceRegistration<IQelUserSwitchSource> registration(QelUserSwitchSourceSlot, cache);
         StartupStage = 0;
         FDriver.QueueLogin("anna", "geheim");
         Start();
@@ -277,7 +277,6 @@ TEST_F(ClientStartUp, AnAdministratorSeesTheDebugColumnUnlessItsSavedWidthIsZero
         EXPECT_EQ(FMain->vsbDebug->width(), c.width) << c.saved;
         FMain.reset();
         FLayer = std::make_unique<TQelDataLayer>();
-        QelSetUserSwitchSource(nullptr);
     }
 }
 
@@ -319,8 +318,8 @@ TEST_F(ClientStartUp, TabNewOfTheInterpreterOpensAClientTabBeforePlus)
     FDriver.QueueLogin("anna", "geheim");
     Start();
     ASSERT_TRUE(WaitStarted());
-    ASSERT_NE(QelShellService(), nullptr);
-    QelShellService()->NewTab("Orders", QString(), false);
+    ASSERT_NE(QelTabServiceSlot.Get(), nullptr);
+    QelTabServiceSlot.Get()->NewTab("Orders", QString(), false);
     EXPECT_EQ(PageTexts(), (QStringList{"Log", "Neuer Tab", "Orders", "+"}));
     QelShowErrorMessage("Error: boom");
     EXPECT_TRUE(WaitFor([this] { return FDriver.Messages().contains("Error: boom"); }));
@@ -329,7 +328,7 @@ TEST_F(ClientStartUp, TabNewOfTheInterpreterOpensAClientTabBeforePlus)
 TEST_F(ClientStartUp, TheExecSwitchAsksBeforeAStatementAndSkippingRunsNothing)
 {
     TTwoUsers cache(true);
-    QelSetUserSwitchSource(&cache);
+    TQelServiceRegistration<IQelUserSwitchSource> registration(QelUserSwitchSourceSlot, cache);
     FDriver.QueueLogin("anna", "geheim");
     Start();
     ASSERT_TRUE(WaitStarted());
@@ -366,13 +365,13 @@ TEST_F(ClientStartUp, TheExecSwitchAsksBeforeAStatementAndSkippingRunsNothing)
 
 TEST_F(ClientStartUp, AFailingUserListIsShownWithItsStageAndTheStartUpGoesOn)
 {
-    struct TFailing : TQelUserSwitchSource {
+    struct TFailing : IQelUserSwitchSource {
         QVector<TQelUserEntry> LoadUsers(const QString &) override
         {
             throw EQelError("no such table: sys_devtext");
         }
     } cache;
-    QelSetUserSwitchSource(&cache);
+    TQelServiceRegistration<IQelUserSwitchSource> registration(QelUserSwitchSourceSlot, cache);
     FDriver.QueueLogin("anna", "geheim");
     Start();
     ASSERT_TRUE(WaitStarted());
@@ -417,14 +416,15 @@ protected:
                                                "select user_user_id ckey, login cvalue from "
                                                "user_user where login like :f order by login"));
         QelCreateCaches();
-        QelSetUserSwitchSource(&FUsers);
     }
     void TearDown() override
     {
-        ClientStartUp::TearDown(); // unregisters the source
+        ClientStartUp::TearDown(); // the main window goes before the caches
         QelFreeCaches();
     }
     TQelCacheUserSwitch FUsers;
+    TQelServiceRegistration<IQelUserSwitchSource> FUsersRegistration{QelUserSwitchSourceSlot,
+                                                                     FUsers};
 };
 
 TEST_F(ClientStartUpWithCache, AnAdministratorByGroupGetsTheDebugColumnAndTheUserSwitch)

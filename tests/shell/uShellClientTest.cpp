@@ -33,7 +33,6 @@ void TClientFolderTest::TearDown()
 {
     FMain.reset();
     FLayer.reset();
-    QelSetUserSwitchSource(nullptr);
     SetRootFolder(QString());
     SetUserRootFolder(QString());
 }

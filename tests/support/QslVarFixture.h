@@ -16,11 +16,12 @@
 #include <QList>
 #include <QPair>
 #include <memory>
+#include <optional>
 
 namespace qeltest {
 
 // A shell that records the tabs it is asked to open.
-class TRecordingShell : public IQelShellService {
+class TRecordingShell : public IQelTabService {
 public:
     struct TTab {
         QString Caption, Command;
@@ -41,15 +42,15 @@ protected:
     {
         TempDirTest::SetUp();
         GlobalVariables().Clear();
-        QelSetUserRights(&User);
-        QelSetShellService(&Shell);
+        UserRegistration.emplace(QelUserRightsSlot, User);
+        ShellRegistration.emplace(QelTabServiceSlot, Shell);
         Root = NewRoot("I1", Log);
     }
     void TearDown() override
     {
         Root.reset();
-        QelSetShellService(nullptr);
-        QelSetUserRights(nullptr);
+        ShellRegistration.reset();
+        UserRegistration.reset();
         GlobalVariables().Clear();
     }
 
@@ -88,6 +89,8 @@ protected:
 
     TQelGroupUserRights User;
     TRecordingShell Shell;
+    std::optional<TQelServiceRegistration<IQelUserRights>> UserRegistration;
+    std::optional<TQelServiceRegistration<IQelTabService>> ShellRegistration;
     QList<TLogLine> Log;
     std::unique_ptr<TQelInterpreter> Root;
 };

@@ -19,7 +19,7 @@
 #include "dmMain.h"
 #include "uPlatformTables.h"
 #include "uQelCrypt.h"
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
 #include "uTestSupport.h"
 
 #include <memory>

@@ -193,8 +193,8 @@ void TQelCoreCommands::TabNew(TQelCustomInterpreter &AInter)
     const bool Debug = AInter.FindParamBooleanReplaced(P, QStringLiteral("debug"), false);
     const QString Caption =
         AInter.FindParamStringReplaced(P, QStringLiteral("c"), QStringLiteral("New Tab"));
-    if (IQelShellService *Shell = QelShellService())
-        Shell->NewTab(Caption, Command, Debug);
+    if (IQelTabService *tabs = QelTabServiceSlot.Get())
+        tabs->NewTab(Caption, Command, Debug);
 }
 
 void TQelCoreCommands::TabClose(TQelCustomInterpreter &AInter)

@@ -10,7 +10,7 @@ namespace {
 
 IQelQueryService &Data()
 {
-    IQelQueryService *LData = QelQueryService();
+    IQelQueryService *LData = QelQueryServiceSlot.Get();
     if (!LData)
         throw EQelError(QStringLiteral("no data module for row transactions"));
     return *LData;

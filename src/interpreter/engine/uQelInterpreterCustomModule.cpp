@@ -303,7 +303,7 @@ TQelCharCase TQelInterpreterCustomModule::FindParamCharCase(const QString &ALine
 void TQelInterpreterCustomModule::SqlAndParams(const QString &AQelConName, const QString &AName,
                                                const QString &ASql)
 {
-    IQelQueryService *LData = QelQueryService();
+    IQelQueryService *LData = QelQueryServiceSlot.Get();
     if (!LData)
         throw EQelError(QStringLiteral("no data module for the query ") + AName);
     const QStringList LParams = LData->QueryPrepare(AQelConName, AName, ASql);

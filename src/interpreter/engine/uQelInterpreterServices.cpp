@@ -1,30 +1,28 @@
-// This file contains the registry of the interpreter's services.
+// This file contains the slots of the interpreter's services and the one
+// path of error messages (see uQelInterpreterServices.h).
 #include "uQelInterpreterServices.h"
 
 #include "uQelError.h"
 
-namespace {
-IQelMessageBoxService *GMessageBox = nullptr; // not owned
-IQelShellService *GShell = nullptr;           // not owned
-IQelQueryService *GQuery = nullptr;           // not owned
-IQelFileDialogService *GFileDialog = nullptr; // not owned
-} // namespace
+#include <cstdio>
 
-void QelSetMessageBoxService(IQelMessageBoxService *AService) { GMessageBox = AService; }
-IQelMessageBoxService *QelMessageBoxService() { return GMessageBox; }
-void QelSetShellService(IQelShellService *AService) { GShell = AService; }
-IQelShellService *QelShellService() { return GShell; }
-void QelSetQueryService(IQelQueryService *AService) { GQuery = AService; }
-IQelQueryService *QelQueryService() { return GQuery; }
-void QelSetFileDialogService(IQelFileDialogService *AService) { GFileDialog = AService; }
-IQelFileDialogService *QelFileDialogService() { return GFileDialog; }
+TQelServiceSlot<IQelMessageBoxService> QelMessageBoxServiceSlot;
+TQelServiceSlot<IQelTabService> QelTabServiceSlot;
+TQelServiceSlot<IQelQueryService> QelQueryServiceSlot;
+TQelServiceSlot<IQelUserRights> QelUserRightsSlot;
+TQelServiceSlot<IQelTranslationStore> QelTranslationStoreSlot;
+TQelServiceSlot<IQelLanguageListener> QelLanguageListenerSlot;
+TQelServiceSlot<IQelLookupLists> QelLookupListsSlot;
+TQelServiceSlot<IQelFileDialogService> QelFileDialogServiceSlot;
 
 void QelShowErrorMessage(const QString &AText) noexcept
 {
-    if (!GMessageBox)
-        return;
     try {
-        GMessageBox->ShowError(AText);
+        if (IQelMessageBoxService *box = QelMessageBoxServiceSlot.Get()) {
+            box->ShowError(AText);
+            return;
+        }
+        std::fprintf(stderr, "%s\n", AText.toUtf8().constData());
     } catch (...) {
         // A message box that fails has nothing left to tell the user.
     }

@@ -227,7 +227,7 @@ QString TQelCustomInterpreter::GetPrimaryKey(const QString &ALineP, const QStrin
         LTable = LTable.mid(LDot + 1);
     if (LTable.isEmpty())
         return QString();
-    IQelQueryService *LData = QelQueryService();
+    IQelQueryService *LData = QelQueryServiceSlot.Get();
     return LTable + (LData ? LData->DefaultIdExt() : QStringLiteral("_id"));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,9 +25,9 @@ protected:
         auto LModule = std::make_unique<TQelRecordingModule>();
         FRec = LModule.get();
         Q.Root->RegisterModule(QStringLiteral("rec"), std::move(LModule));
-        QelSetMessageBoxService(&FBox);
+        FBoxRegistration.emplace(QelMessageBoxServiceSlot, FBox);
     }
-    void TearDown() override { QelSetMessageBoxService(nullptr); }
+    void TearDown() override { FBoxRegistration.reset(); }
     // Lets the event loop run until the queue is empty and the timer stopped.
     void waitForQueue()
     {
@@ -39,6 +40,7 @@ protected:
     qeltest::QslRoot Q;
     TQelRecordingModule *FRec = nullptr; // not owned
     RecordingMessageBox FBox;
+    std::optional<TQelServiceRegistration<IQelMessageBoxService>> FBoxRegistration;
 };
 
 TEST_F(CommandTimer, QueuedCommandsRunInOrderAndAnErrorEndsOnlyItsCommand)

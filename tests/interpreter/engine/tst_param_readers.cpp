@@ -131,9 +131,8 @@ TEST(FindParam, PrimaryKey)
     EXPECT_EQ(Q.Root->GetPrimaryKey("t=shop.", QString()), QString());
     EXPECT_EQ(Q.Root->GetPrimaryKey("x=1", QString()), QString());
     IdExtService LService;
-    QelSetQueryService(&LService);
+    TQelServiceRegistration<IQelQueryService> LRegistration(QelQueryServiceSlot, LService);
     EXPECT_EQ(Q.Root->GetPrimaryKey("t2=shop.orders", "2"), QStringLiteral("orders_nr"));
-    QelSetQueryService(nullptr);
 }
 
 // A module that binds a query through SqlAndParams and reads the char case.
@@ -163,7 +162,7 @@ TEST(FindParam, ModuleReaders)
     QueryModule *M = LModule.get();
     Q.Root->RegisterModule(QStringLiteral("q"), std::move(LModule));
     IdExtService LService;
-    QelSetQueryService(&LService);
+    TQelServiceRegistration<IQelQueryService> LRegistration(QelQueryServiceSlot, LService);
     Q.Root->SetValues(0, QStringLiteral("v0"));
     EXPECT_EQ(Q.run("#q KA=1 cc=Upper kb=$VAL(0)"), QString());
     EXPECT_EQ(LService.Bound, (QStringList{"I1~default:0=1", "I1~default:1=v0"}));
@@ -173,7 +172,6 @@ TEST(FindParam, ModuleReaders)
     EXPECT_EQ(Q.run("#q ka=2 cc=x"), QString());
     EXPECT_EQ(LService.Bound, (QStringList{"I1~default:0=2", "I1~default:1="}));
     EXPECT_EQ(M->Case, ccNormal);
-    QelSetQueryService(nullptr);
 }
 
 // Reads "x" with FindParamBooleanReplaced in all three module forms: on the

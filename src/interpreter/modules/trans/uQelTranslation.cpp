@@ -15,9 +15,6 @@ struct TQelTranslationObject {
     QString FTrans2;
 };
 
-IQelTranslationStore *GStore = nullptr; // not owned
-std::function<void()> GLanguageChanged;
-
 // Words compared without regard to case; the first entry of a word stays.
 QHash<QString, TQelTranslationObject> &TranslationCache()
 {
@@ -34,21 +31,6 @@ void AddToCache(const QString &AWord, const QString &ATrans, const QString &ATra
 
 } // namespace
 
-void QelSetTranslationStore(IQelTranslationStore *AStore)
-{
-    GStore = AStore;
-}
-
-IQelTranslationStore *QelTranslationStore()
-{
-    return GStore;
-}
-
-void QelSetLanguageChangedHandler(std::function<void()> AHandler)
-{
-    GLanguageChanged = std::move(AHandler);
-}
-
 QString TranslateWord(const QString &AWord, bool AFromQelTranslate)
 {
     const auto it = TranslationCache().constFind(AWord.toLower());
@@ -59,10 +41,11 @@ QString TranslateWord(const QString &AWord, bool AFromQelTranslate)
             return it->FTrans2;
         return AWord;
     }
-    if (!GStore)
+    IQelTranslationStore *store = QelTranslationStoreSlot.Get();
+    if (!store)
         return AWord;
     try {
-        GStore->InsertWord(AWord, AFromQelTranslate);
+        store->InsertWord(AWord, AFromQelTranslate);
         AddToCache(AWord, QString(), QString());
     } catch (...) {
         // A refused insert leaves the word unknown; the next use tries again.
@@ -80,18 +63,18 @@ QString QelTranslate(const QString &AKey)
 void ClassSetLanguage(const QString &ALanguage)
 {
     try {
-        if (GStore) {
+        if (IQelTranslationStore *store = QelTranslationStoreSlot.Get()) {
             QString name, id;
-            if (GStore->FindLanguage(ALanguage, name, id)) {
+            if (store->FindLanguage(ALanguage, name, id)) {
                 CurrentLanguageName = name;
                 CurrentLanguageId = id;
-                GStore->StoreLanguage(CurrentLanguageName);
+                store->StoreLanguage(CurrentLanguageName);
             }
             TranslationCache().clear();
-            GStore->LoadWords(CurrentLanguageId, SecondLanguageId, AddToCache);
+            store->LoadWords(CurrentLanguageId, SecondLanguageId, AddToCache);
         }
-        if (GLanguageChanged)
-            GLanguageChanged();
+        if (IQelLanguageListener *listener = QelLanguageListenerSlot.Get())
+            listener->LanguageChanged();
     } catch (...) {
         // A failing switch keeps what it reached; nothing is reported.
     }

@@ -4,7 +4,7 @@
 #include "uQelDateFunctions.h"
 #include "uQelError.h"
 #include "uQelFunctionParams.h"
-#include "uQelLookupLists.h"
+#include "uQelInterpreterServices.h"
 #include "uQelTextRules.h"
 #include "uQelVarModule.h"
 
@@ -162,7 +162,7 @@ std::optional<TQelCurrency> RandomAmount(const QStringList &AParams)
 QString RandomListEntry(const QString &AKind, const QStringList &AParams)
 {
     const QString name = QelParamOr(AParams, 1, QString());
-    IQelLookupLists *lists = QelLookupLists();
+    IQelLookupLists *lists = QelLookupListsSlot.Get();
     if (name.isEmpty() || !lists)
         return QString();
     QStringList keys;

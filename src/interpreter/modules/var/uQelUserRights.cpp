@@ -1,20 +1,5 @@
-// This file contains the user-rights service registration and the rules of
-// group paths and rights definitions.
+// This file contains the rules of group paths and rights definitions.
 #include "uQelUserRights.h"
-
-namespace {
-IQelUserRights *GUserRights = nullptr; // not owned
-}
-
-void QelSetUserRights(IQelUserRights *ARights)
-{
-    GUserRights = ARights;
-}
-
-IQelUserRights *QelUserRights()
-{
-    return GUserRights;
-}
 
 bool QelGroupPathWithin(const QString &APath, const QString &AGroup)
 {

@@ -1,37 +1,18 @@
-// This file contains what the variables module needs to know about the user
-// whose rights apply: the service interface that the data cache implements
-// (the user's group paths and the administrator flag), and the rules that
-// turn group paths and rights definitions into a TQelRight.
+// This file contains the rules that turn the group paths of the user whose
+// rights apply (IQelUserRights, uQelInterpreterServices.h) and rights
+// definitions into a TQelRight.
 //
 // Rights are a guard of the user interface only: every user of the program
 // shares the same database account, so a script or a user who bypasses the
 // client is not stopped by them.
 #pragma once
 
+#include "uQelInterpreterServices.h"
 #include "uQelTypes.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-// The user whose rights apply (the logged-in user, or the user chosen in the
-// user switch).  The data cache implements it and registers it at start-up.
-class IQelUserRights {
-public:
-    virtual ~IQelUserRights() = default;
-    // True while the user belongs to an administrator group.
-    virtual bool RightIsAdmin() const = 0;
-    // True when the logged-in user is an administrator (the user switch
-    // changes only RightIsAdmin); by default the same as RightIsAdmin.
-    virtual bool LoginIsAdmin() const { return RightIsAdmin(); }
-    // The user's group paths, lower-cased, in the order the groups were read.
-    virtual QStringList UserGroups() const = 0;
-};
-
-// The registered service; nullptr before one is registered, which means no
-// groups and no administrator.  The caller keeps ownership.
-void QelSetUserRights(IQelUserRights *ARights); // not owned
-IQelUserRights *QelUserRights();               // not owned
 
 // True when the group path APath is AGroup itself or lies below it.  Paths
 // compare by whole segments separated by "." and without regard to case:

@@ -102,7 +102,7 @@ void TQelVarCommands::Log(TQelVarModule &AModule, TTarget ATarget)
 void TQelVarCommands::Rights(TQelVarModule &AModule)
 {
     const QString Name = AModule.FindParamStringLower(QStringLiteral("n"), DefaultRightsName);
-    const IQelUserRights *User = QelUserRights();
+    const IQelUserRights *User = QelUserRightsSlot.Get();
     const QStringList Groups = User ? User->UserGroups() : QStringList();
     const QString Result = QelRightsFromGroups(Groups, [&](const QString &AGroup) {
         return AModule.FindParamStringLower(QStringLiteral("r_") + AGroup, QString());

@@ -103,7 +103,7 @@ void TQelVarModule::SetVariable(const QString &AName, const QString &Value)
 // account, so they decide what the screens offer, not what the database allows.
 TQelRight TQelVarModule::GetRightOfDef(const QString &AName)
 {
-    const IQelUserRights *User = QelUserRights();
+    const IQelUserRights *User = QelUserRightsSlot.Get();
     if (User && User->RightIsAdmin())
         return qrWrite;
     return QelRightOfLetter(FRightDefs.Value(AName));

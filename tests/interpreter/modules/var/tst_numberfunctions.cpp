@@ -2,7 +2,7 @@
 // unit tests of the currency operation's rounding and range.
 #include "QslFunctionCases.h"
 
-#include "uQelLookupLists.h"
+#include "uQelInterpreterServices.h"
 #include "uQelNumberFunctions.h"
 
 #include <QSet>
@@ -200,7 +200,7 @@ public:
 TEST_F(QslFunctionTest, NumberRandomFromLookupLists)
 {
     TFixedLookupLists lists;
-    QelSetLookupLists(&lists);
+    TQelServiceRegistration<IQelLookupLists> registration(QelLookupListsSlot, lists);
     ExpectCases({
         {"$RANDOM(ld,colour)", "k1"},
         {"$RANDOM(ldv,colour)", "lookup"},
@@ -208,7 +208,6 @@ TEST_F(QslFunctionTest, NumberRandomFromLookupLists)
         {"$RANDOM(lsv,colour)", "special"},
         {"$RANDOM(ld,size)", ""},
     });
-    QelSetLookupLists(nullptr);
 }
 
 // Raw values: 1,00 is 10 000.

@@ -109,7 +109,7 @@ TEST_F(QslVarTest, VarRightsFromGroups)
     EXPECT_EQ(Var().RightDefs().Count(), 0);
     User.SetGroups({"user.admin.dev"});
     EXPECT_EQ(Root->GetRightOfDef("undefined"), qrWrite);
-    QelSetUserRights(nullptr); // no user known yet: no groups, no administrator
+    UserRegistration.reset(); // no user known yet: no groups, no administrator
     EXPECT_EQ(Run("#rights n=one r_a=w"), "");
     EXPECT_EQ(Root->GetRightOfDef("one"), qrNone);
 }

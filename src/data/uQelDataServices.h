@@ -1,0 +1,157 @@
+// This file contains every service the data-access layer asks of the
+// layers above it, declared here so the data layer never includes them:
+// the application shell (the values the login dialog publishes, the main
+// window, the login dialog and the statement confirmation window), the page
+// engine's data cache, the notice box of the form builder and the page
+// segments as the record history window sees them.  The customer module's
+// services have their own header (uQelCustomerServices.h).  Each service has
+// a slot (uQelServiceSlot.h) that its layer fills with a
+// TQelServiceRegistration while its object lives.
+//
+// The shell services answer a defaults object while none is registered
+// (runner, tests): the login values set with SetLoginValues, no main window,
+// no confirmations, no login dialog.  Error messages of the data layer go
+// through QelShowErrorMessage (uQelInterpreterServices.h).
+#pragma once
+
+#include "uQelServiceSlot.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The main window's debug check boxes "Exec", "Select", "Upsert".
+enum class TQelDebugKind { dkExec, dkSelect, dkUpsert };
+
+// The application shell; every operation has the neutral answer of a
+// program without a window.
+class IQelShellServices {
+public:
+    virtual ~IQelShellServices() = default;
+    // The login dialog's published values: the database number (position
+    // of the chosen database plus 1), the login name and the lower-case hex
+    // SHA-512 digest of the password's UTF-8 bytes.
+    virtual int LoginDbNumber() const { return FDbNumber; }
+    virtual QString LoginName() const { return FName; }
+    virtual QString LoginPasswordHash() const { return FPasswordHash; }
+    // Forgets the digest (the login check calls it when it is done).
+    virtual void ClearLoginPasswordHash() { FPasswordHash.fill(u'0'); FPasswordHash.clear(); }
+    // Sets the values the defaults answer (runner, tests).
+    void SetLoginValues(int ADbNumber, const QString &AName, const QString &APasswordHash)
+    {
+        FDbNumber = ADbNumber;
+        FName = AName;
+        FPasswordHash = APasswordHash;
+    }
+    // True once the main window exists.
+    virtual bool HasMainWindow() const { return false; }
+    // The state of the main window's check box of that kind.
+    virtual bool DebugChecked(TQelDebugKind /*AKind*/) const { return false; }
+    virtual void SetDebugChecked(TQelDebugKind /*AKind*/, bool /*AChecked*/) {}
+    // Shows the modal confirmation window "Debug DB" with its check box
+    // text ("Debug Exec", ...) ticked and the memo text; true when it was
+    // closed with "Execute". AChecked gets the check box's final state.
+    virtual bool ConfirmStatement(const QString & /*ACheckText*/, const QString & /*AText*/,
+                                  bool &AChecked)
+    {
+        AChecked = false;
+        return true;
+    }
+    // The login dialog again (TfrmLogin.Login): true for "Ok"; publishes
+    // LoginDbNumber, LoginName and LoginPasswordHash either way.
+    virtual bool Login() { return false; }
+    // A line of the main window's "Log" tab (only while the main window exists).
+    virtual void MainLog(const QString & /*AType*/, const QString & /*AText*/) {}
+    // Asks the application to terminate.
+    virtual void Terminate() {}
+    // The main window's DoubleClickSclale ([SYS] DCScale).
+    virtual void SetDoubleClickScale(int /*APercent*/) {}
+    // The main window's Scale (1 for 100 %; 1 without a main window).
+    virtual double MainScale() const { return 1.0; }
+    // The shell's scale helper: scales APanel and everything below it to
+    // AFactor from their design values.
+    virtual void ScalePanel(QWidget * /*APanel*/, double /*AFactor*/) {}
+
+private:
+    int FDbNumber = 0;
+    QString FName;
+    QString FPasswordHash;
+};
+
+// The page engine's process-wide data cache.
+class IQelPageServices {
+public:
+    virtual ~IQelPageServices() = default;
+    // TQelDataCache.RefreshUserGroups: reloads the group paths and the
+    // administrator flag of that user.
+    virtual void RefreshUserGroups(const QString &AUserUserId) = 0;
+};
+
+// The segment types the record history window tells apart.
+enum class TQelHistSegmentType { hstOther, hstValueList, hstMemo, hstGrid, hstXGrid, hstXXGrid };
+
+// A page segment as the record history window sees it; the page engine's
+// segments implement it. Columns count from 0; rows are display rows, as
+// SelectedRow counts them; a column or row outside the grid answers empty
+// texts, 0 data sources and -1 group indexes.
+class IQelHistorySegment {
+public:
+    virtual ~IQelHistorySegment() = default;
+    virtual TQelHistSegmentType SegmentType() const = 0;
+    // Table, key column and connection of data source AIndex (0 or more;
+    // empty when never set).
+    virtual QString DataTable(int AIndex) const = 0;
+    virtual QString DataKey(int AIndex) const = 0;
+    virtual QString QelConName(int AIndex) const = 0;
+    // The key value of a memo segment.
+    virtual QString DataKeyValue() const = 0;
+    virtual QStringList HistoryNoShowFields() const = 0;
+
+    // The cell of another segment that a memo follows: false when it is
+    // not linked; else its segment (not owned), column and row there.
+    virtual bool LinkedCell(IQelHistorySegment *&ASegment, int &ACol, int &ARow) const = 0;
+
+    // The grid's selection (negative when nothing is selected) and its
+    // setters, with their usual effects (selection events, linked memos).
+    virtual int SelectedCol() const = 0;
+    virtual int SelectedRow() const = 0;
+    virtual void SetSelectedCol(int AValue) = 0;
+    virtual void SetSelectedRow(int AValue) = 0;
+
+    // The columns of the grid.
+    virtual int ColumnCount() const = 0;
+    virtual QString CellFieldName(int ACol) const = 0;
+    virtual QString CellYFieldName(int ACol) const = 0; // CellFieldName when empty
+    virtual bool CellVisible(int ACol) const = 0;
+    virtual int CellDataQIndex(int ACol) const = 0;
+    virtual int XGridIndex(int ACol) const = 0;  // -1 outside an xgrid group
+    virtual int XXGridIndex(int ACol) const = 0; // -1 outside an xxgrid group
+
+    // A cell of the grid: its text, its own data source and field name.
+    virtual QString CellText(int ACol, int ARow) const = 0;
+    virtual int DataQIndex(int ACol, int ARow) const = 0;
+    virtual QString DataFieldName(int ACol, int ARow) const = 0;
+
+    // Value lists: the Y field name of the key cell of data source AQIndex,
+    // and the text of the first data cell of a field (empty without one).
+    virtual QString GetVlCellIndexFieldName(int AQIndex) const = 0;
+    virtual QString GetVlCellText(const QString &AFieldName) const = 0;
+};
+
+// The form builder's notice box (a title and a text, an OK button).
+class IQelNoticeService {
+public:
+    virtual ~IQelNoticeService() = default;
+    virtual void ShowNotice(const QString &ATitle, const QString &AText) = 0;
+};
+
+extern TQelServiceSlot<IQelShellServices> QelShellServicesSlot;
+extern TQelServiceSlot<IQelPageServices> QelPageServicesSlot;
+extern TQelServiceSlot<IQelNoticeService> QelNoticeServiceSlot;
+
+// The registered shell services, else the defaults object.
+IQelShellServices &QelShellServices();
+// Shows the notice through the registered notice service; without one
+// nothing is shown.
+void QelShowNotice(const QString &ATitle, const QString &AText);
