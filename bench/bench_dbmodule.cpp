@@ -14,7 +14,7 @@
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
 #include "uQelStringList.h"
 
 #include <QCoreApplication>
@@ -35,14 +35,6 @@ namespace {
 const int CRows = 100000;
 const int CRuns = 3;
 const QString CTable = QStringLiteral("bench_t");
-
-class TQuietShell : public TQelShellServices {
-public:
-    void ShowMessage(const QString &AText) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(AText));
-    }
-};
 
 void Exec(QSqlDatabase &ADb, const QString &ASql)
 {
@@ -231,9 +223,7 @@ int main(int argc, char **argv)
     QelRegisterLinkedLayers();
     QelCryptSetKeyTableText(QelCryptKeyTableText());
     TQelDataLayer dataLayer;
-    TQuietShell shell;
-    QelSetShellServices(&shell);
-    shell.SetLoginValues(1, QString(), QString());
+    QelShellServices().SetLoginValues(1, QString(), QString());
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("bench.sqlite");
@@ -256,7 +246,6 @@ int main(int argc, char **argv)
     const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
     if (host.isEmpty()) {
         std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
-        QelSetShellServices(nullptr);
         return 0;
     }
     const QString scratch = "qelbench_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -284,6 +273,5 @@ int main(int argc, char **argv)
         QSqlDatabase::removeDatabase("bench bare");
     }
     AdminExec("drop database if exists " + scratch);
-    QelSetShellServices(nullptr);
     return 0;
 }

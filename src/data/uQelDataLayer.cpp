@@ -3,7 +3,8 @@
 
 #include "uQelError.h"
 #include "uQelNamedQueries.h"
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
+#include "uQelInterpreterServices.h"
 #include "uQelStartup.h"
 
 #include <QtGlobal>
@@ -28,7 +29,7 @@ TQelDataLayer::~TQelDataLayer()
             const QString text = QStringLiteral("The user settings could not be saved: ") +
                                  QelCurrentErrorMessage();
             qCritical("%s", qUtf8Printable(text));
-            QelShellServices().ShowMessage(text);
+            QelShowErrorMessage(text);
         }
         ini.reset();
     }

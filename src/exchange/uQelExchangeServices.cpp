@@ -20,7 +20,7 @@ QString filterExtension(const QString &AFilter)
 // The dialog through the registered service; empty unless a file was chosen.
 QString chooseFile(bool ASave, const QString &AFilter, const QString &AProposed)
 {
-    IQelFileDialogService *dialog = QelFileDialogService();
+    IQelFileDialogService *dialog = QelFileDialogServiceSlot.Get();
     if (!dialog)
         return QString();
     QString name = AProposed;

@@ -24,16 +24,6 @@ namespace {
 // Answers the file names it was given and records every call.
 class TRecordingServices : public IQelFileDialogService, public IQelDesktopService {
 public:
-    TRecordingServices()
-    {
-        QelSetFileDialogService(this);
-        QelSetDesktopService(this);
-    }
-    ~TRecordingServices() override
-    {
-        QelSetFileDialogService(nullptr);
-        QelSetDesktopService(nullptr);
-    }
     TOutcome ChooseFile(bool ASave, const QString &AFilter, const QString &,
                         QString &AFileName) override
     {
@@ -55,6 +45,11 @@ public:
     QString SaveAnswer;
     QString OpenAnswer;
     QStringList Calls;
+
+private:
+    TQelServiceRegistration<IQelFileDialogService> FDialogRegistration{QelFileDialogServiceSlot,
+                                                                       *this};
+    TQelServiceRegistration<IQelDesktopService> FDesktopRegistration{QelDesktopServiceSlot, *this};
 };
 
 TQelXlsModule &xlsModule(qeltest::QslRoot &ARoot)

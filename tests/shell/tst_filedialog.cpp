@@ -11,18 +11,17 @@
 TEST(ShellFileDialog, NoDisplayOffscreenAndRegisteredByTheBridge)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
-    TQelShellBridge bridge(nullptr);
-    QString chosen = "unchanged";
-    EXPECT_EQ(bridge.ChooseFile(true, "PDF (*.pdf)", "pdf", chosen), IQelFileDialogService::fdNoDisplay);
-    EXPECT_EQ(chosen, "unchanged");
-
-    bridge.Register();
-    EXPECT_EQ(QelFileDialogService(), &bridge);
     {
+        TQelShellBridge bridge(nullptr);
+        QString chosen = "unchanged";
+        EXPECT_EQ(bridge.ChooseFile(true, "PDF (*.pdf)", "pdf", chosen),
+                  IQelFileDialogService::fdNoDisplay);
+        EXPECT_EQ(chosen, "unchanged");
+
+        EXPECT_EQ(QelFileDialogServiceSlot.Get(), &bridge);
         qeltest::QslRoot root;
         EXPECT_EQ(root.run("#logi [$FILEDIALOG(save,PDF|*.pdf,pdf)]"), "");
         EXPECT_EQ(root.Log->dump(), "W\t$FILEDIALOG - no display\nI\t[abort]\n");
     }
-    bridge.Unregister();
-    EXPECT_EQ(QelFileDialogService(), nullptr);
+    EXPECT_EQ(QelFileDialogServiceSlot.Get(), nullptr);
 }

@@ -28,6 +28,8 @@ QString withDelimiter(const QString &AFolder)
 
 } // namespace
 
+TQelServiceSlot<IQelDesktopService> QelDesktopServiceSlot;
+
 const QString &RootFolder()
 {
     return GRootFolder;
@@ -195,20 +197,16 @@ public:
     }
 };
 
-IQelDesktopService *GDesktop = nullptr; // not owned
 
 IQelDesktopService &desktop()
 {
     static TPlatformDesktop platform;
-    return GDesktop ? *GDesktop : platform;
+    IQelDesktopService *registered = QelDesktopServiceSlot.Get();
+    return registered ? *registered : platform;
 }
 
 } // namespace
 
-void QelSetDesktopService(IQelDesktopService *AService)
-{
-    GDesktop = AService;
-}
 
 void ShellOpen(const QString &APath)
 {

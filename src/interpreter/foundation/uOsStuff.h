@@ -4,6 +4,8 @@
 // documents, folders, addresses and programs on the desktop.
 #pragma once
 
+#include "uQelServiceSlot.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -75,8 +77,8 @@ public:
     // False when a program could not be started.
     virtual bool Run(const TShellOpenPlan &APlan) = 0;
 };
-// nullptr puts the platform's service back.  The caller keeps ownership.
-void QelSetDesktopService(IQelDesktopService *AService); // not owned
+// Without a registration the platform's service serves.
+extern TQelServiceSlot<IQelDesktopService> QelDesktopServiceSlot;
 // The plan for APath: an empty path opens nothing; a text with an address
 // scheme ("https:", "mailto:", "file:" ...) opens as address; an executable
 // file starts as program; any other path (also a missing file) opens as

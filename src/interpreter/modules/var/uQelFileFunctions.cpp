@@ -93,7 +93,7 @@ QString TQelFileFunctions::FileDialog(TQelVarModule &AModule, const QString &,
                                       const QStringList &AParams)
 {
     QString result = QStringLiteral("abort");
-    IQelFileDialogService *dialog = QelFileDialogService();
+    IQelFileDialogService *dialog = QelFileDialogServiceSlot.Get();
     if (!dialog)
         return result;
     const bool save = QelUpper(param(AParams, 0)) == u"SAVE";

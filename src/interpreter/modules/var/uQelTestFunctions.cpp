@@ -199,7 +199,7 @@ QString TQelTestFunctions::VtRdb(TQelVarModule &AModule, const QString &, TArgs 
         logError(AModule, QStringLiteral("$VTRDB(item, value1, result1...) - count of params less 3"));
         return QString();
     }
-    const IQelQueryService *data = QelQueryService();
+    const IQelQueryService *data = QelQueryServiceSlot.Get();
     const QString setting = data ? QelLower(data->DatabaseSetting(AParams.at(0))) : QString();
     if (setting.isEmpty())
         return QString();
@@ -226,7 +226,7 @@ QString TQelTestFunctions::VIban(TQelVarModule &, const QString &, TArgs AParams
 
 QString TQelTestFunctions::Adm(TQelVarModule &, const QString &ACommand, TArgs AParams)
 {
-    const IQelUserRights *user = QelUserRights();
+    const IQelUserRights *user = QelUserRightsSlot.Get();
     const bool admin = user && (ACommand == u"$ADM" ? user->LoginIsAdmin() : user->RightIsAdmin());
     if (admin)
         return AParams.value(0);

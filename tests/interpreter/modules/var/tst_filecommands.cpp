@@ -28,8 +28,7 @@ namespace {
 // A desktop that records what it is asked to open or start.
 class TRecordingDesktop : public IQelDesktopService {
 public:
-    TRecordingDesktop() { QelSetDesktopService(this); }
-    ~TRecordingDesktop() override { QelSetDesktopService(nullptr); }
+    TQelServiceRegistration<IQelDesktopService> Registration{QelDesktopServiceSlot, *this};
     bool Run(const TShellOpenPlan &APlan) override
     {
         Plans.append(APlan);

@@ -18,8 +18,7 @@ namespace {
 // A file dialog that answers as told and records what it was asked.
 class TStubFileDialog : public IQelFileDialogService {
 public:
-    TStubFileDialog() { QelSetFileDialogService(this); }
-    ~TStubFileDialog() override { QelSetFileDialogService(nullptr); }
+    TQelServiceRegistration<IQelFileDialogService> Registration{QelFileDialogServiceSlot, *this};
     TOutcome ChooseFile(bool ASave, const QString &AFilter, const QString &ADefaultSuffix,
                         QString &AFileName) override
     {
@@ -145,10 +144,9 @@ TEST_F(QslVarTest, AdministratorFlagsOfTheLoginAndOfTheRights)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Expected);
         TAdminFlags user(c.Login, c.Right);
-        QelSetUserRights(&user);
+        const TQelServiceRegistration<IQelUserRights> registration(QelUserRightsSlot, user);
         EXPECT_EQ(Run("#setval n=0 z=\"$ADM(Y,N)|$ADM()|$RADM(Y,N)|$RADM()\""), "");
         EXPECT_EQ(Root->GetValues(0), c.Expected);
-        QelSetUserRights(&User);
     }
 }
 
