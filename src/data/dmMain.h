@@ -14,6 +14,7 @@
 #include "uQelInterpreterServices.h"
 #include "uQelDevTexts.h"
 #include "uQelUpsert.h"
+#include "uQelSettingsFiles.h"
 #include "uQelShellServices.h"
 #include "uQelTypes.h"
 #include "uQelUserData.h"
@@ -200,6 +201,7 @@ private:
     std::map<QString, std::unique_ptr<TQelDbCon>> FConnections; // lower-cased name
     std::unique_ptr<TQelInterpreter> FInter;
     std::unique_ptr<IQelQueryService> FQueryService; // registered for the interpreter
+    std::unique_ptr<IQelSettingsFiles> FSettingsFiles; // registered for the "var" module
 };
 
 // The one data module while it lives (set by its constructor).

@@ -275,9 +275,12 @@ TQelInterpreterLevel::TQelInterpreterLevel(TQelInterpreter *AInter, TQelCustomIn
 
 TQelInterpreterModuleType TQelInterpreterLevel::GetModulType() { return mtLevel; }
 
-void TQelInterpreterLevel::ExecInNewLevel(const QString &ACommand, TQelCustomInterpreter *AParent,
-                                          TQelInterpreter *ARoot)
+void TQelInterpreterLevel::ExecInNewLevel(
+    const QString &ACommand, TQelCustomInterpreter *AParent, TQelInterpreter *ARoot,
+    const std::function<void(TQelCustomInterpreter &ALevel)> &ASetUp)
 {
-    TQelInterpreterLevel LLevel(ARoot, AParent ? AParent : ARoot);
-    LLevel.Execute(ACommand, false);
+    TQelInterpreterLevel level(ARoot, AParent ? AParent : ARoot);
+    if (ASetUp)
+        ASetUp(level);
+    level.Execute(ACommand, false);
 }

@@ -197,11 +197,11 @@ void TQelStringList::SetValue(const QString &AName, const QString &AValue)
             Delete(I);
         return;
     }
-    const QString Line = AName + u'=' + AValue;
+    // An existing entry keeps the spelling of its name; only its value changes.
     if (I < 0)
-        Add(Line);
+        Add(AName + u'=' + AValue);
     else
-        Put(I, Line);
+        Put(I, Name(I) + u'=' + AValue);
 }
 
 QString TQelStringList::Name(int AIndex) const
@@ -218,14 +218,18 @@ QString TQelStringList::Text() const
 
 void TQelStringList::SetText(const QString &AText)
 {
-    const QStringList New = QelSplitLines(AText);
+    SetLines(QelSplitLines(AText));
+}
+
+void TQelStringList::SetLines(const QStringList &ALines)
+{
     FLines.clear();
     if (!FSorted) {
-        FLines = New;
+        FLines = ALines;
         return;
     }
-    for (const QString &Line : New)
-        Add(Line);
+    for (const QString &line : ALines)
+        Add(line);
 }
 
 void TQelStringList::Sort()

@@ -2,6 +2,10 @@
 // operations and its table of command words.
 #include "uQelVarModule.h"
 
+#include "uQelCheckString.h"
+#include "uQelCsvCommands.h"
+#include "uQelIniCommands.h"
+#include "uQelLoopCommands.h"
 #include "uQelTextListCommands.h"
 #include "uQelUserRights.h"
 #include "uQelVarCommands.h"
@@ -11,12 +15,14 @@ namespace {
 
 using T = TQelTextListCommands;
 using V = TQelVarCommands;
+using I = TQelIniCommands;
+using C = TQelCsvCommands;
+using L = TQelLoopCommands;
 using TVarWord = TQelWordRow<TQelVarModule>;
 
 // The command words in the order they are tested.  Families not built yet
-// (ini lists, command and code buffers except their clearing, CSV and
-// separated lines, loops, files, the document check) take no words, so their
-// lines end as unknown procedures.
+// (files, folders and processes) take no words, so their lines end as
+// unknown procedures.
 const TVarWord KWords[] = {
     {"#text_clearall", wkExact, "#text_clearall", [](TQelVarModule &M, int) { T::TextClearAll(M); }},
     {"#textclearall", wkExact, "#textclearall", [](TQelVarModule &M, int) { T::TextClearAll(M); }},
@@ -40,9 +46,17 @@ const TVarWord KWords[] = {
     {"#text_sort", wkNumbered, "#text_sortN [y=inv]", &T::TextSort},
     {"#text_act", wkNumbered, "#text_actN y=move|delete|insert cu=INDEX [ne=INDEX] [c=TEXT] [cnd=CONDITION]",
      &T::TextAct},
+    {"#text_loop", wkNumbered, "#text_loopN ern=ROWCOMMAND|er=ROWCOMMAND [n=TARGET] [m=MAX] [ert=Y] [nex=Y] [db=CON] [cnd=CONDITION]", &L::TextLoop},
     {"#tvl_add", wkNumbered, "#tvl_addN n=NAME y=int|curr|date|datetime z=VALUE [cnd=CONDITION]", &V::TvlAdd},
+    {"#ini_val", wkNumbered, "#ini_valN [n=usr] [sec=SECTION] [i=KEY] z=VALUE", &I::IniVal},
+    {"#ini_load", wkNumbered, "#ini_loadN fn=FILE", &I::IniLoad},
+    {"#ini_save", wkNumbered, "#ini_saveN fn=FILE", &I::IniSave},
+    {"#cmd", wkNumbered, "#cmdN CODE", &I::Cmd},
+    {"#cmd_clear", wkNumbered, "#cmd_clearN [CODE]", &I::CmdClear},
+    {"#cmdclear", wkNumbered, "#cmdclearN [CODE]", &I::CmdClear},
     {"#cmd_clearall", wkExact, "#cmd_clearall", [](TQelVarModule &M, int) { M.ClearCmdLists(); }},
     {"#cmdclearall", wkExact, "#cmdclearall", [](TQelVarModule &M, int) { M.ClearCmdLists(); }},
+    {"#code", wkExact, "#code CODE", &I::Code},
     {"#setvar", wkExact, "#setvar n=NAME z=VALUE [r=RIGHTS zr=VALUE zn=VALUE] [rf=Y] [ie=VALUE] [cnd=CONDITION]",
      [](TQelVarModule &M, int) { V::Set(M, V::vtNamed, false); }},
     {"#var_set", wkExact, "#var_set n=NAME z=VALUE [r=RIGHTS zr=VALUE zn=VALUE] [rf=Y] [ie=VALUE] [cnd=CONDITION]",
@@ -63,8 +77,18 @@ const TVarWord KWords[] = {
     {"#gvar_add", wkExact, "#gvar_add n=NAME y=int|curr|date|datetime|month z=VALUE [r=RIGHTS] [cnd=CONDITION]",
      [](TQelVarModule &M, int) { V::Add(M, V::vtGlobal); }},
     {"#gvar_log", wkExact, "#gvar_log", [](TQelVarModule &M, int) { V::Log(M, V::vtGlobal); }},
+    {"#sepline", wkNumbered, "#seplineN z=TEXT [sep=CHAR] ern=ROWCOMMAND|er=ROWCOMMAND [nn=Y] [m=MAX] [ert=Y] [nex=Y] [db=CON] [cnd=CONDITION]", &C::SepLine},
     {"#rights", wkExact, "#rights n=NAME r_GROUPPATH=r|w ...", [](TQelVarModule &M, int) { V::Rights(M); }},
     {"#rights_clear", wkExact, "#rights_clear", [](TQelVarModule &M, int) { V::RightsClear(M); }},
+    {"#csv_open", wkNumbered, "#csv_openN fn=FILE [txt=TEXTLIST] [e=ENCODING] [ber=Y] [hhr=Y]", &C::CsvOpen},
+    {"#csv_line", wkNumbered, "#csv_lineN er=ROWCOMMAND [sep=CHAR] [hhr=Y] [trim=Y] [m=MAX] [ert=Y] [nex=Y] [db=CON]", &C::CsvLine},
+    {"#csv_check", wkNumbered, "#csv_checkN cnt=COUNT h1=COLUMN ... n=TARGET res=TARGET [sep=CHAR]", &C::CsvCheck},
+    {"#csv_paste", wkExact, "#csv_paste ern=ROWCOMMAND|er=ROWCOMMAND [sep=TEXT] [hhr=Y] [y=m] [mrs=INDEX] [fr=TEXT] [trim=Y] [m=MAX] [ert=Y] [nex=Y] [db=CON]", &C::CsvPaste},
+    {"#exec", wkExact, "#exec cmd=COMMAND [ex=COMMAND] [fin=COMMAND] [cnd=CONDITION]", &L::Exec},
+    {"#exec_async", wkExact, "#exec_async cmd=COMMAND [ex=COMMAND] [fin=COMMAND] [cnd=CONDITION]", &L::ExecAsync},
+    {"#loop", wkExact, "#loop [lf=FIRST] [lt=LAST] ern=ROWCOMMAND|er=ROWCOMMAND [n=VARIABLE] [ert=Y] [nex=Y] [db=CON]", &L::Loop},
+    {"#exit", wkExact, "#exit", &L::Exit},
+    {"#check_string", wkExact, "#check_string z=TEXT y=qm_de_rp|qm_de_pa suc=TARGET msg=TARGET [cnd=CONDITION]", &TQelCheckString::CheckString},
 };
 
 } // namespace
@@ -91,19 +115,19 @@ void TQelVarModule::SetVariable(const QString &AName, const QString &Value)
 // account, so they decide what the screens offer, not what the database allows.
 TQelRight TQelVarModule::GetRightOfDef(const QString &AName)
 {
-    const IQelUserRights *User = QelUserRights();
-    if (User && User->RightIsAdmin())
+    const IQelUserRights *user = QelUserRights();
+    if (user && user->RightIsAdmin())
         return qrWrite;
     return QelRightOfLetter(FRightDefs.Value(AName));
 }
 
 QString TQelVarModule::GetCode(bool AClear)
 {
-    QString Result = FCode.Text();
-    Result.replace(QStringLiteral("\r\n"), QStringLiteral("   "));
+    QString result = FCode.Text();
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("   "));
     if (AClear)
         FCode.Clear();
-    return Result;
+    return result;
 }
 
 QString TQelVarModule::GetCmdText(int AIndex)

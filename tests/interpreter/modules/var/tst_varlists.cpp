@@ -32,7 +32,7 @@ TEST(VarLists, NameValueRules)
     EXPECT_EQ(L.Value("NAME"), "a=b"); // the first "=" splits
     L.SetValue("name", "c");
     EXPECT_EQ(L.Count(), 1);
-    EXPECT_EQ(L.Get(0), "name=c"); // replaced in place, name as written last
+    EXPECT_EQ(L.Get(0), "Name=c"); // the value replaced in place, the name kept
     L.Add("x=1");
     L.Add("X=2");
     EXPECT_EQ(L.Value("x"), "1"); // the first match counts

@@ -18,7 +18,7 @@ TEST_F(QslVarTest, VarDispatchOfNumberedAndPlainWords)
                   "#text$A e\n"
                   "#textn2 $VAL(0)\n"
                   "#TEXT_CLEARALL\n"
-                  "#csv_open fn=x.csv"),
+                  "#nosuch fn=x.csv"),
               "");
     EXPECT_EQ(Text(1), QStringList({"0"}));
     EXPECT_EQ(Text(2), QStringList({"a", "$VAL(0)"}));
@@ -26,7 +26,7 @@ TEST_F(QslVarTest, VarDispatchOfNumberedAndPlainWords)
     EXPECT_EQ(Text(10), QStringList({"e"}));
     EXPECT_EQ(LogOf("W"), QStringList({"unknown procedure: #text0", "unknown procedure: #text-1",
                                        "unknown procedure: #TEXT_CLEARALL",
-                                       "unknown procedure: #csv_open"}));
+                                       "unknown procedure: #nosuch"}));
     EXPECT_EQ(Run("#text_clearall"), "");
     EXPECT_EQ(Var().TextListCount(), 0);
 }
@@ -150,7 +150,7 @@ TEST_F(QslVarTest, VarTextValueListAdd)
                   "#tvl_add2 n=due y=month z=1\n"
                   "#tvl_add2 n=due y=month z=1 cnd=N"),
               "");
-    EXPECT_EQ(Text(2), QStringList({"COUNT=5", "due=1"})); // the name as written last
+    EXPECT_EQ(Text(2), QStringList({"count=5", "due=1"})); // the name keeps its first spelling
 
     EXPECT_EQ(Run("#text_props3 srt=Y\n#tvl_add3 n=a z=1"), "");
     EXPECT_EQ(Run("#tvl_add3 n=a z=2"), "Operation not allowed on sorted list");
@@ -200,7 +200,7 @@ TEST_F(QslVarTest, VarExecuteWithClearingEmptiesOnlyTheRunData)
     Root->SetValues(0, "x");
     Var().GetIni(1)->WriteString("s", "k", "v");
     Var().GetCsvList(1).Add("a;b");
-    Var().GetCsvHeaderList(1).Add("a");
+    Var().GetCsvHeaderList(1).Fields.append("a");
     Var().GetSepLineList(1).Add("p");
     Var().SepLineValues().Add("q");
     Var().CodeBuffer().Add("x=1");
@@ -214,7 +214,7 @@ TEST_F(QslVarTest, VarExecuteWithClearingEmptiesOnlyTheRunData)
     EXPECT_TRUE(Root->Values().isEmpty());
     EXPECT_EQ(Var().GetIni(1)->ReadString("s", "k", ""), "v");
     EXPECT_EQ(Var().GetCsvList(1).Count(), 1);
-    EXPECT_EQ(Var().GetCsvHeaderList(1).Count(), 1);
+    EXPECT_EQ(Var().GetCsvHeaderList(1).Fields.size(), 1);
     EXPECT_EQ(Var().GetSepLineList(1).Count(), 1);
     EXPECT_EQ(Var().SepLineValues().Count(), 1);
     EXPECT_EQ(Var().CodeBuffer().Count(), 1);
@@ -248,7 +248,6 @@ TEST_F(QslVarTest, VarContractSlots)
 TEST_F(QslVarTest, VarFunctionsNotBuiltAnswerNothing)
 {
     QString Result = "untouched";
-    EXPECT_FALSE(Var().ReplaceFunction("$VAR", {"a"}, Result));
     EXPECT_FALSE(Var().ReplaceFunction("$NOSUCH", {"a"}, Result));
     EXPECT_EQ(Result, "untouched");
 }
@@ -272,8 +271,7 @@ TEST_F(QslVarTest, VarDataBelongsToTheRootAndItsLevels)
 
 namespace {
 
-// Rows of the var module's table whose functions are not built yet stay
-// unanswered, so a module later in the order may answer the same names.
+// Names the var module does not answer reach a module later in the order.
 class TLateFunctions : public TQelInterpreterCustomModule {
 public:
     TLateFunctions()
@@ -283,7 +281,7 @@ public:
              [](TLateFunctions &, const QString &, const QStringList &AParams) {
                  return QString::number(AParams.value(0).size());
              }},
-            {"$EXEC", qffUnsafe, "$EXEC(CODE)",
+            {"$LATE_EXEC", qffUnsafe, "$LATE_EXEC(CODE)",
              [](TLateFunctions &, const QString &, const QStringList &) {
                  return QStringLiteral("ran");
              }},
@@ -300,11 +298,11 @@ TEST_F(QslVarTest, VarFunctionRowsWithAHandlerAreAnswered)
     auto Other = NewRoot("I2", OtherLog);
     Other->RegisterModule("zz_late", std::make_unique<TLateFunctions>());
 
-    Other->SetValues(0, "$EXEC(x)");
-    EXPECT_EQ(RunIn(*Other, "#log c=\"$len( ab)\"\n#text $EXEC(y) $VAL(0)"), "");
+    Other->SetValues(0, "$LATE_EXEC(x)");
+    EXPECT_EQ(RunIn(*Other, "#log c=\"$len( ab)\"\n#text $LATE_EXEC(y) $VAL(0)"), "");
     EXPECT_EQ(OtherLog.first(), TLogLine("I", "3   "));
     // The unsafe function runs where the script wrote it, not on the result.
-    EXPECT_EQ(VarOf(*Other).TextList(1).Lines(), QStringList({"ran $EXEC(x)"}));
+    EXPECT_EQ(VarOf(*Other).TextList(1).Lines(), QStringList({"ran $LATE_EXEC(x)"}));
     EXPECT_EQ(OtherLog.size(), 2);
     EXPECT_EQ(OtherLog.last().first, "W");
 }
