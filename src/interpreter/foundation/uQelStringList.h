@@ -27,21 +27,21 @@ int QelCompareText(const QString &A, const QString &B);
 template <typename TKeyAt>
 int QelFindSortedText(int ACount, TKeyAt AKeyAt, const QString &AKey, bool &AFound)
 {
-    int Low = 0;
-    int High = ACount - 1;
+    int low = 0;
+    int high = ACount - 1;
     AFound = false;
-    while (Low <= High) {
-        const int Mid = (Low + High) / 2;
-        const int C = QelCompareText(AKeyAt(Mid), AKey);
-        if (C < 0) {
-            Low = Mid + 1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        const int c = QelCompareText(AKeyAt(mid), AKey);
+        if (c < 0) {
+            low = mid + 1;
         } else {
-            High = Mid - 1;
-            if (C == 0)
+            high = mid - 1;
+            if (c == 0)
                 AFound = true;
         }
     }
-    return Low;
+    return low;
 }
 
 // How a sorted list treats a line that it holds already.
