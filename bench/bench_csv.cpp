@@ -7,6 +7,7 @@
 //   csv_line  "#csv_line" with a one-line command list against "#loop"
 //             over as many runs of the same row command   goal at most 1.2
 // The table after the runs shows the times and the ratios.
+#include "uBenchReporter.h"
 #include "uRegisterLayers.h"
 #include "uQelDelimitedText.h"
 #include "uQelInterpreter.h"
@@ -42,19 +43,6 @@ QByteArray CsvBytes()
     return bytes;
 }
 
-class TCollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &ARuns) override
-    {
-        for (const Run &run : ARuns) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median)
-                Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(ARuns);
-    }
-    std::map<std::string, double> Times;
-};
 
 void Run(TQelInterpreter &ARoot, const QString &ALine)
 {

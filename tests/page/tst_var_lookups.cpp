@@ -1,6 +1,6 @@
 // QSL tests of "$LOOKUP" and "$INVLOOKUP" on a lookup list of the data
 // cache, filled from the platform tables of SQLite.
-#include "uPlatformDataMain.h"
+#include "uPlatformCachesTest.h"
 #include "uPlatformTables.h"
 #include "uQelDataCache.h"
 #include "uQslTestSupport.h"
@@ -9,19 +9,7 @@ using namespace qeltest;
 
 namespace {
 
-class VarLookups : public PlatformDataMainTest {
-protected:
-    void SetUp() override
-    {
-        PlatformDataMainTest::SetUp();
-        QelCreateCaches();
-    }
-    void TearDown() override
-    {
-        QelFreeCaches();
-        PlatformDataMainTest::TearDown();
-    }
-};
+class VarLookups : public PlatformCachesTest {};
 QEL_DIALECTS(VarLookups, ::qeltest::Dialect::Sqlite);
 
 } // namespace

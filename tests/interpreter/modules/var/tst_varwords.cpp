@@ -312,6 +312,15 @@ TEST_F(QslVarWords, ListNumberZeroAndNegativeIndexes)
     });
 }
 
+TEST_F(QslVarWords, SepLineGrowsTheCurrentValues)
+{
+    EXPECT_EQ(Run("#sepline2 z=x er=\"#text ran\""), "");
+    EXPECT_EQ(Var().SepLineValues().Lines(), QStringList({"", "", "x"}));
+    EXPECT_EQ(Eval("$SEPLINE(5)"), "");
+    EXPECT_EQ(Var().SepLineValues().Count(), 6);
+    EXPECT_EQ(Var().GetSepLineList(2).Lines(), QStringList({"x"}));
+}
+
 TEST(CsvCommands, LineBreaksInQuotedFieldsAndSplitAtEach)
 {
     EXPECT_EQ(QelJoinQuotedLineBreaks({"a;\"b", "c\";d", "e"}), QStringList({"a;\"b  c\";d", "e"}));
