@@ -11,6 +11,7 @@
 // and the table after the runs shows call ÷ (dispatch + bare); the goal is at
 // most 1.3 for each operation.  A quadratic "$PAD" or "$STREP" misses it by
 // far.
+#include "uBenchReporter.h"
 #include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -164,21 +165,6 @@ std::vector<TBenchOp> Operations()
     };
 }
 
-// The time per iteration of every benchmark by its name: of its run, or
-// the median of its repetitions.
-class TCollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &ARuns) override
-    {
-        for (const Run &run : ARuns) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median)
-                Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(ARuns);
-    }
-    std::map<std::string, double> Times;
-};
 
 void RunCalls(benchmark::State &AState, TQelInterpreter &ARoot, const TBenchOp &AOp)
 {

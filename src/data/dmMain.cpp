@@ -117,17 +117,32 @@ private:
     TdataMain *FData; // not owned
 };
 
+// The settings files for the "var" module ("#ini_val usr", "$INI").
+class TDataSettingsFiles : public IQelSettingsFiles {
+public:
+    explicit TDataSettingsFiles(TdataMain *AData) : FData(AData) {}
+    TStringIniFile *Ini() override { return FData->Ini(); }
+    TStringIniFile *UserIni() override { return FData->UserIni(); }
+    QString DbName() const override { return FData->DBName(); }
+
+private:
+    TdataMain *FData; // not owned
+};
+
 } // namespace
 
 TdataMain::TdataMain(TPlaces APlaces)
-    : FPlaces(std::move(APlaces)), FQueryService(std::make_unique<TDataQueryService>(this))
+    : FPlaces(std::move(APlaces)), FQueryService(std::make_unique<TDataQueryService>(this)),
+      FSettingsFiles(std::make_unique<TDataSettingsFiles>(this))
 {
     dataMain = this;
     FQueryRegistration.emplace(QelQueryServiceSlot, *FQueryService);
+    FSettingsRegistration.emplace(QelSettingsFilesSlot, *FSettingsFiles);
 }
 
 TdataMain::~TdataMain()
 {
+    FSettingsRegistration.reset();
     FQueryRegistration.reset();
     FInter.reset();
     QelUnregisterTranslationStore();

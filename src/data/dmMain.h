@@ -15,6 +15,7 @@
 #include "uQelDevTexts.h"
 #include "uQelUpsert.h"
 #include "uQelDataServices.h"
+#include "uQelInterpreterServices.h"
 #include "uQelTypes.h"
 #include "uQelUserData.h"
 #include "uStringIniFile.h"
@@ -202,6 +203,8 @@ private:
     std::unique_ptr<TQelInterpreter> FInter;
     std::unique_ptr<IQelQueryService> FQueryService; // registered for the interpreter
     std::optional<TQelServiceRegistration<IQelQueryService>> FQueryRegistration;
+    std::unique_ptr<IQelSettingsFiles> FSettingsFiles; // registered for the "var" module
+    std::optional<TQelServiceRegistration<IQelSettingsFiles>> FSettingsRegistration;
 };
 
 // The one data module while it lives (set by its constructor).

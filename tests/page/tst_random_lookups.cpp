@@ -1,6 +1,6 @@
 // QSL tests of "$RANDOM" on the lookup and special lists of the data cache,
 // filled from the platform tables of SQLite, PostgreSQL and MariaDB.
-#include "uPlatformDataMain.h"
+#include "uPlatformCachesTest.h"
 #include "uPlatformTables.h"
 #include "uQelDataCache.h"
 #include "uQelInterpreterServices.h"
@@ -10,19 +10,7 @@ using namespace qeltest;
 
 namespace {
 
-class RandomLookups : public PlatformDataMainTest {
-protected:
-    void SetUp() override
-    {
-        PlatformDataMainTest::SetUp();
-        QelCreateCaches();
-    }
-    void TearDown() override
-    {
-        QelFreeCaches();
-        PlatformDataMainTest::TearDown();
-    }
-};
+class RandomLookups : public PlatformCachesTest {};
 QEL_DIALECTS(RandomLookups, ::qeltest::Dialect::Sqlite, ::qeltest::Dialect::Postgres);
 
 } // namespace

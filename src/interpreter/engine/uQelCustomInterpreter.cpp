@@ -58,35 +58,35 @@ void TQelCustomInterpreter::SetFilterStatus(TQelInterpreterFilterStatus AValue)
 
 QObject *TQelCustomInterpreter::GetFormObject(TQelFrmObject AFormObject)
 {
-    TQelInterpreterCustomModule *LFrm = FInter ? FInter->GetModule(QStringLiteral("frm")) : nullptr;
-    return LFrm ? LFrm->GetFormObject(AFormObject) : nullptr;
+    TQelInterpreterCustomModule *frm = FInter ? FInter->GetModule(QStringLiteral("frm")) : nullptr;
+    return frm ? frm->GetFormObject(AFormObject) : nullptr;
 }
 
 TQelInterpreterModuleType TQelCustomInterpreter::GetModulType() { return mtGlobal; }
 
 void TQelCustomInterpreter::Execute(const QString &ACommand, bool AClear)
 {
-    TQelInterpreter &LRoot = *FInter;
+    TQelInterpreter &root = *FInter;
     // A handler that runs a command mid-line reads its own line afterwards:
     // the clearing words and the run leave LineF and LineP as they were.
     const auto keepLine = KeepLine(FLineF, FLineP);
     if (AClear) {
-        for (const char *LWord : KClearWords)
-            InterpretLine(QString::fromLatin1(LWord));
-        LRoot.SetExceptionInfo(QString());
+        for (const char *clearWord : KClearWords)
+            InterpretLine(QString::fromLatin1(clearWord));
+        root.SetExceptionInfo(QString());
     }
     if (ACommand.isEmpty())
         return;
-    LRoot.DoLog(QStringLiteral("C"), ACommand);
-    QString LText = ACommand;
+    root.DoLog(QStringLiteral("C"), ACommand);
+    QString text = ACommand;
     if (ACommand.startsWith(u'#')) {
         FCode = QelSplitLines(ACommand);
     } else {
-        LText = SplitCommand(ACommand, FCommandParameters);
-        LRoot.SetCommandName(LText);
-        LRoot.DoNeedCode(LText, FCode);
+        text = SplitCommand(ACommand, FCommandParameters);
+        root.SetCommandName(text);
+        root.DoNeedCode(text, FCode);
     }
-    RunWithEvents(LText);
+    RunWithEvents(text);
 }
 
 void TQelCustomInterpreter::ExecuteCode(const QStringList &ACode)
@@ -97,41 +97,41 @@ void TQelCustomInterpreter::ExecuteCode(const QStringList &ACode)
 
 void TQelCustomInterpreter::RunWithEvents(const QString &AText)
 {
-    TQelInterpreter &LRoot = *FInter;
-    const TQelDepthCount runDepth(LRoot.FRunDepth);
-    if (LRoot.FRunDepth > TQelInterpreter::MaxRunDepth)
-        LRoot.DoLog(QStringLiteral("E"),
+    TQelInterpreter &root = *FInter;
+    const TQelDepthCount runDepth(root.FRunDepth);
+    if (root.FRunDepth > TQelInterpreter::MaxRunDepth)
+        root.DoLog(QStringLiteral("E"),
                     QStringLiteral("commands nested deeper than %1 levels: ")
                             .arg(TQelInterpreter::MaxRunDepth)
                         + AText);
-    LRoot.DoModuleEvent(ieBeforeExec, AText);
+    root.DoModuleEvent(ieBeforeExec, AText);
     try {
         interpret();
     } catch (...) {
-        LRoot.DoModuleEvent(ieAfterExec, AText);
+        root.DoModuleEvent(ieAfterExec, AText);
         throw;
     }
-    LRoot.DoModuleEvent(ieAfterExec, AText);
+    root.DoModuleEvent(ieAfterExec, AText);
 }
 
 void TQelCustomInterpreter::interpret()
 {
     // The run works on its own copy of the lines and its own block state;
     // the line word and text of an outer run come back when it ends.
-    TQelRunState LRun;
-    FRuns.push_back(&LRun);
+    TQelRunState run;
+    FRuns.push_back(&run);
     const auto popRun = qScopeGuard([this] { FRuns.pop_back(); });
     const auto keepLine = KeepLine(FLineF, FLineP);
 
-    const QStringList LCode = FCode;
-    const qsizetype LCount = LCode.size();
-    for (qsizetype I = 0; I < LCount; ++I) {
-        const QString LLine = QelTrim(LCode.at(I));
-        if (LRun.Break) {
-            LRun.Break = false;
+    const QStringList code = FCode;
+    const qsizetype count = code.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString line = QelTrim(code.at(i));
+        if (run.Break) {
+            run.Break = false;
             break;
         }
-        InterpretCodeLine(LLine);
+        InterpretCodeLine(line);
     }
 }
 
@@ -180,21 +180,21 @@ QString DebugCopy(const QString &ALine)
 
 void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
 {
-    TQelInterpreter &LRoot = *FInter;
-    QString LLine = AZeile;
-    if (LLine.contains(QLatin1String("$CODEN$")))
-        LLine += QStringLiteral("   ") + LRoot.GetCode(false);
-    else if (LLine.contains(QLatin1String("$CODE$")))
-        LLine += QStringLiteral("   ") + LRoot.GetCode(true);
-    LRoot.DebugLog(DebugCopy(LLine));
+    TQelInterpreter &root = *FInter;
+    QString line = AZeile;
+    if (line.contains(QLatin1String("$CODEN$")))
+        line += QStringLiteral("   ") + root.GetCode(false);
+    else if (line.contains(QLatin1String("$CODE$")))
+        line += QStringLiteral("   ") + root.GetCode(true);
+    root.DebugLog(DebugCopy(line));
 
-    const qsizetype LBlank = LLine.indexOf(u' ');
-    if (LBlank <= 0) {
-        FLineF = QelTrim(LLine);
+    const qsizetype blank = line.indexOf(u' ');
+    if (blank <= 0) {
+        FLineF = QelTrim(line);
         FLineP.clear();
     } else {
-        FLineF = QelTrim(QelLower(LLine.left(LBlank)));
-        FLineP = LLine.mid(LBlank + 1);
+        FLineF = QelTrim(QelLower(line.left(blank)));
+        FLineP = line.mid(blank + 1);
     }
     PerformanceLog(FLineF);
     if (FLineF.isEmpty())
@@ -203,11 +203,11 @@ void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
     if (QelRunCoreWord(*this, FLineF))
         return;
     // The modules may change while a line runs (never in practice); walk a copy.
-    const std::vector<TQelInterpreterCustomModule *> LModules = LRoot.Modules();
-    for (TQelInterpreterCustomModule *LModule : LModules)
-        if (LModule->InterpretLine(this))
+    const std::vector<TQelInterpreterCustomModule *> modules = root.Modules();
+    for (TQelInterpreterCustomModule *module : modules)
+        if (module->InterpretLine(this))
             return;
-    LRoot.DoLog(QStringLiteral("W"), QStringLiteral("unknown procedure: ") + FLineF);
+    root.DoLog(QStringLiteral("W"), QStringLiteral("unknown procedure: ") + FLineF);
 }
 
 void TQelCustomInterpreter::ExecutionBreak() { CurrentRun().Break = true; }
@@ -217,30 +217,30 @@ void TQelCustomInterpreter::AfterShow() { FInter->DoModuleEvent(ieAfterShow, QSt
 QString TQelCustomInterpreter::SplitCommand(const QString &ACommand, QStringList &AParams)
 {
     AParams.clear();
-    const qsizetype LOpen = ACommand.indexOf(u'(');
-    if (LOpen < 0)
+    const qsizetype open = ACommand.indexOf(u'(');
+    if (open < 0)
         return ACommand;
-    bool LQuote = false;
-    int LDepth = 0;
-    qsizetype LStart = LOpen + 1;
-    for (qsizetype I = LOpen + 1; I < ACommand.size(); ++I) {
-        const QChar LChar = ACommand.at(I);
-        if (LChar == u'"') {
-            LQuote = !LQuote;
-        } else if (LChar == u'(') {
-            ++LDepth;
-        } else if (LChar == u')') {
-            const int LBefore = LDepth--;
-            if (LBefore == 0 && !LQuote) {
-                AParams.append(QelTrim(ACommand.mid(LStart, I - LStart)));
+    bool quote = false;
+    int depth = 0;
+    qsizetype start = open + 1;
+    for (qsizetype i = open + 1; i < ACommand.size(); ++i) {
+        const QChar c = ACommand.at(i);
+        if (c == u'"') {
+            quote = !quote;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            const int before = depth--;
+            if (before == 0 && !quote) {
+                AParams.append(QelTrim(ACommand.mid(start, i - start)));
                 break; // text after the closing parenthesis is ignored
             }
-        } else if (LChar == u',' && LDepth == 0 && !LQuote) {
-            AParams.append(QelTrim(ACommand.mid(LStart, I - LStart)));
-            LStart = I + 1;
+        } else if (c == u',' && depth == 0 && !quote) {
+            AParams.append(QelTrim(ACommand.mid(start, i - start)));
+            start = i + 1;
         }
     }
-    return QelTrim(ACommand.left(LOpen));
+    return QelTrim(ACommand.left(open));
 }
 
 // --- Positional values -------------------------------------------------------
@@ -273,19 +273,19 @@ void TQelCustomInterpreter::ClearValues() { FValues.clear(); }
 
 void TQelCustomInterpreter::SetVarOrValue(const QString &AName, const QString &AValue)
 {
-    const QString LTarget = FindParamStringReplaced(FLineP, AName, QString());
-    const std::optional<qint32> LIndex = TryStrToInt(LTarget);
-    if (LIndex && *LIndex >= 0)
-        SetValues(*LIndex, AValue);
-    else if (!LTarget.isEmpty())
-        FInter->SetVariable(LTarget, AValue);
+    const QString target = FindParamStringReplaced(FLineP, AName, QString());
+    const std::optional<qint32> position = TryStrToInt(target);
+    if (position && *position >= 0)
+        SetValues(*position, AValue);
+    else if (!target.isEmpty())
+        FInter->SetVariable(target, AValue);
 }
 
 QString TQelCustomInterpreter::GetVarOrValue(const QString &AName)
 {
-    const std::optional<qint32> LIndex = TryStrToInt(AName);
-    if (LIndex && *LIndex >= 0)
-        return GetValues(*LIndex);
+    const std::optional<qint32> position = TryStrToInt(AName);
+    if (position && *position >= 0)
+        return GetValues(*position);
     if (AName.isEmpty())
         return QString();
     return FInter->GetVariable(AName);
@@ -301,9 +301,12 @@ TQelInterpreterLevel::TQelInterpreterLevel(TQelInterpreter *AInter, TQelCustomIn
 
 TQelInterpreterModuleType TQelInterpreterLevel::GetModulType() { return mtLevel; }
 
-void TQelInterpreterLevel::ExecInNewLevel(const QString &ACommand, TQelCustomInterpreter *AParent,
-                                          TQelInterpreter *ARoot)
+void TQelInterpreterLevel::ExecInNewLevel(
+    const QString &ACommand, TQelCustomInterpreter *AParent, TQelInterpreter *ARoot,
+    const std::function<void(TQelCustomInterpreter &ALevel)> &ASetUp)
 {
-    TQelInterpreterLevel LLevel(ARoot, AParent ? AParent : ARoot);
-    LLevel.Execute(ACommand, false);
+    TQelInterpreterLevel level(ARoot, AParent ? AParent : ARoot);
+    if (ASetUp)
+        ASetUp(level);
+    level.Execute(ACommand, false);
 }

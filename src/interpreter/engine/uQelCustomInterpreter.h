@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -84,9 +85,11 @@ public:
     // committed when the command ends normally and rolled back when it or
     // the commit fails. A failure is logged as AProcedure, " - exception
     // raised: " and its message: "W" with ANoException (the loop goes on),
-    // else "E" (which raises and ends the loop).
+    // else "E" (which raises and ends the loop).  ASetUp, when given,
+    // prepares the new level before the row command runs in it.
     void EachRow(const QString &AQelConName, const QString &AEachRow, const QString &AProcedure,
-                 bool AEachRowTrans, bool ANoException);
+                 bool AEachRowTrans, bool ANoException,
+                 const std::function<void(TQelCustomInterpreter &ALevel)> &ASetUp = {});
     // Splits "name(p1, p2)" into the name (returned) and AParams (OUT).  A
     // command without "(" comes back as passed, with no parameters.
     static QString SplitCommand(const QString &ACommand, QStringList &AParams);
@@ -212,6 +215,8 @@ public:
     TQelInterpreterModuleType GetModulType() override;
     // Runs ACommand without clearing in a new level of ARoot whose parent is
     // AParent (ARoot when nullptr); the level goes on every way out.
+    // ASetUp, when given, prepares the level before ACommand runs.
     static void ExecInNewLevel(const QString &ACommand, TQelCustomInterpreter *AParent,
-                               TQelInterpreter *ARoot);
+                               TQelInterpreter *ARoot,
+                               const std::function<void(TQelCustomInterpreter &ALevel)> &ASetUp = {});
 };

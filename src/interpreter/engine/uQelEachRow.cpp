@@ -10,39 +10,40 @@ namespace {
 
 IQelQueryService &Data()
 {
-    IQelQueryService *LData = QelQueryServiceSlot.Get();
-    if (!LData)
+    IQelQueryService *data = QelQueryServiceSlot.Get();
+    if (!data)
         throw EQelError(QStringLiteral("no data module for row transactions"));
-    return *LData;
+    return *data;
 }
 
 } // namespace
 
 void TQelCustomInterpreter::EachRow(const QString &AQelConName, const QString &AEachRow,
                                     const QString &AProcedure, bool AEachRowTrans,
-                                    bool ANoException)
+                                    bool ANoException,
+                                    const std::function<void(TQelCustomInterpreter &)> &ASetUp)
 {
-    const QString LCon = AQelConName.isEmpty() ? QStringLiteral("default") : AQelConName;
+    const QString con = AQelConName.isEmpty() ? QStringLiteral("default") : AQelConName;
     if (AEachRowTrans)
-        Data().StartTransaction(LCon);
-    QString LMessage;
+        Data().StartTransaction(con);
+    QString message;
     try {
-        TQelInterpreterLevel::ExecInNewLevel(AEachRow, this, FInter);
+        TQelInterpreterLevel::ExecInNewLevel(AEachRow, this, FInter, ASetUp);
         if (AEachRowTrans)
-            Data().Commit(LCon);
+            Data().Commit(con);
         return;
-    } catch (const EQelError &E) {
-        LMessage = E.Message();
-    } catch (const std::exception &E) {
-        LMessage = QString::fromUtf8(E.what());
+    } catch (const EQelError &e) {
+        message = e.Message();
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
     }
     if (AEachRowTrans) {
         try {
-            Data().Rollback(LCon);
+            Data().Rollback(con);
         } catch (const std::exception &) {
             // A failed commit already ended the transaction.
         }
     }
     FInter->DoLog(ANoException ? QStringLiteral("W") : QStringLiteral("E"),
-                  AProcedure + QStringLiteral(" - exception raised: ") + LMessage);
+                  AProcedure + QStringLiteral(" - exception raised: ") + message);
 }

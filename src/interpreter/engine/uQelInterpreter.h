@@ -70,6 +70,8 @@ public:
     void SetExceptionInfo(const QString &AValue) { FExceptionInfo = AValue; }
     bool ProgressAborted() const { return FProgressAborted; }
     void SetProgressAborted(bool AValue) { FProgressAborted = AValue; }
+    // True while a text from data is replaced (ReplaceFunctionsRestricted).
+    bool InRestrictedText() const { return FRestrictedDepth > 0; }
 
     // --- Modules. ----------------------------------------------------------
     // Adds the module under its name (sorted without regard to case; a second

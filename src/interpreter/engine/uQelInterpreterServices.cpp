@@ -14,6 +14,7 @@ TQelServiceSlot<IQelTranslationStore> QelTranslationStoreSlot;
 TQelServiceSlot<IQelLanguageListener> QelLanguageListenerSlot;
 TQelServiceSlot<IQelLookupLists> QelLookupListsSlot;
 TQelServiceSlot<IQelFileDialogService> QelFileDialogServiceSlot;
+TQelServiceSlot<IQelSettingsFiles> QelSettingsFilesSlot;
 
 void QelShowErrorMessage(const QString &AText) noexcept
 {

@@ -11,6 +11,8 @@
 
 #include "uQelServiceSlot.h"
 
+class TStringIniFile;
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -133,6 +135,21 @@ public:
                              QStringList &ACaptions) = 0;
 };
 
+// The settings files as the variables module sees them: the settings file,
+// the user settings file and the database section chosen at login, which
+// the data module holds and registers while it lives; without it (a runner
+// without settings) the words and functions that need a file end with
+// "settings files not loaded".
+class IQelSettingsFiles {
+public:
+    virtual ~IQelSettingsFiles() = default;
+    // The settings file and the user settings file; nullptr while not loaded.
+    virtual TStringIniFile *Ini() = 0;     // not owned
+    virtual TStringIniFile *UserIni() = 0; // not owned
+    // The name of the database section chosen at login.
+    virtual QString DbName() const = 0;
+};
+
 // The slots; each is empty until a registration fills it.
 extern TQelServiceSlot<IQelMessageBoxService> QelMessageBoxServiceSlot;
 extern TQelServiceSlot<IQelTabService> QelTabServiceSlot;
@@ -143,6 +160,7 @@ extern TQelServiceSlot<IQelLanguageListener> QelLanguageListenerSlot;
 extern TQelServiceSlot<IQelLookupLists> QelLookupListsSlot;
 // Without a file dialog service every dialog counts as cancelled.
 extern TQelServiceSlot<IQelFileDialogService> QelFileDialogServiceSlot;
+extern TQelServiceSlot<IQelSettingsFiles> QelSettingsFilesSlot;
 
 // The one way an error reaches the user: the registered message box
 // service shows it; without one (qslrun, tests) it is written to standard

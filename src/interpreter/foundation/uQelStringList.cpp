@@ -12,17 +12,17 @@ namespace {
 const QCollator &GermanCollator()
 {
     static const QCollator Collator = [] {
-        QCollator C(QLocale(QLocale::German, QLocale::Germany));
-        C.setCaseSensitivity(Qt::CaseInsensitive);
-        return C;
+        QCollator c(QLocale(QLocale::German, QLocale::Germany));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
     }();
     return Collator;
 }
 
 bool IsPrintableAscii(const QString &AText)
 {
-    for (QChar C : AText)
-        if (C.unicode() < 0x20 || C.unicode() > 0x7E)
+    for (QChar c : AText)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
             return false;
     return true;
 }
@@ -50,33 +50,33 @@ int QelCompareText(const QString &A, const QString &B)
 
 QStringList QelSplitLines(const QString &AText)
 {
-    QStringList Result;
-    qsizetype Start = 0;
-    const qsizetype Len = AText.size();
-    qsizetype I = 0;
-    while (I < Len) {
-        const QChar C = AText.at(I);
-        if (C == u'\r' || C == u'\n') {
-            Result.append(AText.mid(Start, I - Start));
-            if (C == u'\r' && I + 1 < Len && AText.at(I + 1) == u'\n')
-                ++I;
-            Start = I + 1;
+    QStringList result;
+    qsizetype start = 0;
+    const qsizetype length = AText.size();
+    qsizetype i = 0;
+    while (i < length) {
+        const QChar c = AText.at(i);
+        if (c == u'\r' || c == u'\n') {
+            result.append(AText.mid(start, i - start));
+            if (c == u'\r' && i + 1 < length && AText.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
         }
-        ++I;
+        ++i;
     }
-    if (Start < Len)
-        Result.append(AText.mid(Start));
-    return Result;
+    if (start < length)
+        result.append(AText.mid(start));
+    return result;
 }
 
 QString QelJoinLines(const QStringList &ALines)
 {
-    QString Result;
-    for (const QString &Line : ALines) {
-        Result += Line;
-        Result += QStringLiteral("\r\n");
+    QString result;
+    for (const QString &line : ALines) {
+        result += line;
+        result += QStringLiteral("\r\n");
     }
-    return Result;
+    return result;
 }
 
 TQelStringList::TQelStringList(bool ASorted, TQelDuplicates ADuplicates)
@@ -111,8 +111,8 @@ void TQelStringList::Put(int AIndex, const QString &ALine)
 
 int TQelStringList::FindSorted(const QString &ALine, bool &AFound) const
 {
-    const auto LineAt = [this](int AIndex) -> const QString & { return FLines.at(AIndex); };
-    return QelFindSortedText(Count(), LineAt, ALine, AFound);
+    const auto lineAt = [this](int AIndex) -> const QString & { return FLines.at(AIndex); };
+    return QelFindSortedText(Count(), lineAt, ALine, AFound);
 }
 
 int TQelStringList::Add(const QString &ALine)
@@ -121,16 +121,16 @@ int TQelStringList::Add(const QString &ALine)
         FLines.append(ALine);
         return Count() - 1;
     }
-    bool Found = false;
-    const int Index = FindSorted(ALine, Found);
-    if (Found) {
+    bool found = false;
+    const int index = FindSorted(ALine, found);
+    if (found) {
         if (FDuplicates == dupIgnore)
             return -1;
         if (FDuplicates == dupError)
             throw EQelError(QStringLiteral("String list does not allow duplicates"));
     }
-    FLines.insert(Index, ALine);
-    return Index;
+    FLines.insert(index, ALine);
+    return index;
 }
 
 void TQelStringList::Insert(int AIndex, const QString &ALine)
@@ -159,56 +159,56 @@ void TQelStringList::Move(int ACurIndex, int ANewIndex)
 int TQelStringList::IndexOf(const QString &ALine) const
 {
     if (FSorted) {
-        bool Found = false;
-        const int Index = FindSorted(ALine, Found);
-        return Found ? Index : -1;
+        bool found = false;
+        const int index = FindSorted(ALine, found);
+        return found ? index : -1;
     }
-    for (int I = 0; I < Count(); ++I)
-        if (SameText(FLines.at(I), ALine))
-            return I;
+    for (int i = 0; i < Count(); ++i)
+        if (SameText(FLines.at(i), ALine))
+            return i;
     return -1;
 }
 
 int TQelStringList::IndexOfName(const QString &AName) const
 {
-    for (int I = 0; I < Count(); ++I) {
-        const QString &Line = FLines.at(I);
-        const qsizetype P = Line.indexOf(u'=');
-        if (P >= 0 && SameText(Line.left(P), AName))
-            return I;
+    for (int i = 0; i < Count(); ++i) {
+        const QString &line = FLines.at(i);
+        const qsizetype p = line.indexOf(u'=');
+        if (p >= 0 && SameText(line.left(p), AName))
+            return i;
     }
     return -1;
 }
 
 QString TQelStringList::Value(const QString &AName) const
 {
-    const int I = IndexOfName(AName);
-    if (I < 0)
+    const int i = IndexOfName(AName);
+    if (i < 0)
         return QString();
-    const QString &Line = FLines.at(I);
-    return Line.mid(Line.indexOf(u'=') + 1);
+    const QString &line = FLines.at(i);
+    return line.mid(line.indexOf(u'=') + 1);
 }
 
 void TQelStringList::SetValue(const QString &AName, const QString &AValue)
 {
-    const int I = IndexOfName(AName);
+    const int i = IndexOfName(AName);
     if (AValue.isEmpty()) {
-        if (I >= 0)
-            Delete(I);
+        if (i >= 0)
+            Delete(i);
         return;
     }
-    const QString Line = AName + u'=' + AValue;
-    if (I < 0)
-        Add(Line);
+    // An existing entry keeps the spelling of its name; only its value changes.
+    if (i < 0)
+        Add(AName + u'=' + AValue);
     else
-        Put(I, Line);
+        Put(i, Name(i) + u'=' + AValue);
 }
 
 QString TQelStringList::Name(int AIndex) const
 {
-    const QString &Line = Get(AIndex);
-    const qsizetype P = Line.indexOf(u'=');
-    return P < 0 ? Line : Line.left(P);
+    const QString &line = Get(AIndex);
+    const qsizetype p = line.indexOf(u'=');
+    return p < 0 ? line : line.left(p);
 }
 
 QString TQelStringList::Text() const
@@ -218,14 +218,18 @@ QString TQelStringList::Text() const
 
 void TQelStringList::SetText(const QString &AText)
 {
-    const QStringList New = QelSplitLines(AText);
+    SetLines(QelSplitLines(AText));
+}
+
+void TQelStringList::SetLines(const QStringList &ALines)
+{
     FLines.clear();
     if (!FSorted) {
-        FLines = New;
+        FLines = ALines;
         return;
     }
-    for (const QString &Line : New)
-        Add(Line);
+    for (const QString &line : ALines)
+        Add(line);
 }
 
 void TQelStringList::Sort()

@@ -27,21 +27,21 @@ int QelCompareText(const QString &A, const QString &B);
 template <typename TKeyAt>
 int QelFindSortedText(int ACount, TKeyAt AKeyAt, const QString &AKey, bool &AFound)
 {
-    int Low = 0;
-    int High = ACount - 1;
+    int low = 0;
+    int high = ACount - 1;
     AFound = false;
-    while (Low <= High) {
-        const int Mid = (Low + High) / 2;
-        const int C = QelCompareText(AKeyAt(Mid), AKey);
-        if (C < 0) {
-            Low = Mid + 1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        const int c = QelCompareText(AKeyAt(mid), AKey);
+        if (c < 0) {
+            low = mid + 1;
         } else {
-            High = Mid - 1;
-            if (C == 0)
+            high = mid - 1;
+            if (c == 0)
                 AFound = true;
         }
     }
-    return Low;
+    return low;
 }
 
 // How a sorted list treats a line that it holds already.
@@ -76,8 +76,9 @@ public:
     int IndexOfName(const QString &AName) const;
     // The value of the first line named AName; "" when there is none.
     QString Value(const QString &AName) const;
-    // Writes the value of the first line named AName, appends "AName=AValue"
-    // when there is none, and deletes the line when AValue is empty.
+    // Writes the value of the first line named AName (its name keeps its
+    // spelling), appends "AName=AValue" when there is none, and deletes the
+    // line when AValue is empty.
     void SetValue(const QString &AName, const QString &AValue);
     // The name of the line at AIndex: its text before the first "=" (the
     // whole line when it has none).
@@ -88,6 +89,8 @@ public:
     // Replaces the lines by the lines of AText, split at CR LF, LF or CR; a
     // last line break adds no empty line.  A sorted list sorts them.
     void SetText(const QString &AText);
+    // Replaces the lines by ALines.  A sorted list sorts them.
+    void SetLines(const QStringList &ALines);
     // Sorts the lines without regard to case (stable).
     void Sort();
 

@@ -3,7 +3,9 @@
 
 #include "uQelDateFunctions.h"
 #include "uQelDistance.h"
+#include "uQelListFunctions.h"
 #include "uQelNumberFunctions.h"
+#include "uQelSettingsFunctions.h"
 #include "uQelTextFunctions.h"
 #include "uQelFileFunctions.h"
 #include "uQelHashFunctions.h"
@@ -20,31 +22,31 @@ using T = TQelTestFunctions;
 // A row whose handler is not built yet has no synopsis either; the module
 // does not register it, so its name stays an unknown function.
 const TQelFunctionRow<TQelVarModule> KRows[] = {
-    {"$TEXT", qffNone, "", nullptr}, // variables, lists
-    {"$TEXTTR", qffNone, "", nullptr}, // variables, lists
-    {"$VAR", qffNone, "", nullptr}, // variables, lists
-    {"$GVAR", qffNone, "", nullptr}, // variables, lists
-    {"$CSV", qffNone, "", nullptr}, // variables, lists
-    {"$CSV_LINE", qffNone, "", nullptr}, // variables, lists
-    {"$SEPLINE", qffNone, "", nullptr}, // variables, lists
-    {"$PROG", qffNone, "", nullptr}, // variables, lists
-    {"$RIGHTUSERID", qffNone, "", nullptr}, // variables, lists
-    {"$USERID", qffNone, "", nullptr}, // variables, lists
-    {"$INI", qffNone, "", nullptr}, // variables, lists
+    {"$TEXT", qffNone, "$TEXT([LIST], [cnt|last|ix|as_line|INDEX], [ARGUMENT])", &TQelListFunctions::Text}, // variables, lists
+    {"$TEXTTR", qffNone, "$TEXTTR(LIST)", &TQelListFunctions::TextTr}, // variables, lists
+    {"$VAR", qffNone, "$VAR(NAME, [ib|db|ia|da])", &TQelListFunctions::Var}, // variables, lists
+    {"$GVAR", qffNone, "$GVAR(NAME, [ib|db|ia|da])", &TQelListFunctions::Var}, // variables, lists
+    {"$CSV", qffNone, "$CSV(CSV, COLUMN, [START], [LENGTH])", &TQelListFunctions::Csv}, // variables, lists
+    {"$CSV_LINE", qffNone, "$CSV_LINE(CSV, header|line)", &TQelListFunctions::CsvLine}, // variables, lists
+    {"$SEPLINE", qffNone, "$SEPLINE(INDEX)", &TQelListFunctions::SepLine}, // variables, lists
+    {"$PROG", qffNone, "$PROG()", &TQelSettingsFunctions::Prog}, // variables, lists
+    {"$RIGHTUSERID", qffNone, "$RIGHTUSERID()", &TQelSettingsFunctions::RightUserId}, // variables, lists
+    {"$USERID", qffNone, "$USERID([FIELD])", &TQelSettingsFunctions::UserId}, // variables, lists
+    {"$INI", qffNone, "$INI(usr|root|INI, KEY, [SECTION|db!], [DEFAULT])", &TQelSettingsFunctions::Ini}, // variables, lists
     {"$ADM", qffNone, "$ADM([YES], [NO])", &T::Adm}, // test
     {"$RADM", qffNone, "$RADM([YES], [NO])", &T::Adm}, // test
-    {"$INITEXT", qffNone, "", nullptr}, // variables, lists
+    {"$INITEXT", qffNone, "$INITEXT(usr|root|INI)", &TQelSettingsFunctions::IniText}, // variables, lists
     {"$BASE64", qffNone, "$BASE64(e|ef|d, TEXT)", &H::Base64}, // hash, encoding
     {"$CHR", qffNone, "$CHR(KEYWORD|CODE)", &TQelTextFunctions::Chr}, // text
     {"$COPY", qffNone, "$COPY(TEXT, START, [LENGTH])", &TQelTextFunctions::Copy}, // text
     {"$CLIPBOARD", qffUnsafe, "$CLIPBOARD()", &F::Clipboard}, // files, dialogs
     {"$CONVERT", qffNone, "$CONVERT(KIND, TEXT)", &H::Convert}, // hash, encoding
-    {"$EXEC", qffUnsafe, "", nullptr}, // variables, lists
+    {"$EXEC", qffUnsafe, "$EXEC(COMMAND, [VARIABLE])", &TQelSettingsFunctions::Exec}, // variables, lists
     {"$GUID", qffNone, "$GUID([NAME])", &H::Guid}, // hash, encoding
     {"$HASH", qffNone, "$HASH(TEXT, ALGORITHM)", &H::Hash}, // hash, encoding
-    {"$INVLOOKUP", qffNone, "", nullptr}, // variables, lists
+    {"$INVLOOKUP", qffNone, "$INVLOOKUP(LOOKUP, CAPTION, [DEFAULT])", &TQelSettingsFunctions::InvLookup}, // variables, lists
     {"$INCLUDE", qffNone, "$INCLUDE(trail|trailci|lead|leadci, TEXT, PART)", &TQelTextFunctions::Include}, // text
-    {"$LOOKUP", qffNone, "", nullptr}, // variables, lists
+    {"$LOOKUP", qffNone, "$LOOKUP(LOOKUP, KEY, [DEFAULT])", &TQelSettingsFunctions::Lookup}, // variables, lists
     {"$LOW", qffNone, "$LOW(TEXT)", &TQelTextFunctions::Low}, // text
     {"$LOWNOSPACE", qffNone, "$LOWNOSPACE(TEXT)", &TQelTextFunctions::LowNoSpace}, // text
     {"$NOCRLF", qffNone, "$NOCRLF(TEXT, [SEPARATOR])", &TQelTextFunctions::NoCrLf}, // text
@@ -56,11 +58,11 @@ const TQelFunctionRow<TQelVarModule> KRows[] = {
     {"$STREP", qffNone, "$STREP(TEXT, OLD, NEW, [a|i|ai])", &TQelTextFunctions::StrRep}, // text
     {"$STROP", qffNone, "$STROP(trim|quote|unquote|dquote|undquote|ex_file..., TEXT)", &TQelTextFunctions::StrOp}, // text
     {"$STREXTR", qffNone, "$STREXTR(TEXT, ffi|ffe|fli|fle|tfi|tfe|tli|tle, MARKER)", &TQelTextFunctions::StrExtr}, // text
-    {"$TEXTCOMPARE", qffNone, "", nullptr}, // variables, lists
+    {"$TEXTCOMPARE", qffNone, "$TEXTCOMPARE(LIST1, LIST2)", &TQelListFunctions::TextCompare}, // variables, lists
     {"$TRIM", qffNone, "$TRIM(TEXT, [l|r])", &TQelTextFunctions::Trim}, // text
     {"$UPP", qffNone, "$UPP(TEXT)", &TQelTextFunctions::Upp}, // text
     {"$VT", qffNone, "$VT(VALUE, DEFAULT, KEY1, RESULT1, ...)", &T::Vt}, // test
-    {"$VTVL", qffNone, "", nullptr}, // variables, lists
+    {"$VTVL", qffNone, "$VTVL(NAME, DEFAULT, LIST)", &TQelListFunctions::Vtvl}, // variables, lists
     {"$VTRDB", qffNone, "$VTRDB(SETTING, VALUE1, RESULT1, ...)", &T::VtRdb}, // test
     {"$XR", qffNone, "$XR(TEXT)", &H::Xr}, // hash, encoding
     {"$XRR", qffNone, "$XRR(TEXT)", &H::Xrr}, // hash, encoding
@@ -108,7 +110,7 @@ const TQelFunctionRow<TQelVarModule> KRows[] = {
     {"$DATEMAXREL", qffNone, "$DATEMAXREL(DATETIME, DAYS)", &TQelDateFunctions::DateRel}, // date
     {"$NOT", qffNone, "$NOT(BOOL)", &T::Not}, // test
     {"$REGEX", qffNone, "$REGEX(TEXT, PATTERN)", &T::Regex}, // test
-    {"$TEXT_HASLINE", qffNone, "", nullptr}, // variables, lists
+    {"$TEXT_HASLINE", qffNone, "$TEXT_HASLINE(LIST, LINE, [YES], [NO])", &TQelListFunctions::TextHasLine}, // variables, lists
     {"$VIBAN", qffNone, "$VIBAN(IBAN)", &T::VIban}, // test
     {"$DIR", qffNone, "$DIR(KEYWORD)", &F::Dir}, // files, dialogs
     {"$FILEDIALOG", qffUnsafe, "$FILEDIALOG([save], [FILTER], [EXTENSION])", &F::FileDialog}, // files, dialogs

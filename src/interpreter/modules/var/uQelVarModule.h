@@ -16,15 +16,26 @@
 // word ("#text3") takes the list number as its suffix: nothing means 1, and a
 // suffix that is no number above 0 leaves the word to the next row, so
 // "#text_clear" is not taken by "#text".  The handlers live in the family
-// units (uQelTextListCommands, uQelVarCommands).
+// units (uQelTextListCommands, uQelVarCommands, uQelIniCommands,
+// uQelCsvCommands, uQelLoopCommands, uQelCheckString).
 #pragma once
 
+#include "uQelDelimitedText.h"
 #include "uQelInterpreterCustomModule.h"
 #include "uQelStringList.h"
 #include "uQelVarLists.h"
 #include "uStringIniFile.h"
 
 class TQelVarModule : public TQelInterpreterCustomModule {
+    // The families of ini, command and code words, CSV and separated lines,
+    // loops, the document check and the list and settings functions.
+    friend class TQelIniCommands;
+    friend class TQelCsvCommands;
+    friend class TQelLoopCommands;
+    friend class TQelCheckString;
+    friend class TQelListFunctions;
+    friend class TQelSettingsFunctions;
+
 public:
     TQelVarModule();
     ~TQelVarModule() override;
@@ -49,8 +60,8 @@ public:
     TQelStringList &TextList(int AIndex) { return FTextList.Get(AIndex); }
     TQelKatList &KatList(int AIndex) { return FKatList.Get(AIndex); }
     TQelStringList &GetCsvList(int AIndex) { return FCsvList.Get(AIndex); }
-    TQelStringList &GetCsvHeaderList(int AIndex) { return FCsvHeaderList.Get(AIndex); }
-    TQelStringList &GetCsvLineList(int AIndex) { return FCsvZeileList.Get(AIndex); }
+    TQelDelimitedList &GetCsvHeaderList(int AIndex) { return FCsvHeaderList.Get(AIndex); }
+    TQelDelimitedList &GetCsvLineList(int AIndex) { return FCsvZeileList.Get(AIndex); }
     TQelStringList &GetCmdList(int AIndex) { return FCmdList.Get(AIndex); }
     TQelStringList &GetSepLineList(int AIndex) { return FSepLineList.Get(AIndex); }
     TQelStringList &SepLineValues() { return FSepLineValue; }
@@ -71,8 +82,8 @@ private:
     TQelNumberedLists<TQelStringList> FTextList;      // text lists: plain lines
     TQelNumberedLists<TQelKatList> FKatList;          // categories with value lists
     TQelNumberedLists<TQelStringList> FCsvList;       // CSV texts, one entry per line
-    TQelNumberedLists<TQelStringList> FCsvHeaderList; // lower-cased CSV column names
-    TQelNumberedLists<TQelStringList> FCsvZeileList;  // fields of the current CSV line
+    TQelNumberedLists<TQelDelimitedList> FCsvHeaderList; // lower-cased CSV column names
+    TQelNumberedLists<TQelDelimitedList> FCsvZeileList;  // fields of the current CSV line
     TQelNumberedLists<TStringIniFile> FIniList;       // ini data without a file
     TQelNumberedLists<TQelStringList> FSepLineList;   // parts of the last "#sepline" N
     TQelStringList FSepLineValue;                     // current separated-line values

@@ -17,8 +17,8 @@ QString ErrorOf(const std::function<void()> &AFunc)
 {
     try {
         AFunc();
-    } catch (const EQelError &E) {
-        return E.Message();
+    } catch (const EQelError &e) {
+        return e.Message();
     }
     return QString();
 }
@@ -27,59 +27,59 @@ QString ErrorOf(const std::function<void()> &AFunc)
 
 TEST(VarLists, NameValueRules)
 {
-    TQelStringList L;
-    L.SetValue("Name", "a=b");
-    EXPECT_EQ(L.Value("NAME"), "a=b"); // the first "=" splits
-    L.SetValue("name", "c");
-    EXPECT_EQ(L.Count(), 1);
-    EXPECT_EQ(L.Get(0), "name=c"); // replaced in place, name as written last
-    L.Add("x=1");
-    L.Add("X=2");
-    EXPECT_EQ(L.Value("x"), "1"); // the first match counts
-    L.SetValue("x", "");
-    EXPECT_EQ(L.Value("x"), "2"); // the empty value deletes the first entry
-    EXPECT_EQ(L.Value("absent"), "");
-    L.Add("novalue");
-    EXPECT_EQ(L.IndexOfName("novalue"), -1); // a line without "=" has no name
-    L.SetValue("Ümlaut", "1");
-    EXPECT_EQ(L.Value("ümlaut"), "1"); // case rules of the regional settings
+    TQelStringList list;
+    list.SetValue("Name", "a=b");
+    EXPECT_EQ(list.Value("NAME"), "a=b"); // the first "=" splits
+    list.SetValue("name", "c");
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Get(0), "Name=c"); // the value replaced in place, the name kept
+    list.Add("x=1");
+    list.Add("X=2");
+    EXPECT_EQ(list.Value("x"), "1"); // the first match counts
+    list.SetValue("x", "");
+    EXPECT_EQ(list.Value("x"), "2"); // the empty value deletes the first entry
+    EXPECT_EQ(list.Value("absent"), "");
+    list.Add("novalue");
+    EXPECT_EQ(list.IndexOfName("novalue"), -1); // a line without "=" has no name
+    list.SetValue("Ümlaut", "1");
+    EXPECT_EQ(list.Value("ümlaut"), "1"); // case rules of the regional settings
 }
 
 TEST(VarLists, SortedListRules)
 {
-    TQelStringList L;
-    L.Add("b");
-    L.Add("A");
-    L.Add("a");
-    L.SetSorted(true); // sorts at once, stable
-    EXPECT_EQ(L.Lines(), QStringList({"A", "a", "b"}));
-    EXPECT_EQ(L.Add("B"), -1); // duplicate ignored by default
-    L.SetDuplicates(dupError);
-    EXPECT_EQ(ErrorOf([&] { L.Add("b"); }), "String list does not allow duplicates");
-    L.SetDuplicates(dupAccept);
-    L.Add("c");
-    L.Add("0");
-    EXPECT_EQ(L.Get(0), "0");
-    EXPECT_EQ(L.Get(L.Count() - 1), "c");
-    EXPECT_EQ(ErrorOf([&] { L.Put(0, "z"); }), "Operation not allowed on sorted list");
-    EXPECT_EQ(ErrorOf([&] { L.Insert(0, "z"); }), "Operation not allowed on sorted list");
-    EXPECT_EQ(ErrorOf([&] { L.Move(0, 1); }), "Operation not allowed on sorted list");
-    L.SetText("z\r\ny\nx\r");
-    EXPECT_EQ(L.Lines(), QStringList({"x", "y", "z"}));
+    TQelStringList list;
+    list.Add("b");
+    list.Add("A");
+    list.Add("a");
+    list.SetSorted(true); // sorts at once, stable
+    EXPECT_EQ(list.Lines(), QStringList({"A", "a", "b"}));
+    EXPECT_EQ(list.Add("B"), -1); // duplicate ignored by default
+    list.SetDuplicates(dupError);
+    EXPECT_EQ(ErrorOf([&] { list.Add("b"); }), "String list does not allow duplicates");
+    list.SetDuplicates(dupAccept);
+    list.Add("c");
+    list.Add("0");
+    EXPECT_EQ(list.Get(0), "0");
+    EXPECT_EQ(list.Get(list.Count() - 1), "c");
+    EXPECT_EQ(ErrorOf([&] { list.Put(0, "z"); }), "Operation not allowed on sorted list");
+    EXPECT_EQ(ErrorOf([&] { list.Insert(0, "z"); }), "Operation not allowed on sorted list");
+    EXPECT_EQ(ErrorOf([&] { list.Move(0, 1); }), "Operation not allowed on sorted list");
+    list.SetText("z\r\ny\nx\r");
+    EXPECT_EQ(list.Lines(), QStringList({"x", "y", "z"}));
 }
 
 TEST(VarLists, IndexErrorsAndText)
 {
-    TQelStringList L;
-    EXPECT_EQ(ErrorOf([&] { L.Get(0); }), "List index out of bounds (0)");
-    EXPECT_EQ(ErrorOf([&] { L.Delete(-1); }), "List index out of bounds (-1)");
-    L.Insert(0, "a");
-    L.Insert(1, "c");
-    L.Insert(1, "b");
-    EXPECT_EQ(L.Text(), "a\r\nb\r\nc\r\n");
-    L.Move(0, 2);
-    EXPECT_EQ(L.Lines(), QStringList({"b", "c", "a"}));
-    EXPECT_EQ(ErrorOf([&] { L.Move(0, 3); }), "List index out of bounds (3)");
+    TQelStringList list;
+    EXPECT_EQ(ErrorOf([&] { list.Get(0); }), "List index out of bounds (0)");
+    EXPECT_EQ(ErrorOf([&] { list.Delete(-1); }), "List index out of bounds (-1)");
+    list.Insert(0, "a");
+    list.Insert(1, "c");
+    list.Insert(1, "b");
+    EXPECT_EQ(list.Text(), "a\r\nb\r\nc\r\n");
+    list.Move(0, 2);
+    EXPECT_EQ(list.Lines(), QStringList({"b", "c", "a"}));
+    EXPECT_EQ(ErrorOf([&] { list.Move(0, 3); }), "List index out of bounds (3)");
     EXPECT_EQ(QelSplitLines(""), QStringList());
     EXPECT_EQ(QelSplitLines("\r\n"), QStringList({""}));
     EXPECT_EQ(QelSplitLines("a\r\rb"), QStringList({"a", "", "b"}));
@@ -87,29 +87,29 @@ TEST(VarLists, IndexErrorsAndText)
 
 TEST(VarLists, KatListIsSortedCaseInsensitiveWithoutDuplicates)
 {
-    TQelKatList K;
-    K.Add("beta").Add("k=1");
-    K.Add("Alpha");
-    EXPECT_EQ(K.Name(0), "Alpha");
-    EXPECT_EQ(K.IndexOf("ALPHA"), 0);
-    EXPECT_EQ(K.Find("BETA")->Value("k"), "1");
-    EXPECT_EQ(ErrorOf([&] { K.Add("alpha"); }), "String list does not allow duplicates");
-    EXPECT_EQ(K.Count(), 2);
-    EXPECT_EQ(K.Find("gamma"), nullptr);
+    TQelKatList kat;
+    kat.Add("beta").Add("k=1");
+    kat.Add("Alpha");
+    EXPECT_EQ(kat.Name(0), "Alpha");
+    EXPECT_EQ(kat.IndexOf("ALPHA"), 0);
+    EXPECT_EQ(kat.Find("BETA")->Value("k"), "1");
+    EXPECT_EQ(ErrorOf([&] { kat.Add("alpha"); }), "String list does not allow duplicates");
+    EXPECT_EQ(kat.Count(), 2);
+    EXPECT_EQ(kat.Find("gamma"), nullptr);
 }
 
 TEST(VarLists, NumberedListsGrowAndRejectZero)
 {
-    TQelNumberedLists<TQelKatList> Lists;
-    Lists.Get(3);
-    EXPECT_EQ(Lists.Count(), 3);
-    Lists.Get(1).Add("x");
-    EXPECT_EQ(Lists.Get(1).Count(), 1);
-    EXPECT_FALSE(ErrorOf([&] { Lists.Get(0); }).isEmpty());
-    EXPECT_FALSE(ErrorOf([&] { Lists.Get(-2); }).isEmpty());
-    Lists.Clear();
-    EXPECT_EQ(Lists.Count(), 0);
-    EXPECT_EQ(Lists.Get(1).Count(), 0); // numbers start again, empty
+    TQelNumberedLists<TQelKatList> lists;
+    lists.Get(3);
+    EXPECT_EQ(lists.Count(), 3);
+    lists.Get(1).Add("x");
+    EXPECT_EQ(lists.Get(1).Count(), 1);
+    EXPECT_FALSE(ErrorOf([&] { lists.Get(0); }).isEmpty());
+    EXPECT_FALSE(ErrorOf([&] { lists.Get(-2); }).isEmpty());
+    lists.Clear();
+    EXPECT_EQ(lists.Count(), 0);
+    EXPECT_EQ(lists.Get(1).Count(), 0); // numbers start again, empty
 }
 
 TEST(VarLists, GroupPathsCompareWholeSegments)
@@ -117,21 +117,21 @@ TEST(VarLists, GroupPathsCompareWholeSegments)
     struct Case {
         const char *Path, *Group;
         bool Within;
-    } Cases[] = {
+    } cases[] = {
         {"user.admin", "user.admin", true},     {"user.admin.dev", "user.admin", true},
         {"User.Admin", "user.admin", true},     {"user.admin2", "user.admin", false},
         {"user.adminx.dev", "user.admin", false}, {"user", "user.admin", false},
         {"user.admin", "", false},
     };
-    for (const Case &C : Cases)
-        EXPECT_EQ(QelGroupPathWithin(C.Path, C.Group), C.Within) << C.Path << " / " << C.Group;
+    for (const Case &c : cases)
+        EXPECT_EQ(QelGroupPathWithin(c.Path, c.Group), c.Within) << c.Path << " / " << c.Group;
 
-    TQelGroupUserRights U({"user", "user.admin2"});
-    EXPECT_FALSE(U.RightIsAdmin());
-    U.SetGroups({"user", "user.admin.dev"});
-    EXPECT_TRUE(U.RightIsAdmin());
-    U.SetAdminPaths({"site.chief"});
-    EXPECT_FALSE(U.RightIsAdmin());
+    TQelGroupUserRights rights({"user", "user.admin2"});
+    EXPECT_FALSE(rights.RightIsAdmin());
+    rights.SetGroups({"user", "user.admin.dev"});
+    EXPECT_TRUE(rights.RightIsAdmin());
+    rights.SetAdminPaths({"site.chief"});
+    EXPECT_FALSE(rights.RightIsAdmin());
 }
 
 TEST(VarLists, RightsLettersAndGroupWalk)
@@ -141,17 +141,17 @@ TEST(VarLists, RightsLettersAndGroupWalk)
     EXPECT_EQ(QelRightOfLetter("R"), qrNone);
     EXPECT_EQ(QelRightOfLetter(""), qrNone);
 
-    auto Walk = [](QStringList AValues) {
-        QStringList Groups{"a", "b", "c"};
-        return QelRightsFromGroups(Groups, [&](const QString &G) {
-            return AValues.value(Groups.indexOf(G));
+    auto walk = [](QStringList AValues) {
+        QStringList groups{"a", "b", "c"};
+        return QelRightsFromGroups(groups, [&](const QString &group) {
+            return AValues.value(groups.indexOf(group));
         });
     };
-    EXPECT_EQ(Walk({"r", "", "w"}), "w");
-    EXPECT_EQ(Walk({"x", "", "w"}), "x");
-    EXPECT_EQ(Walk({"", "r", ""}), "r");
-    EXPECT_EQ(Walk({"w", "r", "x"}), "w");
-    EXPECT_EQ(Walk({"", "", ""}), "");
+    EXPECT_EQ(walk({"r", "", "w"}), "w");
+    EXPECT_EQ(walk({"x", "", "w"}), "x");
+    EXPECT_EQ(walk({"", "r", ""}), "r");
+    EXPECT_EQ(walk({"w", "r", "x"}), "w");
+    EXPECT_EQ(walk({"", "", ""}), "");
 }
 
 TEST(VarLists, AddByKind)
@@ -160,7 +160,7 @@ TEST(VarLists, AddByKind)
         const char *Old, *Operand, *Kind;
         bool Month;
         const char *Result;
-    } Cases[] = {
+    } cases[] = {
         {"7", "5", "int", false, "12"},
         {"", "5", "int", false, "5"},
         {"abc", "$10", "int", false, "16"},
@@ -176,9 +176,9 @@ TEST(VarLists, AddByKind)
         {"a", "b", "", false, "ab"},
         {"a", "b", "text", true, "ab"},
     };
-    for (const Case &C : Cases)
-        EXPECT_EQ(QelAddByKind(C.Old, C.Operand, C.Kind, C.Month), C.Result)
-            << C.Old << " + " << C.Operand << " (" << C.Kind << ")";
+    for (const Case &c : cases)
+        EXPECT_EQ(QelAddByKind(c.Old, c.Operand, c.Kind, c.Month), c.Result)
+            << c.Old << " + " << c.Operand << " (" << c.Kind << ")";
 
     EXPECT_EQ(ErrorOf([] { QelAddByKind("2147483647", "1", "int", false); }),
               "Integer overflow");

@@ -18,7 +18,7 @@ TEST_F(QslVarTest, VarDispatchOfNumberedAndPlainWords)
                   "#text$A e\n"
                   "#textn2 $VAL(0)\n"
                   "#TEXT_CLEARALL\n"
-                  "#csv_open fn=x.csv"),
+                  "#nosuch fn=x.csv"),
               "");
     EXPECT_EQ(Text(1), QStringList({"0"}));
     EXPECT_EQ(Text(2), QStringList({"a", "$VAL(0)"}));
@@ -26,7 +26,7 @@ TEST_F(QslVarTest, VarDispatchOfNumberedAndPlainWords)
     EXPECT_EQ(Text(10), QStringList({"e"}));
     EXPECT_EQ(LogOf("W"), QStringList({"unknown procedure: #text0", "unknown procedure: #text-1",
                                        "unknown procedure: #TEXT_CLEARALL",
-                                       "unknown procedure: #csv_open"}));
+                                       "unknown procedure: #nosuch"}));
     EXPECT_EQ(Run("#text_clearall"), "");
     EXPECT_EQ(Var().TextListCount(), 0);
 }
@@ -59,13 +59,13 @@ TEST_F(QslVarTest, VarNamedVariables)
 TEST_F(QslVarTest, VarValueByRight)
 {
     User.SetGroups({"user", "user.sales"});
-    const QString Script = "#rights n=def r_user=r r_user.sales=\n"
+    const QString script = "#rights n=def r_user=r r_user.sales=\n"
                            "#setvar r=def n=v z=write zr=read zn=none\n"
                            "#setvar r=def n=w z=write zr= zn=none ie=fallback\n"
                            "#setvar r=def n=u z=write\n"
                            "#setvar r=nodef n=n z=write zr=read zn=none\n"
                            "#setvar n=f z=write zr=read zn=none";
-    EXPECT_EQ(Run(Script), "");
+    EXPECT_EQ(Run(script), "");
     EXPECT_EQ(Root->GetVariable("v"), "read");
     EXPECT_EQ(Root->GetVariable("w"), "fallback");
     EXPECT_EQ(Var().NamedVariables().IndexOfName("u"), -1);
@@ -74,13 +74,13 @@ TEST_F(QslVarTest, VarValueByRight)
 
     // Administrators always write, under every definition.
     User.SetGroups({"user", "user.admin"});
-    EXPECT_EQ(Run(Script), "");
+    EXPECT_EQ(Run(script), "");
     EXPECT_EQ(Root->GetVariable("v"), "write");
     EXPECT_EQ(Root->GetVariable("n"), "write");
     // A group that only shares the beginning of the administrator path is no
     // administrator group.
     User.SetGroups({"user", "user.admin2"});
-    EXPECT_EQ(Run(Script), "");
+    EXPECT_EQ(Run(script), "");
     EXPECT_EQ(Root->GetVariable("n"), "none");
 }
 
@@ -118,7 +118,7 @@ TEST_F(QslVarTest, VarAddFamily)
 {
     struct Case {
         const char *Old, *Line, *Result;
-    } Cases[] = {
+    } cases[] = {
         {"15.12.2024", "y=month z=1", "15.01.2025"},
         {"15.01.2025", "y=Month z=-13", "15.12.2023"},
         {"", "y=date z=1", "31.12.1899"},
@@ -126,10 +126,10 @@ TEST_F(QslVarTest, VarAddFamily)
         {"1", "y=curr z=0,5", "1,5"},
         {"5", "y=int z=-5", "0"},
     };
-    for (const Case &C : Cases) {
-        Root->SetVariable("v", C.Old);
-        EXPECT_EQ(Run(QStringLiteral("#var_add n=v ") + C.Line), "") << C.Line;
-        EXPECT_EQ(Root->GetVariable("v"), C.Result) << C.Line;
+    for (const Case &c : cases) {
+        Root->SetVariable("v", c.Old);
+        EXPECT_EQ(Run(QStringLiteral("#var_add n=v ") + c.Line), "") << c.Line;
+        EXPECT_EQ(Root->GetVariable("v"), c.Result) << c.Line;
     }
     Root->SetVariable("v", "31.01.2025");
     EXPECT_EQ(Run("#var_add n=v y=month z=1"), "Invalid argument to date encode");
@@ -150,7 +150,7 @@ TEST_F(QslVarTest, VarTextValueListAdd)
                   "#tvl_add2 n=due y=month z=1\n"
                   "#tvl_add2 n=due y=month z=1 cnd=N"),
               "");
-    EXPECT_EQ(Text(2), QStringList({"COUNT=5", "due=1"})); // the name as written last
+    EXPECT_EQ(Text(2), QStringList({"count=5", "due=1"})); // the name keeps its first spelling
 
     EXPECT_EQ(Run("#text_props3 srt=Y\n#tvl_add3 n=a z=1"), "");
     EXPECT_EQ(Run("#tvl_add3 n=a z=2"), "Operation not allowed on sorted list");
@@ -159,35 +159,35 @@ TEST_F(QslVarTest, VarTextValueListAdd)
 
 TEST_F(QslVarTest, VarGlobalVariablesAreSharedByRoots)
 {
-    QList<TLogLine> OtherLog;
-    auto Other = NewRoot("I2", OtherLog);
+    QList<TLogLine> otherLog;
+    auto other = NewRoot("I2", otherLog);
     EXPECT_EQ(Run("#gvar_set n=Shared z=1\n#gvar_setempty n=shared z=9\n#setvar n=own z=1"), "");
-    EXPECT_EQ(RunIn(*Other, "#gvar_add n=SHARED y=int z=1\n#gvar_setempty n=fresh z=f"), "");
+    EXPECT_EQ(RunIn(*other, "#gvar_add n=SHARED y=int z=1\n#gvar_setempty n=fresh z=f"), "");
     EXPECT_EQ(GlobalVariables().Value("shared"), "2");
     EXPECT_EQ(GlobalVariables().Value("fresh"), "f");
-    EXPECT_EQ(Other->GetVariable("own"), "");
+    EXPECT_EQ(other->GetVariable("own"), "");
 
     // Execute with clearing keeps the global variables.
     Root->Execute("", true);
     EXPECT_EQ(GlobalVariables().Value("shared"), "2");
-    EXPECT_EQ(RunIn(*Other, "#gvar_clearall"), "");
+    EXPECT_EQ(RunIn(*other, "#gvar_clearall"), "");
     EXPECT_EQ(GlobalVariables().Count(), 0);
 }
 
 TEST_F(QslVarTest, VarLogsWriteTheListToTheDebugLog)
 {
-    QStringList Debug;
+    QStringList debug;
     Root->SetDebugLogActive(true);
-    Root->OnDebugLog = [&](TQelInterpreter *, const QString &AText) { Debug.append(AText); };
+    Root->OnDebugLog = [&](TQelInterpreter *, const QString &AText) { debug.append(AText); };
     Root->SetVariable("a", "1");
     GlobalVariables().SetValue("g", "2");
-    Debug.clear();
+    debug.clear();
     EXPECT_EQ(Run("#var_log"), "");
-    const QString Dashes(40, u'-');
-    EXPECT_TRUE(Debug.contains("a=1"));
-    EXPECT_EQ(Debug.mid(Debug.size() - 3), QStringList({Dashes, "a=1", Dashes}));
+    const QString dashes(40, u'-');
+    EXPECT_TRUE(debug.contains("a=1"));
+    EXPECT_EQ(debug.mid(debug.size() - 3), QStringList({dashes, "a=1", dashes}));
     EXPECT_EQ(Run("#gvar_log"), "");
-    EXPECT_EQ(Debug.mid(Debug.size() - 3), QStringList({Dashes, "g=2", Dashes}));
+    EXPECT_EQ(debug.mid(debug.size() - 3), QStringList({dashes, "g=2", dashes}));
 }
 
 TEST_F(QslVarTest, VarExecuteWithClearingEmptiesOnlyTheRunData)
@@ -200,7 +200,7 @@ TEST_F(QslVarTest, VarExecuteWithClearingEmptiesOnlyTheRunData)
     Root->SetValues(0, "x");
     Var().GetIni(1)->WriteString("s", "k", "v");
     Var().GetCsvList(1).Add("a;b");
-    Var().GetCsvHeaderList(1).Add("a");
+    Var().GetCsvHeaderList(1).Fields.append("a");
     Var().GetSepLineList(1).Add("p");
     Var().SepLineValues().Add("q");
     Var().CodeBuffer().Add("x=1");
@@ -214,13 +214,13 @@ TEST_F(QslVarTest, VarExecuteWithClearingEmptiesOnlyTheRunData)
     EXPECT_TRUE(Root->Values().isEmpty());
     EXPECT_EQ(Var().GetIni(1)->ReadString("s", "k", ""), "v");
     EXPECT_EQ(Var().GetCsvList(1).Count(), 1);
-    EXPECT_EQ(Var().GetCsvHeaderList(1).Count(), 1);
+    EXPECT_EQ(Var().GetCsvHeaderList(1).Fields.size(), 1);
     EXPECT_EQ(Var().GetSepLineList(1).Count(), 1);
     EXPECT_EQ(Var().SepLineValues().Count(), 1);
     EXPECT_EQ(Var().CodeBuffer().Count(), 1);
     // Every clearing word of this module is taken.
-    for (const QString &W : LogOf("W"))
-        EXPECT_TRUE(W == "unknown procedure: #sql_clearall") << W.toStdString();
+    for (const QString &w : LogOf("W"))
+        EXPECT_TRUE(w == "unknown procedure: #sql_clearall") << w.toStdString();
 }
 
 TEST_F(QslVarTest, VarContractSlots)
@@ -247,10 +247,9 @@ TEST_F(QslVarTest, VarContractSlots)
 // In a script they are unknown functions (corpus var/functions_not_built).
 TEST_F(QslVarTest, VarFunctionsNotBuiltAnswerNothing)
 {
-    QString Result = "untouched";
-    EXPECT_FALSE(Var().ReplaceFunction("$VAR", {"a"}, Result));
-    EXPECT_FALSE(Var().ReplaceFunction("$NOSUCH", {"a"}, Result));
-    EXPECT_EQ(Result, "untouched");
+    QString result = "untouched";
+    EXPECT_FALSE(Var().ReplaceFunction("$NOSUCH", {"a"}, result));
+    EXPECT_EQ(result, "untouched");
 }
 
 TEST_F(QslVarTest, VarDataBelongsToTheRootAndItsLevels)
@@ -272,8 +271,7 @@ TEST_F(QslVarTest, VarDataBelongsToTheRootAndItsLevels)
 
 namespace {
 
-// Rows of the var module's table whose functions are not built yet stay
-// unanswered, so a module later in the order may answer the same names.
+// Names the var module does not answer reach a module later in the order.
 class TLateFunctions : public TQelInterpreterCustomModule {
 public:
     TLateFunctions()
@@ -283,7 +281,7 @@ public:
              [](TLateFunctions &, const QString &, const QStringList &AParams) {
                  return QString::number(AParams.value(0).size());
              }},
-            {"$EXEC", qffUnsafe, "$EXEC(CODE)",
+            {"$LATE_EXEC", qffUnsafe, "$LATE_EXEC(CODE)",
              [](TLateFunctions &, const QString &, const QStringList &) {
                  return QStringLiteral("ran");
              }},
@@ -296,15 +294,15 @@ public:
 
 TEST_F(QslVarTest, VarFunctionRowsWithAHandlerAreAnswered)
 {
-    QList<TLogLine> OtherLog;
-    auto Other = NewRoot("I2", OtherLog);
-    Other->RegisterModule("zz_late", std::make_unique<TLateFunctions>());
+    QList<TLogLine> otherLog;
+    auto other = NewRoot("I2", otherLog);
+    other->RegisterModule("zz_late", std::make_unique<TLateFunctions>());
 
-    Other->SetValues(0, "$EXEC(x)");
-    EXPECT_EQ(RunIn(*Other, "#log c=\"$len( ab)\"\n#text $EXEC(y) $VAL(0)"), "");
-    EXPECT_EQ(OtherLog.first(), TLogLine("I", "3   "));
+    other->SetValues(0, "$LATE_EXEC(x)");
+    EXPECT_EQ(RunIn(*other, "#log c=\"$len( ab)\"\n#text $LATE_EXEC(y) $VAL(0)"), "");
+    EXPECT_EQ(otherLog.first(), TLogLine("I", "3   "));
     // The unsafe function runs where the script wrote it, not on the result.
-    EXPECT_EQ(VarOf(*Other).TextList(1).Lines(), QStringList({"ran $EXEC(x)"}));
-    EXPECT_EQ(OtherLog.size(), 2);
-    EXPECT_EQ(OtherLog.last().first, "W");
+    EXPECT_EQ(VarOf(*other).TextList(1).Lines(), QStringList({"ran $LATE_EXEC(x)"}));
+    EXPECT_EQ(otherLog.size(), 2);
+    EXPECT_EQ(otherLog.last().first, "W");
 }
