@@ -1,6 +1,6 @@
 // QSL tests of "$RANDOM" on the lookup and special lists of the data cache,
 // filled from the platform tables of SQLite, PostgreSQL and MariaDB.
-#include "uPlatformDataMain.h"
+#include "uScratchDbTest.h"
 #include "uPlatformTables.h"
 #include "uQelDataCache.h"
 #include "uQelLookupLists.h"
@@ -10,20 +10,20 @@ using namespace qeltest;
 
 namespace {
 
-class RandomLookups : public PlatformDataMainTest {
+class RandomLookups : public ScratchDbTest {
 protected:
     void SetUp() override
     {
-        PlatformDataMainTest::SetUp();
+        ScratchDbTest::SetUp();
         QelCreateCaches();
     }
     void TearDown() override
     {
         QelFreeCaches();
-        PlatformDataMainTest::TearDown();
+        ScratchDbTest::TearDown();
     }
 };
-QEL_DIALECTS(RandomLookups, ::qeltest::Dialect::Sqlite, ::qeltest::Dialect::Postgres);
+QEL_ON_BACKENDS(RandomLookups, ::qeltest::Backend::Sqlite, ::qeltest::Backend::Postgres);
 
 } // namespace
 

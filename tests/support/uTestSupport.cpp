@@ -80,12 +80,14 @@ void execAll(QSqlDatabase &db, const QStringList &statements)
     }
 }
 
-std::optional<ServerDb> serverFromEnv(ServerKind kind)
+std::optional<ServerDb> serverFromEnv(Backend backend)
 {
-    const char *prefix = kind == ServerKind::Postgres ? "QEL_TEST_PG_" : "QEL_TEST_MY_";
+    if (backend == Backend::Sqlite)
+        return std::nullopt;
+    const char *prefix = backend == Backend::Postgres ? "QEL_TEST_PG_" : "QEL_TEST_MY_";
     auto var = [&](const char *key) { return qEnvironmentVariable((QByteArray(prefix) + key).constData()); };
     ServerDb s;
-    s.qtDriver = kind == ServerKind::Postgres ? "QPSQL" : "QMYSQL";
+    s.qtDriver = backend == Backend::Postgres ? "QPSQL" : "QMYSQL";
     s.host = var("HOST");
     if (s.host.isEmpty())
         return std::nullopt;
@@ -112,19 +114,47 @@ void execSqlite(const QString &file, const QStringList &statements)
                    [&](QSqlDatabase &db) { execAll(db, statements); });
 }
 
-bool serverConfigured(ServerKind kind)
+std::string backendName(const ::testing::TestParamInfo<Backend> &AInfo)
 {
-    return serverFromEnv(kind).has_value();
+    switch (AInfo.param) {
+    case Backend::Sqlite:
+        return "Sqlite";
+    case Backend::Postgres:
+        return "Postgres";
+    case Backend::MariaDb:
+        return "MariaDb";
+    }
+    return "?";
 }
 
-const char *serverName(ServerKind kind)
+void PrintTo(Backend ABackend, std::ostream *AOut)
 {
-    return kind == ServerKind::Postgres ? "PostgreSQL" : "MariaDB";
+    *AOut << backendName(::testing::TestParamInfo<Backend>(ABackend, 0));
 }
 
-std::unique_ptr<ScratchServerDb> ScratchServerDb::create(ServerKind kind)
+bool serverConfigured(Backend backend)
 {
-    const auto admin = serverFromEnv(kind);
+    return serverFromEnv(backend).has_value();
+}
+
+const char *serverName(Backend backend)
+{
+    switch (backend) {
+    case Backend::Sqlite:
+        return "SQLite";
+    case Backend::Postgres:
+        return "PostgreSQL";
+    case Backend::MariaDb:
+        return "MariaDB";
+    }
+    return "?";
+}
+
+std::unique_ptr<ScratchServerDb> ScratchServerDb::create(Backend backend)
+{
+    if (backend == Backend::Sqlite)
+        throw std::invalid_argument("SQLite has no test server: use createSqliteFile");
+    const auto admin = serverFromEnv(backend);
     if (!admin)
         return nullptr;
     ServerDb db = *admin;
@@ -132,11 +162,11 @@ std::unique_ptr<ScratchServerDb> ScratchServerDb::create(ServerKind kind)
     withConnection(admin->qtDriver, &*admin, admin->database, [&](QSqlDatabase &c) {
         execAll(c, {"CREATE DATABASE " + db.database});
     });
-    return std::unique_ptr<ScratchServerDb>(new ScratchServerDb(kind, *admin, db));
+    return std::unique_ptr<ScratchServerDb>(new ScratchServerDb(backend, *admin, db));
 }
 
-ScratchServerDb::ScratchServerDb(ServerKind kind, ServerDb admin, ServerDb db)
-    : FKind(kind), FAdmin(std::move(admin)), FDb(std::move(db))
+ScratchServerDb::ScratchServerDb(Backend backend, ServerDb admin, ServerDb db)
+    : FBackend(backend), FAdmin(std::move(admin)), FDb(std::move(db))
 {
 }
 
@@ -144,7 +174,7 @@ ScratchServerDb::~ScratchServerDb()
 {
     try {
         withConnection(FAdmin.qtDriver, &FAdmin, FAdmin.database, [&](QSqlDatabase &c) {
-            const QString force = FKind == ServerKind::Postgres ? " WITH (FORCE)" : "";
+            const QString force = FBackend == Backend::Postgres ? " WITH (FORCE)" : "";
             execAll(c, {"DROP DATABASE IF EXISTS " + FDb.database + force});
         });
     } catch (const std::exception &) {
