@@ -57,19 +57,6 @@ QString generationKey(Generation AGen)
     return "301";
 }
 
-QString driverName(Backend ABackend)
-{
-    switch (ABackend) {
-    case Backend::Sqlite:
-        return "sqlite";
-    case Backend::Postgres:
-        return "postgres";
-    case Backend::MariaDb:
-        return "mysql";
-    }
-    return "sqlite";
-}
-
 QString platformSchema(Generation AGen)
 {
     return AGen == Generation::qg303QM ? "tessmar." : QString();

@@ -32,8 +32,6 @@ enum class Generation { qg301, qg302, qg303, qg303QM };
 
 // The settings value of the generation ("301", "302", "303", "303qm").
 QString generationKey(Generation AGen);
-// The data module's DriverName of the backend ("sqlite", "postgres", "mysql").
-QString driverName(Backend ABackend);
 // "tessmar." under qg303QM for the tables that live there, else empty.
 QString platformSchema(Generation AGen);
 

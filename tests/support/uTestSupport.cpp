@@ -114,17 +114,33 @@ void execSqlite(const QString &file, const QStringList &statements)
                    [&](QSqlDatabase &db) { execAll(db, statements); });
 }
 
+namespace {
+
+// The names of one backend, in the order of the enum.
+struct BackendNames {
+    const char *param;          // of an instantiation
+    const char *server;         // in messages
+    const char *provider;       // uProviderName of a settings section
+    const char *settingsDriver; // DriverName of a settings section
+    const char *driver;         // DriverName as the data module reports it
+};
+
+const BackendNames CBackendNames[] = {
+    {"Sqlite", "SQLite", "SQLite", "SQLite", "sqlite"},
+    {"Postgres", "PostgreSQL", "PostgreSQL", "Postgres", "postgres"},
+    {"MariaDb", "MariaDB", "MySQL", "MySQL", "mysql"},
+};
+
+const BackendNames &namesOf(Backend ABackend)
+{
+    return CBackendNames[static_cast<int>(ABackend)];
+}
+
+} // namespace
+
 std::string backendName(const ::testing::TestParamInfo<Backend> &AInfo)
 {
-    switch (AInfo.param) {
-    case Backend::Sqlite:
-        return "Sqlite";
-    case Backend::Postgres:
-        return "Postgres";
-    case Backend::MariaDb:
-        return "MariaDb";
-    }
-    return "?";
+    return namesOf(AInfo.param).param;
 }
 
 void PrintTo(Backend ABackend, std::ostream *AOut)
@@ -137,17 +153,24 @@ bool serverConfigured(Backend backend)
     return serverFromEnv(backend).has_value();
 }
 
-const char *serverName(Backend backend)
+const char *serverName(Backend ABackend)
 {
-    switch (backend) {
-    case Backend::Sqlite:
-        return "SQLite";
-    case Backend::Postgres:
-        return "PostgreSQL";
-    case Backend::MariaDb:
-        return "MariaDB";
-    }
-    return "?";
+    return namesOf(ABackend).server;
+}
+
+QString providerName(Backend ABackend)
+{
+    return QString::fromLatin1(namesOf(ABackend).provider);
+}
+
+QString settingsDriverName(Backend ABackend)
+{
+    return QString::fromLatin1(namesOf(ABackend).settingsDriver);
+}
+
+QString driverName(Backend ABackend)
+{
+    return QString::fromLatin1(namesOf(ABackend).driver);
 }
 
 std::unique_ptr<ScratchServerDb> ScratchServerDb::create(Backend backend)

@@ -37,6 +37,16 @@ enum class Backend { Sqlite, Postgres, MariaDb };
 // "Sqlite", "Postgres" or "MariaDb": the name of an instantiation.
 std::string backendName(const ::testing::TestParamInfo<Backend> &AInfo);
 void PrintTo(Backend ABackend, std::ostream *AOut);
+// "SQLite", "PostgreSQL" or "MariaDB", for messages.
+const char *serverName(Backend ABackend);
+// The uProviderName of the backend in a settings section ("SQLite",
+// "PostgreSQL", "MySQL").
+QString providerName(Backend ABackend);
+// The DriverName of the backend in a settings section ("SQLite", "Postgres",
+// "MySQL").
+QString settingsDriverName(Backend ABackend);
+// The DriverName the data module reports ("sqlite", "postgres", "mysql").
+QString driverName(Backend ABackend);
 
 // Connection data of a database on a test server.
 struct ServerDb {
@@ -74,8 +84,6 @@ QString passwordDigest(const QString &APassword);
 
 // True when the connection variables of the server are set; false for SQLite.
 bool serverConfigured(Backend backend);
-// "SQLite", "PostgreSQL" or "MariaDB", for messages.
-const char *serverName(Backend backend);
 
 } // namespace qeltest
 

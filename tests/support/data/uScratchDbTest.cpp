@@ -7,45 +7,10 @@
 
 namespace qeltest {
 
-QString settingsDriverName(Backend ABackend)
-{
-    switch (ABackend) {
-    case Backend::Sqlite:
-        return "SQLite";
-    case Backend::Postgres:
-        return "Postgres";
-    case Backend::MariaDb:
-        return "MySQL";
-    }
-    return "SQLite";
-}
-
-QString providerName(Backend ABackend)
-{
-    switch (ABackend) {
-    case Backend::Sqlite:
-        return "SQLite";
-    case Backend::Postgres:
-        return "PostgreSQL";
-    case Backend::MariaDb:
-        return "MySQL";
-    }
-    return "SQLite";
-}
-
 TQelGeneration qelGeneration(Generation AGen)
 {
-    switch (AGen) {
-    case Generation::qg301:
-        return qg301;
-    case Generation::qg302:
-        return qg302;
-    case Generation::qg303:
-        return qg303;
-    case Generation::qg303QM:
-        return qg303QM;
-    }
-    return qg301;
+    static const TQelGeneration generations[] = {qg301, qg302, qg303, qg303QM}; // enum order
+    return generations[static_cast<int>(AGen)];
 }
 
 void ScratchDbTest::SetUp()

@@ -29,11 +29,6 @@
 
 namespace qeltest {
 
-// The DriverName of the backend in a settings section ("SQLite", "Postgres",
-// "MySQL"); the data module reports it in lower case (driverName).
-QString settingsDriverName(Backend ABackend);
-// The uProviderName of the backend ("SQLite", "PostgreSQL", "MySQL").
-QString providerName(Backend ABackend);
 // The data module's generation of a platform-table generation.
 TQelGeneration qelGeneration(Generation AGen);
 
