@@ -1,7 +1,7 @@
 // Tests of query binding (SqlAndParams) and row loops (EachRow) run as QSL
 // text on SQLite, PostgreSQL and MariaDB, through a small module whose words
 // call the two operations as the "db" module does.
-#include "uPlatformDataMain.h"
+#include "uScratchDbTest.h"
 #include "uQelError.h"
 #include "uQelInterpreterCustomModule.h"
 #include "uQslTestSupport.h"
@@ -53,7 +53,7 @@ private:
     TdataMain &FDm; // not owned
 };
 
-class Binding : public PlatformDataMainTest {
+class Binding : public ScratchDbTest {
 protected:
     void Start()
     {
@@ -85,11 +85,11 @@ protected:
     QslRoot FQsl;
     TBindTestModule *FModule = nullptr; // owned by the root
 };
-QEL_PLATFORM_DIALECTS(Binding);
+QEL_ON_EVERY_BACKEND(Binding);
 
 class BindingPostgres : public Binding {
 };
-QEL_DIALECTS(BindingPostgres, ::qeltest::Dialect::Postgres);
+QEL_ON_BACKENDS(BindingPostgres, ::qeltest::Backend::Postgres);
 
 TEST_P(Binding, ParametersComeFromTheLineByName)
 {

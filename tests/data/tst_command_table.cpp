@@ -2,7 +2,7 @@
 // and MariaDB: code items read and written with the conflict check,
 // developer texts per dialect, data memos, history statements, list
 // statements and the column conversion.
-#include "uPlatformDataMain.h"
+#include "uScratchDbTest.h"
 #include "uQelCommandTable.h"
 #include "uQelDataServices.h"
 #include "uQelDevTexts.h"
@@ -14,7 +14,7 @@ using namespace qeltest;
 
 namespace {
 
-class CommandTable : public PlatformDataMainTest {
+class CommandTable : public ScratchDbTest {
 protected:
     QString One(const QString &ASql)
     {
@@ -23,7 +23,7 @@ protected:
         return ds->IsEmpty() ? QString("<none>") : ds->AsString(0);
     }
 };
-QEL_PLATFORM_DIALECTS(CommandTable);
+QEL_ON_EVERY_BACKEND(CommandTable);
 
 TEST(CommandTableNoDb, XliveIsAnsweredWithoutTheDatabase)
 {
@@ -92,7 +92,7 @@ TEST_P(CommandTable, DeveloperTextsPerDriver)
     StartPlatform(Generation::qg303);
     Exec(platformDevtextSql(FGen, "D1", "Report_A", "select 'base'"));
     Exec(platformDevtextSql(FGen, "D2", "oracle", "select 'ora' from dual", "D1"));
-    Exec(platformDevtextSql(FGen, "D3", DriverName(), "select 'mine'", "D1"));
+    Exec(platformDevtextSql(FGen, "D3", driverName(FBackend), "select 'mine'", "D1"));
     EXPECT_EQ(FDm->GetSqlTextFromDevtext("report_a", "Oracle"), "select 'ora' from dual");
     EXPECT_EQ(FDm->GetSqlTextFromDevtext("report_a", "mssql"), "select 'base'");
     EXPECT_EQ(FDm->GetSqlTextFromDevtext("REPORT_A", ""), "select 'mine'");
@@ -165,7 +165,7 @@ TEST_P(CommandTable, BuiltinLookupTextsPerDialect)
     EXPECT_EQ(notices, QStringList{"Hinweis: SQL-Texte aus dem Code"});
     EXPECT_EQ(l.Name, "land");
     EXPECT_EQ(l.KeyField, "ckey");
-    EXPECT_EQ(l.Found, FDialect != Dialect::MariaDb);
+    EXPECT_EQ(l.Found, FBackend != Backend::MariaDb);
     EXPECT_EQ(QelBuiltinLookupSql("mysql", qg303), "");
     EXPECT_EQ(QelBuiltinLookupSql("oracle", qg303), "");
     EXPECT_TRUE(QelBuiltinLookupSql("postgres", qg303).contains("coalesce(t.cvalue, coalesce(t2.cvalue, i.cvalue)) as cvalue"));
@@ -187,7 +187,7 @@ TEST_P(CommandTable, SpecialsComeFromDataSpecial)
     StartPlatform(Generation::qg301);
     EXPECT_FALSE(FDm->RefreshSpecial("colours").Found);
     Exec({"insert into data_special values ('S1', 'colours', 'select 1 as " +
-          QString(FDialect == Dialect::MariaDb ? "`key`" : "\"key\"") + ", 2 as value')",
+              QString(FBackend == Backend::MariaDb ? "`key`" : "\"key\"") + ", 2 as value')",
           "insert into data_special values ('S2', 'empty', '')"});
     const TQelListSql s = FDm->RefreshSpecial("colours");
     EXPECT_TRUE(s.Found);

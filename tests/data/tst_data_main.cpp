@@ -2,7 +2,7 @@
 // connections, the login check per generation, named queries with their
 // confirmations, column types and transactions by connection name.
 #include "dmMain.h"
-#include "uDataTestSupport.h"
+#include "uScratchDbTest.h"
 #include "uQelAtomicFile.h"
 #include "uQelDataLayer.h"
 #include "uQelDataMessages.h"
@@ -15,16 +15,12 @@
 #include <sys/resource.h>
 
 using namespace qeldatatest;
+using namespace qeltest;
 
 namespace {
 
-class DataMainTest : public DbTest {
+class DataMainTest : public ScratchDbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-    }
-
     // The user table of a generation with "anna" (password "geheim",
     // active) and "bert" (inactive).
     void CreateUsers(TQelGeneration AGen)
@@ -58,18 +54,13 @@ protected:
                SectionText("testdb", AExtra);
     }
 
-    std::unique_ptr<TdataMain> Start(const QString &AIni)
-    {
-        const QString ini = WriteIni(AIni);
-        return std::make_unique<TdataMain>(
-            TdataMain::TPlaces{FDir->path(), ini, FDir->path() + "/user"});
-    }
+    std::unique_ptr<TdataMain> Start(const QString &AIni) { return NewDataMain(WriteIni(AIni)); }
 
     TTestShell FShell;
 };
 
 class StartUp : public DataMainTest {};
-QEL_ALL_BACKENDS(StartUp);
+QEL_ON_EVERY_BACKEND(StartUp);
 
 TEST_P(StartUp, SettingsFileDrivesTheDefaultConnectionAndLogin)
 {
@@ -77,9 +68,9 @@ TEST_P(StartUp, SettingsFileDrivesTheDefaultConnectionAndLogin)
     auto dm = Start(DbIni());
     ASSERT_TRUE(dm->Init());
     EXPECT_EQ(StartupStage, 1400);
-    const QString driver = FDb.Backend == TBackend::Sqlite     ? "sqlite"
-                           : FDb.Backend == TBackend::Postgres ? "postgres"
-                                                               : "mysql";
+    const QString driver = FBackend == Backend::Sqlite     ? "sqlite"
+                           : FBackend == Backend::Postgres ? "postgres"
+                                                           : "mysql";
     EXPECT_EQ(StartupConnectionText, "testdb - " + driver);
     EXPECT_EQ(dm->DBName(), "testdb");
     EXPECT_EQ(dm->Driver(), driver);
@@ -228,15 +219,12 @@ TEST_F(DataLayerEnd, AFailedLastWriteIsShownAndKeepsTheOldFile)
 }
 
 class Login : public DataMainTest {};
-INSTANTIATE_TEST_SUITE_P(Db, Login,
-                         ::testing::Values(TBackend::Sqlite, TBackend::Postgres,
-                                           TBackend::MariaDb),
-                         BackendName);
+QEL_ON_EVERY_BACKEND(Login);
 
 TEST_P(Login, RightPasswordPerGeneration)
 {
     QList<QPair<QString, TQelGeneration>> gens = {{"301", qg301}, {"302", qg302}, {"303", qg303}};
-    if (FDb.Backend == TBackend::Postgres)
+    if (FBackend == Backend::Postgres)
         gens.append({"303QM", qg303QM});
     for (const auto &[text, gen] : gens) {
         SCOPED_TRACE(text.toStdString());

@@ -1,37 +1,37 @@
 // Tests of the data module's named queries, confirmations, column types,
 // row limits and transactions by connection name.
 #include "dmMain.h"
-#include "uDataTestSupport.h"
+#include "uScratchDbTest.h"
 #include "uQelError.h"
 #include "uQelNamedQueries.h"
 #include "uTestShell.h"
 
 using namespace qeldatatest;
+using namespace qeltest;
 
 namespace {
 
 // A started data module on the test database (user "anna" logged in) with
 // a second connection "b" to the same database.
-class DataQueries : public DbTest {
+class DataQueries : public ScratchDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        ScratchDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         CreateUserAnna();
-        const QString ini = WriteIni("[DB]\ndb_1=testdb\ndb_2=testdb\n" +
-                                     SectionText("testdb", "QG=303\nDriverName=" + DriverName()));
-        FDm = std::make_unique<TdataMain>(
-            TdataMain::TPlaces{FDir->path(), ini, FDir->path() + "/user"});
+        const QString ini =
+            WriteIni("[DB]\ndb_1=testdb\ndb_2=testdb\n" +
+                     SectionText("testdb", "QG=303\nDriverName=" + settingsDriverName(FBackend)));
+        FDm = NewDataMain(ini);
         ASSERT_TRUE(FDm->Init());
         FDm->DbAdditionalConnect("b", "testdb");
         ASSERT_TRUE(FDm->GetQelDbCon("b")->Connected());
     }
     TTestShell FShell;
-    std::unique_ptr<TdataMain> FDm;
 };
-QEL_ALL_BACKENDS(DataQueries);
+QEL_ON_EVERY_BACKEND(DataQueries);
 
 TEST_P(DataQueries, NamesIgnoreCase)
 {
@@ -47,7 +47,7 @@ TEST_P(DataQueries, PrepareThroughObjectPreparesThroughNameDoesNot)
 {
     auto byObject = FDm->QueryPrepare(FDm->DefaultCon(), "a", "select :x as x");
     auto byName = FDm->QueryPrepare("default", "b", "select :x as x");
-    EXPECT_EQ(byObject->Prepared(), FDb.Backend != TBackend::MariaDb);
+    EXPECT_EQ(byObject->Prepared(), FBackend != Backend::MariaDb);
     EXPECT_FALSE(byName->Prepared());
     byObject->ParamAsString("x", "o");
     byName->ParamAsString("x", "n");
@@ -135,7 +135,7 @@ TEST_P(DataQueries, SkippedConfirmationsRunNothing)
 
 TEST_P(DataQueries, ColumnLettersAreAskedOncePerTable)
 {
-    const bool pg = FDb.Backend == TBackend::Postgres;
+    const bool pg = FBackend == Backend::Postgres;
     Exec({QString("create table ct (i int, si smallint, bi bigint, f ") +
           (pg ? "double precision" : "double") + ", n numeric(12,4), d date, t " +
           (pg ? "timestamp" : "datetime") + ", s varchar(20), b boolean, x text)"});
@@ -172,7 +172,7 @@ TEST_P(DataQueries, ColumnNamesAndTables)
 
 TEST_P(DataQueries, RowLimitsPerDialect)
 {
-    if (FDb.Backend == TBackend::Postgres) {
+    if (FBackend == Backend::Postgres) {
         EXPECT_EQ(FDm->GetLimitedSelect("default", "t", 10), "select * from t limit 10");
         EXPECT_EQ(FDm->AddLimit("default", 10), " limit 10");
     } else {
@@ -202,7 +202,7 @@ TEST_P(DataQueries, MigrationConnectionIsReplaced)
 {
     QString driver;
     EXPECT_EQ(FDm->SetMigrationDB(2, driver), "testdb");
-    EXPECT_EQ(driver, DriverName().toLower());
+    EXPECT_EQ(driver, driverName(FBackend));
     TQelDbCon *mig = FDm->MigCon();
     ASSERT_NE(mig, nullptr);
     EXPECT_EQ(mig->DbName, "");

@@ -3,7 +3,7 @@
 // written on one database and read on another.  Edge cases that do not
 // depend on the database are scripts in tests/qsl/db.
 #include "dmMain.h"
-#include "uDataTestSupport.h"
+#include "uScratchDbTest.h"
 #include "uQelCrypt.h"
 #include "uQelError.h"
 #include "uQelStringList.h"
@@ -14,14 +14,15 @@
 #include <QFile>
 
 using namespace qeldatatest;
+using namespace qeltest;
 
 namespace {
 
-class DbModule : public DbTest {
+class DbModule : public ScratchDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        ScratchDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         Exec({"create table person (person_id varchar(40) primary key, no integer, "
@@ -33,13 +34,11 @@ protected:
     void TearDown() override
     {
         FQsl.reset();
-        FDm.reset();
-        DbTest::TearDown();
+        ScratchDbTest::TearDown();
     }
     void Start(const QString &AIni)
     {
-        FDm = std::make_unique<TdataMain>(
-            TdataMain::TPlaces{FDir->path(), AIni, FDir->path() + "/user"});
+        FDm = NewDataMain(AIni);
         FDm->InitWithoutLogin();
         FQsl = std::make_unique<qeltest::QslRoot>();
         FQsl->Root->OnNeedCommand = [this](TQelInterpreter *, const QString &AName,
@@ -48,7 +47,7 @@ protected:
         };
     }
     virtual QString Extra() const { return QString(); }
-    QString Stamp() const { return GetParam() == TBackend::MariaDb ? "datetime" : "timestamp"; }
+    QString Stamp() const { return GetParam() == Backend::MariaDb ? "datetime" : "timestamp"; }
     QString Run(const QString &AText) { return FQsl->run(AText); }
     // The first value of the select; AParams are the parameters of its line.
     QString Sql(const QString &ASelect, const QString &AParams = QString())
@@ -70,11 +69,10 @@ protected:
                   "");
     }
     TTestShell FShell;
-    std::unique_ptr<TdataMain> FDm;
     std::unique_ptr<qeltest::QslRoot> FQsl;
     QHash<QString, QString> FCommands; // code items by name
 };
-QEL_ALL_BACKENDS(DbModule);
+QEL_ON_EVERY_BACKEND(DbModule);
 
 TEST_P(DbModule, BufferTextsEndEveryLineWithCrLf)
 {
@@ -286,12 +284,14 @@ TEST_P(DbModule, TheFileHasItsExactForm)
               "========================================\r\n");
 }
 
-// Export from PostgreSQL, import into MariaDB through a further connection.
-TEST_P(DbModule, ExportFromPostgresImportIntoMariaDb)
+// Export from PostgreSQL, import into MariaDB through a further connection:
+// the module on PostgreSQL, and a second scratch database on MariaDB.
+class DbModulePostgres : public DbModule {};
+QEL_ON_BACKENDS(DbModulePostgres, Backend::Postgres);
+
+TEST_P(DbModulePostgres, ExportFromPostgresImportIntoMariaDb)
 {
-    if (GetParam() != TBackend::Postgres)
-        GTEST_SKIP() << "runs once, on the PostgreSQL instance";
-    QEL_REQUIRE_SERVER(qeltest::ServerKind::MariaDb, maria);
+    QEL_REQUIRE_SERVER(Backend::MariaDb, maria);
     maria->exec({"create table person (person_id varchar(40) primary key, no integer, "
                  "name varchar(80), amount numeric(12,2), day date, stamp datetime, "
                  "note varchar(200), datechg datetime, usrchg varchar(40), progchg varchar(80))"});

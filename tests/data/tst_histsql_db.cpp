@@ -3,7 +3,7 @@
 // MariaDB and the triggers fill it; the alters add exactly the columns the
 // database lacks; the runner's log byte for byte; the command history
 // statement per generation.
-#include "uPlatformDataMain.h"
+#include "uScratchDbTest.h"
 #include "uQStringPrint.h"
 #include "uQelError.h"
 #include "udataHistSql.h"
@@ -14,7 +14,7 @@ using enum TDataHistCmdIx;
 
 namespace {
 
-class HistSqlDb : public PlatformDataMainTest {
+class HistSqlDb : public ScratchDbTest {
 protected:
     QString One(const QString &ASql)
     {
@@ -34,7 +34,7 @@ protected:
         return TDataHistSql::GetText("default", Driver(), ADef, ACmd, false, false);
     }
 };
-QEL_PLATFORM_DIALECTS(HistSqlDb);
+QEL_ON_EVERY_BACKEND(HistSqlDb);
 
 const QString CDemoScript = "create table demo (\r\n"
                             "  demo_id varchar(36) not null primary key,\r\n"
@@ -85,8 +85,8 @@ TEST_P(HistSqlDb, AlterAddsTheColumnsTheDatabaseLacks)
         FDm->QueryExecute(FDm->DefaultCon(), "alter");
     };
     const QStringList all{"demo_id", "name", "note", "amount"};
-    switch (FDialect) {
-    case Dialect::Postgres:
+    switch (FBackend) {
+    case Backend::Postgres:
         EXPECT_EQ(Text(def, ciGeneralAlterTable).toStdString(),
                   "alter table demo \r\n  add     note varchar(20) , \r\n  add     amount int4");
         run(Text(def, ciGeneralAlterTable));
@@ -94,7 +94,7 @@ TEST_P(HistSqlDb, AlterAddsTheColumnsTheDatabaseLacks)
         EXPECT_EQ(Text(def, ciGeneralAlterTable), "alter table demo");
         EXPECT_EQ(Text(def, ciGeneralAlterHistory), "alter table demo_hist");
         break;
-    case Dialect::Sqlite:
+    case Backend::Sqlite:
         EXPECT_EQ(Text(def, ciGeneralAlterTable), "alter table demo \r\nadd     note varchar(20)");
         run(Text(def, ciGeneralAlterTable));
         EXPECT_EQ(Text(def, ciGeneralAlterTable), "alter table demo \r\nadd     amount int");
@@ -103,19 +103,19 @@ TEST_P(HistSqlDb, AlterAddsTheColumnsTheDatabaseLacks)
         EXPECT_EQ(Text(def, ciGeneralAlterTable), "");
         EXPECT_EQ(Text(def, ciGeneralAlterHistory), "");
         break;
-    case Dialect::MariaDb:
+    case Backend::MariaDb:
         EXPECT_EQ(Text(def, ciGeneralAlterTable), "");
         break;
     }
     // A table the database does not have: its error reaches the caller.
-    if (FDialect != Dialect::MariaDb) {
+    if (FBackend != Backend::MariaDb) {
         EXPECT_THROW(Text("create table nothere (\r\n  a int\r\n)", ciGeneralAlterTable),
                      std::exception);
     }
 }
 
 class HistSqlLog : public HistSqlDb {};
-QEL_DIALECTS(HistSqlLog, Dialect::Sqlite);
+QEL_ON_BACKENDS(HistSqlLog, Backend::Sqlite);
 
 struct TLogCase {
     const char *Title;

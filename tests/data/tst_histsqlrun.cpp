@@ -1,7 +1,7 @@
 // Tests of histsqlrun, the developer tool that prints the generator's text
 // of a definition file: its output byte for byte, with and without a
 // settings file, and its errors.
-#include "uPlatformDataMain.h"
+#include "uScratchDbTest.h"
 #include "uQStringPrint.h"
 
 #include <QProcess>
@@ -16,7 +16,7 @@ const QByteArray CDemo = "create table Demo (\r\n"
                          "  datechg date\r\n"
                          ")\r\n";
 
-class HistSqlRun : public PlatformDataMainTest {
+class HistSqlRun : public ScratchDbTest {
 protected:
     QString Run(const QStringList &AArgs, int &AExitCode)
     {
@@ -30,7 +30,7 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 };
-QEL_DIALECTS(HistSqlRun, Dialect::Sqlite);
+QEL_ON_BACKENDS(HistSqlRun, Backend::Sqlite);
 
 struct TRunCase {
     const char *Title;

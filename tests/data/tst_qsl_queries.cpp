@@ -2,11 +2,12 @@
 // readers bind named queries through the data module (SqlAndParams), and
 // the service interpreter "dmMain" replaces functions in SQL texts.
 #include "dmMain.h"
-#include "uDataTestSupport.h"
+#include "uScratchDbTest.h"
 #include "uQslTestSupport.h"
 #include "uTestShell.h"
 
 using namespace qeldatatest;
+using namespace qeltest;
 
 namespace {
 
@@ -38,29 +39,27 @@ private:
     }
 };
 
-class QslQueries : public DbTest {
+class QslQueries : public ScratchDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        ScratchDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         CreateUserAnna();
         const QString ini =
             WriteIni("[DB]\ndb_1=testdb\n" + SectionText("testdb", "QG=303"));
-        FDm = std::make_unique<TdataMain>(
-            TdataMain::TPlaces{FDir->path(), ini, FDir->path() + "/user"});
+        FDm = NewDataMain(ini);
         ASSERT_TRUE(FDm->Init());
         auto module = std::make_unique<TTqModule>();
         FModule = module.get();
         FQsl.Root->RegisterModule(QStringLiteral("tq"), std::move(module));
     }
     TTestShell FShell;
-    std::unique_ptr<TdataMain> FDm;
     qeltest::QslRoot FQsl;
     TTqModule *FModule = nullptr; // not owned
 };
-QEL_ALL_BACKENDS(QslQueries);
+QEL_ON_EVERY_BACKEND(QslQueries);
 
 TEST_P(QslQueries, LineParametersBindTheQueryAsText)
 {

@@ -1,18 +1,18 @@
 // Tests of qslrun's data options, run as a process: --ini starts the data
 // module from a settings file, --user and --password log in first.
-#include "uDataTestSupport.h"
+#include "uScratchDbTest.h"
 
 #include <QProcess>
 
-using namespace qeldatatest;
+using namespace qeltest;
 
 namespace {
 
-class QslRunData : public DbTest {
+class QslRunData : public ScratchDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        ScratchDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         CreateUserAnna();
@@ -40,7 +40,7 @@ protected:
     }
     QString FIni;
 };
-QEL_ALL_BACKENDS(QslRunData);
+QEL_ON_EVERY_BACKEND(QslRunData);
 
 TEST_P(QslRunData, LogsInAndRunsTheCode)
 {

@@ -1,18 +1,18 @@
 // Tests of named queries on a connection, on SQLite, PostgreSQL and MariaDB:
 // parameters, positional binding, unprepared texts, text forms, nested
 // statements and transactions.
-#include "uDataTestSupport.h"
+#include "uScratchDbTest.h"
 #include "uQelError.h"
 #include "uQelNamedQueries.h"
 
 #include <QFile>
 
-using namespace qeldatatest;
+using namespace qeltest;
 
 namespace {
 
-class Queries : public DbTest {};
-QEL_ALL_BACKENDS(Queries);
+class Queries : public ScratchDbTest {};
+QEL_ON_EVERY_BACKEND(Queries);
 
 QString RowText(const TQelDataset &ADs)
 {
@@ -102,10 +102,11 @@ TEST_P(Queries, BuiltTextRunsAsOneStatementOnly)
 
 // A SQLite file deleted or replaced while connected: a statement outside a
 // transaction and a commit raise instead of writing into the lost file.
-TEST_P(Queries, DeletedSqliteFileIsAnErrorBeforeTheWrite)
+class QueriesSqlite : public Queries {};
+QEL_ON_BACKENDS(QueriesSqlite, Backend::Sqlite);
+
+TEST_P(QueriesSqlite, DeletedSqliteFileIsAnErrorBeforeTheWrite)
 {
-    if (GetParam() != TBackend::Sqlite)
-        GTEST_SKIP() << "SQLite files only";
     auto con = Connect();
     auto q = con->GetQuery("w");
     q->SetSql("create table t4 (a int)");
@@ -113,17 +114,17 @@ TEST_P(Queries, DeletedSqliteFileIsAnErrorBeforeTheWrite)
     con->StartTransaction();
     q->SetSql("insert into t4 values (1)");
     q->Execute();
-    ASSERT_TRUE(QFile::remove(FDb.Database));
+    ASSERT_TRUE(QFile::remove(FSqliteFile));
     try {
         con->Commit();
         ADD_FAILURE() << "commit into a deleted file";
     } catch (const EQelError &e) {
-        EXPECT_TRUE(e.Message().contains(FDb.Database)) << e.what();
+        EXPECT_TRUE(e.Message().contains(FSqliteFile)) << e.what();
     }
     EXPECT_FALSE(con->InTransaction());
     EXPECT_THROW(q->Execute(), EQelError);
     // Another file under the same name is not the database either.
-    QFile other(FDb.Database);
+    QFile other(FSqliteFile);
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
     EXPECT_THROW(q->Execute(), EQelError);
@@ -152,12 +153,12 @@ TEST_P(Queries, FailingStatementInsideAScriptRaises)
     // The connection stays usable; nothing after the failing statement ran
     // (PostgreSQL runs such a text as one transaction, so nothing stays).
     q->SetSql("select count(*) as n from t3");
-    EXPECT_EQ(q->Open()->AsString(0), FDb.Backend == TBackend::Postgres ? "0" : "1");
+    EXPECT_EQ(q->Open()->AsString(0), FBackend == Backend::Postgres ? "0" : "1");
 }
 
 TEST_P(Queries, BindsTypedValues)
 {
-    const QString ts = FDb.Backend == TBackend::Postgres ? "timestamp" : "datetime";
+    const QString ts = FBackend == Backend::Postgres ? "timestamp" : "datetime";
     Exec({"create table tv (s varchar(40), i int, f double precision, n numeric(20,4), d " +
           ts + ")"});
     auto con = Connect();
@@ -181,16 +182,16 @@ TEST_P(Queries, BindsTypedValues)
     sel->SetSql("select n, d from tv where s = 'layer'");
     EXPECT_EQ(RowText(*sel->Open()), "-92233720368547,8|31.12.1899 06:00:00");
     sel->SetSql("select cast(n as char(30)) as n from tv where s = 'layer'");
-    if (FDb.Backend != TBackend::Sqlite) { // SQLite keeps numerics as doubles
+    if (FBackend != Backend::Sqlite) { // SQLite keeps numerics as doubles
         EXPECT_EQ(sel->Open()->AsString(0).trimmed(), "-92233720368547.7580");
     }
     sel->SetSql("select s, i, f, n, d from tv where s <> 'layer' or s is null order by s");
     auto ds = sel->Open();
     ASSERT_EQ(ds->RecordCount(), 2);
-    ds->SetRecNo(FDb.Backend == TBackend::Postgres ? 0 : 1); // NULL sorts first elsewhere
+    ds->SetRecNo(FBackend == Backend::Postgres ? 0 : 1); // NULL sorts first elsewhere
     EXPECT_FALSE(ds->IsNull(0));
     EXPECT_EQ(RowText(*ds), "|-17|2,5|12345678901,2345|29.02.2024 23:59:58");
-    ds->SetRecNo(FDb.Backend == TBackend::Postgres ? 1 : 0);
+    ds->SetRecNo(FBackend == Backend::Postgres ? 1 : 0);
     EXPECT_TRUE(ds->IsNull(0));
     EXPECT_TRUE(ds->IsNull(4));
 }
@@ -203,7 +204,7 @@ struct TTextCase {
 // One row of typed values and one of NULLs, read through the text forms.
 TEST_P(Queries, TextFormsOfFieldTypes)
 {
-    const bool pg = FDb.Backend == TBackend::Postgres;
+    const bool pg = FBackend == Backend::Postgres;
     const QString ts = pg ? "timestamp" : "datetime";
     const QString dbl = pg ? "double precision" : "double";
     Exec({"create table tf (k int, i int, l bigint, f " + dbl + ", n numeric(12,4), d date, "
@@ -227,7 +228,7 @@ TEST_P(Queries, TextFormsOfFieldTypes)
 
 TEST_P(Queries, FalseBooleanAndLargeNumbers)
 {
-    const bool pg = FDb.Backend == TBackend::Postgres;
+    const bool pg = FBackend == Backend::Postgres;
     Exec({"create table tb (b boolean, f double precision, n numeric(30,10))",
           QString("insert into tb values (") + (pg ? "false" : "0") +
               ", 123456789012345678, 12345678901234567890.5)"});
@@ -282,8 +283,8 @@ TEST_P(Queries, SqlErrorRaisesWithTheDriversMessage)
     }
 }
 
-class Transactions : public DbTest {};
-QEL_ALL_BACKENDS(Transactions);
+class Transactions : public ScratchDbTest {};
+QEL_ON_EVERY_BACKEND(Transactions);
 
 TEST_P(Transactions, RollbackUndoesAnInsert)
 {
@@ -322,12 +323,12 @@ TEST_P(Transactions, FailingCommitRaises)
 {
     auto con = Connect();
     auto q = con->GetQuery("q");
-    switch (FDb.Backend) {
-    case TBackend::Sqlite:
+    switch (FBackend) {
+    case Backend::Sqlite:
         q->SetSql("pragma foreign_keys = on");
         q->Execute();
         [[fallthrough]];
-    case TBackend::Postgres:
+    case Backend::Postgres:
         Exec({"create table parent (id int primary key)",
               "create table child (pid int references parent (id) "
               "deferrable initially deferred)"});
@@ -336,7 +337,7 @@ TEST_P(Transactions, FailingCommitRaises)
         q->ParamAsInteger("p", 5);
         q->Execute();
         break;
-    case TBackend::MariaDb: {
+    case Backend::MariaDb: {
         // The server ends the session inside the transaction.
         con->StartTransaction();
         q->SetSql("select connection_id() as id");
@@ -386,8 +387,8 @@ TEST_P(Queries, SessionIsSetUpOnConnect)
 {
     auto con = Connect();
     auto q = con->GetQuery("q");
-    switch (FDb.Backend) {
-    case TBackend::Postgres:
+    switch (FBackend) {
+    case Backend::Postgres:
         q->SetSql("show DateStyle");
         EXPECT_EQ(q->Open()->AsString(0), "ISO, DMY");
         q->SetSql("show client_encoding");
@@ -395,13 +396,13 @@ TEST_P(Queries, SessionIsSetUpOnConnect)
         q->SetSql("select cast('01.02.2024' as date) as d");
         EXPECT_EQ(q->Open()->AsString(0), "01.02.2024");
         break;
-    case TBackend::MariaDb:
+    case Backend::MariaDb:
         q->SetSql("select @@SESSION.sql_mode as m");
         EXPECT_TRUE(q->Open()->AsString(0).contains("NO_BACKSLASH_ESCAPES"));
         q->SetSql("select 'a\\b' as t");
         EXPECT_EQ(q->Open()->AsString(0), "a\\b");
         break;
-    case TBackend::Sqlite:
+    case Backend::Sqlite:
         // SQLite has no session settings; its connection still answers.
         q->SetSql("select 1 as one");
         EXPECT_EQ(q->Open()->AsString(0), "1");

@@ -3,7 +3,7 @@
 // and without a text, new words, the language command with the user
 // settings file, QelTranslate, $LANGUAGE, the tessmar schema and a refused
 // insert inside an open transaction.
-#include "uPlatformDataMain.h"
+#include "uScratchDbTest.h"
 #include "uQelDataLayer.h"
 #include "uQelTranslation.h"
 #include "uQslTestSupport.h"
@@ -15,7 +15,7 @@ using namespace qeltest;
 
 namespace {
 
-class Translation : public PlatformDataMainTest {
+class Translation : public ScratchDbTest {
 protected:
     void Start(Generation AGen = Generation::qg303)
     {
@@ -41,11 +41,11 @@ protected:
     QString Eval(const QString &AText) { return FQsl.Root->ReplaceFunctions(AText); }
     QslRoot FQsl;
 };
-QEL_PLATFORM_DIALECTS(Translation);
+QEL_ON_EVERY_BACKEND(Translation);
 
 class TranslationPostgres : public Translation {
 };
-QEL_DIALECTS(TranslationPostgres, ::qeltest::Dialect::Postgres);
+QEL_ON_BACKENDS(TranslationPostgres, ::qeltest::Backend::Postgres);
 
 TEST_P(Translation, WordsWithAndWithoutATranslation)
 {
@@ -123,7 +123,7 @@ TEST_P(Translation, RefusedInsertLeavesAnOpenTransactionUsable)
     FDm->StartTransaction("default");
     FDm->QueryPrepare(FDm->DefaultCon(), "w", "insert into t_tx values (1)");
     FDm->QueryExecute(FDm->DefaultCon(), "w");
-    if (FDialect != Dialect::Sqlite) { // SQLite does not enforce the length
+    if (FBackend != Backend::Sqlite) { // SQLite does not enforce the length
         EXPECT_EQ(TranslateWord(tooLong), tooLong);
     }
     FDm->QueryPrepare(FDm->DefaultCon(), "w", "insert into t_tx values (2)");
@@ -131,7 +131,7 @@ TEST_P(Translation, RefusedInsertLeavesAnOpenTransactionUsable)
     FDm->Commit("default");
     FDm->QueryPrepare(FDm->DefaultCon(), "w", "select count(*) from t_tx");
     EXPECT_EQ(FDm->QueryOpen(FDm->DefaultCon(), "w")->AsString(0), "2");
-    if (FDialect != Dialect::Sqlite) {
+    if (FBackend != Backend::Sqlite) {
         EXPECT_EQ(TranslationCacheCount(), before); // the next use tries again
     }
 }

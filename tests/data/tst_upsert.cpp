@@ -2,7 +2,7 @@
 // autoins, checkupdate, typed NULLs, change columns per generation, the key
 // value as a bound parameter, the column checks, multi-line fields and
 // UpsertIni2's keys.
-#include "uPlatformDataMain.h"
+#include "uScratchDbTest.h"
 #include "uQelError.h"
 #include "uQelUpsert.h"
 #include "uStringIniFile.h"
@@ -11,12 +11,12 @@ using namespace qeltest;
 
 namespace {
 
-class Upsert : public PlatformDataMainTest {
+class Upsert : public ScratchDbTest {
 protected:
     void Start(Generation AGen = Generation::qg303)
     {
         StartPlatform(AGen);
-        const bool pg = FDialect == Dialect::Postgres;
+        const bool pg = FBackend == Backend::Postgres;
         Exec({QString("create table t_up (t_up_id varchar(60) primary key, name varchar(50), "
                       "qty integer, price numeric(12,2), born date, note varchar(200), "
                       "usrchg varchar(36), datechg %1, progchg varchar(60))")
@@ -61,11 +61,11 @@ protected:
         return FDm->QueryOpen(FDm->DefaultCon(), "probe")->AsString(0);
     }
 };
-QEL_PLATFORM_DIALECTS(Upsert);
+QEL_ON_EVERY_BACKEND(Upsert);
 
 class UpsertPostgres : public Upsert {
 };
-QEL_DIALECTS(UpsertPostgres, ::qeltest::Dialect::Postgres);
+QEL_ON_BACKENDS(UpsertPostgres, ::qeltest::Backend::Postgres);
 
 TEST_P(Upsert, InsertUpdateAndTypedNulls)
 {
@@ -229,7 +229,7 @@ TEST_P(Upsert, SchemaColumnNamesAreChecked)
 {
     Start();
     const QString evil = "name) values ('X','pwned'); delete from t_up; /*";
-    const QString q = FDialect == Dialect::MariaDb ? "`" : "\"";
+    const QString q = FBackend == Backend::MariaDb ? "`" : "\"";
     Exec({"create table t_evil (t_evil_id varchar(10) primary key, " + q + evil + q +
           " varchar(50), name varchar(50), kind varchar(10))"});
     const struct {

@@ -1,7 +1,7 @@
 // This file contains the test stand-in of the shell (see uTestShell.h).
 #include "uTestShell.h"
 
-#include "uDataTestSupport.h"
+#include "uTestSupport.h"
 
 namespace qeldatatest {
 
@@ -14,7 +14,7 @@ bool TTestShell::ConfirmStatement(const QString &ACheckText, const QString &ATex
 
 QString TTestShell::PasswordHashOf(const QString &APassword)
 {
-    return passwordDigest(APassword);
+    return qeltest::passwordDigest(APassword);
 }
 
 bool TTestShell::Login()
@@ -23,7 +23,7 @@ bool TTestShell::Login()
     if (Logins.isEmpty())
         return false;
     const TLogin login = Logins.takeFirst();
-    SetLoginValues(login.DbNumber, login.Name, passwordDigest(login.Password));
+    SetLoginValues(login.DbNumber, login.Name, qeltest::passwordDigest(login.Password));
     return login.Ok;
 }
 

@@ -2,7 +2,7 @@
 // PostgreSQL and MariaDB: lookup and special lists filled from the database
 // (and bound to a combo box), their refill ages, the user's group paths and
 // administrator flag, the command cache's 60 seconds, the grid cache.
-#include "uPlatformDataMain.h"
+#include "uScratchDbTest.h"
 #include "uQelCommandCache.h"
 #include "uQelDataCache.h"
 #include "uQelError.h"
@@ -15,18 +15,18 @@ using namespace qeltest;
 
 namespace {
 
-class Caches : public PlatformDataMainTest {
+class Caches : public ScratchDbTest {
 protected:
     void SetUp() override
     {
-        PlatformDataMainTest::SetUp();
+        ScratchDbTest::SetUp();
         QelCreateCaches();
         DataCache->Clock = [this] { return FNow; };
     }
     void TearDown() override
     {
         QelFreeCaches();
-        PlatformDataMainTest::TearDown();
+        ScratchDbTest::TearDown();
     }
     // The lists, and on MariaDB (no built-in text) a stored lookup text.
     void Start(Generation AGen = Generation::qg303)
@@ -35,7 +35,7 @@ protected:
         Exec(platformLookupSql(AGen, "land", {"de=Deutschland", "at=Österreich", "t=$T(Yes)"}));
         Exec(platformLanguageSql(AGen, "L-EN", "English"));
         Exec(platformWordSql(AGen, "W1", "Yes", "L-EN", "Yes!"));
-        if (FDialect == Dialect::MariaDb)
+        if (FBackend == Backend::MariaDb)
             Exec(platformDevtextSql(
                 AGen, "DL", AGen == Generation::qg301 ? "_system_lookup" : "_system_lookup_202",
                 "select i.ckey, coalesce(t.cvalue, coalesce(t2.cvalue, i.cvalue)) as cvalue from "
@@ -47,11 +47,11 @@ protected:
     }
     QDateTime FNow = QDateTime(QDate(2026, 3, 1), QTime(12, 0, 0));
 };
-QEL_PLATFORM_DIALECTS(Caches);
+QEL_ON_EVERY_BACKEND(Caches);
 
 class CachesBuiltInLookup : public Caches {
 };
-QEL_DIALECTS(CachesBuiltInLookup, ::qeltest::Dialect::Sqlite, ::qeltest::Dialect::Postgres);
+QEL_ON_BACKENDS(CachesBuiltInLookup, ::qeltest::Backend::Sqlite, ::qeltest::Backend::Postgres);
 
 TEST_P(Caches, LookupFilledFromTheDatabaseAndBoundToACombo)
 {
@@ -134,13 +134,13 @@ TEST_P(Caches, UserGroupsAndAdministrator)
     EXPECT_FALSE(DataCache->RightIsAdmin());
     ASSERT_EQ(QelUserRightsSlot.Get(), static_cast<IQelUserRights *>(DataCache));
     EXPECT_EQ(QelUserRightsSlot.Get()->UserGroups().size(), 3);
-    Exec(platformUserSql(FDialect, FGen, {"U-ADM", "root", "x", "root", "R", {"user.admin"}}));
+    Exec(platformUserSql(FBackend, FGen, {"U-ADM", "root", "x", "root", "R", {"user.admin"}}));
     DataCache->RefreshUserGroups("U-ADM");
     EXPECT_EQ(DataCache->GetUserGroups(), QStringList{"user.admin"});
     EXPECT_TRUE(QelUserRightsSlot.Get()->RightIsAdmin());
     // A group whose path only begins like the administrator path gives no
     // administrator rights.
-    Exec(platformUserSql(FDialect, FGen, {"U-ADM2", "root2", "x", "root2", "R", {"user.admin2"}}));
+    Exec(platformUserSql(FBackend, FGen, {"U-ADM2", "root2", "x", "root2", "R", {"user.admin2"}}));
     DataCache->RefreshUserGroups("U-ADM2");
     EXPECT_EQ(DataCache->GetUserGroups(), QStringList{"user.admin2"});
     EXPECT_FALSE(QelUserRightsSlot.Get()->RightIsAdmin());

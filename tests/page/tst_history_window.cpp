@@ -4,7 +4,7 @@
 // selection of a grid without one, the position in section "Hist", the
 // main window's scale and a screenshot.
 #include "foQelHistory.h"
-#include "uPlatformDataMain.h"
+#include "uScratchDbTest.h"
 #include "uQStringPrint.h"
 #include "uQelDataLayer.h"
 #include "uQelDataServices.h"
@@ -139,7 +139,7 @@ public:
     void ScalePanel(QWidget *APanel, double AFactor) override { Scaled << std::pair{APanel, AFactor}; }
 };
 
-class HistoryWindow : public PlatformDataMainTest {
+class HistoryWindow : public ScratchDbTest {
 protected:
     void Start(const QString &AGridScript = QString(), const QString &AMemoScript = QString())
     {
@@ -164,7 +164,7 @@ protected:
         return n;
     }
 };
-QEL_DIALECTS(HistoryWindow, Dialect::Sqlite);
+QEL_ON_BACKENDS(HistoryWindow, Backend::Sqlite);
 
 // What "histsql" must find: the statement of the data module for that
 // connection, table, key column and key value; no table: empty.

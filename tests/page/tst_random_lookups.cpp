@@ -11,7 +11,7 @@ using namespace qeltest;
 namespace {
 
 class RandomLookups : public PlatformCachesTest {};
-QEL_DIALECTS(RandomLookups, ::qeltest::Dialect::Sqlite, ::qeltest::Dialect::Postgres);
+QEL_ON_BACKENDS(RandomLookups, ::qeltest::Backend::Sqlite, ::qeltest::Backend::Postgres);
 
 } // namespace
 

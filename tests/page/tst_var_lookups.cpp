@@ -10,7 +10,7 @@ using namespace qeltest;
 namespace {
 
 class VarLookups : public PlatformCachesTest {};
-QEL_DIALECTS(VarLookups, ::qeltest::Dialect::Sqlite);
+QEL_ON_BACKENDS(VarLookups, ::qeltest::Backend::Sqlite);
 
 } // namespace
 

@@ -1,24 +1,24 @@
 // This file contains the fixture of the page tests that read the data
-// cache: the real data module on the platform tables (PlatformDataMainTest)
-// with the process-wide caches made before each test and freed after it.
+// cache: the real data module on the platform tables (ScratchDbTest) with
+// the process-wide caches made before each test and freed after it.
 #pragma once
 
-#include "uPlatformDataMain.h"
 #include "uQelDataCache.h"
+#include "uScratchDbTest.h"
 
 namespace qeltest {
 
-class PlatformCachesTest : public PlatformDataMainTest {
+class PlatformCachesTest : public ScratchDbTest {
 protected:
     void SetUp() override
     {
-        PlatformDataMainTest::SetUp();
+        ScratchDbTest::SetUp();
         QelCreateCaches();
     }
     void TearDown() override
     {
         QelFreeCaches();
-        PlatformDataMainTest::TearDown();
+        ScratchDbTest::TearDown();
     }
 };
 

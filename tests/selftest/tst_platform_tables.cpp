@@ -6,10 +6,10 @@ using namespace qeltest;
 
 namespace {
 
-QStringList sampleRows(Dialect ADialect, Generation AGen)
+QStringList sampleRows(Backend ABackend, Generation AGen)
 {
     QStringList sql;
-    sql << platformUserSql(ADialect, AGen,
+    sql << platformUserSql(ABackend, AGen,
                            {"U1", "anna", "abc", "anna.k", "AK", {"sales", "sales.north"}});
     sql << platformCommandSql(AGen, "C1", "hello", "#log z=hi");
     sql << platformDevtextSql(AGen, "D1", "_history", "select 1");
@@ -31,18 +31,19 @@ TEST_F(PlatformTables, SqliteEveryGeneration)
     for (Generation gen : CAllButQm) {
         const QString file = createSqliteFile(path(""), "p" + generationKey(gen) + ".sqlite");
         createPlatformTables(file, gen);
-        EXPECT_NO_THROW(execSqlite(file, sampleRows(Dialect::Sqlite, gen))) << generationKey(gen).toStdString();
+        EXPECT_NO_THROW(execSqlite(file, sampleRows(Backend::Sqlite, gen)))
+            << generationKey(gen).toStdString();
     }
-    EXPECT_THROW(platformTablesSql(Dialect::Sqlite, Generation::qg303QM), std::invalid_argument);
+    EXPECT_THROW(platformTablesSql(Backend::Sqlite, Generation::qg303QM), std::invalid_argument);
 }
 
 TEST_F(PlatformTables, PostgresEveryGeneration)
 {
     for (Generation gen : {Generation::qg301, Generation::qg302, Generation::qg303,
                            Generation::qg303QM}) {
-        QEL_REQUIRE_SERVER(ServerKind::Postgres, server);
-        createPlatformTables(*server, ServerKind::Postgres, gen);
-        EXPECT_NO_THROW(server->exec(sampleRows(Dialect::Postgres, gen)))
+        QEL_REQUIRE_SERVER(Backend::Postgres, server);
+        createPlatformTables(*server, gen);
+        EXPECT_NO_THROW(server->exec(sampleRows(Backend::Postgres, gen)))
             << generationKey(gen).toStdString();
     }
 }
@@ -50,9 +51,9 @@ TEST_F(PlatformTables, PostgresEveryGeneration)
 TEST_F(PlatformTables, MariaDbEveryGeneration)
 {
     for (Generation gen : CAllButQm) {
-        QEL_REQUIRE_SERVER(ServerKind::MariaDb, server);
-        createPlatformTables(*server, ServerKind::MariaDb, gen);
-        EXPECT_NO_THROW(server->exec(sampleRows(Dialect::MariaDb, gen)))
+        QEL_REQUIRE_SERVER(Backend::MariaDb, server);
+        createPlatformTables(*server, gen);
+        EXPECT_NO_THROW(server->exec(sampleRows(Backend::MariaDb, gen)))
             << generationKey(gen).toStdString();
     }
 }

@@ -47,12 +47,12 @@ TEST_F(SelfTest, SqliteFileRoundTrip)
 
 TEST(ServerSelfTest, PostgresRoundTrip)
 {
-    QEL_REQUIRE_SERVER(ServerKind::Postgres, scratch);
+    QEL_REQUIRE_SERVER(Backend::Postgres, scratch);
     EXPECT_EQ(roundTrip(scratch->db()), QString::fromUtf8("Grüße"));
 }
 
 TEST(ServerSelfTest, MariaDbRoundTrip)
 {
-    QEL_REQUIRE_SERVER(ServerKind::MariaDb, scratch);
+    QEL_REQUIRE_SERVER(Backend::MariaDb, scratch);
     EXPECT_EQ(roundTrip(scratch->db()), QString::fromUtf8("Grüße"));
 }

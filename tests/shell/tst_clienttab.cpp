@@ -27,11 +27,11 @@ using namespace qeltest;
 
 namespace {
 
-class ClientTab : public PlatformDataMainTest {
+class ClientTab : public ScratchDbTest {
 protected:
     void SetUp() override
     {
-        PlatformDataMainTest::SetUp();
+        ScratchDbTest::SetUp();
         if (IsSkipped())
             return;
         QelCreateCaches();
@@ -46,7 +46,7 @@ protected:
         FMain.reset();
         CommandHistory.Clear();
         QelFreeCaches();
-        PlatformDataMainTest::TearDown();
+        ScratchDbTest::TearDown();
     }
     TQelClientTab *Open(const QString &ACommand = QString())
     {
@@ -66,7 +66,7 @@ protected:
     std::unique_ptr<TfrmMain> FMain;
 };
 
-QEL_INSTANTIATE_SQLITE_POSTGRES(ClientTab);
+QEL_ON_BACKENDS(ClientTab, Backend::Sqlite, Backend::Postgres);
 
 int InterNumber(const TQelClientTab *ATab)
 {

@@ -14,11 +14,11 @@ using namespace qeltest;
 
 namespace {
 
-class MenuLoad : public PlatformDataMainTest {
+class MenuLoad : public ScratchDbTest {
 protected:
     void SetUp() override
     {
-        PlatformDataMainTest::SetUp();
+        ScratchDbTest::SetUp();
         if (IsSkipped())
             return;
         QelCreateCaches();
@@ -29,7 +29,7 @@ protected:
     {
         FMenu.reset();
         QelFreeCaches();
-        PlatformDataMainTest::TearDown();
+        ScratchDbTest::TearDown();
     }
     // anna is in sales.north and dev; here also in sales.south.
     void Start(Generation AGen = Generation::qg303)
@@ -65,13 +65,12 @@ protected:
     std::unique_ptr<TQelMenu> FMenu;
 };
 
-QEL_INSTANTIATE_SQLITE_POSTGRES(MenuLoad);
+QEL_ON_BACKENDS(MenuLoad, Backend::Sqlite, Backend::Postgres);
 
 // qg303QM keeps its platform tables in the tessmar schema of PostgreSQL.
 class MenuLoadPostgres : public MenuLoad {
 };
-INSTANTIATE_TEST_SUITE_P(Db, MenuLoadPostgres, ::testing::Values(::qeltest::Dialect::Postgres),
-                         ::qeltest::dialectName);
+QEL_ON_BACKENDS(MenuLoadPostgres, Backend::Postgres);
 
 } // namespace
 

@@ -384,10 +384,10 @@ TEST_F(ClientStartUp, AFailingUserListIsShownWithItsStageAndTheStartUpGoesOn)
 
 TEST_F(ClientStartUp, ACorrectLoginOnPostgresStartsTheClientToo)
 {
-    QEL_REQUIRE_SERVER(ServerKind::Postgres, server);
-    createPlatformTables(*server, ServerKind::Postgres, Generation::qg303);
+    QEL_REQUIRE_SERVER(Backend::Postgres, server);
+    createPlatformTables(*server, Generation::qg303);
     PlatformUser anna{"U-ANNA", "anna", QelPasswordHash("geheim"), "aadler", "AA", {"user.staff"}};
-    server->exec(platformUserSql(Dialect::Postgres, Generation::qg303, anna));
+    server->exec(platformUserSql(Backend::Postgres, Generation::qg303, anna));
     const ServerDb &db = server->db();
     WriteSettings("[pgdb]\nName=PG\nuProviderName=PostgreSQL\nDriverName=postgres\nuServer=" +
                   db.host + ":" + QString::number(db.port) + "\nDatabase=" + db.database +
@@ -411,7 +411,7 @@ protected:
         ClientStartUp::SetUp();
         PlatformUser root{"U-ROOT", "root", QelPasswordHash("wurzel"), "root", "RO",
                           {"user.admin"}};
-        execSqlite(FDbFile, platformUserSql(Dialect::Sqlite, Generation::qg303, root));
+        execSqlite(FDbFile, platformUserSql(Backend::Sqlite, Generation::qg303, root));
         execSqlite(FDbFile, platformDevtextSql(Generation::qg303, "D-1", "_user_lookup",
                                                "select user_user_id ckey, login cvalue from "
                                                "user_user where login like :f order by login"));

@@ -23,7 +23,7 @@ void TClientFolderTest::SetUp()
     FDbFile = createSqliteFile(FDir->path(), "client.sqlite");
     createPlatformTables(FDbFile, Generation::qg303);
     PlatformUser anna{"U-ANNA", "anna", QelPasswordHash("geheim"), "aadler", "AA", AnnaGroups()};
-    execSqlite(FDbFile, platformUserSql(Dialect::Sqlite, Generation::qg303, anna));
+    execSqlite(FDbFile, platformUserSql(Backend::Sqlite, Generation::qg303, anna));
     WriteSettings("[testdb]\nName=Test DB\nuProviderName=SQLite\nDriverName=SQLite\n"
                   "Database=" + FDbFile + "\nQG=303\n");
     FLayer = std::make_unique<TQelDataLayer>();

@@ -1,15 +1,10 @@
-// This file contains what the shell's database tests share: the dialects
-// they run on (SQLite and PostgreSQL) and a few platform rows of the menu.
+// This file contains what the shell's database tests share besides their
+// fixture (uScratchDbTest.h): the log lines of the main window and a few
+// platform rows of the menu.
 #pragma once
 
-#include "uPlatformDataMain.h"
+#include "uScratchDbTest.h"
 #include "uQStringPrint.h"
-
-#define QEL_INSTANTIATE_SQLITE_POSTGRES(Fixture)                                         \
-    INSTANTIATE_TEST_SUITE_P(Db, Fixture,                                                \
-                             ::testing::Values(::qeltest::Dialect::Sqlite,               \
-                                               ::qeltest::Dialect::Postgres),            \
-                             ::qeltest::dialectName)
 
 class TfrmMain;
 

@@ -17,7 +17,7 @@ QString statusLiteral(Generation AGen, int AStatus)
     return textStatus(AGen) ? sqlLiteral(QString::number(AStatus)) : QString::number(AStatus);
 }
 
-// Column types of one dialect.
+// Column types of one backend.
 struct TTypes {
     QString Id;       // GUID texts
     QString Name;     // short texts
@@ -27,14 +27,14 @@ struct TTypes {
     QString Key;      // the list column "key" as an identifier
 };
 
-TTypes typesOf(Dialect ADialect)
+TTypes typesOf(Backend ABackend)
 {
-    switch (ADialect) {
-    case Dialect::Postgres:
+    switch (ABackend) {
+    case Backend::Postgres:
         return {"varchar(36)", "varchar(255)", "text", "timestamp", "integer", "\"key\""};
-    case Dialect::MariaDb:
+    case Backend::MariaDb:
         return {"varchar(36)", "varchar(255)", "mediumtext", "datetime", "integer", "`key`"};
-    case Dialect::Sqlite:
+    case Backend::Sqlite:
         break;
     }
     return {"varchar(36)", "varchar(255)", "text", "datetime", "integer", "\"key\""};
@@ -57,19 +57,6 @@ QString generationKey(Generation AGen)
     return "301";
 }
 
-QString driverName(Dialect ADialect)
-{
-    switch (ADialect) {
-    case Dialect::Sqlite:
-        return "sqlite";
-    case Dialect::Postgres:
-        return "postgres";
-    case Dialect::MariaDb:
-        return "mysql";
-    }
-    return "sqlite";
-}
-
 QString platformSchema(Generation AGen)
 {
     return AGen == Generation::qg303QM ? "tessmar." : QString();
@@ -82,11 +69,11 @@ QString sqlLiteral(const QString &AText)
     return '\'' + s + '\'';
 }
 
-QStringList platformTablesSql(Dialect ADialect, Generation AGen)
+QStringList platformTablesSql(Backend ABackend, Generation AGen)
 {
-    if (AGen == Generation::qg303QM && ADialect != Dialect::Postgres)
+    if (AGen == Generation::qg303QM && ABackend != Backend::Postgres)
         throw std::invalid_argument("qg303QM platform tables exist on PostgreSQL only");
-    const TTypes t = typesOf(ADialect);
+    const TTypes t = typesOf(ABackend);
     const QString sch = platformSchema(AGen);
     const QString status = textStatus(AGen) ? "varchar(1)" : t.Integer;
     const QString sort = AGen == Generation::qg301 ? "sort" : "csort";
@@ -176,20 +163,19 @@ QStringList platformTablesSql(Dialect ADialect, Generation AGen)
     sql << QString("create table sys_map_rect (user_user_id %1, cdefinition %2, cleft %3, "
                    "ctop %3, cright %3, cbottom %3, ahorzval %3, ahorzvp %3, avertval %3, "
                    "avertvp %3, stretch %4)")
-               .arg(t.Id, t.Name, ADialect == Dialect::Postgres ? "double precision" : "double",
+               .arg(t.Id, t.Name, ABackend == Backend::Postgres ? "double precision" : "double",
                     t.Integer);
     return sql;
 }
 
 void createPlatformTables(const QString &ASqliteFile, Generation AGen)
 {
-    execSqlite(ASqliteFile, platformTablesSql(Dialect::Sqlite, AGen));
+    execSqlite(ASqliteFile, platformTablesSql(Backend::Sqlite, AGen));
 }
 
-void createPlatformTables(const ScratchServerDb &AServer, ServerKind AKind, Generation AGen)
+void createPlatformTables(const ScratchServerDb &AServer, Generation AGen)
 {
-    AServer.exec(platformTablesSql(
-        AKind == ServerKind::Postgres ? Dialect::Postgres : Dialect::MariaDb, AGen));
+    AServer.exec(platformTablesSql(AServer.backend(), AGen));
 }
 
 QStringList platformGroupSql(Generation AGen, const QString &APath, int AStatus)
@@ -201,7 +187,7 @@ QStringList platformGroupSql(Generation AGen, const QString &APath, int AStatus)
                      statusLiteral(AGen, AStatus))};
 }
 
-QStringList platformUserSql(Dialect /*ADialect*/, Generation AGen, const PlatformUser &AUser)
+QStringList platformUserSql(Backend /*ABackend*/, Generation AGen, const PlatformUser &AUser)
 {
     const QString sch = platformSchema(AGen);
     QStringList sql;

@@ -29,22 +29,19 @@
 namespace qeltest {
 
 enum class Generation { qg301, qg302, qg303, qg303QM };
-enum class Dialect { Sqlite, Postgres, MariaDb };
 
 // The settings value of the generation ("301", "302", "303", "303qm").
 QString generationKey(Generation AGen);
-// The data module's DriverName of the dialect ("sqlite", "postgres", "mysql").
-QString driverName(Dialect ADialect);
 // "tessmar." under qg303QM for the tables that live there, else empty.
 QString platformSchema(Generation AGen);
 
 // The statements that create every platform table. Raises
 // std::invalid_argument for qg303QM on SQLite and MariaDB.
-QStringList platformTablesSql(Dialect ADialect, Generation AGen);
+QStringList platformTablesSql(Backend ABackend, Generation AGen);
 
 // Creates the platform tables on a SQLite file or a scratch server database.
 void createPlatformTables(const QString &ASqliteFile, Generation AGen);
-void createPlatformTables(const ScratchServerDb &AServer, ServerKind AKind, Generation AGen);
+void createPlatformTables(const ScratchServerDb &AServer, Generation AGen);
 
 // A single-quoted SQL literal with inner quotes doubled.
 QString sqlLiteral(const QString &AText);
@@ -60,7 +57,7 @@ struct PlatformUser {
 };
 // The user, every group of its paths (created when new, active) and the
 // memberships. Group ids are derived from the path ("g:" + path).
-QStringList platformUserSql(Dialect ADialect, Generation AGen, const PlatformUser &AUser);
+QStringList platformUserSql(Backend ABackend, Generation AGen, const PlatformUser &AUser);
 // A group without members (status 1 active, anything else inactive).
 QStringList platformGroupSql(Generation AGen, const QString &APath, int AStatus = 1);
 // A code item of the command table sys_commands.

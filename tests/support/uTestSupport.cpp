@@ -80,12 +80,14 @@ void execAll(QSqlDatabase &db, const QStringList &statements)
     }
 }
 
-std::optional<ServerDb> serverFromEnv(ServerKind kind)
+std::optional<ServerDb> serverFromEnv(Backend backend)
 {
-    const char *prefix = kind == ServerKind::Postgres ? "QEL_TEST_PG_" : "QEL_TEST_MY_";
+    if (backend == Backend::Sqlite)
+        return std::nullopt;
+    const char *prefix = backend == Backend::Postgres ? "QEL_TEST_PG_" : "QEL_TEST_MY_";
     auto var = [&](const char *key) { return qEnvironmentVariable((QByteArray(prefix) + key).constData()); };
     ServerDb s;
-    s.qtDriver = kind == ServerKind::Postgres ? "QPSQL" : "QMYSQL";
+    s.qtDriver = backend == Backend::Postgres ? "QPSQL" : "QMYSQL";
     s.host = var("HOST");
     if (s.host.isEmpty())
         return std::nullopt;
@@ -112,19 +114,70 @@ void execSqlite(const QString &file, const QStringList &statements)
                    [&](QSqlDatabase &db) { execAll(db, statements); });
 }
 
-bool serverConfigured(ServerKind kind)
+namespace {
+
+// The names of one backend, in the order of the enum.
+struct BackendNames {
+    const char *param;          // of an instantiation
+    const char *server;         // in messages
+    const char *provider;       // uProviderName of a settings section
+    const char *settingsDriver; // DriverName of a settings section
+    const char *driver;         // DriverName as the data module reports it
+};
+
+const BackendNames CBackendNames[] = {
+    {"Sqlite", "SQLite", "SQLite", "SQLite", "sqlite"},
+    {"Postgres", "PostgreSQL", "PostgreSQL", "Postgres", "postgres"},
+    {"MariaDb", "MariaDB", "MySQL", "MySQL", "mysql"},
+};
+
+const BackendNames &namesOf(Backend ABackend)
 {
-    return serverFromEnv(kind).has_value();
+    return CBackendNames[static_cast<int>(ABackend)];
 }
 
-const char *serverName(ServerKind kind)
+} // namespace
+
+std::string backendName(const ::testing::TestParamInfo<Backend> &AInfo)
 {
-    return kind == ServerKind::Postgres ? "PostgreSQL" : "MariaDB";
+    return namesOf(AInfo.param).param;
 }
 
-std::unique_ptr<ScratchServerDb> ScratchServerDb::create(ServerKind kind)
+void PrintTo(Backend ABackend, std::ostream *AOut)
 {
-    const auto admin = serverFromEnv(kind);
+    *AOut << backendName(::testing::TestParamInfo<Backend>(ABackend, 0));
+}
+
+bool serverConfigured(Backend backend)
+{
+    return serverFromEnv(backend).has_value();
+}
+
+const char *serverName(Backend ABackend)
+{
+    return namesOf(ABackend).server;
+}
+
+QString providerName(Backend ABackend)
+{
+    return QString::fromLatin1(namesOf(ABackend).provider);
+}
+
+QString settingsDriverName(Backend ABackend)
+{
+    return QString::fromLatin1(namesOf(ABackend).settingsDriver);
+}
+
+QString driverName(Backend ABackend)
+{
+    return QString::fromLatin1(namesOf(ABackend).driver);
+}
+
+std::unique_ptr<ScratchServerDb> ScratchServerDb::create(Backend backend)
+{
+    if (backend == Backend::Sqlite)
+        throw std::invalid_argument("SQLite has no test server: use createSqliteFile");
+    const auto admin = serverFromEnv(backend);
     if (!admin)
         return nullptr;
     ServerDb db = *admin;
@@ -132,11 +185,11 @@ std::unique_ptr<ScratchServerDb> ScratchServerDb::create(ServerKind kind)
     withConnection(admin->qtDriver, &*admin, admin->database, [&](QSqlDatabase &c) {
         execAll(c, {"CREATE DATABASE " + db.database});
     });
-    return std::unique_ptr<ScratchServerDb>(new ScratchServerDb(kind, *admin, db));
+    return std::unique_ptr<ScratchServerDb>(new ScratchServerDb(backend, *admin, db));
 }
 
-ScratchServerDb::ScratchServerDb(ServerKind kind, ServerDb admin, ServerDb db)
-    : FKind(kind), FAdmin(std::move(admin)), FDb(std::move(db))
+ScratchServerDb::ScratchServerDb(Backend backend, ServerDb admin, ServerDb db)
+    : FBackend(backend), FAdmin(std::move(admin)), FDb(std::move(db))
 {
 }
 
@@ -144,7 +197,7 @@ ScratchServerDb::~ScratchServerDb()
 {
     try {
         withConnection(FAdmin.qtDriver, &FAdmin, FAdmin.database, [&](QSqlDatabase &c) {
-            const QString force = FKind == ServerKind::Postgres ? " WITH (FORCE)" : "";
+            const QString force = FBackend == Backend::Postgres ? " WITH (FORCE)" : "";
             execAll(c, {"DROP DATABASE IF EXISTS " + FDb.database + force});
         });
     } catch (const std::exception &) {

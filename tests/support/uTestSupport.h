@@ -1,6 +1,7 @@
 // This file contains the helpers every test links: a temporary folder per
-// test, temporary SQLite files and fresh databases on the PostgreSQL and
-// MariaDB servers that the test command starts.
+// test, the database backends the tests run on, temporary SQLite files and
+// fresh databases on the PostgreSQL and MariaDB servers that the test command
+// starts.
 #pragma once
 
 #include <QString>
@@ -29,7 +30,23 @@ QString createSqliteFile(const QString &dir, const QString &name = "test.sqlite"
 // Runs the statements on a SQLite file (throws std::runtime_error on failure).
 void execSqlite(const QString &file, const QStringList &statements);
 
-enum class ServerKind { Postgres, MariaDb };
+// The databases the tests run on. Parameterised tests take one as their
+// parameter and are named after it ("Db/Queries.Name/Sqlite").
+enum class Backend { Sqlite, Postgres, MariaDb };
+
+// "Sqlite", "Postgres" or "MariaDb": the name of an instantiation.
+std::string backendName(const ::testing::TestParamInfo<Backend> &AInfo);
+void PrintTo(Backend ABackend, std::ostream *AOut);
+// "SQLite", "PostgreSQL" or "MariaDB", for messages.
+const char *serverName(Backend ABackend);
+// The uProviderName of the backend in a settings section ("SQLite",
+// "PostgreSQL", "MySQL").
+QString providerName(Backend ABackend);
+// The DriverName of the backend in a settings section ("SQLite", "Postgres",
+// "MySQL").
+QString settingsDriverName(Backend ABackend);
+// The DriverName the data module reports ("sqlite", "postgres", "mysql").
+QString driverName(Backend ABackend);
 
 // Connection data of a database on a test server.
 struct ServerDb {
@@ -42,18 +59,21 @@ struct ServerDb {
 };
 
 // A fresh database on a test server, dropped again when the object goes.
+// The scratch database of SQLite is a file: createSqliteFile.
 class ScratchServerDb {
 public:
     // Nothing when the server's variables are not set (outside CI only).
-    static std::unique_ptr<ScratchServerDb> create(ServerKind kind);
+    // std::invalid_argument for Backend::Sqlite, which has no server.
+    static std::unique_ptr<ScratchServerDb> create(Backend backend);
     ~ScratchServerDb();
+    Backend backend() const { return FBackend; }
     const ServerDb &db() const { return FDb; }
     // Runs statements on the scratch database (throws on failure).
     void exec(const QStringList &statements) const;
 
 private:
-    ScratchServerDb(ServerKind kind, ServerDb admin, ServerDb db);
-    ServerKind FKind;
+    ScratchServerDb(Backend backend, ServerDb admin, ServerDb db);
+    Backend FBackend;
     ServerDb FAdmin; // the base database of the test role
     ServerDb FDb;    // the scratch database
 };
@@ -62,19 +82,19 @@ private:
 // user table keeps it.
 QString passwordDigest(const QString &APassword);
 
-// True when the connection variables of the server are set.
-bool serverConfigured(ServerKind kind);
-const char *serverName(ServerKind kind);
+// True when the connection variables of the server are set; false for SQLite.
+bool serverConfigured(Backend backend);
 
 } // namespace qeltest
 
-// Declares `var` as a fresh scratch database of `kind`; skips the test outside
-// CI when the server is not configured and fails it inside CI.
-#define QEL_REQUIRE_SERVER(kind, var)                                              \
-    auto var = ::qeltest::ScratchServerDb::create(kind);                            \
-    if (!var) {                                                                     \
-        if (qEnvironmentVariable("CI") == "true")                                   \
-            FAIL() << ::qeltest::serverName(kind) << " test server not configured"; \
-        GTEST_SKIP() << ::qeltest::serverName(kind)                                 \
-                     << " test server not configured (run scripts/test.sh)";        \
+// Declares `var` as a fresh scratch database on the server of `backend`
+// (Postgres or MariaDb); skips the test outside CI when the server is not
+// configured and fails it inside CI.
+#define QEL_REQUIRE_SERVER(backend, var)                                                           \
+    auto var = ::qeltest::ScratchServerDb::create(backend);                                        \
+    if (!var) {                                                                                    \
+        if (qEnvironmentVariable("CI") == "true")                                                  \
+            FAIL() << ::qeltest::serverName(backend) << " test server not configured";             \
+        GTEST_SKIP() << ::qeltest::serverName(backend)                                             \
+                     << " test server not configured (run scripts/test.sh)";                       \
     }
