@@ -4,11 +4,12 @@
 // "nex" makes the failure a warning and the loop goes on.  The settings
 // files reach "$INI" through the data module.
 #include "dmMain.h"
-#include "uDataTestSupport.h"
+#include "uScratchDbTest.h"
 #include "uQslTestSupport.h"
 #include "uTestShell.h"
 
 using namespace qeldatatest;
+using namespace qeltest;
 
 namespace {
 
@@ -34,18 +35,17 @@ private:
     }
 };
 
-class RowTransactions : public DbTest {
+class RowTransactions : public ScratchDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        ScratchDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         CreateUserAnna();
         Exec({"create table tx (v varchar(20))"});
         const QString ini = WriteIni("[DB]\ndb_1=testdb\n" + SectionText("testdb", "QG=303"));
-        FDm = std::make_unique<TdataMain>(
-            TdataMain::TPlaces{FDir->path(), ini, FDir->path() + "/user"});
+        FDm = NewDataMain(ini);
         ASSERT_TRUE(FDm->Init());
         FQsl.Root->RegisterModule(QStringLiteral("tx"), std::make_unique<TInsertModule>());
         // The row command: insert the number, fail at 2 after the insert.
@@ -62,10 +62,9 @@ protected:
         return values.join(u',');
     }
     TTestShell FShell;
-    std::unique_ptr<TdataMain> FDm;
     qeltest::QslRoot FQsl;
 };
-QEL_ALL_BACKENDS(RowTransactions);
+QEL_ON_EVERY_BACKEND(RowTransactions);
 
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "uScratchDbTest.h"
 
 #include "uQelCrypt.h"
-#include "uQelShellServices.h"
+#include "uQelDataServices.h"
 
 namespace qeltest {
 
