@@ -7,6 +7,7 @@
 //     and an insert per row, one transaction) as bare prepared QSqlQuerys.
 // Prints the rows per second of each and their ratios; the goal is a ratio
 // of at most 1.5 for each.
+#include "uBenchServer.h"
 #include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
@@ -192,27 +193,6 @@ void Bench(const char *ALabel, const QString &ASection, QSqlDatabase &ADb, const
                 ALabel, CRows / bareOut, CRows / moduleOut, moduleOut / bareOut);
     std::printf("%-10s import: bare %9.0f rows/s   #sql_importtables %9.0f rows/s   ratio %.2f\n",
                 ALabel, CRows / bareIn, CRows / moduleIn, moduleIn / bareIn);
-}
-
-bool AdminExec(const QString &ASql)
-{
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench admin");
-        db.setHostName(qEnvironmentVariable("QEL_TEST_PG_HOST"));
-        db.setPort(qEnvironmentVariable("QEL_TEST_PG_PORT").toInt());
-        db.setDatabaseName(qEnvironmentVariable("QEL_TEST_PG_DB"));
-        db.setUserName(qEnvironmentVariable("QEL_TEST_PG_USER"));
-        db.setPassword(qEnvironmentVariable("QEL_TEST_PG_PASSWORD"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(ASql);
-            if (!ok)
-                std::fprintf(stderr, "%s: %s\n", qPrintable(ASql), qPrintable(q.lastError().text()));
-        }
-    }
-    QSqlDatabase::removeDatabase("bench admin");
-    return ok;
 }
 
 } // namespace

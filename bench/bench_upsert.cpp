@@ -3,6 +3,7 @@
 // written by a bare prepared QSqlQuery, on SQLite and on PostgreSQL (when the
 // test server's variables are set). Prints the rows per second of both and
 // their ratio; the goal is a ratio of at most 1.5.
+#include "uBenchServer.h"
 #include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
@@ -134,28 +135,6 @@ void Run(const char *ALabel, TdataMain &ADm)
     }
     std::printf("%-10s bare prepared insert %9.0f rows/s   UpsertIni %9.0f rows/s   ratio %.2f\n",
                 ALabel, CRows / bare, CRows / upsert, upsert / bare);
-}
-
-// Runs a statement on the test server's own database.
-bool AdminExec(const QString &ASql)
-{
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench admin");
-        db.setHostName(qEnvironmentVariable("QEL_TEST_PG_HOST"));
-        db.setPort(qEnvironmentVariable("QEL_TEST_PG_PORT").toInt());
-        db.setDatabaseName(qEnvironmentVariable("QEL_TEST_PG_DB"));
-        db.setUserName(qEnvironmentVariable("QEL_TEST_PG_USER"));
-        db.setPassword(qEnvironmentVariable("QEL_TEST_PG_PASSWORD"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(ASql);
-            if (!ok)
-                std::fprintf(stderr, "%s: %s\n", qPrintable(ASql), qPrintable(q.lastError().text()));
-        }
-    }
-    QSqlDatabase::removeDatabase("bench admin");
-    return ok;
 }
 
 } // namespace
