@@ -29,6 +29,19 @@ auto KeepLine(QString &AWord, QString &AParams)
     });
 }
 
+// ATarget becomes AText (lower-cased with ALower) in its own buffer when
+// that is not shared and large enough, so a line costs no allocation.
+void AssignText(QString &ATarget, QStringView AText, bool ALower)
+{
+    if (ATarget.isDetached() && ATarget.capacity() >= AText.size())
+        ATarget.resize(AText.size());
+    else
+        ATarget = QString(AText.size(), Qt::Uninitialized);
+    QChar *out = ATarget.data();
+    for (const QChar c : AText)
+        *out++ = ALower ? c.toLower() : c;
+}
+
 } // namespace
 
 TQelCustomInterpreter::TQelCustomInterpreter() = default;
@@ -124,13 +137,20 @@ void TQelCustomInterpreter::interpret()
 
     const QStringList LCode = FCode;
     const qsizetype LCount = LCode.size();
+    QString LTrimmed; // the buffer of the lines that need trimming
     for (qsizetype I = 0; I < LCount; ++I) {
-        const QString LLine = QelTrim(LCode.at(I));
+        const QString &LRaw = LCode.at(I);
+        const QStringView LView = QelTrimmed(LRaw);
         if (LRun.Break) {
             LRun.Break = false;
             break;
         }
-        InterpretCodeLine(LLine);
+        if (LView.size() == LRaw.size()) {
+            InterpretCodeLine(LRaw);
+        } else {
+            AssignText(LTrimmed, LView, false);
+            InterpretCodeLine(LTrimmed);
+        }
     }
 }
 
@@ -175,21 +195,22 @@ void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
         FLineF = QelTrim(LLine);
         FLineP.clear();
     } else {
-        FLineF = QelTrim(QelLower(LLine.left(LBlank)));
-        FLineP = LLine.mid(LBlank + 1);
+        AssignText(FLineF, QelTrimmed(QStringView(LLine).left(LBlank)), true);
+        AssignText(FLineP, QStringView(LLine).mid(LBlank + 1), false);
     }
     PerformanceLog(FLineF);
     if (FLineF.isEmpty())
         return;
 
-    if (QelRunCoreWord(*this, FLineF))
-        return;
-    // The modules may change while a line runs (never in practice); walk a copy.
-    const std::vector<TQelInterpreterCustomModule *> LModules = LRoot.Modules();
-    for (TQelInterpreterCustomModule *LModule : LModules)
-        if (LModule->InterpretLine(this))
-            return;
-    LRoot.DoLog(QStringLiteral("W"), QStringLiteral("unknown procedure: ") + FLineF);
+    // One look-up in the root's table, which keeps the dispatch order: the
+    // core words, then the modules in list order.
+    const TQelInterpreter::TWordTarget LTarget = LRoot.WordTarget(FLineF);
+    if (LTarget.Core)
+        LTarget.Core(*this, LTarget.Index);
+    else if (LTarget.Module)
+        LTarget.Module->RunWord(this, *LTarget.Entry, LTarget.Index);
+    else
+        LRoot.DoLog(QStringLiteral("W"), QStringLiteral("unknown procedure: ") + FLineF);
 }
 
 void TQelCustomInterpreter::ExecutionBreak() { CurrentRun().Break = true; }
@@ -235,9 +256,14 @@ QString TQelCustomInterpreter::GetValues(int Index) const
 
 void TQelCustomInterpreter::SetValues(int Index, const QString &Value)
 {
+    ValueForChange(Index) = Value;
+}
+
+QString &TQelCustomInterpreter::ValueForChange(int Index)
+{
     if (Index < 0)
         throw EQelError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    FValues[Index] = Value;
+    return FValues[Index];
 }
 
 QStringList TQelCustomInterpreter::Values() const

@@ -58,7 +58,61 @@ void TQelInterpreter::RegisterModule(const QString &AName,
     FModuleNames.insert(LLow, AName);
     FModules.insert(FModules.begin() + LLow, LModule);
     FModuleStore.push_back(std::move(AModule));
+    ForgetDispatchTables();
     LModule->RegisterModule(this);
+}
+
+void TQelInterpreter::ForgetDispatchTables()
+{
+    FWordTargets.clear();
+    FFunctionTargets.clear();
+}
+
+TQelInterpreter::TWordTarget TQelInterpreter::WordTarget(const QString &AWord)
+{
+    const auto found = FWordTargets.constFind(AWord);
+    if (found != FWordTargets.constEnd())
+        return *found;
+    TWordTarget target;
+    target.Core = QelFindCoreWord(AWord, target.Index);
+    if (!target.Core) {
+        for (TQelInterpreterCustomModule *module : FModules) {
+            int index = 0;
+            if (const TWordEntry *entry = module->FindWord(AWord, index)) {
+                target.Module = module;
+                target.Entry = entry;
+                target.Index = index;
+                break;
+            }
+        }
+    }
+    if (FWordTargets.size() >= MaxDispatchEntries)
+        FWordTargets.clear();
+    FWordTargets.insert(AWord, target);
+    return target;
+}
+
+TQelInterpreter::TFunctionTarget
+TQelInterpreter::FunctionTarget(const QString &AName, TCoreFunction (*ACoreLookup)(const QString &))
+{
+    const auto found = FFunctionTargets.constFind(AName);
+    if (found != FFunctionTargets.constEnd())
+        return *found;
+    TFunctionTarget target;
+    target.Name = QelUpper(AName);
+    target.Core = ACoreLookup(target.Name);
+    if (!target.Core) {
+        for (TQelInterpreterCustomModule *module : FModules) {
+            if (const TFunctionEntry *entry = module->FindFunction(target.Name)) {
+                target.Entry = entry;
+                break;
+            }
+        }
+    }
+    if (FFunctionTargets.size() >= MaxDispatchEntries)
+        FFunctionTargets.clear();
+    FFunctionTargets.insert(AName, target);
+    return target;
 }
 
 TQelInterpreterCustomModule *TQelInterpreter::GetModule(const QString &AName) const
