@@ -10,6 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssh-dev libzint-dev libxlsxwriter-dev libminizip-dev
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   postgresql mariadb-server xvfb xauth poppler-utils sqlite3 libsqlite3-dev python3 xdotool imagemagick
+  tcl8.6
 )
 
 missing=()
