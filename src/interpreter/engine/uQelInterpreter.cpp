@@ -10,6 +10,20 @@
 
 #include <QTimer>
 
+namespace {
+
+// Enters AValue under AKey; a table that holds MaxDispatchEntries starts anew.
+template <class TValue>
+TValue Remember(QHash<QString, TValue> &ATable, const QString &AKey, const TValue &AValue)
+{
+    if (ATable.size() >= TQelInterpreter::MaxDispatchEntries)
+        ATable.clear();
+    ATable.insert(AKey, AValue);
+    return AValue;
+}
+
+} // namespace
+
 TQelInterpreter::TQelInterpreter(TQelInterType AInterType)
     : FInterType(AInterType), FTimer(std::make_unique<QTimer>())
 {
@@ -86,10 +100,7 @@ TQelInterpreter::TWordTarget TQelInterpreter::WordTarget(const QString &AWord)
             }
         }
     }
-    if (FWordTargets.size() >= MaxDispatchEntries)
-        FWordTargets.clear();
-    FWordTargets.insert(AWord, target);
-    return target;
+    return Remember(FWordTargets, AWord, target);
 }
 
 TQelInterpreter::TFunctionTarget
@@ -109,10 +120,7 @@ TQelInterpreter::FunctionTarget(const QString &AName, TCoreFunction (*ACoreLooku
             }
         }
     }
-    if (FFunctionTargets.size() >= MaxDispatchEntries)
-        FFunctionTargets.clear();
-    FFunctionTargets.insert(AName, target);
-    return target;
+    return Remember(FFunctionTargets, AName, target);
 }
 
 TQelInterpreterCustomModule *TQelInterpreter::GetModule(const QString &AName) const

@@ -141,6 +141,9 @@ public:
 
     // Depth of nested runs of this root (levels included); deeper runs raise.
     static constexpr int MaxRunDepth = 200;
+    // Entries of a dispatch table: words and names are few; a script that
+    // makes up new ones without end (computed indexes) only refills them.
+    static constexpr qsizetype MaxDispatchEntries = 8192;
     int RunDepth() const { return FRunDepth; }
 
 private:
@@ -166,9 +169,6 @@ private:
     };
     TWordTarget WordTarget(const QString &AWord);
     TFunctionTarget FunctionTarget(const QString &AName, TCoreFunction (*ACoreLookup)(const QString &));
-    // Words and names differ in few places; a script that makes up new
-    // ones without end (numbered words with computed indexes) only refills.
-    static constexpr qsizetype MaxDispatchEntries = 8192;
     QHash<QString, TWordTarget> FWordTargets;
     QHash<QString, TFunctionTarget> FFunctionTargets;
 

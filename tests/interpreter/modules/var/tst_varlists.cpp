@@ -80,30 +80,25 @@ TEST(VarLists, SortKeepsTheGermanOrder)
         "ähnlich", "Ahnen", "b1",  "B10",   "b2",    "ß",        "ss",       "Éclair", "eclair",
         "",       " leer", "Zoo",  "zoo",   "Ärger", "arg",      "Mädchen",  "Made",  "Möbel",
     };
-    TQelStringList list;
-    for (const QString &word : words)
-        list.Add(word);
-    list.Sort();
-    QStringList expected = words;
-    std::stable_sort(expected.begin(), expected.end(), [](const QString &A, const QString &B) {
-        return QelCompareText(A, B) < 0;
-    });
-    EXPECT_EQ(list.Lines(), expected);
+    // The list's sort against a sort that asks the comparison each time.
+    const auto sorted = [](const QStringList &ALines) {
+        TQelStringList list;
+        for (const QString &line : ALines)
+            list.Add(line);
+        list.Sort();
+        QStringList expected = ALines;
+        std::stable_sort(expected.begin(), expected.end(), [](const QString &A, const QString &B) {
+            return QelCompareText(A, B) < 0;
+        });
+        EXPECT_EQ(list.Lines(), expected);
+        return list.Lines();
+    };
     // Lines of ASCII letters only take a shorter way to the same order.
     const QStringList letters = {"zahl", "Apfel", "apfel", "b", "B", "ab", "abc", "Ab", "ABC",
                                  "Zoo",  "zoo",   "a",     "Z", "y", "Ufer", "ufer", "u"};
-    TQelStringList letterList;
-    for (const QString &word : letters)
-        letterList.Add(word);
-    letterList.Sort();
-    QStringList letterOrder = letters;
-    std::stable_sort(letterOrder.begin(), letterOrder.end(), [](const QString &A, const QString &B) {
-        return QelCompareText(A, B) < 0;
-    });
-    EXPECT_EQ(letterList.Lines(), letterOrder);
-    EXPECT_EQ(letterOrder, (QStringList{"a", "ab", "Ab", "abc", "ABC", "Apfel", "apfel", "b", "B",
+    EXPECT_EQ(sorted(letters), (QStringList{"a", "ab", "Ab", "abc", "ABC", "Apfel", "apfel", "b", "B",
                                         "u", "Ufer", "ufer", "y", "Z", "zahl", "Zoo", "zoo"}));
-    EXPECT_EQ(list.Lines(),
+    EXPECT_EQ(sorted(words),
               (QStringList{"",        " leer",   "10 Äpfel", "2 Birnen", "Ahnen",   "ähnlich",
                            "apfel",   "Apfel",   "Äpfel",    "arg",      "Ärger",   "b1",
                            "B10",     "b2",      "eclair",   "Éclair",   "Mädchen", "Made",
