@@ -2,7 +2,8 @@
 // iterating the same query with a bare QSqlQuery: 100,000 rows of 6 columns
 // from SQLite and from PostgreSQL (when the test server's variables are
 // set). Prints the rows per second of both and their ratio; the goal is a
-// ratio of at most 1.5.
+// ratio of at most 1.5. Also prints the heap bytes a materialised dataset
+// holds per row (glibc's allocation count before and after opening it).
 #include "uRegisterLayers.h"
 #include "uQelDbCon.h"
 
@@ -13,6 +14,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -79,6 +81,23 @@ double DatasetSeconds(TQelDbCon &ACon)
     return t.nsecsElapsed() / 1e9;
 }
 
+// Heap bytes in use (the main arena and the blocks mapped on their own).
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+double BytesPerRow(TQelDbCon &ACon)
+{
+    auto q = ACon.GetQuery("bench select");
+    q->SetSql(SelectText());
+    const std::size_t before = HeapInUse();
+    TQelDatasetPtr ds = q->Open();
+    const std::size_t after = HeapInUse();
+    return after > before ? double(after - before) / ds->RecordCount() : 0.0;
+}
+
 void Run(const char *ALabel, TQelDbCon &ACon)
 {
     double bare = 1e9, own = 1e9;
@@ -88,6 +107,7 @@ void Run(const char *ALabel, TQelDbCon &ACon)
     }
     std::printf("%-10s bare QSqlQuery %10.0f rows/s   dataset %10.0f rows/s   ratio %.2f\n",
                 ALabel, CRows / bare, CRows / own, own / bare);
+    std::printf("%-10s dataset holds %.0f bytes per row of 6 columns\n", ALabel, BytesPerRow(ACon));
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // and every parameter goes through.
 #include "uQelValues.h"
 
+#include <QLocale>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <charconv>
 
 static void BM_StrToIntDef(benchmark::State &AState)
 {
@@ -35,6 +38,27 @@ static void BM_FormatFloat(benchmark::State &AState)
         benchmark::DoNotOptimize(FormatFloat(pattern, 1234567.891));
 }
 BENCHMARK(BM_FormatFloat);
+
+// The references: the shortest exact text of the library, made a QString
+// with the decimal comma, and Qt's own formatting with grouping.
+static void BM_ToCharsWithComma(benchmark::State &AState)
+{
+    for (auto _ : AState) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, 1234.5678).ptr;
+        std::replace(text, end, '.', ',');
+        benchmark::DoNotOptimize(QString::fromLatin1(text, end - text));
+    }
+}
+BENCHMARK(BM_ToCharsWithComma);
+
+static void BM_QLocaleToString(benchmark::State &AState)
+{
+    const QLocale locale(QLocale::German, QLocale::Germany);
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(locale.toString(1234567.891, 'f', 2));
+}
+BENCHMARK(BM_QLocaleToString);
 
 static void BM_TryStrToDateTime(benchmark::State &AState)
 {

@@ -11,6 +11,7 @@ PACKAGES=(
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   postgresql mariadb-server xvfb xauth poppler-utils sqlite3 libsqlite3-dev python3 xdotool imagemagick
   python3-openpyxl
+  tcl8.6
 )
 
 missing=()

@@ -69,13 +69,13 @@ bool TQelCustomInterpreter::ParseComparison(const QString &AText)
         const qsizetype LPos = AText.indexOf(LText);
         if (LPos < 0)
             continue;
-        const QString LLeft = QelTrim(AText.left(LPos));
-        const QString LRight = QelTrim(AText.mid(LPos + LText.size()));
+        const QStringView LLeft = QelTrimmed(QStringView(AText).left(LPos));
+        const QStringView LRight = QelTrimmed(QStringView(AText).mid(LPos + LText.size()));
         switch (LOperator.Kind) {
-        case cmEqualText: return QelSameText(LLeft, LRight);
+        case cmEqualText: return LLeft.compare(LRight, Qt::CaseInsensitive) == 0;
         case cmDiffer: return LLeft != LRight;
         case cmEqual: return LLeft == LRight;
-        default: return CompareNumbers(LLeft, LRight, LOperator.Kind);
+        default: return CompareNumbers(LLeft.toString(), LRight.toString(), LOperator.Kind);
         }
     }
     return IsTruthValue(QelTrim(AText));
@@ -132,10 +132,9 @@ int TQelCustomInterpreter::FindBoolOperator(const QString &AStmnt, int &ALength,
 bool TQelCustomInterpreter::ParseBoolAt(QStringView AStmnt, int ADepth)
 {
     // The chain "a OP b OP c" is walked as a loop over the right-hand sides
-    // (each a statement of its own), with the operators searched in one
-    // upper-cased copy so that a long chain stays linear.
+    // (each a statement of its own), with the operators searched without
+    // regard to case from the last one on, so that a long chain stays linear.
     QString LStmnt = ResolveParentheses(AStmnt, ADepth);
-    QString LUpper = QelUpper(LStmnt);
     qint64 LBudget = KResolveBudget;
     qsizetype LOffset = 0;
     qsizetype LNextOr = -2; // -2: not searched yet from LOffset on
@@ -144,9 +143,9 @@ bool TQelCustomInterpreter::ParseBoolAt(QStringView AStmnt, int ADepth)
     qsizetype LLastClose = LStmnt.lastIndexOf(u')');
     for (;;) {
         if (LNextOr != -1 && LNextOr < LOffset)
-            LNextOr = LUpper.indexOf(QLatin1String(" OR "), LOffset);
+            LNextOr = LStmnt.indexOf(QLatin1String(" OR "), LOffset, Qt::CaseInsensitive);
         if (LNextAnd != -1 && LNextAnd < LOffset)
-            LNextAnd = LUpper.indexOf(QLatin1String(" AND "), LOffset);
+            LNextAnd = LStmnt.indexOf(QLatin1String(" AND "), LOffset, Qt::CaseInsensitive);
         if (LNextOr < 0 && LNextAnd < 0)
             return ParseComparison(LStmnt.mid(LOffset));
         const bool LIsOr = LNextAnd < 0 || (LNextOr >= 0 && LNextOr < LNextAnd);
@@ -167,7 +166,6 @@ bool TQelCustomInterpreter::ParseBoolAt(QStringView AStmnt, int ADepth)
             const QString LResolved = ResolveParentheses(LRest, ADepth);
             if (LResolved != LRest) {
                 LStmnt = LResolved;
-                LUpper = QelUpper(LStmnt);
                 LOffset = 0;
                 LNextOr = -2;
                 LNextAnd = -2;

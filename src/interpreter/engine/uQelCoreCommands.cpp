@@ -80,7 +80,7 @@ const TQelCoreWordIndex &CoreWordIndex()
 
 } // namespace
 
-bool QelRunCoreWord(TQelCustomInterpreter &AInter, const QString &AWord)
+TQelCoreWordHandler QelFindCoreWord(const QString &AWord, int &AIndex)
 {
     const TQelCoreWordIndex &words = CoreWordIndex();
     const TQelCoreWordRow *row = words.Exact.value(AWord, nullptr);
@@ -97,8 +97,18 @@ bool QelRunCoreWord(TQelCustomInterpreter &AInter, const QString &AWord)
         }
     }
     if (!row)
+        return nullptr;
+    AIndex = wordIndex;
+    return row->Handler;
+}
+
+bool QelRunCoreWord(TQelCustomInterpreter &AInter, const QString &AWord)
+{
+    int index = 0;
+    const TQelCoreWordHandler handler = QelFindCoreWord(AWord, index);
+    if (!handler)
         return false;
-    row->Handler(AInter, wordIndex);
+    handler(AInter, index);
     return true;
 }
 
@@ -178,7 +188,7 @@ void TQelCoreCommands::CmdValAdd(TQelCustomInterpreter &AInter)
     const QString P = Line(AInter);
     const QString Operand = AInter.FindParamStringReplaced(P, QStringLiteral("z"), QString());
     const QString Kind = QelLower(AInter.FindParamStringReplaced(P, QStringLiteral("y"), QString()));
-    AInter.SetValues(Index, QelAddByKind(AInter.GetValues(Index), Operand, Kind, false));
+    QelAddByKindTo(AInter.ValueForChange(Index), Operand, Kind, false);
 }
 
 void TQelCoreCommands::ClearValues(TQelCustomInterpreter &AInter)

@@ -30,6 +30,12 @@ class TQelCustomInterpreter;
 // for any other word.
 bool QelRunCoreWord(TQelCustomInterpreter &AInter, const QString &AWord);
 
+// The handler of a core word; AIndex is the index of a numbered word.
+using TQelCoreWordHandler = void (*)(TQelCustomInterpreter &AInter, int AIndex);
+// The handler of the core word AWord, AIndex (OUT) its index; nullptr for
+// any other word.
+TQelCoreWordHandler QelFindCoreWord(const QString &AWord, int &AIndex);
+
 // The core words in table order, with their synopses.
 const QList<TQelTableEntry> &QelCoreWordEntries();
 

@@ -31,6 +31,19 @@ auto KeepLine(QString &AWord, QString &AParams)
     });
 }
 
+// ATarget becomes AText (lower-cased with ALower) in its own buffer when
+// that is not shared and large enough, so a line costs no allocation.
+void AssignText(QString &ATarget, QStringView AText, bool ALower)
+{
+    if (ATarget.isDetached() && ATarget.capacity() >= AText.size())
+        ATarget.resize(AText.size());
+    else
+        ATarget = QString(AText.size(), Qt::Uninitialized);
+    QChar *out = ATarget.data();
+    for (const QChar c : AText)
+        *out++ = ALower ? c.toLower() : c;
+}
+
 } // namespace
 
 TQelCustomInterpreter::TQelCustomInterpreter() = default;
@@ -125,13 +138,20 @@ void TQelCustomInterpreter::interpret()
 
     const QStringList code = FCode;
     const qsizetype count = code.size();
+    QString trimmed; // the buffer of the lines that need trimming
     for (qsizetype i = 0; i < count; ++i) {
-        const QString line = QelTrim(code.at(i));
+        const QString &raw = code.at(i);
+        const QStringView view = QelTrimmed(raw);
         if (run.Break) {
             run.Break = false;
             break;
         }
-        InterpretCodeLine(line);
+        if (view.size() == raw.size()) {
+            InterpretCodeLine(raw);
+        } else {
+            AssignText(trimmed, view, false);
+            InterpretCodeLine(trimmed);
+        }
     }
 }
 
@@ -193,21 +213,22 @@ void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
         FLineF = QelTrim(line);
         FLineP.clear();
     } else {
-        FLineF = QelTrim(QelLower(line.left(blank)));
-        FLineP = line.mid(blank + 1);
+        AssignText(FLineF, QelTrimmed(QStringView(line).left(blank)), true);
+        AssignText(FLineP, QStringView(line).mid(blank + 1), false);
     }
     PerformanceLog(FLineF);
     if (FLineF.isEmpty())
         return;
 
-    if (QelRunCoreWord(*this, FLineF))
-        return;
-    // The modules may change while a line runs (never in practice); walk a copy.
-    const std::vector<TQelInterpreterCustomModule *> modules = root.Modules();
-    for (TQelInterpreterCustomModule *module : modules)
-        if (module->InterpretLine(this))
-            return;
-    root.DoLog(QStringLiteral("W"), QStringLiteral("unknown procedure: ") + FLineF);
+    // One look-up in the root's table, which keeps the dispatch order: the
+    // core words, then the modules in list order.
+    const TQelInterpreter::TWordTarget target = root.WordTarget(FLineF);
+    if (target.Core)
+        target.Core(*this, target.Index);
+    else if (target.Module)
+        target.Module->RunWord(this, *target.Entry, target.Index);
+    else
+        root.DoLog(QStringLiteral("W"), QStringLiteral("unknown procedure: ") + FLineF);
 }
 
 void TQelCustomInterpreter::ExecutionBreak() { CurrentRun().Break = true; }
@@ -253,9 +274,14 @@ QString TQelCustomInterpreter::GetValues(int Index) const
 
 void TQelCustomInterpreter::SetValues(int Index, const QString &Value)
 {
+    ValueForChange(Index) = Value;
+}
+
+QString &TQelCustomInterpreter::ValueForChange(int Index)
+{
     if (Index < 0)
         throw EQelError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    FValues[Index] = Value;
+    return FValues[Index];
 }
 
 QStringList TQelCustomInterpreter::Values() const

@@ -110,6 +110,8 @@ public:
     QString GetValues(int Index) const;
     // Grows the list with empty values up to Index; a negative Index is an error.
     void SetValues(int Index, const QString &Value);
+    // Value Index (0 or more) for changing in place; created empty.
+    QString &ValueForChange(int Index);
     void ClearValues();
     // Stores AValue where the line parameter AName (replaced) says: an integer
     // of 0 or more is a positional value, another non-empty text a variable.

@@ -121,6 +121,11 @@ const QHash<QString, TCoreFunction> &CoreFunctions()
     return LTable;
 }
 
+TCoreFunction CoreFunction(const QString &AName)
+{
+    return CoreFunctions().value(AName, nullptr);
+}
+
 // One level of the replacement as the depth check follows it: its state,
 // and for the parameter being read whether it holds a "$" and whether a
 // call in it, once replaced, would go too deep.
@@ -140,6 +145,9 @@ struct TLevelScan {
 // than "$", "(", ")" and "," change no level.
 bool NestsTooDeep(QStringView AText)
 {
+    // Each level deeper needs a "$" of its own.
+    if (AText.count(u'$') <= KMaxFunctionDepth)
+        return false;
     std::vector<TLevelScan> levels(1);
     for (const QChar c : AText) {
         if (c != u'$' && c != u'(' && c != u')' && c != u',')
@@ -231,8 +239,10 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(QStringView AText, int ADepth)
     if (ADepth == 0)
         LResult.reserve(AText.size());
     QString LName;
+    qsizetype LNameStart = 0; // the "$" of the call being read
     qsizetype LParamStart = 0;
     qsizetype LPos = 0;
+    qsizetype LTextStart = 0; // the plain text not yet in LResult starts here
     QStringList LParams;
     const auto LFinishParam = [&] {
         const QStringView LParam = AText.mid(LParamStart, LPos - LParamStart);
@@ -246,19 +256,17 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(QStringView AText, int ADepth)
         switch (LState) {
         case sText:
             if (LChar == u'$') {
-                LName = QStringLiteral("$");
+                LResult += AText.mid(LTextStart, LPos - LTextStart);
+                LNameStart = LPos;
                 LState = sName;
-            } else {
-                LResult += LChar;
             }
             break;
         case sName:
             if (LChar == u'(') {
+                LName = AText.mid(LNameStart, LPos - LNameStart).toString();
                 LState = sParams;
                 LDepth = 1;
                 LParamStart = LPos + 1;
-            } else {
-                LName += LChar;
             }
             break;
         case sParams:
@@ -270,6 +278,7 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(QStringView AText, int ADepth)
                 LName.clear();
                 LParams.clear();
                 LState = sText;
+                LTextStart = LPos + 1;
             } else if (LChar == u',' && LDepth == 1) {
                 LFinishParam();
             }
@@ -277,33 +286,33 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(QStringView AText, int ADepth)
         }
     }
     // An unfinished call is dropped; a lone "$CELL$" reference passes.
+    if (LState == sText)
+        LResult += AText.mid(LTextStart);
+    if (LState == sName)
+        LName = AText.mid(LNameStart).toString();
     if (LState != sText && LResult.isEmpty() && LName.contains(QLatin1String("$CELL$")))
         LResult = LName;
 
     TQelInterpreter &LRoot = *FInter;
-    if (LResult != AText && LRoot.FUntracedDepth == 0 && LRoot.DebugLogWanted())
+    if (LRoot.DebugLogWanted() && LRoot.FUntracedDepth == 0 && LResult != AText)
         LRoot.DebugLog(AText.toString() + QStringLiteral("     -----     ") + LResult);
     return LResult;
 }
 
 QString TQelCustomInterpreter::ReplaceFunction(const QString &ACommand, const QStringList &AParams)
 {
-    const QString LName = QelUpper(ACommand);
-    if (const TCoreFunction LCore = CoreFunctions().value(LName, nullptr))
-        return LCore(*this, LName, AParams);
-
     TQelInterpreter &LRoot = *FInter;
-    const std::vector<TQelInterpreterCustomModule *> LModules = LRoot.Modules();
-    for (TQelInterpreterCustomModule *LModule : LModules) {
-        if (LRoot.FRestrictedDepth > 0 && LModule->FunctionIsUnsafe(LName)) {
-            LRoot.DoLog(QStringLiteral("W"),
-                        QStringLiteral("function not run in a text from data: ") + LName);
-            return ACommand + u'(' + AParams.join(u',') + u')';
-        }
-        QString LResult;
-        if (LModule->ReplaceFunction(LName, AParams, LResult))
-            return LResult;
+    const TQelInterpreter::TFunctionTarget LTarget = LRoot.FunctionTarget(ACommand, &CoreFunction);
+    if (LTarget.Core)
+        return LTarget.Core(*this, LTarget.Name, AParams);
+    if (!LTarget.Entry) {
+        LRoot.DoLog(QStringLiteral("W"), QStringLiteral("unknown function: ") + LTarget.Name);
+        return QString();
     }
-    LRoot.DoLog(QStringLiteral("W"), QStringLiteral("unknown function: ") + LName);
-    return QString();
+    if (LRoot.FRestrictedDepth > 0 && (LTarget.Entry->Flags & qffUnsafe)) {
+        LRoot.DoLog(QStringLiteral("W"),
+                    QStringLiteral("function not run in a text from data: ") + LTarget.Name);
+        return ACommand + u'(' + AParams.join(u',') + u')';
+    }
+    return LTarget.Entry->Handler(LTarget.Name, AParams);
 }

@@ -10,6 +10,20 @@
 
 #include <QTimer>
 
+namespace {
+
+// Enters AValue under AKey; a table that holds MaxDispatchEntries starts anew.
+template <class TValue>
+TValue Remember(QHash<QString, TValue> &ATable, const QString &AKey, const TValue &AValue)
+{
+    if (ATable.size() >= TQelInterpreter::MaxDispatchEntries)
+        ATable.clear();
+    ATable.insert(AKey, AValue);
+    return AValue;
+}
+
+} // namespace
+
 TQelInterpreter::TQelInterpreter(TQelInterType AInterType)
     : FInterType(AInterType), FTimer(std::make_unique<QTimer>())
 {
@@ -58,7 +72,55 @@ void TQelInterpreter::RegisterModule(const QString &AName,
     FModuleNames.insert(LLow, AName);
     FModules.insert(FModules.begin() + LLow, LModule);
     FModuleStore.push_back(std::move(AModule));
+    ForgetDispatchTables();
     LModule->RegisterModule(this);
+}
+
+void TQelInterpreter::ForgetDispatchTables()
+{
+    FWordTargets.clear();
+    FFunctionTargets.clear();
+}
+
+TQelInterpreter::TWordTarget TQelInterpreter::WordTarget(const QString &AWord)
+{
+    const auto found = FWordTargets.constFind(AWord);
+    if (found != FWordTargets.constEnd())
+        return *found;
+    TWordTarget target;
+    target.Core = QelFindCoreWord(AWord, target.Index);
+    if (!target.Core) {
+        for (TQelInterpreterCustomModule *module : FModules) {
+            int index = 0;
+            if (const TWordEntry *entry = module->FindWord(AWord, index)) {
+                target.Module = module;
+                target.Entry = entry;
+                target.Index = index;
+                break;
+            }
+        }
+    }
+    return Remember(FWordTargets, AWord, target);
+}
+
+TQelInterpreter::TFunctionTarget
+TQelInterpreter::FunctionTarget(const QString &AName, TCoreFunction (*ACoreLookup)(const QString &))
+{
+    const auto found = FFunctionTargets.constFind(AName);
+    if (found != FFunctionTargets.constEnd())
+        return *found;
+    TFunctionTarget target;
+    target.Name = QelUpper(AName);
+    target.Core = ACoreLookup(target.Name);
+    if (!target.Core) {
+        for (TQelInterpreterCustomModule *module : FModules) {
+            if (const TFunctionEntry *entry = module->FindFunction(target.Name)) {
+                target.Entry = entry;
+                break;
+            }
+        }
+    }
+    return Remember(FFunctionTargets, AName, target);
 }
 
 TQelInterpreterCustomModule *TQelInterpreter::GetModule(const QString &AName) const

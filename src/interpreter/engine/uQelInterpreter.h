@@ -8,9 +8,11 @@
 // parent panel; TQelInterpreterModuleList::CreateModule(root).
 #pragma once
 
+#include "uQelCoreCommands.h"
 #include "uQelCustomInterpreter.h"
 #include "uQelInterpreterCustomModule.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -82,6 +84,12 @@ public:
     const std::vector<TQelInterpreterCustomModule *> &Modules() const { return FModules; }
     int ModuleCount() const { return int(FModules.size()); }
     const QString &ModuleName(int AIndex) const { return FModuleNames.at(AIndex); }
+    // The dispatch tables map each command word and function name met so far
+    // to its handler, resolved once in the dispatch order: the core words
+    // (functions) first, then the modules in list order, the first that
+    // takes the word winning.  A module that registers, or a module whose
+    // rows change, empties them.
+    void ForgetDispatchTables();
 
     // --- Services. ---------------------------------------------------------
     // Logs; an "E" message (prefixed with ExceptionInfo) raises "Error: ...".
@@ -137,11 +145,36 @@ public:
 
     // Depth of nested runs of this root (levels included); deeper runs raise.
     static constexpr int MaxRunDepth = 200;
+    // Entries of a dispatch table: words and names are few; a script that
+    // makes up new ones without end (computed indexes) only refills them.
+    static constexpr qsizetype MaxDispatchEntries = 8192;
     int RunDepth() const { return FRunDepth; }
 
 private:
     friend class TQelCustomInterpreter;
     TQelInterpreterCustomModule &RequireModule(const QString &AName) const;
+
+    using TWordEntry = TQelInterpreterCustomModule::TQelWordEntry;
+    using TFunctionEntry = TQelInterpreterCustomModule::TQelFunctionEntry;
+    using TCoreFunction = QString (*)(TQelCustomInterpreter &AInter, const QString &AName,
+                                      const QStringList &AParams);
+    // Who takes a command word: a core word, a module's row, or nobody.
+    struct TWordTarget {
+        TQelCoreWordHandler Core = nullptr;
+        TQelInterpreterCustomModule *Module = nullptr; // not owned
+        const TWordEntry *Entry = nullptr;              // not owned
+        int Index = 0;
+    };
+    // Who replaces a function name: a core function, a module's row, or nobody.
+    struct TFunctionTarget {
+        QString Name; // upper case, with "$"
+        TCoreFunction Core = nullptr;
+        const TFunctionEntry *Entry = nullptr; // not owned
+    };
+    TWordTarget WordTarget(const QString &AWord);
+    TFunctionTarget FunctionTarget(const QString &AName, TCoreFunction (*ACoreLookup)(const QString &));
+    QHash<QString, TWordTarget> FWordTargets;
+    QHash<QString, TFunctionTarget> FFunctionTargets;
 
     QWidget *FParentPanel = nullptr; // not owned
     int FScale = 0;

@@ -41,20 +41,31 @@ void TQelInterpreterCustomModule::DoModuleEvent(TQelCustomInterpreter *, TQelInt
 
 bool TQelInterpreterCustomModule::InterpretLine(TQelCustomInterpreter *AExecInter)
 {
+    int index = 0;
+    const TQelWordEntry *entry = FindWord(AExecInter->LineF(), index);
+    if (!entry)
+        return false;
+    RunWord(AExecInter, *entry, index);
+    return true;
+}
+
+void TQelInterpreterCustomModule::RunWord(TQelCustomInterpreter *AExecInter,
+                                          const TQelWordEntry &AEntry, int AIndex)
+{
     // FExecInter goes back on every way out, so a nested line of this module
     // ends with the outer level's interpreter in place.
     TQelCustomInterpreter *const outer = std::exchange(FExecInter, AExecInter);
     const auto restore = qScopeGuard([this, outer] { FExecInter = outer; });
-    return DispatchWord(AExecInter->LineF());
+    AEntry.Handler(AIndex);
 }
 
 bool TQelInterpreterCustomModule::ReplaceFunction(const QString &ACommand,
                                                   const QStringList &AParams, QString &AResult)
 {
-    const auto LIt = FFunctions.constFind(ACommand);
-    if (LIt == FFunctions.constEnd())
+    const TQelFunctionEntry *entry = FindFunction(ACommand);
+    if (!entry)
         return false;
-    AResult = LIt->Handler(ACommand, AParams);
+    AResult = entry->Handler(ACommand, AParams);
     return true;
 }
 
@@ -69,11 +80,11 @@ void TQelInterpreterCustomModule::AddWord(const QString &AWord, TQelWordKind AKi
                                           const QString &ASynopsis,
                                           std::function<void(int AIndex)> AHandler)
 {
-    QHash<QString, TQelWordEntry> &table = AKind == wkExact ? FWords : FIndexedWords;
+    QHash<QString, const TQelWordEntry *> &table = AKind == wkExact ? FWords : FIndexedWords;
     const QString key = AKind == wkExact ? AWord : QelLower(AWord);
     if (table.contains(key))
         return; // the first row of a word wins, as in a table tested top to bottom
-    TQelWordEntry entry;
+    TQelWordEntry &entry = FWordStore.emplace_back();
     entry.Order = FNextOrder++;
     entry.Handler = std::move(AHandler);
     if (AKind == wkNumbered) {
@@ -84,8 +95,9 @@ void TQelInterpreterCustomModule::AddWord(const QString &AWord, TQelWordKind AKi
             std::sort(FPrefixLengths.begin(), FPrefixLengths.end());
         }
     }
-    table.insert(key, std::move(entry));
+    table.insert(key, &entry);
     FWordEntries.append(TQelTableEntry{AWord, ASynopsis, AKind == wkNumbered, qffNone});
+    TablesChanged();
 }
 
 void TQelInterpreterCustomModule::AddFunction(
@@ -95,53 +107,57 @@ void TQelInterpreterCustomModule::AddFunction(
     const QString name = QelUpper(AName);
     if (FFunctions.contains(name))
         return;
-    FFunctions.insert(name, TQelFunctionEntry{std::move(AHandler), AFlags});
+    FFunctions.insert(name, &FFunctionStore.emplace_back(TQelFunctionEntry{std::move(AHandler), AFlags}));
     FFunctionEntries.append(TQelTableEntry{name, ASynopsis, false, AFlags});
+    TablesChanged();
+}
+
+void TQelInterpreterCustomModule::TablesChanged()
+{
+    if (FInter)
+        FInter->ForgetDispatchTables();
 }
 
 const TQelInterpreterCustomModule::TQelWordEntry *
 TQelInterpreterCustomModule::FindWord(const QString &AWord, int &AIndex) const
 {
-    const TQelWordEntry *LBest = nullptr;
-    const auto LExact = FWords.constFind(AWord);
-    if (LExact != FWords.constEnd())
-        LBest = &LExact.value();
-    // Indexed words: one look-up per distinct prefix length.
-    for (const int LLength : FPrefixLengths) {
-        if (LLength > AWord.size())
+    const TQelWordEntry *best = FWords.value(AWord, nullptr);
+    if (FPrefixLengths.empty() || AWord.size() < FPrefixLengths.front())
+        return best;
+    // Indexed words: one look-up per distinct prefix length, in the word
+    // lower-cased once.
+    const QString lower = QelLower(AWord);
+    for (const int length : FPrefixLengths) {
+        if (length > lower.size())
             break;
-        const auto LIt = FIndexedWords.constFind(QelLower(AWord.left(LLength)));
-        if (LIt == FIndexedWords.constEnd() || (LBest && LBest->Order < LIt->Order))
+        const TQelWordEntry *numbered = FIndexedWords.value(lower.left(length), nullptr);
+        if (!numbered || (best && best->Order < numbered->Order))
             continue;
-        int LIndex = 0;
-        if (CommandWithIndex(AWord, LIt->Prefix, LIndex)) {
-            LBest = &LIt.value();
-            AIndex = LIndex;
+        int index = 0;
+        if (CommandWithIndex(AWord, numbered->Prefix, index)) {
+            best = numbered;
+            AIndex = index;
         }
     }
-    return LBest;
+    return best;
 }
 
-bool TQelInterpreterCustomModule::DispatchWord(const QString &AWord)
+const TQelInterpreterCustomModule::TQelFunctionEntry *
+TQelInterpreterCustomModule::FindFunction(const QString &AName) const
 {
-    int LIndex = 0;
-    const TQelWordEntry *LEntry = FindWord(AWord, LIndex);
-    if (!LEntry)
-        return false;
-    LEntry->Handler(LIndex);
-    return true;
+    return FFunctions.value(AName, nullptr);
 }
 
 bool TQelInterpreterCustomModule::TakesWord(const QString &AWord) const
 {
-    int LIndex = 0;
-    return FindWord(AWord, LIndex) != nullptr;
+    int index = 0;
+    return FindWord(AWord, index) != nullptr;
 }
 
 bool TQelInterpreterCustomModule::FunctionIsUnsafe(const QString &AName) const
 {
-    const auto LIt = FFunctions.constFind(AName);
-    return LIt != FFunctions.constEnd() && (LIt->Flags & qffUnsafe);
+    const TQelFunctionEntry *entry = FindFunction(AName);
+    return entry && (entry->Flags & qffUnsafe);
 }
 
 // --- Readers ------------------------------------------------------------------------------

@@ -5,9 +5,10 @@
 // A module supplies command words and $-functions.  It declares them in one
 // static const table of words and one of functions (uQelModuleTables.h) and
 // hands them to RegisterWords / RegisterFunctions in its constructor; the
-// base class keeps them hashed, so a line costs a constant number of hash
-// look-ups however many words a module has.  When a word matches two rows,
-// the earlier row wins, so a table keeps the order in which it is tested.
+// base class keeps them hashed, and the root resolves each command word and
+// function name once over all its modules (uQelInterpreter.h), so a line
+// costs one hash look-up.  When a word matches two rows, the earlier row
+// wins, so a table keeps the order in which it is tested.
 //
 // Handlers run inside InterpretLine, with FExecInter set to the interpreter
 // whose line runs; they read their parameters through the protected readers
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -89,6 +91,25 @@ public:
     const QList<TQelTableEntry> &WordEntries() const { return FWordEntries; }
     const QList<TQelTableEntry> &FunctionEntries() const { return FFunctionEntries; }
 
+    // --- The rows, as the root's dispatch tables hold them. -------------------
+    struct TQelWordEntry {
+        int Order = 0; // registration order
+        std::function<void(int AIndex)> Handler;
+        QString Prefix; // numbered words: the word as registered
+    };
+    struct TQelFunctionEntry {
+        std::function<QString(const QString &ACommand, const QStringList &AParams)> Handler;
+        int Flags = qffNone;
+    };
+    // The row that takes the command word (the earliest row when two do);
+    // AIndex (OUT) the index of a numbered word.  nullptr when none does.
+    const TQelWordEntry *FindWord(const QString &AWord, int &AIndex) const;
+    // The row of the function AName (upper case, with "$"); nullptr.
+    const TQelFunctionEntry *FindFunction(const QString &AName) const;
+    // Runs the row on the line of AExecInter, with FExecInter set to it
+    // while the handler runs and put back on every way out.
+    void RunWord(TQelCustomInterpreter *AExecInter, const TQelWordEntry &AEntry, int AIndex);
+
 protected:
     // The module's tables (see the file comment); TModule is the module's
     // own class, which every handler receives.
@@ -113,9 +134,6 @@ protected:
                         });
         }
     }
-    // Runs the handler of the word; false when the module has none.
-    bool DispatchWord(const QString &AWord);
-
     // --- Parameter readers. ------------------------------------------------
     // Each forwards to the interpreter's reader of the same kind, so names,
     // quotes and conversions are the interpreter's.  Forms without ALine
@@ -168,25 +186,21 @@ private:
     // FExecInter, or the root when no line runs (the root fallback).
     TQelCustomInterpreter &ExecReader() const;
 
-    struct TQelWordEntry {
-        int Order = 0; // registration order
-        std::function<void(int AIndex)> Handler;
-        QString Prefix; // numbered words: the word as registered
-    };
-    struct TQelFunctionEntry {
-        std::function<QString(const QString &ACommand, const QStringList &AParams)> Handler;
-        int Flags = qffNone;
-    };
     void AddWord(const QString &AWord, TQelWordKind AKind, const QString &ASynopsis,
                  std::function<void(int AIndex)> AHandler);
     void AddFunction(const QString &AName, int AFlags, const QString &ASynopsis,
                      std::function<QString(const QString &, const QStringList &)> AHandler);
-    const TQelWordEntry *FindWord(const QString &AWord, int &AIndex) const;
+    // Tells the root that its dispatch tables must be built anew.
+    void TablesChanged();
 
-    QHash<QString, TQelWordEntry> FWords;           // exact words
-    QHash<QString, TQelWordEntry> FIndexedWords;    // lower-cased prefixes
-    std::vector<int> FPrefixLengths;                // distinct prefix lengths, ascending
-    QHash<QString, TQelFunctionEntry> FFunctions;   // upper-cased names with "$"
+    // The rows live in the stores (their addresses never change); the hashes
+    // point into them.
+    std::deque<TQelWordEntry> FWordStore;
+    std::deque<TQelFunctionEntry> FFunctionStore;
+    QHash<QString, const TQelWordEntry *> FWords;        // exact words
+    QHash<QString, const TQelWordEntry *> FIndexedWords; // lower-cased prefixes
+    std::vector<int> FPrefixLengths;                     // distinct prefix lengths, ascending
+    QHash<QString, const TQelFunctionEntry *> FFunctions; // upper-cased names with "$"
     int FNextOrder = 0;
     QList<TQelTableEntry> FWordEntries;
     QList<TQelTableEntry> FFunctionEntries;

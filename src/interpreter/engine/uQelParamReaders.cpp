@@ -15,9 +15,17 @@
 
 namespace {
 
-bool KeyAt(const QString &ALine, qsizetype APos, const QString &AKey)
+bool KeyAt(const QString &ALine, qsizetype APos, QStringView AKey)
 {
     return QStringView(ALine).mid(APos, AKey.size()).compare(AKey, Qt::CaseInsensitive) == 0;
+}
+
+bool IsAscii(const QString &AText)
+{
+    for (const QChar LChar : AText)
+        if (LChar.unicode() > 0x7F)
+            return false;
+    return true;
 }
 
 int ToInteger(const QString &AText, int ADefault) { return StrToIntDef(AText, ADefault); }
@@ -45,13 +53,21 @@ TResult ReadParam(TQelCustomInterpreter &AInter, const QString &ALine, const QSt
 bool TQelCustomInterpreter::FindParamIn(const QString &AZeile, const QString &AName,
                                         QString &AParam)
 {
-    const QString LKey = QelLower(AName) + u'=';
-    const qsizetype LKeyLength = LKey.size();
+    // The key is the name and "=", compared without regard to case; an
+    // ASCII name compares the same whether lower-cased or not, so only
+    // other names are lower-cased first.
+    QString LLowerKey;
+    if (!IsAscii(AName))
+        LLowerKey = QelLower(AName) + u'=';
+    const QStringView LKey =
+        LLowerKey.isEmpty() ? QStringView(AName) : QStringView(LLowerKey).chopped(1);
+    const qsizetype LKeyLength = LKey.size() + 1;
     const qsizetype LCount = AZeile.size();
     bool LQuote = false;
     for (qsizetype I = 0; I + LKeyLength <= LCount; ++I) {
         const QChar LChar = AZeile.at(I);
-        if (!LQuote && (I == 0 || AZeile.at(I - 1) == u' ') && KeyAt(AZeile, I, LKey)) {
+        if (!LQuote && (I == 0 || AZeile.at(I - 1) == u' ') && AZeile.at(I + LKeyLength - 1) == u'='
+            && KeyAt(AZeile, I, LKey)) {
             const qsizetype LValue = I + LKeyLength;
             if (LValue >= LCount)
                 return false; // the key at the very end of the line

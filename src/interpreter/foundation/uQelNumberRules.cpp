@@ -7,8 +7,12 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <limits>
 
 namespace {
@@ -169,39 +173,43 @@ std::optional<TScannedNumber> scanNumber(const QString &AText)
 
 // A decimal value as the formatters use it: value = 0.Digits * 10^Exp (so
 // Exp is the number of integer digits), Digits without leading or trailing
-// zeros; empty Digits is zero.
+// zeros; no digits is zero.  Room for the 19 digits of an amount.
 struct TDecimal {
     bool Negative = false;
-    QByteArray Digits;
+    char Digits[24] = {};
+    int Count = 0;
     int Exp = 0;
 
-    bool isZero() const { return Digits.isEmpty(); }
+    bool isZero() const { return Count == 0; }
 
     void normalise()
     {
-        while (!Digits.isEmpty() && Digits.endsWith('0'))
-            Digits.chop(1);
-        qsizetype lead = 0;
-        while (lead < Digits.size() && Digits[lead] == '0')
+        while (Count > 0 && Digits[Count - 1] == '0')
+            --Count;
+        int lead = 0;
+        while (lead < Count && Digits[lead] == '0')
             ++lead;
-        Digits.remove(0, lead);
-        Exp -= int(lead);
-        if (Digits.isEmpty())
+        if (lead > 0) {
+            std::memmove(Digits, Digits + lead, std::size_t(Count - lead));
+            Count -= lead;
+            Exp -= lead;
+        }
+        if (Count == 0)
             Exp = 0;
     }
 
     // Keeps AKeep leading digits, rounding half away from zero.
     void roundToDigits(int AKeep)
     {
-        if (AKeep >= Digits.size())
+        if (AKeep >= Count)
             return;
         if (AKeep < 0) {
-            Digits.clear();
+            Count = 0;
             Exp = 0;
             return;
         }
         const bool up = Digits[AKeep] >= '5';
-        Digits.truncate(AKeep);
+        Count = AKeep;
         if (up) {
             int k = AKeep - 1;
             while (k >= 0 && Digits[k] == '9') {
@@ -211,7 +219,9 @@ struct TDecimal {
             if (k >= 0) {
                 Digits[k] = char(Digits[k] + 1);
             } else {
-                Digits.prepend('1');
+                std::memmove(Digits + 1, Digits, std::size_t(Count));
+                Digits[0] = '1';
+                ++Count;
                 ++Exp;
             }
         }
@@ -222,18 +232,43 @@ struct TDecimal {
     void roundToDecimals(int ADecimals) { roundToDigits(Exp + ADecimals); }
 };
 
-// The double rounded to 15 significant digits (the general precision).
+// The digits of "d.ddd...e[+-]xx" (scientific text of APrecision + 1 digits)
+// into ADec; answers the decimal exponent.
+int scientificDigits(const char *AText, const char *AEnd, TDecimal &ADec, int ACount)
+{
+    ADec.Digits[0] = AText[0];
+    std::memcpy(ADec.Digits + 1, AText + 2, std::size_t(ACount - 1));
+    ADec.Count = ACount;
+    const char *e = AText + ACount + 1; // the "e"
+    int exponent = 0;
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, AEnd, exponent);
+    return exponent;
+}
+
+// The double rounded to 15 significant digits (the general precision), as
+// the class library rounds: to the nearest, an exact half away from zero.
+// The 16 correctly rounded digits decide the 15th unless the 16th is a 5,
+// where the value may lie on either side of the half or on it; the exact
+// conversion settles those.
 TDecimal decimalOfDouble(double AValue)
 {
     TDecimal d;
     d.Negative = std::signbit(AValue) && AValue != 0;
     if (AValue == 0)
         return d;
+    char text[40];
+    const double magnitude = std::fabs(AValue);
+    const auto sixteen = std::to_chars(text, text + sizeof text, magnitude,
+                                       std::chars_format::scientific, 15);
+    if (text[16] != '5') {
+        d.Exp = scientificDigits(text, sixteen.ptr, d, 16) + 1;
+        d.roundToDigits(15);
+        d.normalise();
+        return d;
+    }
     // "d.dddddddddddddde[+-]xx"
-    const QByteArray e = QByteArray::number(std::fabs(AValue), 'e', 14);
-    const qsizetype ePos = e.indexOf('e');
-    d.Digits = e.left(1) + e.mid(2, ePos - 2);
-    d.Exp = e.mid(ePos + 1).toInt() + 1;
+    const QByteArray e = QByteArray::number(magnitude, 'e', 14);
+    d.Exp = scientificDigits(e.constData(), e.constData() + e.size(), d, 15) + 1;
     d.normalise();
     return d;
 }
@@ -243,8 +278,8 @@ TDecimal decimalOfCurrency(TQelCurrency AValue)
     TDecimal d;
     d.Negative = AValue.Raw < 0;
     const quint64 magnitude = d.Negative ? quint64(0) - quint64(AValue.Raw) : quint64(AValue.Raw);
-    d.Digits = QByteArray::number(magnitude);
-    d.Exp = int(d.Digits.size()) - 4;
+    d.Count = int(std::to_chars(d.Digits, d.Digits + sizeof d.Digits, magnitude).ptr - d.Digits);
+    d.Exp = d.Count - 4;
     d.normalise();
     return d;
 }
@@ -257,29 +292,39 @@ QString generalText(const TDecimal &ADec)
 {
     if (ADec.isZero())
         return QStringLiteral("0");
-    QString out;
+    // At most a sign, 15 digits, 15 zeros, the comma and "E-324".
+    char out[48];
+    int n = 0;
     if (ADec.Negative)
-        out += u'-';
-    const QString digits = QString::fromLatin1(ADec.Digits);
+        out[n++] = '-';
+    const auto put = [&](const char *AFrom, int ACount) {
+        std::memcpy(out + n, AFrom, std::size_t(ACount));
+        n += ACount;
+    };
     if (ADec.Exp > 15 || ADec.Exp < -3) {
-        out += digits[0];
-        if (digits.size() > 1)
-            out += cDecimalSep + digits.mid(1);
-        out += u'E' + QString::number(ADec.Exp - 1);
-        return out;
+        out[n++] = ADec.Digits[0];
+        if (ADec.Count > 1) {
+            out[n++] = ',';
+            put(ADec.Digits + 1, ADec.Count - 1);
+        }
+        out[n++] = 'E';
+        n = int(std::to_chars(out + n, out + sizeof out, ADec.Exp - 1).ptr - out);
+    } else if (ADec.Exp <= 0) {
+        out[n++] = '0';
+        out[n++] = ',';
+        for (int k = 0; k < -ADec.Exp; ++k)
+            out[n++] = '0';
+        put(ADec.Digits, ADec.Count);
+    } else {
+        put(ADec.Digits, std::min(ADec.Count, ADec.Exp));
+        for (int k = ADec.Count; k < ADec.Exp; ++k)
+            out[n++] = '0';
+        if (ADec.Count > ADec.Exp) {
+            out[n++] = ',';
+            put(ADec.Digits + ADec.Exp, ADec.Count - ADec.Exp);
+        }
     }
-    if (ADec.Exp <= 0) {
-        out += u'0';
-        out += cDecimalSep;
-        out += QString(-ADec.Exp, u'0') + digits;
-        return out;
-    }
-    out += digits.left(ADec.Exp);
-    if (digits.size() < ADec.Exp)
-        out += QString(ADec.Exp - digits.size(), u'0');
-    if (digits.size() > ADec.Exp)
-        out += cDecimalSep + digits.mid(ADec.Exp);
-    return out;
+    return QString::fromLatin1(out, n);
 }
 
 // ===========================================================================
@@ -405,46 +450,59 @@ TFmtShape shapeOf(const QList<TFmtToken> &AToks)
     return s;
 }
 
+// A section of a pattern, read.
+struct TFmtSection {
+    QList<TFmtToken> Tokens;
+    TFmtShape Shape;
+};
+
 // Writes the rounded decimal into the section's tokens.
-QString applySection(const QList<TFmtToken> &AToks, const TFmtShape &AShape, TDecimal ADec,
+QString applySection(const QList<TFmtToken> &AToks, const TFmtShape &AShape, const TDecimal &ADec,
                      bool ALeadingMinus)
 {
     int shownExponent = 0;
-    QString intText;  // integer digits to show, place intText.size() first
-    QString fracText; // decimal digits to show
-    const QString digits = QString::fromLatin1(ADec.Digits);
+    QVarLengthArray<char, 64> intText;  // integer digits to show, place intText.size() first
+    QVarLengthArray<char, 64> fracText; // decimal digits to show
+    const auto append = [](QVarLengthArray<char, 64> &ATo, const char *AFrom, int ACount) {
+        if (ACount > 0)
+            ATo.append(AFrom, ACount);
+    };
+    const auto zeros = [](QVarLengthArray<char, 64> &ATo, qsizetype ACount) {
+        for (qsizetype k = 0; k < ACount; ++k)
+            ATo.append('0');
+    };
     if (AShape.scientific) {
         const int lead = qMax(AShape.intPlaces, 0);
         if (!ADec.isZero())
             shownExponent = ADec.Exp - lead;
-        intText = digits.left(lead);
-        if (!ADec.isZero() && intText.size() < lead)
-            intText += QString(lead - intText.size(), u'0');
-        fracText = digits.mid(lead);
+        append(intText, ADec.Digits, std::min(lead, ADec.Count));
+        if (!ADec.isZero())
+            zeros(intText, lead - intText.size());
+        append(fracText, ADec.Digits + std::min(lead, ADec.Count), ADec.Count - lead);
     } else {
         if (ADec.Exp > 0) {
-            intText = digits.left(ADec.Exp);
-            if (intText.size() < ADec.Exp)
-                intText += QString(ADec.Exp - intText.size(), u'0');
-            fracText = digits.mid(ADec.Exp);
+            append(intText, ADec.Digits, std::min(ADec.Exp, ADec.Count));
+            zeros(intText, ADec.Exp - intText.size());
+            append(fracText, ADec.Digits + std::min(ADec.Exp, ADec.Count), ADec.Count - ADec.Exp);
         } else if (!ADec.isZero()) {
-            fracText = QString(-ADec.Exp, u'0') + digits;
+            zeros(fracText, -ADec.Exp);
+            append(fracText, ADec.Digits, ADec.Count);
         }
     }
     if (intText.size() < AShape.mandatoryInt)
-        intText.prepend(QString(AShape.mandatoryInt - intText.size(), u'0'));
+        intText.insert(intText.cbegin(), AShape.mandatoryInt - intText.size(), '0');
     if (fracText.size() < AShape.mandatoryDec)
-        fracText += QString(AShape.mandatoryDec - fracText.size(), u'0');
+        zeros(fracText, AShape.mandatoryDec - fracText.size());
 
-    QString out;
+    QVarLengthArray<char16_t, 128> out;
     if (ALeadingMinus)
-        out += u'-';
+        out.append(u'-');
     const qsizetype intLen = intText.size();
     auto putIntDigit = [&](qsizetype AIndex) {
-        out += intText[AIndex];
+        out.append(char16_t(intText[AIndex]));
         const qsizetype place = intLen - AIndex; // 1 = units
         if (AShape.grouping && !AShape.scientific && place > 1 && (place - 1) % 3 == 0)
-            out += cThousandSep;
+            out.append(cThousandSep.unicode());
     };
     int intSeen = 0;
     int decSeen = 0;
@@ -468,60 +526,93 @@ QString applySection(const QList<TFmtToken> &AToks, const TFmtShape &AShape, TDe
                 ++decSeen;
                 if (decSeen <= fracText.size()) {
                     if (decSeen == 1)
-                        out += cDecimalSep;
-                    out += fracText[decSeen - 1];
+                        out.append(cDecimalSep.unicode());
+                    out.append(char16_t(fracText[decSeen - 1]));
                 }
             }
             break;
         }
         case TFmtToken::Exponent: {
-            out += t.text;
+            out.append(reinterpret_cast<const char16_t *>(t.text.constData()), t.text.size());
             if (shownExponent < 0)
-                out += u'-';
+                out.append(u'-');
             else if (t.expPlus)
-                out += u'+';
-            QString e = QString::number(std::abs(shownExponent));
-            if (e.size() < t.expDigits)
-                e.prepend(QString(t.expDigits - e.size(), u'0'));
-            out += e;
+                out.append(u'+');
+            char e[16];
+            const int length = int(std::to_chars(e, e + sizeof e, std::abs(shownExponent)).ptr - e);
+            for (int k = length; k < t.expDigits; ++k)
+                out.append(u'0');
+            for (int k = 0; k < length; ++k)
+                out.append(char16_t(e[k]));
             break;
         }
         case TFmtToken::Literal:
-            out += t.text;
+            out.append(reinterpret_cast<const char16_t *>(t.text.constData()), t.text.size());
             break;
         case TFmtToken::Point:
         case TFmtToken::Group:
             break;
         }
     }
-    return out;
+    return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
+}
+
+// A pattern split into its sections and read once.
+struct TFmtPattern {
+    TFmtSection Sections[3];   // positive, negative, zero, each with the first for a missing one
+    bool HasNegative = false; // a negative section of its own
+    bool HasZero = false;     // a zero section of its own
+};
+
+TFmtPattern parsePattern(const QString &APattern)
+{
+    const QStringList sections = splitSections(APattern);
+    const auto hasSection = [&](int AIndex) {
+        return AIndex < sections.size() && !sections[AIndex].isEmpty();
+    };
+    TFmtPattern pattern;
+    for (int i = 0; i < 3; ++i) {
+        TFmtSection &section = pattern.Sections[i];
+        section.Tokens = tokenizeSection(hasSection(i) ? sections[i] : sections[0]);
+        section.Shape = shapeOf(section.Tokens);
+    }
+    pattern.HasNegative = hasSection(1);
+    pattern.HasZero = hasSection(2);
+    return pattern;
+}
+
+// Patterns are few and used again and again (a grid column, a loop), so
+// each thread keeps the last ones it read, the newest first.
+const TFmtPattern &cachedPattern(const QString &APattern)
+{
+    struct TEntry {
+        QString Text;
+        TFmtPattern Pattern;
+    };
+    thread_local std::deque<TEntry> cache;
+    for (const TEntry &entry : cache)
+        if (entry.Text.size() == APattern.size() && entry.Text == APattern)
+            return entry.Pattern;
+    if (cache.size() >= 16)
+        cache.pop_back();
+    cache.push_front(TEntry{APattern, parsePattern(APattern)});
+    return cache.front().Pattern;
 }
 
 QString formatDecimal(const QString &APattern, const TDecimal &AValue)
 {
-    const QStringList sections = splitSections(APattern);
-    auto sectionText = [&](int AIndex) -> QString {
-        if (AIndex < sections.size() && !sections[AIndex].isEmpty())
-            return sections[AIndex];
-        return sections[0];
-    };
-    auto hasSection = [&](int AIndex) {
-        return AIndex < sections.size() && !sections[AIndex].isEmpty();
-    };
+    const TFmtPattern &pattern = cachedPattern(APattern);
     const int chosen = AValue.isZero() ? 2 : AValue.Negative ? 1 : 0;
-    QList<TFmtToken> toks = tokenizeSection(sectionText(chosen));
-    TFmtShape shape = shapeOf(toks);
+    const TFmtSection *section = &pattern.Sections[chosen];
     TDecimal rounded = AValue;
-    if (shape.scientific)
-        rounded.roundToDigits(shape.intPlaces + shape.decPlaces);
+    if (section->Shape.scientific)
+        rounded.roundToDigits(section->Shape.intPlaces + section->Shape.decPlaces);
     else
-        rounded.roundToDecimals(shape.decPlaces);
-    if (rounded.isZero() && chosen != 2 && hasSection(2)) {
-        toks = tokenizeSection(sections[2]);
-        shape = shapeOf(toks);
-    }
-    const bool minus = !rounded.isZero() && rounded.Negative && !hasSection(1);
-    return applySection(toks, shape, rounded, minus);
+        rounded.roundToDecimals(section->Shape.decPlaces);
+    if (rounded.isZero() && chosen != 2 && pattern.HasZero)
+        section = &pattern.Sections[2];
+    const bool minus = !rounded.isZero() && rounded.Negative && !pattern.HasNegative;
+    return applySection(section->Tokens, section->Shape, rounded, minus);
 }
 
 } // namespace

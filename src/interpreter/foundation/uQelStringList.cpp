@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,8 @@ int QelCompareText(const QString &A, const QString &B)
 QStringList QelSplitLines(const QString &AText)
 {
     QStringList result;
+    // One allocation for the list (a line per break at most).
+    result.reserve(AText.count(u'\n') + AText.count(u'\r') + 1);
     qsizetype start = 0;
     const qsizetype length = AText.size();
     qsizetype i = 0;
@@ -232,11 +235,66 @@ void TQelStringList::SetLines(const QStringList &ALines)
         Add(line);
 }
 
+namespace {
+
+bool IsAsciiLetters(const QString &AText)
+{
+    for (const QChar C : AText) {
+        const char16_t U = C.unicode();
+        if (!((U >= u'a' && U <= u'z') || (U >= u'A' && U <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
+// Sorts ALines stably by the keys AKeyOf makes once per line, ALess
+// comparing two lines through their keys.
+template <class TKey, class TKeyOf, class TLess>
+QStringList SortedByKeys(const QStringList &ALines, TKeyOf AKeyOf, TLess ALess)
+{
+    struct TKeyed {
+        const QString *Line;
+        TKey Key;
+    };
+    std::vector<TKeyed> Keyed;
+    Keyed.reserve(std::size_t(ALines.size()));
+    for (const QString &Line : ALines)
+        Keyed.push_back(TKeyed{&Line, AKeyOf(Line)});
+    std::stable_sort(Keyed.begin(), Keyed.end(), [&ALess](const TKeyed &A, const TKeyed &B) {
+        return ALess(*A.Line, A.Key, *B.Line, B.Key);
+    });
+    QStringList Sorted;
+    Sorted.reserve(ALines.size());
+    for (const TKeyed &Entry : Keyed)
+        Sorted.append(*Entry.Line);
+    return Sorted;
+}
+
+} // namespace
+
 void TQelStringList::Sort()
 {
-    std::stable_sort(FLines.begin(), FLines.end(), [](const QString &A, const QString &B) {
-        return QelCompareText(A, B) < 0;
-    });
+    // The order of QelCompareText, with each line's key made once.  Lines
+    // of ASCII letters only compare under the German rules as their
+    // lower-case texts do; any other line needs the collation key, whose
+    // comparison answers what the collator's comparison answers.
+    if (std::all_of(FLines.cbegin(), FLines.cend(), IsAsciiLetters)) {
+        FLines = SortedByKeys<QString>(
+            FLines, [](const QString &Line) { return Line.toLower(); },
+            [](const QString &, const QString &AKey, const QString &, const QString &BKey) {
+                return AKey < BKey;
+            });
+        return;
+    }
+    const QCollator &Collator = GermanCollator();
+    FLines = SortedByKeys<QCollatorSortKey>(
+        FLines, [&Collator](const QString &Line) { return Collator.sortKey(Line); },
+        [](const QString &A, const QCollatorSortKey &AKey, const QString &B,
+           const QCollatorSortKey &BKey) {
+            if (A.size() == B.size() && A.compare(B, Qt::CaseInsensitive) == 0)
+                return false;
+            return AKey.compare(BKey) < 0;
+        });
 }
 
 void TQelStringList::SetSorted(bool AValue)

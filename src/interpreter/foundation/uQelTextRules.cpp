@@ -8,14 +8,18 @@ bool IsTrimmed(QChar AChar) { return AChar.unicode() <= u' '; }
 
 QString QelTrim(const QString &AText)
 {
+    const QStringView LTrimmed = QelTrimmed(AText);
+    return LTrimmed.size() == AText.size() ? AText : LTrimmed.toString();
+}
+
+QStringView QelTrimmed(QStringView AText)
+{
     qsizetype LStart = 0;
     qsizetype LEnd = AText.size();
     while (LStart < LEnd && IsTrimmed(AText.at(LStart)))
         ++LStart;
     while (LEnd > LStart && IsTrimmed(AText.at(LEnd - 1)))
         --LEnd;
-    if (LStart == 0 && LEnd == AText.size())
-        return AText;
     return AText.mid(LStart, LEnd - LStart);
 }
 
@@ -35,20 +39,35 @@ QString QelTrimRight(const QString &AText)
     return LEnd == AText.size() ? AText : AText.left(LEnd);
 }
 
+namespace {
+
+// AText with each character mapped by AMap; AText itself (shared, no copy)
+// when no character changes.
+template <class TMap> QString MapChars(const QString &AText, TMap AMap)
+{
+    const qsizetype LCount = AText.size();
+    qsizetype I = 0;
+    while (I < LCount && AMap(AText.at(I)) == AText.at(I))
+        ++I;
+    if (I == LCount)
+        return AText;
+    QString LResult = AText;
+    QChar *LOut = LResult.data();
+    for (; I < LCount; ++I)
+        LOut[I] = AMap(LOut[I]);
+    return LResult;
+}
+
+} // namespace
+
 QString QelUpper(const QString &AText)
 {
-    QString LResult = AText;
-    for (QChar &LChar : LResult)
-        LChar = LChar.toUpper();
-    return LResult;
+    return MapChars(AText, [](QChar AChar) { return AChar.toUpper(); });
 }
 
 QString QelLower(const QString &AText)
 {
-    QString LResult = AText;
-    for (QChar &LChar : LResult)
-        LChar = LChar.toLower();
-    return LResult;
+    return MapChars(AText, [](QChar AChar) { return AChar.toLower(); });
 }
 
 bool QelSameText(const QString &A, const QString &B)

@@ -7,6 +7,7 @@
 
 // Removes every character <= " " at both ends (not the Unicode blanks).
 QString QelTrim(const QString &AText);
+QStringView QelTrimmed(QStringView AText);
 QString QelTrimLeft(const QString &AText);
 QString QelTrimRight(const QString &AText);
 // Character by character: "ß" stays "ß".

@@ -187,6 +187,62 @@ TEST_F(InterpreterCore, FirstModuleInNameOrderTakesTheLine)
                  EQelError);
 }
 
+// Takes words of one of two tables and "$PICK"; writes down which module
+// took each line or call, with the word and its index.
+class TPickModule : public TQelInterpreterCustomModule {
+public:
+    TPickModule(QString ATag, bool ANumbered, QStringList &ASeen)
+        : FTag(std::move(ATag)), FSeen(ASeen)
+    {
+        static const TQelWordRow<TPickModule> numbered[] = {
+            {"#pick", wkNumbered, "#pickN", &Pick},
+            {"#log", wkExact, "#log", &Pick},
+        };
+        static const TQelWordRow<TPickModule> exact[] = {
+            {"#pick2", wkExact, "#pick2", &Pick},
+            {"#only", wkExact, "#only", &Pick},
+        };
+        static const TQelFunctionRow<TPickModule> functions[] = {
+            {"$PICK", qffNone, "$PICK()",
+             [](TPickModule &AModule, const QString &, const QStringList &) { return AModule.FTag; }},
+        };
+        if (ANumbered)
+            RegisterWords(numbered);
+        else
+            RegisterWords(exact);
+        RegisterFunctions(functions);
+    }
+
+private:
+    static void Pick(TPickModule &AModule, int AIndex)
+    {
+        AModule.FSeen.append(AModule.FTag + u':' + AModule.ExecInter()->LineF() + u':'
+                             + QString::number(AIndex));
+    }
+    QString FTag;
+    QStringList &FSeen;
+};
+
+TEST(DispatchOrder, CoreWordsFirstThenTheFirstModuleInNameOrder)
+{
+    qeltest::QslRoot Q;
+    QStringList seen;
+    Q.Root->RegisterModule(QStringLiteral("pick_b"), std::make_unique<TPickModule>("b", false, seen));
+    Q.Root->RegisterModule(QStringLiteral("pick_a"), std::make_unique<TPickModule>("a", true, seen));
+    // "#pick2" is a numbered word of the earlier module and an exact word of
+    // the later one: the earlier module takes it, also when asked again.
+    EXPECT_EQ(Q.run("#pick2 x=1\n#PICK\n#only\n#pick2 x=2\n#log c=core\n#log c=$PICK()"), QString());
+    EXPECT_EQ(seen, (QStringList{"a:#pick2:2", "a:#PICK:1", "b:#only:0", "a:#pick2:2"}));
+    EXPECT_EQ(Q.Log->texts("I"), (QStringList{"core   ", "a   "}));
+
+    // A module that registers later and sorts first takes the words from then on.
+    seen.clear();
+    Q.Root->RegisterModule(QStringLiteral("pick_0"), std::make_unique<TPickModule>("0", false, seen));
+    EXPECT_EQ(Q.run("#pick2 x=3\n#only\n#pick3\n#log c=$PICK()"), QString());
+    EXPECT_EQ(seen, (QStringList{"0:#pick2:0", "0:#only:0", "a:#pick3:3"}));
+    EXPECT_EQ(Q.Log->texts("I").last(), QStringLiteral("0   "));
+}
+
 TEST_F(InterpreterCore, ExecInterInNestedLevel)
 {
     EXPECT_EQ(Q.run("#nest cmd=#who"), QString());

@@ -221,6 +221,57 @@ TEST(ValuesFloat, GeneralText)
     EXPECT_EQ(FloatToStr(-INFINITY), "-INF");
 }
 
+// The edges of the 15-digit rounding: full 15 digits, negative zero, the
+// smallest and largest doubles, and exact halves at the 15th digit, which
+// go away from zero (as they do for the pattern's decimals).
+TEST(ValuesFloat, FifteenDigitEdges)
+{
+    struct Case {
+        double value;
+        const char *general;
+        const char *twoDecimals; // "0.00"
+        const char *grouped;     // "#,##0.0"
+    };
+    const Case cases[] = {
+        {123456789012345.0, "123456789012345", "123456789012345,00", "123.456.789.012.345,0"},
+        {0.123456789012345, "0,123456789012345", "0,12", "0,1"},
+        {1.23456789012345e-5, "1,23456789012345E-5", "0,00", "0,0"},
+        {98765432109876.5, "98765432109876,5", "98765432109876,50", "98.765.432.109.876,5"},
+        {-0.0, "0", "0,00", "0,0"},
+        {5e-324, "4,94065645841247E-324", "0,00", "0,0"},
+        {2.2250738585072014e-308, "2,2250738585072E-308", "0,00", "0,0"},
+        {1.7976931348623157e308, "1,79769313486232E308", "1,79769313486232E308",
+         "1,79769313486232E308"},
+        {-1.7976931348623157e308, "-1,79769313486232E308", "-1,79769313486232E308",
+         "-1,79769313486232E308"},
+        {100000000000000.5, "100000000000001", "100000000000001,00", "100.000.000.000.001,0"},
+        {100000000000001.5, "100000000000002", "100000000000002,00", "100.000.000.000.002,0"},
+        {-100000000000000.5, "-100000000000001", "-100000000000001,00", "-100.000.000.000.001,0"},
+        {12345678901234.25, "12345678901234,3", "12345678901234,30", "12.345.678.901.234,3"},
+        {1234567890123.125, "1234567890123,13", "1234567890123,13", "1.234.567.890.123,1"},
+        {999999999999999.5, "1E15", "1000000000000000,00", "1.000.000.000.000.000,0"},
+        {0.125, "0,125", "0,13", "0,1"},
+        {0.375, "0,375", "0,38", "0,4"},
+        {2.675, "2,675", "2,68", "2,7"},
+        {1.0000000000000004, "1", "1,00", "1,0"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(FloatToStr(c.value), c.general) << c.value;
+        EXPECT_EQ(FormatFloat("0.00", c.value), c.twoDecimals) << c.value;
+        EXPECT_EQ(FormatFloat("#,##0.0", c.value), c.grouped) << c.value;
+    }
+    // A text of at most 15 significant digits reads back to the double that
+    // writes it again.
+    const char *texts[] = {"123456789012345", "0,123456789012345", "-98765432109,8765",
+                           "1,00000000000001", "9,99999999999999E307", "2,2250738585072E-308",
+                           "1E-5", "4,94065645841247E-324", "0,1", "-0,0001"};
+    for (const char *text : texts) {
+        const std::optional<double> value = TryStrToFloat(QString::fromLatin1(text));
+        ASSERT_TRUE(value) << text;
+        EXPECT_EQ(FloatToStr(*value), text);
+    }
+}
+
 TEST(ValuesFloat, FormatPatterns)
 {
     struct Case {

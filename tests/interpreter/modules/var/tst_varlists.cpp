@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -66,6 +67,44 @@ TEST(VarLists, SortedListRules)
     EXPECT_EQ(ErrorOf([&] { list.Move(0, 1); }), "Operation not allowed on sorted list");
     list.SetText("z\r\ny\nx\r");
     EXPECT_EQ(list.Lines(), QStringList({"x", "y", "z"}));
+}
+
+// German words with umlauts, "ß", case and digits sort as the comparison
+// rule orders them (umlauts with their base letters, "ß" as "ss", case
+// ignored, equal lines in their old order).
+TEST(VarLists, SortKeepsTheGermanOrder)
+{
+    const QStringList words = {
+        "Zürich", "zahl", "Äpfel", "apfel", "Apfel", "Straße", "Strasse", "strasse", "Öl",
+        "Ofen",   "über", "Uber",  "Ufer",  "10 Äpfel", "2 Birnen", "Muße", "Masse",  "Maße",
+        "ähnlich", "Ahnen", "b1",  "B10",   "b2",    "ß",        "ss",       "Éclair", "eclair",
+        "",       " leer", "Zoo",  "zoo",   "Ärger", "arg",      "Mädchen",  "Made",  "Möbel",
+    };
+    // The list's sort against a sort that asks the comparison each time.
+    const auto sorted = [](const QStringList &ALines) {
+        TQelStringList list;
+        for (const QString &line : ALines)
+            list.Add(line);
+        list.Sort();
+        QStringList expected = ALines;
+        std::stable_sort(expected.begin(), expected.end(), [](const QString &A, const QString &B) {
+            return QelCompareText(A, B) < 0;
+        });
+        EXPECT_EQ(list.Lines(), expected);
+        return list.Lines();
+    };
+    // Lines of ASCII letters only take a shorter way to the same order.
+    const QStringList letters = {"zahl", "Apfel", "apfel", "b", "B", "ab", "abc", "Ab", "ABC",
+                                 "Zoo",  "zoo",   "a",     "Z", "y", "Ufer", "ufer", "u"};
+    EXPECT_EQ(sorted(letters), (QStringList{"a", "ab", "Ab", "abc", "ABC", "Apfel", "apfel", "b", "B",
+                                        "u", "Ufer", "ufer", "y", "Z", "zahl", "Zoo", "zoo"}));
+    EXPECT_EQ(sorted(words),
+              (QStringList{"",        " leer",   "10 Äpfel", "2 Birnen", "Ahnen",   "ähnlich",
+                           "apfel",   "Apfel",   "Äpfel",    "arg",      "Ärger",   "b1",
+                           "B10",     "b2",      "eclair",   "Éclair",   "Mädchen", "Made",
+                           "Masse",   "Maße",    "Möbel",    "Muße",     "Ofen",    "Öl",
+                           "ss",      "ß",       "Strasse",  "strasse",  "Straße",  "Uber",
+                           "über",    "Ufer",    "zahl",     "Zoo",      "zoo",     "Zürich"}));
 }
 
 TEST(VarLists, IndexErrorsAndText)
