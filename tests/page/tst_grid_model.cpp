@@ -1,0 +1,247 @@
+// Tests of the grid model: columns and their layout, typed cells, row lists
+// and the sort, without a display.
+#include "uQelDataCache.h"
+#include "uQelError.h"
+#include "uQelGridCache.h"
+#include "uQelSimpleGrid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TGridFixture {
+    TQelSimpleGrid Grid{TQelPageParents{}};
+    TQelSgColumn *AddColumn(TQelPageCellType AType, TQelAlignment AAlignment = taLeftJustify)
+    {
+        TQelSgColumn *column = Grid.Columns().AddColumn("c", "C", "", false, true, 100, 0);
+        column->SetCellType(AType);
+        column->CellAlignment = AAlignment;
+        return column;
+    }
+};
+
+} // namespace
+
+TEST(GridColumns, FirstColumnOfAFieldNameIsFound)
+{
+    TGridFixture f;
+    f.Grid.Columns().AddColumn("id", "", "", false, true, 10, 0);
+    f.Grid.Columns().AddColumn("amount", "", "", false, true, 10, 0);
+    f.Grid.Columns().AddColumn("Amount", "", "", false, true, 10, 0);
+    EXPECT_EQ(f.Grid.Columns().FieldName2Ix("AMOUNT"), 1);
+    f.Grid.Columns().Delete(1);
+    EXPECT_EQ(f.Grid.Columns().FieldName2Ix("amount"), 1);
+}
+
+TEST(GridColumns, LayoutCases)
+{
+    struct TCase {
+        const char *Name;
+        TQelGridLineType LineType;
+        std::vector<std::pair<double, double>> Columns; // width, stretch
+        double GridWidth;
+        double BarHeight;
+        double FirstRight; // right edge of column 0
+        int RowCount;
+        bool BarVisible;
+        double BarMax;
+    };
+    const TCase cases[] = {
+        // 300 - 5 - 120 = 175 free, stretch 200: factor 175/200.
+        {"stretch limited by free space", ltSingleStretch, {{120, 200}}, 300, 0, 120 + 175 + 1, 1,
+         false, 0},
+        {"stretch is an upper limit", ltSingleStretch, {{120, 200}}, 625, 0, 321, 1, false, 0},
+        {"bar height reduces free space", ltSingleStretch, {{120, 200}}, 300, 15,
+         120 + 160 + 1, 1, false, 0},
+        {"multi-line breaks", ltMulti, {{200, 0}, {200, 0}, {200, 0}}, 300, 0, 201, 3, false, 0},
+        {"too wide shows the bar", ltSingle, {{500, 0}, {500, 0}}, 600, 0, 501, 1, true, 1050},
+        {"hidden column is one pixel", ltSingle, {{0, 0}, {100, 0}}, 600, 0, 1, 1, false, 0},
+    };
+    for (const TCase &c : cases) {
+        TGridFixture f;
+        f.Grid.Columns().LineType = c.LineType;
+        for (auto [width, stretch] : c.Columns)
+            f.Grid.Columns().AddColumn("x", "", "", false, width > 0, width, stretch);
+        TQelGridLayoutResult result = f.Grid.Columns().GridHeaderLineBreak(c.GridWidth, 0,
+                                                                           c.BarHeight);
+        EXPECT_DOUBLE_EQ(f.Grid.Columns().Items(0)->CalcedRect.right(), c.FirstRight) << c.Name;
+        EXPECT_EQ(result.RowCount, c.RowCount) << c.Name;
+        EXPECT_EQ(result.ScrollBarVisible, c.BarVisible) << c.Name;
+        EXPECT_DOUBLE_EQ(result.ScrollBarMax, c.BarMax) << c.Name;
+    }
+}
+
+TEST(GridColumns, SortStackOfToggles)
+{
+    TGridFixture f;
+    for (int i = 0; i < 6; ++i)
+        f.AddColumn(ctText);
+    f.Grid.Columns().Items(2)->ToggleSort();
+    f.Grid.Columns().Items(2)->ToggleSort();
+    EXPECT_EQ(f.Grid.Columns().SortStack(), QStringList{"2=U"});
+    f.Grid.Columns().Items(5)->ToggleSort();
+    f.Grid.Columns().Items(2)->ToggleSort();
+    EXPECT_EQ(f.Grid.Columns().SortStack(), (QStringList{"2=D", "5=D"}));
+}
+
+TEST(GridCells, SetTextChangeAndDisplayByType)
+{
+    struct TCase {
+        TQelPageCellType Type;
+        TQelAlignment Alignment;
+        const char *Typed;
+        const char *Stored;
+        const char *Shown;
+    };
+    const TCase cases[] = {
+        {ctCurr, taDecimal2, "1.234,50 EUR", "1234,50", "1 234,50"},
+        {ctInt, taRightJustify, "-7 kg", "-7", "-7"},
+        {ctInt, taRightJustify, "1234567", "1234567", "1 234 567"},
+        {ctBool, taLeftJustify, "ja", "Y", "Y"},
+        {ctBool, taLeftJustify, "x", "N", "N"},
+        {ctIBAN, taLeftJustify, "ABCDEFGH", "ABCDEFGH", "ABCD EFGH "},
+        {ctGuid, taLeftJustify, "k1", "k1", "\u00B0\u00B0\u00B0"},
+        {ctDate, taLeftJustify, "01.02.2024", "01.02.2024", "01.02.2024"},
+        {ctCurr, taDecimal2, "", "", ""},
+    };
+    for (const TCase &c : cases) {
+        TGridFixture f;
+        f.AddColumn(c.Type, c.Alignment);
+        TQelSgCell *cell = f.Grid.DataCells(0, 0);
+        cell->SetTextChange(c.Typed, false, false, false);
+        EXPECT_EQ(cell->Text(), c.Stored) << c.Typed;
+        EXPECT_EQ(cell->GetDisplayText(true), QString::fromUtf8(c.Shown)) << c.Typed;
+        EXPECT_EQ(cell->HasChanged(), QString(c.Typed) != "") << c.Typed;
+    }
+}
+
+TEST(GridCells, RefusedNumbersAndDatesChangeNothing)
+{
+    struct TCase {
+        TQelPageCellType Type;
+        const char *Typed;
+        const char *Message;
+    };
+    const TCase cases[] = {
+        {ctCurr, "12.5", "Not a number: 12.5"},
+        {ctCurr, "1e5", "Not a number: 1e5"},
+        {ctInt, "12,5", "Not a number: 12,5"},
+        {ctDate, "31.02.x", "Not a date: 31.02.x"},
+    };
+    for (const TCase &c : cases) {
+        TGridFixture f;
+        f.AddColumn(c.Type);
+        TQelSgCell *cell = f.Grid.DataCells(0, 0);
+        try {
+            cell->SetTextChange(c.Typed, false, false, false);
+            ADD_FAILURE() << c.Typed;
+        } catch (const EQelError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), c.Message);
+        }
+        EXPECT_EQ(cell->Text(), "");
+        EXPECT_FALSE(cell->HasChanged());
+    }
+}
+
+TEST(GridCells, RadioFlagsTheRowItCleared)
+{
+    TGridFixture f;
+    f.AddColumn(ctRadio);
+    f.Grid.DataCells(0, 0)->SetText("Y");
+    f.Grid.DataCells(0, 2)->SetText("N");
+    f.Grid.DataCells(0, 1)->SetTextChange("Y", false, false, false);
+    EXPECT_EQ(f.Grid.DataCells(0, 0)->Text(), "N");
+    EXPECT_EQ(f.Grid.DataCells(0, 1)->Text(), "Y");
+    EXPECT_TRUE(f.Grid.DataCells(0, 0)->HasChanged());
+    EXPECT_FALSE(f.Grid.DataCells(0, 2)->HasChanged());
+}
+
+TEST(GridCells, LoadingAndNoData)
+{
+    TGridFixture f;
+    TQelSgColumn *noData = f.AddColumn(ctText);
+    f.AddColumn(ctText);
+    noData->CellNoData = true;
+    f.Grid.SetDataLoading(true);
+    f.Grid.DataCells(1, 0)->SetTextChange("a", false, false, false);
+    EXPECT_FALSE(f.Grid.DataCells(1, 0)->HasChanged());
+    f.Grid.DataCells(1, 0)->SetTextChange("b", false, true, false);
+    EXPECT_TRUE(f.Grid.DataCells(1, 0)->HasChanged());
+    f.Grid.SetDataLoading(false);
+    f.Grid.DataCells(0, 1)->SetTextChange("c", true, false, false);
+    EXPECT_FALSE(f.Grid.DataCells(0, 1)->HasChanged());
+    EXPECT_FALSE(f.Grid.Rows(rtData, 1)->HasChanged());
+}
+
+TEST(GridCells, TogglesAndColours)
+{
+    TGridFixture f;
+    f.AddColumn(ctText);
+    TQelSgCell *cell = f.Grid.DataCells(0, 0);
+    QStringList seen;
+    for (int i = 0; i < 4; ++i) {
+        cell->ToggleTriEx();
+        seen << cell->Text();
+    }
+    EXPECT_EQ(seen, (QStringList{"0", "?", "!", "0"}));
+    cell->SetCellColorString(" 2 ");
+    EXPECT_EQ(cell->CellColor(), ccYellow);
+    cell->SetCellColorString("blue");
+    EXPECT_EQ(cell->CellColor(), ccNone);
+    cell->SetCellColorString("ix3");
+    EXPECT_EQ(cell->CellColor(), ccIndex);
+}
+
+TEST(GridRows, OnDemandInsertDeleteAndSort)
+{
+    TGridFixture f;
+    f.AddColumn(ctText);
+    f.AddColumn(ctCurr);
+    EXPECT_EQ(f.Grid.RowCount(rtData), 0);
+    f.Grid.DataCells(0, 2)->SetText("x");
+    EXPECT_EQ(f.Grid.RowCount(rtData), 3);
+    TQelSgRow *end = f.Grid.InsertRow(2147483647);
+    EXPECT_EQ(end->RowIndex, 3);
+    f.Grid.DeleteRow(0);
+    EXPECT_EQ(f.Grid.Rows(rtData, 1)->RowIndex, 1);
+    EXPECT_THROW(f.Grid.Rows(rtData, 0)->GetCell(2), EQelError);
+    f.Grid.SetFilteredRows({f.Grid.Rows(rtData, 0)});
+    EXPECT_EQ(f.Grid.Rows(rtDisplayData, 5), nullptr);
+    EXPECT_EQ(f.Grid.RowCount(rtData), 3);
+    f.Grid.ClearFilter();
+    f.Grid.SetRowCount(3);
+    const char *amounts[] = {"10", "9", "x"};
+    for (int i = 0; i < 3; ++i)
+        f.Grid.DataCells(1, i)->SetPlainText(amounts[i]);
+    f.Grid.Columns().AddSortStack(1, sdDown);
+    EXPECT_EQ(f.Grid.DataCells(1, 0)->Text(), "x");
+    EXPECT_EQ(f.Grid.DataCells(1, 1)->Text(), "9");
+    EXPECT_EQ(f.Grid.DataCells(1, 2)->Text(), "10");
+}
+
+TEST(GridCacheRoundTrip, KeepsAChangedCellChanged)
+{
+    TQelDataCache cache;
+    TGridFixture saved;
+    saved.AddColumn(ctText);
+    saved.AddColumn(ctText);
+    saved.Grid.GridCache = "Orders";
+    EXPECT_FALSE(LoadGridCache(cache, saved.Grid));
+    saved.Grid.DataCells(0, 0)->SetPlainText("loaded");
+    saved.Grid.DataCells(1, 1)->SetTextChange("edited", false, false, false);
+    saved.Grid.Rows(rtData, 1)->RowInserted = true;
+    SaveGridCache(cache, saved.Grid);
+
+    TGridFixture restored;
+    restored.AddColumn(ctText);
+    restored.AddColumn(ctText);
+    restored.Grid.GridCache = "orders";
+    ASSERT_TRUE(LoadGridCache(cache, restored.Grid));
+    EXPECT_EQ(restored.Grid.DataCells(0, 0)->Text(), "loaded");
+    EXPECT_FALSE(restored.Grid.DataCells(0, 0)->HasChanged());
+    EXPECT_EQ(restored.Grid.DataCells(1, 1)->Text(), "edited");
+    EXPECT_TRUE(restored.Grid.DataCells(1, 1)->HasChanged());
+    EXPECT_TRUE(restored.Grid.Rows(rtData, 1)->HasChanged());
+    EXPECT_TRUE(restored.Grid.Rows(rtData, 1)->RowInserted);
+    EXPECT_TRUE(restored.Grid.HasChanged());
+}
