@@ -3,6 +3,7 @@
 
 #include "uQelDateRules.h"
 #include "uQelNumberRules.h"
+#include "uQelPage.h"
 #include "uQelPageSegment.h"
 
 #include <QCollator>
@@ -188,7 +189,8 @@ struct TSortEntry {
 
 TSortKey KeyOf(TQelSgCell *ACell, TQelPageCellType AType, const QCollator &ACollator)
 {
-    QString text = ACell ? ACell->Text() : QString();
+    bool lookup = AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus;
+    QString text = !ACell ? QString() : lookup ? ACell->GetDisplayText(false) : ACell->Text();
     switch (AType) {
     case ctCurr:
     case ctCurr4:
@@ -206,20 +208,45 @@ TSortKey KeyOf(TQelSgCell *ACell, TQelPageCellType AType, const QCollator &AColl
     }
 }
 
+std::vector<TSortEntry> SortEntries(const QStringList &ASortStack, int AColCount)
+{
+    std::vector<TSortEntry> entries;
+    for (const QString &line : ASortStack) {
+        int col = StrToIntDef(line.section('=', 0, 0), -1);
+        if (col >= 0 && col < AColCount)
+            entries.push_back({col, line.section('=', 1) == "U"});
+    }
+    return entries;
+}
+
+QCollator SortCollator()
+{
+    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
 } // namespace
+
+int TQelSimpleGrid::CompareGridRows(TQelSgRow *ARow1, TQelSgRow *ARow2)
+{
+    QCollator collator = SortCollator();
+    for (const TSortEntry &entry : SortEntries(FColumns.SortStack(), FColumns.Count())) {
+        TQelPageCellType type = FColumns.Items(entry.Col)->CellType();
+        int order = KeyOf(ARow1->GetCell(entry.Col), type, collator)
+                        .Compare(KeyOf(ARow2->GetCell(entry.Col), type, collator));
+        if (order != 0)
+            return entry.Descending ? -order : order;
+    }
+    return 0;
+}
 
 void TQelSimpleGrid::SortRows(const QStringList &ASortStack)
 {
     if (BeforeRowsChange)
         BeforeRowsChange();
-    std::vector<TSortEntry> entries;
-    for (const QString &line : ASortStack) {
-        int col = StrToIntDef(line.section('=', 0, 0), -1);
-        if (col >= 0 && col < FColumns.Count())
-            entries.push_back({col, line.section('=', 1) == "U"});
-    }
-    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<TSortEntry> entries = SortEntries(ASortStack, FColumns.Count());
+    QCollator collator = SortCollator();
     auto sortList = [&](auto &AList, auto ARowOf) {
         std::vector<std::pair<std::vector<TSortKey>, size_t>> keyed;
         for (size_t i = 0; i < AList.size(); ++i) {
@@ -245,4 +272,29 @@ void TQelSimpleGrid::SortRows(const QStringList &ASortStack)
     sortList(FDataRows, [](const std::unique_ptr<TQelSgRow> &ARow) { return ARow.get(); });
     sortList(FFilteredRows, [](TQelSgRow *ARow) { return ARow; });
     RenumberDataRows();
+}
+
+void TQelSimpleGrid::RecalcCells()
+{
+    if (Parents.Page && Parents.Page->OnCellCalc)
+        RecalcCells(Parents.Page->OnCellCalc);
+}
+
+void TQelSimpleGrid::RecalcCells(const TQelCellCalc &ACalc)
+{
+    if (!ACalc)
+        return;
+    for (auto *list : {&FHeaderRows, &FDataRows, &FFooterRows})
+        for (const auto &row : *list)
+            for (int col = 0; col < row->Count(); ++col) {
+                TQelSgCell *cell = row->GetCell(col);
+                if ((cell->Command().isEmpty() && cell->CellColorCommand().isEmpty())
+                    || cell->CellType() == ctLink || cell->CellType() == ctButton)
+                    continue;
+                QString text = cell->Text();
+                bool abort = false;
+                ACalc(cell->Parents(), text, abort, cell->Command(), cell->HasChanged());
+                if (!abort)
+                    cell->SetText(text);
+            }
 }

@@ -9,6 +9,9 @@
 
 #include <functional>
 
+using TQelCellCalc = std::function<void(const TQelPageParents &ASender, QString &AText,
+                                         bool &AAbort, const QString &ACommand, bool AChanged)>;
+
 class TQelSimpleGrid {
 public:
     explicit TQelSimpleGrid(const TQelPageParents &AParents,
@@ -46,6 +49,13 @@ public:
     void SetColumnCellType(int ACol, TQelPageCellType AType);
     void RemoveColumnCells(int ACol);
     void SortRows(const QStringList &ASortStack);
+    // The order of two data rows by the columns' sort stack: negative when
+    // ARow1 comes first.
+    int CompareGridRows(TQelSgRow *ARow1, TQelSgRow *ARow2);
+    // Hands every cell with a formula or colour command to ACalc (the page's
+    // OnCellCalc without an argument): header, data, then footer rows.
+    void RecalcCells();
+    void RecalcCells(const TQelCellCalc &ACalc);
     void RenumberDataRows();
 
 private:

@@ -1,5 +1,6 @@
 // Tests of the grid model: columns and their layout, typed cells, row lists
 // and the sort, without a display.
+#include "uQelComboHelper.h"
 #include "uQelDataCache.h"
 #include "uQelError.h"
 #include "uQelGridCache.h"
@@ -244,4 +245,109 @@ TEST(GridCacheRoundTrip, KeepsAChangedCellChanged)
     EXPECT_TRUE(restored.Grid.Rows(rtData, 1)->HasChanged());
     EXPECT_TRUE(restored.Grid.Rows(rtData, 1)->RowInserted);
     EXPECT_TRUE(restored.Grid.HasChanged());
+}
+
+TEST(GridCells, LookupCaptionsAndUnreadableNumbers)
+{
+    TGridFixture f;
+    TQelSgColumn *lookup = f.AddColumn(ctLookup);
+    f.AddColumn(ctCurr, taDecimal2);
+    TQelComboHelper list;
+    list.AddGuidItem("Berlin", "k1");
+    list.AddGuidItem("berlin", "k2");
+    lookup->CellLookupHelper = &list;
+    TQelSgCell *cell = f.Grid.DataCells(0, 0);
+    cell->SetTextChange("BERLIN", false, false, true);
+    EXPECT_EQ(cell->Text(), "k1");
+    EXPECT_EQ(cell->GetDisplayText(true), "Berlin");
+    cell->SetTextChange("Paris", false, false, true);
+    EXPECT_EQ(cell->Text(), "");
+    TQelSgCell *amount = f.Grid.DataCells(1, 0);
+    amount->SetPlainText("n/a");
+    EXPECT_EQ(amount->GetDisplayText(true), "n/a");
+}
+
+TEST(GridRows, SortStackOrdersByEveryEntry)
+{
+    struct TCase {
+        const char *Name;
+        TQelPageCellType Type0;
+        std::vector<std::pair<const char *, const char *>> Cells; // column 0, column 1
+        std::vector<std::pair<int, TQelSortDirection>> Stack;     // oldest first
+        QStringList Expected;                                     // column 0 after the sort
+    };
+    const TCase cases[] = {
+        {"amounts by value", ctInt, {{"10", ""}, {"9", ""}, {"x", ""}}, {{0, sdDown}},
+         {"x", "9", "10"}},
+        {"amounts descending", ctCurr, {{"1,5", ""}, {"-2", ""}, {"1,25", ""}}, {{0, sdUp}},
+         {"1,5", "1,25", "-2"}},
+        {"texts without case", ctText, {{"b", ""}, {"A", ""}, {"a", ""}, {"\u00C4", ""}},
+         {{0, sdDown}}, {"A", "a", "\u00C4", "b"}},
+        {"A then B", ctText, {{"x", "2"}, {"y", "1"}, {"x", "1"}}, {{1, sdDown}, {0, sdDown}},
+         {"x", "x", "y"}},
+    };
+    for (const TCase &c : cases) {
+        TGridFixture f;
+        f.AddColumn(c.Type0);
+        f.AddColumn(ctInt);
+        for (size_t i = 0; i < c.Cells.size(); ++i) {
+            f.Grid.DataCells(0, int(i))->SetPlainText(QString::fromUtf8(c.Cells[i].first));
+            f.Grid.DataCells(1, int(i))->SetPlainText(c.Cells[i].second);
+        }
+        for (auto [col, dir] : c.Stack)
+            f.Grid.Columns().AddSortStack(col, dir);
+        QStringList sorted;
+        for (int i = 0; i < f.Grid.RowCount(rtData); ++i) {
+            sorted << f.Grid.DataCells(0, i)->Text();
+            EXPECT_EQ(f.Grid.Rows(rtData, i)->RowIndex, i) << c.Name;
+        }
+        EXPECT_EQ(sorted, c.Expected) << c.Name;
+    }
+}
+
+TEST(GridRows, SortTieBreakAndComparison)
+{
+    TGridFixture f;
+    f.AddColumn(ctText);
+    f.AddColumn(ctInt);
+    f.Grid.DataCells(0, 0)->SetPlainText("x");
+    f.Grid.DataCells(1, 0)->SetPlainText("2");
+    f.Grid.DataCells(0, 1)->SetPlainText("x");
+    f.Grid.DataCells(1, 1)->SetPlainText("1");
+    f.Grid.Columns().AddSortStack(1, sdUp);
+    f.Grid.Columns().AddSortStack(0, sdDown);
+    EXPECT_EQ(f.Grid.DataCells(1, 0)->Text(), "2");
+    EXPECT_LT(f.Grid.CompareGridRows(f.Grid.Rows(rtData, 0), f.Grid.Rows(rtData, 1)), 0);
+}
+
+TEST(GridRows, StructuredGridAdditionalRowsFlagTheirRecord)
+{
+    TQelSimpleGrid grid{TQelPageParents{}, stSGrid};
+    grid.Columns().AddColumn("a", "", "", false, true, 10, 0);
+    grid.SetRowCount(4);
+    grid.Rows(rtData, 2)->IsAdditionalRow = true;
+    grid.Rows(rtData, 3)->IsAdditionalRow = true;
+    grid.DataCells(0, 3)->SetTextChange("v", false, false, false);
+    EXPECT_TRUE(grid.Rows(rtData, 1)->HasChanged());
+    EXPECT_FALSE(grid.Rows(rtData, 0)->HasChanged());
+}
+
+TEST(GridRows, RecalcHandsFormulaCellsToTheHandler)
+{
+    TGridFixture f;
+    f.AddColumn(ctRadio);
+    f.Grid.SetRowCount(2);
+    f.Grid.DataCells(0, 0)->SetText("Y");
+    f.Grid.DataCells(0, 1)->SetCommand("=1");
+    f.Grid.Cells(rtHeader, 0, 0)->SetCellColorCommand("red");
+    QStringList seen;
+    f.Grid.RecalcCells([&](const TQelPageParents &ASender, QString &AText, bool &AAbort,
+                           const QString &, bool) {
+        seen << QString::number(ASender.Row->RowType());
+        AAbort = ASender.Row->RowType() == rtHeader;
+        AText = "Y";
+    });
+    EXPECT_EQ(seen, (QStringList{QString::number(rtHeader), QString::number(rtData)}));
+    EXPECT_EQ(f.Grid.DataCells(0, 0)->Text(), "N");
+    EXPECT_EQ(f.Grid.DataCells(0, 1)->Text(), "Y");
 }
