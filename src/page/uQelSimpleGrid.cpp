@@ -150,6 +150,16 @@ void TQelSimpleGrid::RenumberDataRows()
         FDataRows[i]->RowIndex = int(i);
 }
 
+void TQelSimpleGrid::SelectAll(int ACol, bool ASelect)
+{
+    TQelGridRowType type = ASelect ? rtDisplayData : rtData;
+    for (int r = 0; r < RowCount(type); ++r) {
+        TQelSgCell *cell = Cells(type, ACol, r);
+        if (cell && !cell->ReadOnly())
+            cell->SetTextChange(ASelect ? "Y" : "N", true, false, false);
+    }
+}
+
 void TQelSimpleGrid::SetColumnCellType(int ACol, TQelPageCellType AType)
 {
     for (const auto &row : FDataRows)

@@ -57,6 +57,9 @@ public:
     void RecalcCells();
     void RecalcCells(const TQelCellCalc &ACalc);
     void RenumberDataRows();
+    // Header buttons "A" and "I": "Y" into column ACol of every shown row, or
+    // "N" into every data row, as changes; read-only cells are skipped.
+    void SelectAll(int ACol, bool ASelect);
 
 private:
     std::vector<std::unique_ptr<TQelSgRow>> &OwnedList(TQelGridRowType AType);

@@ -351,3 +351,24 @@ TEST(GridRows, RecalcHandsFormulaCellsToTheHandler)
     EXPECT_EQ(f.Grid.DataCells(0, 0)->Text(), "N");
     EXPECT_EQ(f.Grid.DataCells(0, 1)->Text(), "Y");
 }
+
+TEST(GridRows, SetRowCountSelectAllAndTheEditorHook)
+{
+    TGridFixture f;
+    f.AddColumn(ctBool);
+    int commits = 0;
+    f.Grid.BeforeRowsChange = [&] { ++commits; };
+    f.Grid.SetRowCount(3);
+    f.Grid.DataCells(0, 1)->SetReadOnly(true);
+    f.Grid.SetFilteredRows({f.Grid.Rows(rtData, 1), f.Grid.Rows(rtData, 2)});
+    f.Grid.SelectAll(0, true);
+    EXPECT_EQ(f.Grid.DataCells(0, 0)->Text(), "");
+    EXPECT_EQ(f.Grid.DataCells(0, 1)->Text(), "") << "read-only cells are skipped";
+    EXPECT_EQ(f.Grid.DataCells(0, 2)->Text(), "Y");
+    f.Grid.SetRowCount(2);
+    EXPECT_EQ(f.Grid.RowCount(rtDisplayData), 1) << "a removed row leaves the filtered list";
+    f.Grid.InsertRow(-5);
+    f.Grid.DeleteRow(0);
+    EXPECT_EQ(commits, 4);
+    EXPECT_EQ(f.Grid.RowCount(rtData), 2);
+}
