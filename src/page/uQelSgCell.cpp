@@ -447,9 +447,65 @@ void TQelSgRow::ClearCalc()
 void TQelSgRow::SetHasChanged(bool AValue)
 {
     FHasChanged = AValue;
+    if (AValue && Map) {
+        Map->SetMapHasChanged();
+        return;
+    }
     if (!AValue || !FGrid)
         return;
     FGrid->SetHasChanged(true);
     if (IsAdditionalRow && FGrid->SegmentType() == stSGrid && RowIndex > 0)
         FGrid->Rows(rtData, RowIndex - 1)->SetHasChanged(true);
+}
+
+void TQelSgRow::WriteRole(TQelMapRowRole ARole, const QString &AText)
+{
+    if (!Map)
+        return;
+    QString fieldName = Map->RoleFieldName(ARole);
+    TQelSgCell *cell = fieldName.isEmpty() ? nullptr : GetCellByFieldName(fieldName);
+    if (cell)
+        cell->SetTextChange(AText, false, false, false);
+}
+
+void TQelSgRow::SetCaption(const QString &AValue)
+{
+    FCaption = AValue;
+    WriteRole(mrCaption, AValue);
+}
+
+void TQelSgRow::SetHint(const QString &AValue)
+{
+    FHint = AValue;
+    WriteRole(mrHint, AValue);
+}
+
+void TQelSgRow::SetFontSize(int AValue)
+{
+    FFontSize = AValue;
+    WriteRole(mrFontSize, QString::number(AValue));
+}
+
+void TQelSgRow::SetFontBold(bool AValue)
+{
+    FFontBold = AValue;
+    WriteRole(mrFontBold, BoolToYN(AValue));
+}
+
+void TQelSgRow::SetFontColor(uint32_t AValue)
+{
+    FFontColor = AValue;
+    WriteRole(mrFontColor, QString::number(AValue));
+}
+
+void TQelSgRow::SetCanCheck(bool AValue)
+{
+    FCanCheck = AValue;
+    WriteRole(mrCanCheck, BoolToYN(AValue));
+}
+
+void TQelSgRow::SetIsChecked(bool AValue)
+{
+    FIsChecked = AValue;
+    WriteRole(mrIsChecked, BoolToYN(AValue));
 }

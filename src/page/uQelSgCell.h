@@ -130,6 +130,18 @@ private:
     bool FVisible : 1 = false;
 };
 
+// What a map row needs of its map: the columns named for the item roles
+// ("map_" column types) and the map's changed flag.
+enum TQelMapRowRole { mrCaption, mrHint, mrFontSize, mrFontBold, mrFontColor, mrCanCheck, mrIsChecked };
+
+class IQelSgRowMap {
+public:
+    virtual ~IQelSgRowMap() = default;
+    // The field name of the column holding the role; empty for none.
+    virtual QString RoleFieldName(TQelMapRowRole ARole) const = 0;
+    virtual void SetMapHasChanged() = 0;
+};
+
 class TQelSgRow {
 public:
     TQelSgRow(TQelGridRowType ARowType, TQelSimpleGrid *AGrid, TQelSgColumns *AColumns);
@@ -153,6 +165,24 @@ public:
     void SetHasChanged(bool AValue);
     void StoreHasChanged(bool AValue) { FHasChanged = AValue; }
 
+    // Map rows: set by the map that made the row; not owned.
+    IQelSgRowMap *Map = nullptr;
+    const QString &Caption() const { return FCaption; }
+    void SetCaption(const QString &AValue);
+    const QString &Hint() const { return FHint; }
+    void SetHint(const QString &AValue);
+    int FontSize() const { return FFontSize; }
+    void SetFontSize(int AValue);
+    bool FontBold() const { return FFontBold; }
+    void SetFontBold(bool AValue);
+    uint32_t FontColor() const { return FFontColor; }
+    void SetFontColor(uint32_t AValue);
+    bool CanCheck() const { return FCanCheck; }
+    void SetCanCheck(bool AValue);
+    bool IsChecked() const { return FIsChecked; }
+    void SetIsChecked(bool AValue);
+    TQelDiaLegendPos CaptionPos = lpNone;
+
     int RowIndex = 0;
     bool RowInserted = false;
     bool IsAdditionalRow = false;
@@ -167,4 +197,9 @@ private:
     TQelSgColumns *FColumns;
     bool FHasChanged = false;
     std::vector<std::unique_ptr<TQelSgCell>> FCells;
+    void WriteRole(TQelMapRowRole ARole, const QString &AText);
+    QString FCaption, FHint;
+    int FFontSize = 0;
+    bool FFontBold = false, FCanCheck = false, FIsChecked = false;
+    uint32_t FFontColor = 0;
 };

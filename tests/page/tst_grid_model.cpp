@@ -372,3 +372,34 @@ TEST(GridRows, SetRowCountSelectAllAndTheEditorHook)
     EXPECT_EQ(commits, 4);
     EXPECT_EQ(f.Grid.RowCount(rtData), 2);
 }
+
+namespace {
+
+struct TTestMap : IQelSgRowMap {
+    QString RoleFieldName(TQelMapRowRole ARole) const override
+    {
+        return ARole == mrIsChecked ? "checked" : ARole == mrFontColor ? "color" : QString();
+    }
+    void SetMapHasChanged() override { HasChanged = true; }
+    bool HasChanged = false;
+};
+
+} // namespace
+
+TEST(GridRows, MapRowSettersWriteTheRoleColumns)
+{
+    TTestMap map;
+    TQelSgColumns columns{TQelPageParents{}};
+    columns.AddColumn("Checked", "", "", false, true, 10, 0);
+    columns.AddColumn("color", "", "", false, true, 10, 0);
+    TQelSgRow row(rtMap, nullptr, &columns);
+    row.Map = &map;
+    row.SetCaption("only stored");
+    EXPECT_FALSE(map.HasChanged);
+    row.SetIsChecked(true);
+    row.SetFontColor(0xFFFF0000u);
+    EXPECT_EQ(row.GetCell(0)->Text(), "Y");
+    EXPECT_EQ(row.GetCell(1)->Text(), "4294901760");
+    EXPECT_TRUE(row.HasChanged());
+    EXPECT_TRUE(map.HasChanged);
+}
