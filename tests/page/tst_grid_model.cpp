@@ -403,3 +403,35 @@ TEST(GridRows, MapRowSettersWriteTheRoleColumns)
     EXPECT_TRUE(row.HasChanged());
     EXPECT_TRUE(map.HasChanged);
 }
+
+TEST(GridCells, ToggleCycles)
+{
+    struct TCase {
+        const char *Name;
+        void (TQelSgCell::*Toggle)();
+        const char *Start;
+        QStringList Cycle;
+    };
+    const TCase cases[] = {
+        {"bool", &TQelSgCell::ToggleBool, "", {"Y", "N", "Y"}},
+        {"todo", &TQelSgCell::ToggleTodo, "x", {"A", "C", "R", ""}},
+        {"tri plus", &TQelSgCell::ToggleTriPlus, "", {"0", "-", "+", "0"}},
+        {"tri ex", &TQelSgCell::ToggleTriEx, "!", {"0", "?", "!", "0"}},
+    };
+    for (const TCase &c : cases) {
+        TGridFixture f;
+        f.AddColumn(ctText);
+        TQelSgCell *cell = f.Grid.DataCells(0, 0);
+        cell->SetPlainText(c.Start);
+        QStringList seen;
+        for (qsizetype i = 0; i < c.Cycle.size(); ++i) {
+            (cell->*c.Toggle)();
+            seen << cell->Text();
+        }
+        EXPECT_EQ(seen, c.Cycle) << c.Name;
+        EXPECT_TRUE(cell->HasChanged()) << c.Name;
+        cell->SetReadOnly(true);
+        (cell->*c.Toggle)();
+        EXPECT_EQ(cell->Text(), c.Cycle.back()) << c.Name << ": read-only";
+    }
+}
