@@ -30,6 +30,10 @@ struct TQelGridSegmentCacheCell {
     QString DataKeyValue;
     QString DataKeyColValue;
     bool RowInserted = false;
+    // Unsaved edits stay unsaved: the flags come back with the values.
+    bool HasChanged = false;
+    bool Inserted = false;
+    bool RowHasChanged = false;
 };
 
 // The rows of one grid, kept under the grid's cache key.

@@ -9,6 +9,7 @@
 #include "uQelPageUtils.h"
 #include "uQelScale.h"
 #include "uQelSegmentBodies.h"
+#include "uQelSimpleGrid.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -547,6 +548,11 @@ void TQelPageSegment::GridSellectAll(bool ASelect)
     if (!FGrid || FGrid->SelectionColumn() < 0)
         return;
     const int col = FGrid->SelectionColumn();
+    if (TQelSimpleGrid *grid = FGrid->SimpleGrid()) {
+        grid->SelectAll(col, ASelect);
+        FGrid->Repaint();
+        return;
+    }
     const TQelGridRowType type = ASelect ? rtDisplayData : rtData;
     const int rows = FGrid->RowCount(type);
     for (int r = 0; r < rows; ++r)

@@ -1,0 +1,511 @@
+// This file contains the rows and cells of a grid: on-demand cells, the
+// changed flags and their propagation, the typed change of a cell's text,
+// the display text and the toggles of check-like cells.
+#include "uQelSgCell.h"
+
+#include "uQelComboHelper.h"
+#include "uQelColors.h"
+#include "uQelDateRules.h"
+#include "uQelError.h"
+#include "uQelNumberRules.h"
+#include "uQelPage.h"
+#include "uQelPageSegment.h"
+#include "uQelSimpleGrid.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool IsAmountType(TQelPageCellType AType)
+{
+    return AType == ctCurr || AType == ctCurr4 || AType == ctCurrInt || AType == ctInt;
+}
+
+bool IsDateType(TQelPageCellType AType)
+{
+    return AType == ctDate || AType == ctDateMin || AType == ctDateSek;
+}
+
+bool IsLookupType(TQelPageCellType AType)
+{
+    return AType == ctLookup || AType == ctLookupStatus || AType == ctLookupText;
+}
+
+// The number of a typed amount: a unit word before or after it is dropped,
+// "." only in front of each group of three digits; empty when it would
+// change meaning.
+std::optional<QString> NormalisedNumber(const QString &AText, bool AWithDecimals)
+{
+    static const QRegularExpression unitBefore(R"(^\p{L}+\s*)");
+    static const QRegularExpression unitAfter(R"(\s*\p{L}+$)");
+    static const QRegularExpression amount(R"(^-?\d{1,3}(\.\d{3})*(,\d+)?$|^-?\d+(,\d+)?$)");
+    QString text = AText.trimmed();
+    text.remove(unitBefore);
+    text.remove(unitAfter);
+    if (!amount.match(text).hasMatch() || (!AWithDecimals && text.contains(',')))
+        return std::nullopt;
+    return text.remove('.');
+}
+
+QString GroupedDigits(const QString &ADigits)
+{
+    QString result;
+    int count = 0;
+    for (qsizetype i = ADigits.size() - 1; i >= 0; --i) {
+        if (count > 0 && count % 3 == 0)
+            result.prepend(' ');
+        result.prepend(ADigits[i]);
+        ++count;
+    }
+    return result;
+}
+
+QString FormattedAmount(const QString &AText, int ADecimals)
+{
+    std::optional<TQelCurrency> value = TryStrToCurr(AText);
+    if (!value)
+        return AText;
+    qint64 raw = value->Raw < 0 ? -value->Raw : value->Raw;
+    qint64 scale = ADecimals == 2 ? 100 : 10000;
+    qint64 units = raw / TQelCurrency::Scale;
+    qint64 fraction = raw % TQelCurrency::Scale;
+    if (ADecimals == 2) {
+        fraction = (fraction + 50) / 100;
+        if (fraction >= scale) {
+            ++units;
+            fraction -= scale;
+        }
+    }
+    QString text = GroupedDigits(QString::number(units)) + ','
+                   + QString::number(fraction).rightJustified(ADecimals, '0');
+    return value->Raw < 0 ? "-" + text : text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TQelSgCell
+// ---------------------------------------------------------------------------
+
+TQelPageParents TQelSgCell::Parents() const
+{
+    TQelPageParents parents = FRow->Parents();
+    parents.Column = Column();
+    parents.Cell = const_cast<TQelSgCell *>(this);
+    return parents;
+}
+
+TQelSgColumn *TQelSgCell::Column() const
+{
+    TQelSgColumns *columns = FRow->Columns();
+    return columns && FCol < columns->Count() ? columns->Items(FCol) : nullptr;
+}
+
+TQelSgCell::TExtra &TQelSgCell::Extra()
+{
+    if (!FExtra)
+        FExtra = std::make_unique<TExtra>();
+    return *FExtra;
+}
+
+TQelPageSegmentType TQelSgCell::SegType() const
+{
+    return FRow->Grid() ? FRow->Grid()->SegmentType() : stNone;
+}
+
+bool TQelSgCell::IsGridSegment() const
+{
+    TQelPageSegmentType type = SegType();
+    return type == stGrid || type == stXGrid || type == stXXGrid;
+}
+
+void TQelSgCell::SetText(const QString &AValue)
+{
+    TQelSgColumn *column = Column();
+    bool radio = CellType() == ctRadio || (column && column->CellType() == ctRadio);
+    if (radio && StrToBoolJN(AValue) && IsGridSegment()) {
+        TQelSimpleGrid *grid = FRow->Grid();
+        for (int row = 0; row < grid->RowCount(rtData); ++row)
+            grid->Cells(rtData, FCol, row)->FText = "N";
+    }
+    FText = AValue;
+}
+
+QString TQelSgCell::Normalised(const QString &AText, bool ALookupAsText) const
+{
+    TQelPageCellType type = CellType();
+    QString text = AText;
+    if (type == ctLookup && ALookupAsText) {
+        TQelSgColumn *column = Column();
+        TQelComboHelper *list = IsGridSegment() && column ? column->CellLookupHelper
+                                                          : LookupHelper();
+        if (list)
+            text = list->GetGuidFromCaption(AText);
+    } else if (IsAmountType(type) && !AText.trimmed().isEmpty()) {
+        std::optional<QString> number = NormalisedNumber(AText, type != ctInt);
+        if (!number)
+            throw EQelError("Not a number: " + AText);
+        text = *number;
+    } else if (IsDateType(type) && !AText.trimmed().isEmpty()) {
+        if (!TryStrToDateTime(AText.trimmed()) && !TryStrToDate(AText.trimmed()))
+            throw EQelError("Not a date: " + AText);
+    } else if (type == ctBool || type == ctBool2) {
+        text = BoolToYN(StrToBoolJN(AText));
+    }
+    QString ignore;
+    if (IsGridSegment()) {
+        if (TQelSgColumn *column = Column())
+            ignore = column->CellCharsIgnore;
+    } else if (SegType() == stValueList) {
+        ignore = CharsIgnore();
+    }
+    for (QChar c : ignore)
+        text.remove(c);
+    return text;
+}
+
+void TQelSgCell::SetTextChange(const QString &AText, bool AAlwaysChanged,
+                               bool AChangeWhileLoading, bool ALookupAsText)
+{
+    bool changed = FText != AText;
+    TQelSimpleGrid *grid = FRow->Grid();
+    bool loading = grid && grid->IsDataLoading();
+    if (changed) {
+        QString text = Normalised(AText, ALookupAsText);
+        TQelSgColumn *column = Column();
+        bool radio = CellType() == ctRadio || (column && column->CellType() == ctRadio);
+        std::vector<TQelSgCell *> cleared;
+        if (radio && !loading && StrToBoolJN(text) && IsGridSegment())
+            for (int row = 0; row < grid->RowCount(rtData); ++row) {
+                TQelSgCell *other = grid->Cells(rtData, FCol, row);
+                if (other != this && StrToBoolJN(other->FText))
+                    cleared.push_back(other);
+            }
+        SetText(text);
+        for (TQelSgCell *other : cleared)
+            other->SetHasChanged(true);
+    }
+    if ((!loading || AChangeWhileLoading) && (AAlwaysChanged || changed))
+        SetHasChanged(true);
+    if (TQelPage *page = FRow->Parents().Page)
+        page->SetStatus();
+}
+
+void TQelSgCell::SetHasChanged(bool AValue)
+{
+    TQelSgColumn *column = Column();
+    if (FNoData || (column && column->CellNoData))
+        return;
+    FHasChanged = AValue;
+    if (!AValue)
+        return;
+    if (TQelSimpleGrid *grid = FRow->Grid())
+        grid->SetHasChanged(true);
+    FRow->SetHasChanged(true);
+}
+
+bool TQelSgCell::ReadOnly() const
+{
+    TQelSgColumn *column = Column();
+    TQelSimpleGrid *grid = FRow->Grid();
+    return FReadOnly || (column && column->CellReadOnly) || (grid && grid->SegmentReadOnly());
+}
+
+QString TQelSgCell::YFieldName() const
+{
+    QString own = FExtra ? FExtra->YFieldName : QString();
+    return own.isEmpty() ? DataFieldName() : own;
+}
+
+TQelPageCellType TQelSgCell::GetCellType(bool AHeaderFooter) const
+{
+    TQelPageSegmentType segment = SegType();
+    if (segment == stValueList)
+        return CellType();
+    if (!IsGridSegment())
+        return ctText;
+    if (AHeaderFooter && CellType() != ctText)
+        return CellType();
+    TQelSgColumn *column = Column();
+    return column ? column->CellType() : CellType();
+}
+
+QString TQelSgCell::GetDisplayText(bool ANumFormat) const
+{
+    TQelPageCellType type = CellType();
+    if (type == ctGuid)
+        return QString(3, QChar(0xB0));
+    if (type == ctIBAN) {
+        QString result;
+        for (qsizetype i = 0; i < FText.size(); ++i) {
+            result += FText[i];
+            if (i % 4 == 3)
+                result += ' ';
+        }
+        return result;
+    }
+    if (FPassword)
+        return QString(FText.size(), '*');
+    if (type == ctLookup || type == ctLookupLive || type == ctLookupStatus) {
+        TQelComboHelper *list = nullptr;
+        if (!const_cast<TQelSgCell *>(this)->GetLookupHelper(list, false) || !list)
+            return QString();
+        return list->GetCaptionGuid(FText);
+    }
+    if (ANumFormat && IsAmountType(type) && !FText.isEmpty()) {
+        TQelSgColumn *column = Column();
+        TQelAlignment alignment = SegType() == stValueList || !column ? Alignment()
+                                                                      : column->CellAlignment;
+        if (alignment == taRightJustify) {
+            std::optional<qint64> value = TryStrToInt64(FText);
+            if (!value)
+                return FText;
+            QString digits = QString::number(*value < 0 ? -*value : *value);
+            return ((*value < 0 ? "-" : "") + GroupedDigits(digits)).trimmed();
+        }
+        if (alignment == taDecimal2)
+            return FormattedAmount(FText, 2).trimmed();
+        if (alignment == taDecimal4)
+            return FormattedAmount(FText, 4).trimmed();
+    }
+    return FText;
+}
+
+bool TQelSgCell::GetLookupHelper(TQelComboHelper *&ALookupHelper, bool ALive)
+{
+    TQelSgColumn *column = Column();
+    TQelPageCellType own = CellType();
+    TQelPageCellType columnType = column ? column->CellType() : ctText;
+    bool dataRow = FRow->RowType() == rtData;
+    bool live = false;
+    ALookupHelper = nullptr;
+    if (IsLookupType(own) && LookupHelper()) {
+        ALookupHelper = LookupHelper();
+    } else if (IsLookupType(columnType) && dataRow && column->CellLookupHelper) {
+        ALookupHelper = column->CellLookupHelper;
+    } else if (((columnType == ctLookupLive && dataRow) || own == ctLookupLive)
+               && LookupHelper()) {
+        ALookupHelper = LookupHelper();
+        live = true;
+    } else {
+        return false;
+    }
+    TQelPageParents parents = Parents();
+    if (live && (ALive || !ALookupHelper->Filled) && parents.Page
+        && parents.Page->OnFillLookupLiveEvent)
+        parents.Page->OnFillLookupLiveEvent(parents.Page, ALookupHelper, this);
+    return true;
+}
+
+void TQelSgCell::SetCellColorString(const QString &ACellColor)
+{
+    QString text = ACellColor.trimmed().toUpper();
+    TExtra &extra = Extra();
+    if (text.startsWith("IX")) {
+        extra.CellColor = ccIndex;
+        extra.CellAlphaColor = DiagramColor(StrToIntDef(text.mid(2), 0));
+    } else if (text == "GREEN" || text == "1") {
+        extra.CellColor = ccGreen;
+    } else if (text == "YELLOW" || text == "2") {
+        extra.CellColor = ccYellow;
+    } else if (text == "RED" || text == "3") {
+        extra.CellColor = ccRed;
+    } else if (text == "HEADER") {
+        extra.CellColor = ccHeader;
+    } else {
+        extra.CellColor = ccNone;
+    }
+}
+
+void TQelSgCell::SetBool(bool AValue)
+{
+    if (!ReadOnly())
+        SetTextChange(AValue ? "Y" : "N", true, false, false);
+}
+
+void TQelSgCell::SetTodo(QChar AValue)
+{
+    if (!ReadOnly())
+        SetTextChange(QString(AValue), true, false, false);
+}
+
+void TQelSgCell::ToggleWithEvents(const QString &ANewText, bool ARadio)
+{
+    if (ReadOnly())
+        return;
+    QString text = ANewText;
+    bool abort = false;
+    TQelPageParents parents = Parents();
+    if (parents.Page)
+        parents.Page->DoEditEvent(parents, false, text, abort, Command(), FHasChanged);
+    if (!abort)
+        SetTextChange(text, true, false, false);
+    if (parents.Page)
+        parents.Page->DoEditEvent(parents, true, text, abort, Command(),
+                                  ARadio ? true : FHasChanged);
+}
+
+void TQelSgCell::ToggleBool() { ToggleWithEvents(StrToBoolJN(FText) ? "N" : "Y", false); }
+
+void TQelSgCell::ToggleRadio() { ToggleWithEvents("Y", true); }
+
+void TQelSgCell::ToggleTodo()
+{
+    if (ReadOnly())
+        return;
+    QChar first = FText.isEmpty() ? QChar(' ') : FText.toUpper()[0];
+    QString next = first == 'A' ? "C" : first == 'C' ? "R" : first == 'R' ? "" : "A";
+    SetTextChange(next, true, false, false);
+}
+
+void TQelSgCell::ToggleTriPlus()
+{
+    if (ReadOnly())
+        return;
+    QChar first = FText.isEmpty() ? QChar(' ') : FText[0];
+    SetTextChange(first == '-' ? "+" : first == '0' ? "-" : "0", true, false, false);
+}
+
+void TQelSgCell::ToggleTriEx()
+{
+    if (ReadOnly())
+        return;
+    QChar first = FText.isEmpty() ? QChar(' ') : FText[0];
+    SetTextChange(first == '0' ? "?" : first == '?' ? "!" : "0", true, false, false);
+}
+
+// ---------------------------------------------------------------------------
+// TQelSgRow
+// ---------------------------------------------------------------------------
+
+TQelSgRow::TQelSgRow(TQelGridRowType ARowType, TQelSimpleGrid *AGrid, TQelSgColumns *AColumns)
+    : FRowType(ARowType), FGrid(AGrid), FColumns(AColumns)
+{
+}
+
+TQelPageParents TQelSgRow::Parents() const
+{
+    TQelPageParents parents;
+    if (FGrid)
+        parents.CreateFrom(FGrid->Parents);
+    parents.Columns = FColumns;
+    parents.Row = const_cast<TQelSgRow *>(this);
+    return parents;
+}
+
+TQelSgCell *TQelSgRow::GetCell(int ACol)
+{
+    if (ACol < 0)
+        return nullptr;
+    while (Count() <= ACol)
+        AddCell();
+    return FCells[size_t(ACol)].get();
+}
+
+TQelSgCell *TQelSgRow::CellIfAny(int ACol) const
+{
+    return ACol >= 0 && ACol < Count() ? FCells[size_t(ACol)].get() : nullptr;
+}
+
+TQelSgCell *TQelSgRow::AddCell()
+{
+    int col = Count();
+    if (!FColumns || col >= FColumns->Count())
+        throw EQelError(QString("Column %1 does not exist").arg(col));
+    auto cell = std::make_unique<TQelSgCell>(this, col);
+    TQelPageSegmentType segment = FGrid ? FGrid->SegmentType() : stNone;
+    TQelPageCellType columnType = FColumns->Items(col)->CellType();
+    if (FRowType == rtData && (segment == stGrid || segment == stXGrid || segment == stXXGrid))
+        cell->SetCellType(columnType);
+    else if (segment == stValueList && columnType == ctButton)
+        cell->SetCellType(ctButton);
+    FCells.push_back(std::move(cell));
+    return FCells.back().get();
+}
+
+TQelSgCell *TQelSgRow::GetCellByFieldName(const QString &AFieldName)
+{
+    int col = FColumns ? FColumns->FieldName2Ix(AFieldName) : -1;
+    return col < 0 ? nullptr : GetCell(col);
+}
+
+void TQelSgRow::RemoveCell(int ACol)
+{
+    if (ACol < 0 || ACol >= Count())
+        return;
+    FCells.erase(FCells.begin() + ACol);
+    for (int i = ACol; i < Count(); ++i)
+        FCells[size_t(i)]->FCol = i;
+}
+
+void TQelSgRow::ClearCalc()
+{
+    for (const auto &cell : FCells)
+        cell->SetIsCalced(false);
+}
+
+void TQelSgRow::SetHasChanged(bool AValue)
+{
+    FHasChanged = AValue;
+    if (AValue && Map) {
+        Map->SetMapHasChanged();
+        return;
+    }
+    if (!AValue || !FGrid)
+        return;
+    FGrid->SetHasChanged(true);
+    if (IsAdditionalRow && FGrid->SegmentType() == stSGrid && RowIndex > 0)
+        FGrid->Rows(rtData, RowIndex - 1)->SetHasChanged(true);
+}
+
+void TQelSgRow::WriteRole(TQelMapRowRole ARole, const QString &AText)
+{
+    if (!Map)
+        return;
+    QString fieldName = Map->RoleFieldName(ARole);
+    TQelSgCell *cell = fieldName.isEmpty() ? nullptr : GetCellByFieldName(fieldName);
+    if (cell)
+        cell->SetTextChange(AText, false, false, false);
+}
+
+void TQelSgRow::SetCaption(const QString &AValue)
+{
+    FCaption = AValue;
+    WriteRole(mrCaption, AValue);
+}
+
+void TQelSgRow::SetHint(const QString &AValue)
+{
+    FHint = AValue;
+    WriteRole(mrHint, AValue);
+}
+
+void TQelSgRow::SetFontSize(int AValue)
+{
+    FFontSize = AValue;
+    WriteRole(mrFontSize, QString::number(AValue));
+}
+
+void TQelSgRow::SetFontBold(bool AValue)
+{
+    FFontBold = AValue;
+    WriteRole(mrFontBold, BoolToYN(AValue));
+}
+
+void TQelSgRow::SetFontColor(uint32_t AValue)
+{
+    FFontColor = AValue;
+    WriteRole(mrFontColor, QString::number(AValue));
+}
+
+void TQelSgRow::SetCanCheck(bool AValue)
+{
+    FCanCheck = AValue;
+    WriteRole(mrCanCheck, BoolToYN(AValue));
+}
+
+void TQelSgRow::SetIsChecked(bool AValue)
+{
+    FIsChecked = AValue;
+    WriteRole(mrIsChecked, BoolToYN(AValue));
+}

@@ -1,0 +1,310 @@
+// This file contains the row lists of a grid and the sort of its rows.
+#include "uQelSimpleGrid.h"
+
+#include "uQelDateRules.h"
+#include "uQelNumberRules.h"
+#include "uQelPage.h"
+#include "uQelPageSegment.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+TQelSimpleGrid::TQelSimpleGrid(const TQelPageParents &AParents, TQelPageSegmentType ASegmentType)
+    : FColumns([&] {
+          TQelPageParents parents;
+          parents.CreateFrom(AParents);
+          parents.SimpleGrid = this;
+          return parents;
+      }()),
+      FSegmentType(ASegmentType)
+{
+    Parents.CreateFrom(AParents);
+    Parents.SimpleGrid = this;
+}
+
+TQelPageSegmentType TQelSimpleGrid::SegmentType() const
+{
+    return Parents.Segment ? Parents.Segment->SegmentType() : FSegmentType;
+}
+
+bool TQelSimpleGrid::IsDataLoading() const
+{
+    return Parents.Segment ? Parents.Segment->IsDataLoading : FDataLoading;
+}
+
+bool TQelSimpleGrid::SegmentReadOnly() const
+{
+    return Parents.Segment && Parents.Segment->ReadOnly();
+}
+
+std::vector<std::unique_ptr<TQelSgRow>> &TQelSimpleGrid::OwnedList(TQelGridRowType AType)
+{
+    switch (AType) {
+    case rtHeader:
+        return FHeaderRows;
+    case rtFooter:
+        return FFooterRows;
+    default:
+        return FDataRows;
+    }
+}
+
+TQelSgRow *TQelSimpleGrid::NewRow(TQelGridRowType AType)
+{
+    auto &list = OwnedList(AType);
+    list.push_back(std::make_unique<TQelSgRow>(AType, this, &FColumns));
+    list.back()->RowIndex = int(list.size()) - 1;
+    return list.back().get();
+}
+
+int TQelSimpleGrid::RowCount(TQelGridRowType AType) const
+{
+    switch (AType) {
+    case rtHeader:
+        return int(FHeaderRows.size());
+    case rtFooter:
+        return int(FFooterRows.size());
+    case rtDisplayData:
+        return FFiltered ? int(FFilteredRows.size()) : int(FDataRows.size());
+    default:
+        return int(FDataRows.size());
+    }
+}
+
+void TQelSimpleGrid::SetRowCount(int ACount)
+{
+    if (BeforeRowsChange)
+        BeforeRowsChange();
+    ACount = std::max(ACount, 0);
+    if (ACount < int(FDataRows.size())) {
+        std::vector<TQelSgRow *> kept;
+        for (TQelSgRow *row : FFilteredRows)
+            if (row->RowIndex < ACount)
+                kept.push_back(row);
+        FFilteredRows = kept;
+        FDataRows.resize(size_t(ACount));
+    }
+    while (int(FDataRows.size()) < ACount)
+        NewRow(rtData);
+}
+
+TQelSgRow *TQelSimpleGrid::Rows(TQelGridRowType AType, int ARow)
+{
+    if (ARow < 0)
+        return nullptr;
+    if (AType == rtDisplayData && FFiltered)
+        return ARow < int(FFilteredRows.size()) ? FFilteredRows[size_t(ARow)] : nullptr;
+    TQelGridRowType owned = AType == rtDisplayData ? rtData : AType;
+    auto &list = OwnedList(owned);
+    while (int(list.size()) <= ARow)
+        NewRow(owned);
+    return list[size_t(ARow)].get();
+}
+
+TQelSgCell *TQelSimpleGrid::Cells(TQelGridRowType AType, int ACol, int ARow)
+{
+    TQelSgRow *row = Rows(AType, ARow);
+    return row ? row->GetCell(ACol) : nullptr;
+}
+
+TQelSgRow *TQelSimpleGrid::InsertRow(int ARow)
+{
+    if (BeforeRowsChange)
+        BeforeRowsChange();
+    size_t at = std::clamp<qint64>(ARow, 0, qint64(FDataRows.size()));
+    FDataRows.insert(FDataRows.begin() + qint64(at),
+                     std::make_unique<TQelSgRow>(rtData, this, &FColumns));
+    RenumberDataRows();
+    return FDataRows[at].get();
+}
+
+void TQelSimpleGrid::DeleteRow(int ARow)
+{
+    if (ARow < 0 || ARow >= int(FDataRows.size()))
+        return;
+    if (BeforeRowsChange)
+        BeforeRowsChange();
+    TQelSgRow *gone = FDataRows[size_t(ARow)].get();
+    std::erase(FFilteredRows, gone);
+    FDataRows.erase(FDataRows.begin() + ARow);
+    RenumberDataRows();
+}
+
+void TQelSimpleGrid::SetFilteredRows(std::vector<TQelSgRow *> ARows)
+{
+    FFilteredRows = std::move(ARows);
+    FFiltered = true;
+}
+
+void TQelSimpleGrid::ClearFilter()
+{
+    FFilteredRows.clear();
+    FFiltered = false;
+}
+
+void TQelSimpleGrid::RenumberDataRows()
+{
+    for (size_t i = 0; i < FDataRows.size(); ++i)
+        FDataRows[i]->RowIndex = int(i);
+}
+
+void TQelSimpleGrid::SelectAll(int ACol, bool ASelect)
+{
+    TQelGridRowType type = ASelect ? rtDisplayData : rtData;
+    for (int r = 0; r < RowCount(type); ++r) {
+        TQelSgCell *cell = Cells(type, ACol, r);
+        if (cell && !cell->ReadOnly())
+            cell->SetTextChange(ASelect ? "Y" : "N", true, false, false);
+    }
+}
+
+void TQelSimpleGrid::SetColumnCellType(int ACol, TQelPageCellType AType)
+{
+    for (const auto &row : FDataRows)
+        if (TQelSgCell *cell = row->CellIfAny(ACol))
+            cell->SetCellType(AType);
+}
+
+void TQelSimpleGrid::RemoveColumnCells(int ACol)
+{
+    for (auto *list : {&FDataRows, &FHeaderRows, &FFooterRows})
+        for (const auto &row : *list)
+            row->RemoveCell(ACol);
+}
+
+// ---------------------------------------------------------------------------
+// Sort: one key per row and stack entry, then a stable sort
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct TSortKey {
+    qint64 Number = 0;
+    std::optional<QCollatorSortKey> Text;
+
+    int Compare(const TSortKey &AOther) const
+    {
+        if (Text)
+            return Text->compare(*AOther.Text);
+        return Number < AOther.Number ? -1 : Number > AOther.Number ? 1 : 0;
+    }
+};
+
+struct TSortEntry {
+    int Col;
+    bool Descending;
+};
+
+TSortKey KeyOf(TQelSgCell *ACell, TQelPageCellType AType, const QCollator &ACollator)
+{
+    bool lookup = AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus;
+    QString text = !ACell ? QString() : lookup ? ACell->GetDisplayText(false) : ACell->Text();
+    switch (AType) {
+    case ctCurr:
+    case ctCurr4:
+    case ctCurrInt:
+    case ctInt:
+        return TSortKey{StrToCurrDef(text.trimmed(), TQelCurrency{}).Raw, std::nullopt};
+    case ctDate:
+    case ctDateMin:
+    case ctDateSek: {
+        std::optional<TDateTime> value = TryStrToDateTime(text.trimmed());
+        return TSortKey{value ? qint64(*value * 86400.0 + 0.5) : 0, std::nullopt};
+    }
+    default:
+        return TSortKey{0, ACollator.sortKey(text)};
+    }
+}
+
+std::vector<TSortEntry> SortEntries(const QStringList &ASortStack, int AColCount)
+{
+    std::vector<TSortEntry> entries;
+    for (const QString &line : ASortStack) {
+        int col = StrToIntDef(line.section('=', 0, 0), -1);
+        if (col >= 0 && col < AColCount)
+            entries.push_back({col, line.section('=', 1) == "U"});
+    }
+    return entries;
+}
+
+QCollator SortCollator()
+{
+    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+} // namespace
+
+int TQelSimpleGrid::CompareGridRows(TQelSgRow *ARow1, TQelSgRow *ARow2)
+{
+    QCollator collator = SortCollator();
+    for (const TSortEntry &entry : SortEntries(FColumns.SortStack(), FColumns.Count())) {
+        TQelPageCellType type = FColumns.Items(entry.Col)->CellType();
+        int order = KeyOf(ARow1->GetCell(entry.Col), type, collator)
+                        .Compare(KeyOf(ARow2->GetCell(entry.Col), type, collator));
+        if (order != 0)
+            return entry.Descending ? -order : order;
+    }
+    return 0;
+}
+
+void TQelSimpleGrid::SortRows(const QStringList &ASortStack)
+{
+    if (BeforeRowsChange)
+        BeforeRowsChange();
+    std::vector<TSortEntry> entries = SortEntries(ASortStack, FColumns.Count());
+    QCollator collator = SortCollator();
+    auto sortList = [&](auto &AList, auto ARowOf) {
+        std::vector<std::pair<std::vector<TSortKey>, size_t>> keyed;
+        for (size_t i = 0; i < AList.size(); ++i) {
+            std::vector<TSortKey> keys;
+            for (const TSortEntry &entry : entries)
+                keys.push_back(KeyOf(ARowOf(AList[i])->GetCell(entry.Col),
+                                     FColumns.Items(entry.Col)->CellType(), collator));
+            keyed.emplace_back(std::move(keys), i);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &A, const auto &B) {
+            for (size_t k = 0; k < entries.size(); ++k) {
+                int order = A.first[k].Compare(B.first[k]);
+                if (order != 0)
+                    return entries[k].Descending ? order > 0 : order < 0;
+            }
+            return false;
+        });
+        std::remove_reference_t<decltype(AList)> sorted;
+        for (auto &item : keyed)
+            sorted.push_back(std::move(AList[item.second]));
+        AList = std::move(sorted);
+    };
+    sortList(FDataRows, [](const std::unique_ptr<TQelSgRow> &ARow) { return ARow.get(); });
+    sortList(FFilteredRows, [](TQelSgRow *ARow) { return ARow; });
+    RenumberDataRows();
+}
+
+void TQelSimpleGrid::RecalcCells()
+{
+    if (Parents.Page && Parents.Page->OnCellCalc)
+        RecalcCells(Parents.Page->OnCellCalc);
+}
+
+void TQelSimpleGrid::RecalcCells(const TQelCellCalc &ACalc)
+{
+    if (!ACalc)
+        return;
+    for (auto *list : {&FHeaderRows, &FDataRows, &FFooterRows})
+        for (const auto &row : *list)
+            for (int col = 0; col < row->Count(); ++col) {
+                TQelSgCell *cell = row->GetCell(col);
+                if ((cell->Command().isEmpty() && cell->CellColorCommand().isEmpty())
+                    || cell->CellType() == ctLink || cell->CellType() == ctButton)
+                    continue;
+                QString text = cell->Text();
+                bool abort = false;
+                ACalc(cell->Parents(), text, abort, cell->Command(), cell->HasChanged());
+                if (!abort)
+                    cell->SetText(text);
+            }
+}

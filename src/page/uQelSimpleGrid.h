@@ -1,0 +1,75 @@
+// This file contains the data side of a grid: its columns and its row
+// lists (data rows, owned; filtered rows, not owned; the display list,
+// one of the two; header and footer rows), with rows and cells made on
+// demand.  User-interface thread only.
+#pragma once
+
+#include "uQelSgCell.h"
+#include "uQelSgColumns.h"
+
+#include <functional>
+
+using TQelCellCalc = std::function<void(const TQelPageParents &ASender, QString &AText,
+                                         bool &AAbort, const QString &ACommand, bool AChanged)>;
+
+class TQelSimpleGrid {
+public:
+    explicit TQelSimpleGrid(const TQelPageParents &AParents,
+                            TQelPageSegmentType ASegmentType = stGrid);
+    TQelSimpleGrid(const TQelSimpleGrid &) = delete;
+    TQelSimpleGrid &operator=(const TQelSimpleGrid &) = delete;
+
+    TQelPageParents Parents;
+    TQelSgColumns &Columns() { return FColumns; }
+    TQelPageSegmentType SegmentType() const;
+    bool IsDataLoading() const;
+    void SetDataLoading(bool AValue) { FDataLoading = AValue; }
+    bool SegmentReadOnly() const;
+    bool HasChanged() const { return FHasChanged; }
+    void SetHasChanged(bool AValue) { FHasChanged = AValue; }
+    QString FilterStatement;
+    QString GridCache; // the key of its rows in the grid cache; empty: not cached
+    // Called before the row lists change, so the widget can commit its editor.
+    std::function<void()> BeforeRowsChange;
+
+    int RowCount(TQelGridRowType AType) const;
+    void SetRowCount(int ACount);
+    // The row, created on demand; rtDisplayData past the end of a filtered
+    // list gives nil.
+    TQelSgRow *Rows(TQelGridRowType AType, int ARow);
+    TQelSgCell *Cells(TQelGridRowType AType, int ACol, int ARow);
+    TQelSgCell *DataCells(int ACol, int ARow) { return Cells(rtData, ACol, ARow); }
+    TQelSgRow *InsertRow(int ARow);
+    void DeleteRow(int ARow);
+    bool IsFiltered() const { return FFiltered; }
+    void SetFilteredRows(std::vector<TQelSgRow *> ARows);
+    void ClearFilter();
+
+    // Column hooks: the type of a column's data cells, a column removed.
+    void SetColumnCellType(int ACol, TQelPageCellType AType);
+    void RemoveColumnCells(int ACol);
+    void SortRows(const QStringList &ASortStack);
+    // The order of two data rows by the columns' sort stack: negative when
+    // ARow1 comes first.
+    int CompareGridRows(TQelSgRow *ARow1, TQelSgRow *ARow2);
+    // Hands every cell with a formula or colour command to ACalc (the page's
+    // OnCellCalc without an argument): header, data, then footer rows.
+    void RecalcCells();
+    void RecalcCells(const TQelCellCalc &ACalc);
+    void RenumberDataRows();
+    // Header buttons "A" and "I": "Y" into column ACol of every shown row, or
+    // "N" into every data row, as changes; read-only cells are skipped.
+    void SelectAll(int ACol, bool ASelect);
+
+private:
+    std::vector<std::unique_ptr<TQelSgRow>> &OwnedList(TQelGridRowType AType);
+    TQelSgRow *NewRow(TQelGridRowType AType);
+
+    TQelSgColumns FColumns;
+    TQelPageSegmentType FSegmentType;
+    bool FDataLoading = false;
+    bool FHasChanged = false;
+    bool FFiltered = false;
+    std::vector<std::unique_ptr<TQelSgRow>> FDataRows, FHeaderRows, FFooterRows;
+    std::vector<TQelSgRow *> FFilteredRows; // not owned
+};
