@@ -68,11 +68,13 @@ public:
     // Runs the line of AExecInter when its command word is one of this
     // module's words and answers true; false leaves it to the next module.
     // FExecInter is AExecInter while the handler runs and is put back on every
-    // way out.
-    virtual bool InterpretLine(TQelCustomInterpreter *AExecInter);
+    // way out.  Both answer from the module's tables only, as the root's
+    // dispatch table does: a module adds words and functions as table rows,
+    // never by overriding these two (hence final).
+    virtual bool InterpretLine(TQelCustomInterpreter *AExecInter) final;
     // ACommand is the upper-cased name with its "$"; AParams are replaced.
     virtual bool ReplaceFunction(const QString &ACommand, const QStringList &AParams,
-                                 QString &AResult);
+                                 QString &AResult) final;
     virtual bool GetSqlAndClear(int AIndex, QString &ASql);
     virtual TQelStringList *GetTextStringList(int AIndex); // not owned
     virtual TQelKatList *GetKatStringList(int AIndex);     // not owned
