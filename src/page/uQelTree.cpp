@@ -46,8 +46,11 @@ private:
 
 TQelTreeNodeHandle::TQelTreeNodeHandle(const TQelTreeNode *ANode)
 {
-    if (ANode)
-        FAlive = ANode->FAlive;
+    if (!ANode)
+        return;
+    if (!ANode->FAlive)
+        ANode->FAlive = std::make_shared<TQelTreeNode *>(const_cast<TQelTreeNode *>(ANode));
+    FAlive = ANode->FAlive;
 }
 
 TQelTreeNode *TQelTreeNodeHandle::Get() const
@@ -59,15 +62,15 @@ TQelTreeNode *TQelTreeNodeHandle::Get() const
 // ---------------------------------------------------------------- node
 
 TQelTreeNode::TQelTreeNode(TQelTree *ATree, TQelTreeNode *AParent)
-    : FTree(ATree), FParent(AParent), FLevel(AParent ? AParent->FLevel + 1 : -1),
-      FAlive(std::make_shared<TQelTreeNode *>(this))
+    : FTree(ATree), FParent(AParent), FLevel(AParent ? AParent->FLevel + 1 : -1)
 {
     FOpened = AParent == nullptr; // the root is always open
 }
 
 TQelTreeNode::~TQelTreeNode()
 {
-    *FAlive = nullptr;
+    if (FAlive)
+        *FAlive = nullptr;
     // The subtree goes with the vector; the tree hears of it from whoever
     // started the freeing.
 }
@@ -298,19 +301,10 @@ void TQelTree::RefreshVisibleNodes()
 {
     if (FUpdateCount > 0)
         return; // the last EndUpdate rebuilds
+    const size_t previous = FVisible.size();
     FVisible.clear();
-    std::vector<TQelTreeNode *> stack{FRoot.get()};
-    while (!stack.empty()) {
-        TQelTreeNode *node = stack.back();
-        stack.pop_back();
-        if (node != FRoot.get()) {
-            node->VisibleIndex = int(FVisible.size());
-            FVisible.push_back(node);
-        }
-        if (node->Opened())
-            for (int i = node->ChildCount() - 1; i >= 0; --i)
-                stack.push_back(node->Childs(i));
-    }
+    FVisible.reserve(previous);
+    AppendVisible(*FRoot);
     FBarViewport = int(DesignHeight(this)) / RowHeight;
     const int count = VisibleNodesCount();
     FBarShown = FBarViewport < count;
@@ -321,6 +315,16 @@ void TQelTree::RefreshVisibleNodes()
     FBar->setValue(value);
     FBar->setVisible(FBarShown);
     Repaint();
+}
+
+void TQelTree::AppendVisible(const TQelTreeNode &ANode)
+{
+    for (const auto &child : ANode.FChilds) {
+        child->VisibleIndex = int(FVisible.size());
+        FVisible.push_back(child.get());
+        if (child->FOpened)
+            AppendVisible(*child);
+    }
 }
 
 void TQelTree::BeginUpdate()

@@ -106,6 +106,7 @@ public:
 
 private:
     friend class TQelTreeNodeHandle;
+    friend class TQelTree;
     QString LookedUpPart(const QString &APart, const QString &ALd, const QString &ALs) const;
 
     std::vector<std::unique_ptr<TQelTreeNode>> FChilds;
@@ -113,7 +114,7 @@ private:
     TQelTree *FTree;
     TQelTreeNode *FParent;
     int FLevel;
-    std::shared_ptr<TQelTreeNode *> FAlive;
+    mutable std::shared_ptr<TQelTreeNode *> FAlive; // made with the first handle
 };
 
 class TQelTree : public QWidget {
@@ -169,6 +170,7 @@ protected:
 
 private:
     void PaintRow(QPainter &APainter, const TQelTreeNode *ANode, int ARow, double AWidth) const;
+    void AppendVisible(const TQelTreeNode &ANode);
     void SetScrollValue(int AValue);
     void Repaint();
     double DesignHeight(const QWidget *AWidget) const;
