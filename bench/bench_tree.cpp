@@ -7,13 +7,13 @@
 //   values in a std::vector of structs with a QString and a QHash (goal: at
 //   most 3), with the bytes per node.
 #include "uQelTree.h"
+#include "uBenchClock.h"
 #include "uRegisterLayers.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -24,12 +24,6 @@ namespace {
 constexpr int CRuns = 5;
 constexpr int CNodes = 100000;
 
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 double Best(const std::function<double()> &ARun)
 {
