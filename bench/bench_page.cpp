@@ -9,6 +9,7 @@
 #include "uQelPageCategories.h"
 #include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
+#include "uBenchClock.h"
 #include "uRegisterLayers.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -29,14 +29,6 @@ constexpr int CSegments = 25;
 constexpr int CLines = 10;
 constexpr int CRuns = 7;
 
-// The user-interface thread's processor time (seconds): on a busy machine
-// the wall clock also counts the time other programs had the processor.
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 QString Line(int ASegment, int ALine)
 {
