@@ -268,11 +268,14 @@ TQelClientTab *TfrmMain::FindClientTab(QWidget *ATabItem) const
 void TfrmMain::AddClientTab(TQelClientTab *ATab)
 {
     FQelTabList.emplace_back(ATab);
-    // A widget tells it goes before its pointers are cleared.
-    connect(ATab, &QObject::destroyed, this, [this, ATab] {
-        std::erase_if(FQelTabList, [ATab](const QPointer<TQelClientTab> &t) {
-            return t.isNull() || t.data() == ATab;
-        });
+}
+
+// The tab calls it from its own destructor, while it is still a client tab
+// (QObject::destroyed comes too late: by then only a QWidget is left).
+void TfrmMain::RemoveClientTab(TQelClientTab *ATab)
+{
+    std::erase_if(FQelTabList, [ATab](const QPointer<TQelClientTab> &t) {
+        return t.isNull() || t.data() == ATab;
     });
 }
 

@@ -63,6 +63,7 @@ public:
     const std::vector<QPointer<TQelClientTab>> &QelTabList() const { return FQelTabList; }
     // Appends a new tab (owned by its page) to QelTabList.
     void AddClientTab(TQelClientTab *ATab);
+    void RemoveClientTab(TQelClientTab *ATab);
     // Requests the deferred close of ATab (100 ms later); APrior is the page
     // to return to. A request made while one is pending replaces it.
     void CloseTab(TQelClientTab *ATab, QWidget *APrior);

@@ -89,6 +89,8 @@ TQelClientTab::TQelClientTab(QWidget *APage, bool ADoDebug) : QWidget(APage)
 
 TQelClientTab::~TQelClientTab()
 {
+    if (frmMain)
+        frmMain->RemoveClientTab(this);
     // The interpreter goes first, with its modules and the screens it built
     // in the desk; then the controls with the widget.
     FInter.reset();
