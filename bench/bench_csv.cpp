@@ -43,7 +43,6 @@ QByteArray CsvBytes()
     return bytes;
 }
 
-
 void Run(TQelInterpreter &ARoot, const QString &ALine)
 {
     ARoot.ExecuteCode({ALine});
@@ -64,7 +63,8 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(CsvBytes()) < 0)
             return 2;
     }
-    const std::unique_ptr<TQelInterpreter> root = QelNewRootInterpreter(itClient, QStringLiteral("I1"));
+    const std::unique_ptr<TQelInterpreter> root =
+        QelNewRootInterpreter(itClient, QStringLiteral("I1"));
     Run(*root, QStringLiteral("#csv_open fn=") + fileName);
     Run(*root, QStringLiteral("#cmd2 #setvar n=x z=$CSV(1,2)"));
     QStringList lines;
@@ -85,7 +85,8 @@ int main(int argc, char **argv)
             QFile file(fileName);
             file.open(QIODevice::ReadOnly);
             QStringDecoder decoder("windows-1252");
-            QStringList split = QString(decoder.decode(file.readAll())).split(QStringLiteral("\r\n"));
+            QStringList split =
+                QString(decoder.decode(file.readAll())).split(QStringLiteral("\r\n"));
             benchmark::DoNotOptimize(split);
         }
     })->Unit(benchmark::kMillisecond);

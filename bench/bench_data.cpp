@@ -36,14 +36,17 @@ void Fill(TQelDbCon &ACon, const QString &ATable, bool APostgres)
               "varchar(80))");
     q->Execute();
     if (APostgres) {
-        q->SetSql("insert into " + ATable + " select g, g * 1000, g / 7.0, 'name ' || g, "
+        q->SetSql("insert into " + ATable +
+                  " select g, g * 1000, g / 7.0, 'name ' || g, "
                   "date '2024-01-01' + (g % 365), 'a somewhat longer note for row ' || g "
-                  "from generate_series(1, " + QString::number(CRows) + ") g");
+                  "from generate_series(1, " +
+                  QString::number(CRows) + ") g");
         q->Execute();
         return;
     }
     q->SetSql("with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
-              QString::number(CRows) + ") insert into " + ATable + " select n, n * 1000, "
+              QString::number(CRows) + ") insert into " + ATable +
+              " select n, n * 1000, "
               "n / 7.0, 'name ' || n, date('2024-01-01', '+' || (n % 365) || ' days'), "
               "'a somewhat longer note for row ' || n from g");
     q->Execute();
@@ -105,8 +108,8 @@ void Run(const char *ALabel, TQelDbCon &ACon)
         bare = std::min(bare, BareSeconds(ACon));
         own = std::min(own, DatasetSeconds(ACon));
     }
-    std::printf("%-10s bare QSqlQuery %10.0f rows/s   dataset %10.0f rows/s   ratio %.2f\n",
-                ALabel, CRows / bare, CRows / own, own / bare);
+    std::printf("%-10s bare QSqlQuery %10.0f rows/s   dataset %10.0f rows/s   ratio %.2f\n", ALabel,
+                CRows / bare, CRows / own, own / bare);
     std::printf("%-10s dataset holds %.0f bytes per row of 6 columns\n", ALabel, BytesPerRow(ACon));
 }
 

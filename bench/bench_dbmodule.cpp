@@ -46,18 +46,22 @@ void Exec(QSqlDatabase &ADb, const QString &ASql)
 
 void Fill(QSqlDatabase &ADb, bool APostgres)
 {
-    Exec(ADb, "create table " + CTable + " (bench_t_id varchar(36) primary key, name varchar(40), "
-              "qty integer, price numeric(12,2), day date, note varchar(80))");
+    Exec(ADb, "create table " + CTable +
+                  " (bench_t_id varchar(36) primary key, name varchar(40), "
+                  "qty integer, price numeric(12,2), day date, note varchar(80))");
     if (APostgres) {
-        Exec(ADb, "insert into " + CTable + " select 'K' || g, 'name ' || g, g, g / 4.0, "
-                  "date '2024-01-01' + (g % 365), 'a somewhat longer note for row ' || g "
-                  "from generate_series(1, " + QString::number(CRows) + ") g");
+        Exec(ADb, "insert into " + CTable +
+                      " select 'K' || g, 'name ' || g, g, g / 4.0, "
+                      "date '2024-01-01' + (g % 365), 'a somewhat longer note for row ' || g "
+                      "from generate_series(1, " +
+                      QString::number(CRows) + ") g");
         return;
     }
     Exec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
-              QString::number(CRows) + ") insert into " + CTable + " select 'K' || n, 'name ' || "
-              "n, n, n / 4.0, date('2024-01-01', '+' || (n % 365) || ' days'), "
-              "'a somewhat longer note for row ' || n from g");
+                  QString::number(CRows) + ") insert into " + CTable +
+                  " select 'K' || n, 'name ' || "
+                  "n, n, n / 4.0, date('2024-01-01', '+' || (n % 365) || ' days'), "
+                  "'a somewhat longer note for row ' || n from g");
 }
 
 // The QSL run; aborts the benchmark on an error.
@@ -170,7 +174,8 @@ double BareImport(QSqlDatabase &ADb, const QString &AFile)
     return t.nsecsElapsed() / 1e9;
 }
 
-void Bench(const char *ALabel, const QString &ASection, QSqlDatabase &ADb, const QTemporaryDir &ADir)
+void Bench(const char *ALabel, const QString &ASection, QSqlDatabase &ADb,
+           const QTemporaryDir &ADir)
 {
     const QString ini = ADir.filePath("QelClientFM.ini");
     QFile f(ini);
@@ -218,8 +223,9 @@ int main(int argc, char **argv)
             QSqlDatabase bare = QSqlDatabase::addDatabase("QSQLITE", "bench bare");
             bare.setDatabaseName(file);
             bare.open();
-            Bench("SQLite", "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n",
-                  bare, dir);
+            Bench("SQLite",
+                  "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n", bare,
+                  dir);
         }
         QSqlDatabase::removeDatabase("bench bare");
     }

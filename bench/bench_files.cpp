@@ -47,7 +47,8 @@ double BestSeconds(const std::function<void()> &AWork)
 
 void Print(const char *ALabel, double ABase, double AOwn)
 {
-    std::printf("%-14s bare %9.4f s   own %9.4f s   ratio %.2f\n", ALabel, ABase, AOwn, AOwn / ABase);
+    std::printf("%-14s bare %9.4f s   own %9.4f s   ratio %.2f\n", ALabel, ABase, AOwn,
+                AOwn / ABase);
 }
 
 // Answers "$REGEX" and "$HASH" with "": only the interpreter's parsing runs.
@@ -68,17 +69,19 @@ public:
 
 std::unique_ptr<TQelInterpreter> NewRoot(bool AParseOnly)
 {
-    return QelNewRootInterpreter(itClient, QStringLiteral("bench"), [AParseOnly](TQelInterpreter &ARoot) {
-        if (AParseOnly)
-            ARoot.RegisterModule(QStringLiteral("aaa"), std::make_unique<TParseOnlyModule>());
-    });
+    return QelNewRootInterpreter(
+        itClient, QStringLiteral("bench"), [AParseOnly](TQelInterpreter &ARoot) {
+            if (AParseOnly)
+                ARoot.RegisterModule(QStringLiteral("aaa"), std::make_unique<TParseOnlyModule>());
+        });
 }
 
 void FileSearch()
 {
     QTemporaryDir dir;
     for (int i = 0; i < CFiles; ++i) {
-        QFile file(dir.filePath(QStringLiteral("f%1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(i % 2 ? "txt" : "dat")));
+        QFile file(dir.filePath(
+            QStringLiteral("f%1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(i % 2 ? "txt" : "dat")));
         file.open(QIODevice::WriteOnly);
         file.write("x");
     }
@@ -90,11 +93,15 @@ void FileSearch()
     QStringList lines;
     const double bare = BestSeconds([&] {
         lines.clear();
-        const QFileInfoList infos = QDir(dir.path()).entryInfoList(
-            {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+        const QFileInfoList infos =
+            QDir(dir.path())
+                .entryInfoList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden | QDir::System,
+                               QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo &info : infos)
-            lines << info.fileName() + u';' + info.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) +
-                         u';' + QString::number(info.size()) + u';' + QString::number(info.isWritable() ? 32 : 33);
+            lines << info.fileName() + u';' +
+                         info.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) +
+                         u';' + QString::number(info.size()) + u';' +
+                         QString::number(info.isWritable() ? 32 : 33);
     });
     std::printf("file_search    %d lines (bare %lld)\n", ownLines, qlonglong(lines.size()));
     Print("file_search", bare, own);
@@ -120,7 +127,8 @@ void Regex()
         for (int i = 0; i < CRegexCalls; ++i)
             hits += re.match(subject).hasMatch();
     });
-    std::printf("$REGEX         parsing %.4f s + Qt %.4f s (%d hits)\n", parseSeconds, qtSeconds, hits);
+    std::printf("$REGEX         parsing %.4f s + Qt %.4f s (%d hits)\n", parseSeconds, qtSeconds,
+                hits);
     Print("$REGEX", parseSeconds + qtSeconds, ownSeconds);
 }
 

@@ -31,7 +31,9 @@ QStringList Statements(const QString &ATable, int ARun, int AKind)
     QStringList texts;
     for (int i = 0; i < CStatements; ++i) {
         const int id = (ARun * 2 + AKind) * CStatements + i;
-        texts << QStringLiteral("insert into %1 (id, name) values (%2, 'name %2')").arg(ATable).arg(id);
+        texts << QStringLiteral("insert into %1 (id, name) values (%2, 'name %2')")
+                     .arg(ATable)
+                     .arg(id);
     }
     return texts;
 }
@@ -83,13 +85,13 @@ std::unique_ptr<TdataMain> StartData(const QTemporaryDir &ADir, const QStringLis
     QFile file(ini);
     if (!file.open(QIODevice::WriteOnly))
         return nullptr;
-    file.write(("[DB]\ncount=1\ndefault=1\ndb_1=bench\n[bench]\nName=bench\n" +
-                ASection.join('\n') + "\n")
-                   .toUtf8());
+    file.write(
+        ("[DB]\ncount=1\ndefault=1\ndb_1=bench\n[bench]\nName=bench\n" + ASection.join('\n') + "\n")
+            .toUtf8());
     file.close();
     QelShellServices().SetLoginValues(1, QString(), QString());
-    auto dm = std::make_unique<TdataMain>(
-        TdataMain::TPlaces{ADir.path(), ini, ADir.path() + "/user"});
+    auto dm =
+        std::make_unique<TdataMain>(TdataMain::TPlaces{ADir.path(), ini, ADir.path() + "/user"});
     dm->InitWithoutLogin();
     return dm;
 }
@@ -121,11 +123,12 @@ int main(int argc, char **argv)
         return 0;
     }
     QTemporaryDir dir;
-    auto dm = StartData(dir, {"uProviderName=PostgreSQL", "DriverName=Postgres",
-                              "uServer=" + host + ":" + qEnvironmentVariable("QEL_TEST_PG_PORT"),
-                              "Database=" + qEnvironmentVariable("QEL_TEST_PG_DB"),
-                              "User=" + qEnvironmentVariable("QEL_TEST_PG_USER"),
-                              "Password=" + QelEncrypt(123, qEnvironmentVariable("QEL_TEST_PG_PASSWORD"))});
+    auto dm = StartData(
+        dir, {"uProviderName=PostgreSQL", "DriverName=Postgres",
+              "uServer=" + host + ":" + qEnvironmentVariable("QEL_TEST_PG_PORT"),
+              "Database=" + qEnvironmentVariable("QEL_TEST_PG_DB"),
+              "User=" + qEnvironmentVariable("QEL_TEST_PG_USER"),
+              "Password=" + QelEncrypt(123, qEnvironmentVariable("QEL_TEST_PG_PASSWORD"))});
     Run("PostgreSQL", *dm, "bench_script_" + QUuid::createUuid().toString(QUuid::Id128).left(12));
     return 0;
 }

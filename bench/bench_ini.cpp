@@ -6,12 +6,12 @@
 
 namespace {
 
-
 void BM_ReadString(benchmark::State &AState)
 {
     TStringIniFile ini;
     for (int i = 0; i < AState.range(0); ++i)
-        ini.WriteString(QStringLiteral("Data"), QStringLiteral("column_%1").arg(i), QString::number(i));
+        ini.WriteString(QStringLiteral("Data"), QStringLiteral("column_%1").arg(i),
+                        QString::number(i));
     const QString key = QStringLiteral("COLUMN_%1").arg(AState.range(0) / 2);
     for (auto _ : AState)
         benchmark::DoNotOptimize(ini.ReadString(QStringLiteral("data"), key, QString()));
@@ -23,7 +23,8 @@ void BM_WriteNewKeys(benchmark::State &AState)
     for (auto _ : AState) {
         TStringIniFile ini;
         for (int i = 0; i < AState.range(0); ++i)
-            ini.WriteString(QStringLiteral("Data"), QStringLiteral("k%1").arg(i), QStringLiteral("v"));
+            ini.WriteString(QStringLiteral("Data"), QStringLiteral("k%1").arg(i),
+                            QStringLiteral("v"));
         benchmark::DoNotOptimize(ini.SectionCount());
     }
     AState.SetComplexityN(AState.range(0));
@@ -41,7 +42,8 @@ void BM_ParseText(benchmark::State &AState)
     for (auto _ : AState) {
         TStringIniFile ini;
         ini.SetAsString(text);
-        benchmark::DoNotOptimize(ini.ReadString(QStringLiteral("Section 50"), QStringLiteral("key50"), QString()));
+        benchmark::DoNotOptimize(
+            ini.ReadString(QStringLiteral("Section 50"), QStringLiteral("key50"), QString()));
     }
 }
 BENCHMARK(BM_ParseText);

@@ -49,7 +49,8 @@ QStringList BenchCode()
 
 void BM_InterpretLines(benchmark::State &AState)
 {
-    const std::unique_ptr<TQelInterpreter> root = QelNewRootInterpreter(itClient, QStringLiteral("I1"));
+    const std::unique_ptr<TQelInterpreter> root =
+        QelNewRootInterpreter(itClient, QStringLiteral("I1"));
     root->RegisterModule(QStringLiteral("bench"), std::make_unique<TBenchModule>());
     root->SetValues(0, QStringLiteral("5"));
     root->CommandParameters() = QStringList{QStringLiteral("a")};
@@ -65,9 +66,12 @@ void BM_ParseBoolStatement(benchmark::State &AState)
 {
     TQelInterpreter LRoot(itClient);
     const QStringList LStatements = {
-        QStringLiteral("N OR Y AND Y"),      QStringLiteral("(N OR Y) AND Y"),
-        QStringLiteral("1,5>1"),             QStringLiteral("a==A"),
-        QStringLiteral("abc<>abd AND x>=1"), QStringLiteral("Y"),
+        QStringLiteral("N OR Y AND Y"),
+        QStringLiteral("(N OR Y) AND Y"),
+        QStringLiteral("1,5>1"),
+        QStringLiteral("a==A"),
+        QStringLiteral("abc<>abd AND x>=1"),
+        QStringLiteral("Y"),
     };
     for (auto _ : AState)
         for (const QString &LStatement : LStatements)

@@ -29,7 +29,6 @@ constexpr int CSegments = 25;
 constexpr int CLines = 10;
 constexpr int CRuns = 7;
 
-
 QString Line(int ASegment, int ALine)
 {
     return QStringLiteral("Segment %1, line %2 of the text").arg(ASegment).arg(ALine);

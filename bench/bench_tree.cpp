@@ -24,7 +24,6 @@ namespace {
 constexpr int CRuns = 5;
 constexpr int CNodes = 100000;
 
-
 double Best(const std::function<double()> &ARun)
 {
     double best = 1e9;
@@ -47,10 +46,12 @@ std::unique_ptr<TQelTree> OpenTree(int ATop, int AChilds)
     QApplication::processEvents();
     tree->BeginUpdate();
     for (int t = 0; t < ATop; ++t) {
-        TQelTreeNode *top = TQelTreeNode::CreateInsertItem(tree.get(), nullptr, QStringLiteral("Top %1").arg(t));
+        TQelTreeNode *top =
+            TQelTreeNode::CreateInsertItem(tree.get(), nullptr, QStringLiteral("Top %1").arg(t));
         top->SetOpened(true);
         for (int c = 0; c < AChilds; ++c)
-            TQelTreeNode::CreateInsertItem(tree.get(), top, QStringLiteral("Child %1").arg(c))->SetOpened(true);
+            TQelTreeNode::CreateInsertItem(tree.get(), top, QStringLiteral("Child %1").arg(c))
+                ->SetOpened(true);
     }
     tree->EndUpdate();
     return tree;
@@ -83,7 +84,8 @@ void PaintFigure()
     small->SetSelected(small->VisibleNodes(500));
     const double bigSeconds = Best([&] { return PaintSeconds(big.get()); });
     const double smallSeconds = Best([&] { return PaintSeconds(small.get()); });
-    std::printf("paint one viewport (50 times): 1,000 visible nodes %.4f s   100,000 visible nodes %.4f s   "
+    std::printf("paint one viewport (50 times): 1,000 visible nodes %.4f s   100,000 visible nodes "
+                "%.4f s   "
                 "ratio %.2f (goal <= 1.2)\n",
                 smallSeconds, bigSeconds, bigSeconds / smallSeconds);
 }
@@ -123,8 +125,10 @@ void BuildFigure()
         for (int i = 0; i < CNodes; ++i) {
             TQelTreeNode *node = TQelTreeNode::CreateInsertItem(tree.get(), nullptr, QString());
             node->Ini.WriteString(QStringLiteral("Data"), QStringLiteral("id"), QString::number(i));
-            node->Ini.WriteString(QStringLiteral("Data"), QStringLiteral("krzl"), QStringLiteral("K%1").arg(i));
-            node->Ini.WriteString(QStringLiteral("Data"), QStringLiteral("bez"), QStringLiteral("Name %1").arg(i));
+            node->Ini.WriteString(QStringLiteral("Data"), QStringLiteral("krzl"),
+                                  QStringLiteral("K%1").arg(i));
+            node->Ini.WriteString(QStringLiteral("Data"), QStringLiteral("bez"),
+                                  QStringLiteral("Name %1").arg(i));
         }
         tree->EndUpdate();
         const double seconds = ThreadSeconds() - start;
@@ -145,7 +149,8 @@ void BuildFigure()
         plainBytes = (HeapBytes() - before) / CNodes;
         return seconds;
     });
-    std::printf("build %d nodes with three values: plain structs %.4f s (%zu bytes a node)   tree nodes %.4f s "
+    std::printf("build %d nodes with three values: plain structs %.4f s (%zu bytes a node)   tree "
+                "nodes %.4f s "
                 "(%zu bytes a node)   ratio %.2f (goal <= 3)\n",
                 CNodes, plain, plainBytes, nodes, nodeBytes, nodes / plain);
 }

@@ -53,7 +53,8 @@ std::unique_ptr<TdataMain> Start(const QTemporaryDir &ADir, const QString &ASect
     f.write(("[SYS]\n[DB]\ncount=1\ndefault=1\ndb_1=bench\n" + ASection + "QG=303\n").toUtf8());
     f.close();
     QelShellServices().SetLoginValues(1, "bench", Digest("bench"));
-    auto dm = std::make_unique<TdataMain>(TdataMain::TPlaces{ADir.path(), ini, ADir.filePath("user")});
+    auto dm =
+        std::make_unique<TdataMain>(TdataMain::TPlaces{ADir.path(), ini, ADir.filePath("user")});
     // The login check needs its table before Init; a first connection makes it.
     TQelDbCon setup("setup");
     setup.Connect(ASettings, {});
@@ -62,10 +63,11 @@ std::unique_ptr<TdataMain> Start(const QTemporaryDir &ADir, const QString &ASect
                "varchar(40), userid varchar(20), tel varchar(40), email varchar(80))");
     Sql(setup, "insert into user_user values ('U-B', 'bench', '" + Digest("bench") +
                    "', 1, 'B', 'B', 'B', 'bench', '', '')");
-    Sql(setup, QString("create table bench_up (bench_up_id varchar(36) primary key, name "
-                       "varchar(40), qty integer, price %1, day date, usrchg varchar(36), "
-                       "datechg %2, progchg varchar(40))")
-                   .arg(APostgres ? "double precision" : "double", APostgres ? "timestamp" : "datetime"));
+    Sql(setup,
+        QString("create table bench_up (bench_up_id varchar(36) primary key, name "
+                "varchar(40), qty integer, price %1, day date, usrchg varchar(36), "
+                "datechg %2, progchg varchar(40))")
+            .arg(APostgres ? "double precision" : "double", APostgres ? "timestamp" : "datetime"));
     setup.Disconnect();
     if (!dm->Init())
         return nullptr;
@@ -150,8 +152,10 @@ int main(int argc, char **argv)
         s->ProviderName = "SQLite";
         s->Database = dir.filePath("bench.sqlite");
         s->Options << "SQLite.ForceCreateDatabase=True";
-        auto dm = Start(dir, "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" +
-                                 dir.filePath("bench.sqlite") + "\n", s, false);
+        auto dm = Start(dir,
+                        "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" +
+                            dir.filePath("bench.sqlite") + "\n",
+                        s, false);
         if (!dm)
             return 1;
         Run("SQLite", *dm);
@@ -173,13 +177,13 @@ int main(int argc, char **argv)
         s->Database = scratch;
         s->User = qEnvironmentVariable("QEL_TEST_PG_USER");
         s->Password = qEnvironmentVariable("QEL_TEST_PG_PASSWORD");
-        auto dm = Start(dir, "[bench]\nuProviderName=PostgreSQL\nDriverName=Postgres\nuServer=" +
-                                 host + ":" + qEnvironmentVariable("QEL_TEST_PG_PORT") +
-                                 "\nDatabase=" + scratch + "\nUser=" +
-                                 qEnvironmentVariable("QEL_TEST_PG_USER") + "\nPassword=" +
-                                 QelEncrypt(123, qEnvironmentVariable("QEL_TEST_PG_PASSWORD")) +
-                                 "\n",
-                        s, true);
+        auto dm =
+            Start(dir,
+                  "[bench]\nuProviderName=PostgreSQL\nDriverName=Postgres\nuServer=" + host + ":" +
+                      qEnvironmentVariable("QEL_TEST_PG_PORT") + "\nDatabase=" + scratch +
+                      "\nUser=" + qEnvironmentVariable("QEL_TEST_PG_USER") + "\nPassword=" +
+                      QelEncrypt(123, qEnvironmentVariable("QEL_TEST_PG_PASSWORD")) + "\n",
+                  s, true);
         if (dm)
             Run("PostgreSQL", *dm);
     }

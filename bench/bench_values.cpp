@@ -9,7 +9,8 @@
 
 static void BM_StrToIntDef(benchmark::State &AState)
 {
-    const QString texts[] = {QStringLiteral("12345"), QStringLiteral("$1F"), QStringLiteral("12abc")};
+    const QString texts[] = {QStringLiteral("12345"), QStringLiteral("$1F"),
+                             QStringLiteral("12abc")};
     for (auto _ : AState)
         for (const QString &t : texts)
             benchmark::DoNotOptimize(StrToIntDef(t, -1));

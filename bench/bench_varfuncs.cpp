@@ -31,8 +31,8 @@ namespace {
 
 struct TBenchOp {
     QString Name;
-    QString Call;            // the call text as a script writes it
-    int Repeats;             // calls per iteration
+    QString Call;               // the call text as a script writes it
+    int Repeats;                // calls per iteration
     std::function<void()> Bare; // one iteration of the plain code
 };
 
@@ -45,10 +45,14 @@ public:
             return QString();
         };
         static const TQelFunctionRow<TDispatchModule> rows[] = {
-            {"$PAD", qffNone, "$PAD()", empty},       {"$STREP", qffNone, "$STREP()", empty},
-            {"$ONLYCHAR", qffNone, "$ONLYCHAR()", empty}, {"$NOCRLF", qffNone, "$NOCRLF()", empty},
-            {"$CCALC", qffNone, "$CCALC()", empty},   {"$DFMT", qffNone, "$DFMT()", empty},
-            {"$INCSEC", qffNone, "$INCSEC()", empty}, {"$UPP", qffNone, "$UPP()", empty},
+            {"$PAD", qffNone, "$PAD()", empty},
+            {"$STREP", qffNone, "$STREP()", empty},
+            {"$ONLYCHAR", qffNone, "$ONLYCHAR()", empty},
+            {"$NOCRLF", qffNone, "$NOCRLF()", empty},
+            {"$CCALC", qffNone, "$CCALC()", empty},
+            {"$DFMT", qffNone, "$DFMT()", empty},
+            {"$INCSEC", qffNone, "$INCSEC()", empty},
+            {"$UPP", qffNone, "$UPP()", empty},
             {"$LEVENSHTEIN", qffNone, "$LEVENSHTEIN()", empty},
         };
         RegisterFunctions(rows);
@@ -116,8 +120,12 @@ std::vector<TBenchOp> Operations()
              out.reserve(umlautText.size() + 1000);
              for (const QChar c : umlautText) {
                  switch (c.unicode()) {
-                 case u'ü': out += u"UE"; break;
-                 case u'ß': out += u"SS"; break;
+                 case u'ü':
+                     out += u"UE";
+                     break;
+                 case u'ß':
+                     out += u"SS";
+                     break;
                  default:
                      if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
                          out += c.toUpper();
@@ -165,7 +173,6 @@ std::vector<TBenchOp> Operations()
     };
 }
 
-
 void RunCalls(benchmark::State &AState, TQelInterpreter &ARoot, const TBenchOp &AOp)
 {
     for (auto _ : AState)
@@ -182,20 +189,22 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
 
     const std::vector<TBenchOp> ops = Operations();
-    const std::unique_ptr<TQelInterpreter> callRoot = QelNewRootInterpreter(itClient, QStringLiteral("I1"));
+    const std::unique_ptr<TQelInterpreter> callRoot =
+        QelNewRootInterpreter(itClient, QStringLiteral("I1"));
     const std::unique_ptr<TQelInterpreter> dispatchRoot =
         QelNewRootInterpreter(itClient, QStringLiteral("I2"));
     dispatchRoot->RegisterModule(QStringLiteral("u_dispatch"), std::make_unique<TDispatchModule>());
 
     for (const TBenchOp &op : ops) {
         const std::string name = op.Name.toStdString();
-        benchmark::RegisterBenchmark((name + "/call").c_str(), [&callRoot, &op](benchmark::State &s) {
+        benchmark::RegisterBenchmark((name + "/call").c_str(), [&callRoot,
+                                                                &op](benchmark::State &s) {
             RunCalls(s, *callRoot, op);
         })->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((name + "/dispatch").c_str(),
-                                     [&dispatchRoot, &op](benchmark::State &s) {
-                                         RunCalls(s, *dispatchRoot, op);
-                                     })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/dispatch").c_str(), [&dispatchRoot,
+                                                                    &op](benchmark::State &s) {
+            RunCalls(s, *dispatchRoot, op);
+        })->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((name + "/bare").c_str(), [&op](benchmark::State &s) {
             for (auto _ : s)
                 op.Bare();
@@ -204,8 +213,8 @@ int main(int argc, char **argv)
     TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-12s %12s %12s %12s %8s %s\n", "operation", "call", "dispatch", "bare",
-                "ratio", "(goal <= 1.3)");
+    std::printf("\n%-12s %12s %12s %12s %8s %s\n", "operation", "call", "dispatch", "bare", "ratio",
+                "(goal <= 1.3)");
     bool allMet = true;
     for (const TBenchOp &op : ops) {
         const std::string name = op.Name.toStdString();

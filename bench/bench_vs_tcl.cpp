@@ -144,9 +144,18 @@ void RunQslBenchmark(benchmark::State &AState, TWorkload (*AMake)(int))
         benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_QslBlocks(benchmark::State &AState) { RunQslBenchmark(AState, &Blocks); }
-void BM_QslAppends(benchmark::State &AState) { RunQslBenchmark(AState, &Appends); }
-void BM_QslSort(benchmark::State &AState) { RunQslBenchmark(AState, &Sort); }
+void BM_QslBlocks(benchmark::State &AState)
+{
+    RunQslBenchmark(AState, &Blocks);
+}
+void BM_QslAppends(benchmark::State &AState)
+{
+    RunQslBenchmark(AState, &Appends);
+}
+void BM_QslSort(benchmark::State &AState)
+{
+    RunQslBenchmark(AState, &Sort);
+}
 BENCHMARK(BM_QslBlocks)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QslAppends)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QslSort)->Arg(100000)->Unit(benchmark::kMillisecond);

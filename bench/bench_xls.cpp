@@ -157,8 +157,8 @@ double RawSeconds(const QString &AFile)
                                        StrToCurrDef(text, TQelCurrency{}).ToDouble(), formats[c]);
                 break;
             case kDate:
-                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c),
-                                       StrToDateDef(text, 0), formats[c]);
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), StrToDateDef(text, 0),
+                                       formats[c]);
                 break;
             }
         }

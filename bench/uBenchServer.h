@@ -25,7 +25,8 @@ inline bool AdminExec(const QString &ASql)
             QSqlQuery q(db);
             ok = q.exec(ASql);
             if (!ok)
-                std::fprintf(stderr, "%s: %s\n", qPrintable(ASql), qPrintable(q.lastError().text()));
+                std::fprintf(stderr, "%s: %s\n", qPrintable(ASql),
+                             qPrintable(q.lastError().text()));
         }
     }
     QSqlDatabase::removeDatabase("bench admin");

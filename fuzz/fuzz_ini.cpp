@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
 {
-    const QString input = QString::fromUtf8(reinterpret_cast<const char *>(AData), qsizetype(ASize));
+    const QString input =
+        QString::fromUtf8(reinterpret_cast<const char *>(AData), qsizetype(ASize));
     TStringIniFile first;
     first.SetAsString(input);
     const QString written = first.AsString();

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     if (ASize == 0)
         return 0;
     const uint8_t selector = AData[0];
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(AData + 1), qsizetype(ASize - 1));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(AData + 1), qsizetype(ASize - 1));
 
     if (const auto i = TryStrToInt64(text))
         check(TryStrToInt64(IntToStr(*i)) == *i);
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
         check(*back == *f || std::fabs(*back - *f) <= std::fabs(*f) * 1e-14);
     }
     if (const auto d = TryStrToDateTime(text)) {
-        const auto back = TryStrToDateTime(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss,zzz"), *d));
+        const auto back =
+            TryStrToDateTime(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss,zzz"), *d));
         check(back.has_value());
         check(std::fabs(*back - *d) < 1e-6);
     }
@@ -60,12 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     FormatFloat(text, value);
     FormatCurr(text, TQelCurrency::FromRaw(qint64(selector) * 123456789LL - 5000000000LL));
     FormatDateTime(text, value);
-    for (const TQelEncoding e : {TQelEncoding(ekAnsi), TQelEncoding(ekAscii), TQelEncoding(ekUtf7),
-                                 TQelEncoding(ekUtf8), TQelEncoding(ekUtf16LE), TQelEncoding(ekUtf16BE)}) {
+    for (const TQelEncoding e :
+         {TQelEncoding(ekAnsi), TQelEncoding(ekAscii), TQelEncoding(ekUtf7), TQelEncoding(ekUtf8),
+          TQelEncoding(ekUtf16LE), TQelEncoding(ekUtf16BE)}) {
         const QByteArray bytes = e.Encode(text);
         e.Decode(bytes);
         DecodeText(bytes);
     }
-    check(TQelEncoding(ekUtf7).Decode(TQelEncoding(ekUtf7).Encode(text)) == text || !text.isValidUtf16());
+    check(TQelEncoding(ekUtf7).Decode(TQelEncoding(ekUtf7).Encode(text)) == text ||
+          !text.isValidUtf16());
     return 0;
 }

@@ -109,7 +109,10 @@ public:
         TStringIniFile *ini = FData->Ini();
         return ini ? ini->ReadString(FData->DBName(), AKey, QString()) : QString();
     }
-    void StartTransaction(const QString &AQelConName) override { FData->StartTransaction(AQelConName); }
+    void StartTransaction(const QString &AQelConName) override
+    {
+        FData->StartTransaction(AQelConName);
+    }
     void Commit(const QString &AQelConName) override { FData->Commit(AQelConName); }
     void Rollback(const QString &AQelConName) override { FData->Rollback(AQelConName); }
 
@@ -204,7 +207,8 @@ void TdataMain::InitClient()
     StartupStage = 1105;
     QelShellServices().SetDoubleClickScale(
         FIni->ReadInteger(QStringLiteral("SYS"), QStringLiteral("DCScale"), 100));
-    DefaultMaxRows = FIni->ReadInteger(QStringLiteral("SYS"), QStringLiteral("DefaultMaxRows"), 1000);
+    DefaultMaxRows =
+        FIni->ReadInteger(QStringLiteral("SYS"), QStringLiteral("DefaultMaxRows"), 1000);
     StartupStage = 1110;
     if (IQelCustomerServices *customer = QelCustomerServicesSlot.Get())
         customer->InitWD();
@@ -225,7 +229,8 @@ void TdataMain::InitConnections()
     FMigCon = nullptr;
     FConnections.clear();
     StartupStage = 1120;
-    FDBName = FIni->ReadString(QStringLiteral("DB"), QStringLiteral("db_%1").arg(QelShellServices().LoginDbNumber()),
+    FDBName = FIni->ReadString(QStringLiteral("DB"),
+                               QStringLiteral("db_%1").arg(QelShellServices().LoginDbNumber()),
                                QString());
     FDriver = FIni->ReadString(FDBName, QStringLiteral("DriverName"), QString()).toLower();
     auto con = std::make_unique<TQelDbCon>(CDefault);
@@ -401,8 +406,8 @@ TQelDbCon &TdataMain::RequireDefaultCon() const
 
 // --- named queries ----------------------------------------------------------
 
-TQelParamsPtr TdataMain::QueryPrepare(TQelDbCon *AAddDb, const QString &AName,
-                                      const QString &ASql, TQelQueryType AType)
+TQelParamsPtr TdataMain::QueryPrepare(TQelDbCon *AAddDb, const QString &AName, const QString &ASql,
+                                      TQelQueryType AType)
 {
     if (!AAddDb)
         return nullptr;
@@ -584,8 +589,7 @@ const TQelColumnTypeList &TdataMain::GetFieldDefs(const QString &AQelConName,
         return *cached;
     QelCheckSqlIdentifier(ATableName);
     const QString name = QStringLiteral("#intern FieldDefs");
-    QueryPrepare(AQelConName, name,
-                 QStringLiteral("select * from %1 where 0 = 1").arg(ATableName));
+    QueryPrepare(AQelConName, name, QStringLiteral("select * from %1 where 0 = 1").arg(ATableName));
     const TQelDatasetPtr ds = QueryOpen(AQelConName, name);
     if (!ds || !ds->Active()) {
         // Skipped in the confirmation window: nothing is known, nothing is

@@ -68,7 +68,7 @@ public:
     TQelDbCon *DefaultCon() const { return FDefaultCon; } // not owned
     // The default connection; raises when there is none.
     TQelDbCon &RequireDefaultCon() const;
-    TQelDbCon *MigCon() const { return FMigCon; }         // not owned
+    TQelDbCon *MigCon() const { return FMigCon; } // not owned
     // The connection names in the list's order (sorted, case-insensitive).
     QStringList GetDbConnectionList() const;
 
@@ -153,8 +153,8 @@ public:
                       QDateTime &ADateChg);
     QString GetSqlTextFromDevtext(const QString &AName, const QString &ADriverName);
     bool LoadDataMemo(const QString &AItem, const QString &ARef, QString &AId, QString &AText);
-    void SaveDataMemo(const QString &AItem, const QString &ARef, QString &AId,
-                      const QString &AText, const QString &AFunctionName);
+    void SaveDataMemo(const QString &AItem, const QString &ARef, QString &AId, const QString &AText,
+                      const QString &AFunctionName);
     bool GetDataMemoHistTable(QString &ATableName, QString &AKeyName);
     QString GetHistSqlStatement(const QString &AQelConName, const QString &ATableName,
                                 const QString &AKeyName, const QString &AKeyValue);
@@ -197,8 +197,8 @@ private:
     QString FDriver;
     QString FUserId;
     QString FLanguage;
-    TQelDbCon *FDefaultCon = nullptr; // not owned (in FConnections)
-    TQelDbCon *FMigCon = nullptr;     // not owned (in FConnections)
+    TQelDbCon *FDefaultCon = nullptr;                           // not owned (in FConnections)
+    TQelDbCon *FMigCon = nullptr;                               // not owned (in FConnections)
     std::map<QString, std::unique_ptr<TQelDbCon>> FConnections; // lower-cased name
     std::unique_ptr<TQelInterpreter> FInter;
     std::unique_ptr<IQelQueryService> FQueryService; // registered for the interpreter

@@ -20,7 +20,8 @@ QString TdataMain::GetSqlTextFromDevtext(const QString &AName, const QString &AD
     return QelGetSqlTextFromDevtext(*this, AName, ADriverName);
 }
 
-bool TdataMain::LoadDataMemo(const QString &AItem, const QString &ARef, QString &AId, QString &AText)
+bool TdataMain::LoadDataMemo(const QString &AItem, const QString &ARef, QString &AId,
+                             QString &AText)
 {
     return QelLoadDataMemo(*this, AItem, ARef, AId, AText);
 }

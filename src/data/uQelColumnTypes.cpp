@@ -7,8 +7,7 @@ const TQelColumnTypeList *TQelColumnTypes::Find(const QString &ATable) const
     return it == FTables.end() ? nullptr : &it->second;
 }
 
-const TQelColumnTypeList &TQelColumnTypes::Store(const QString &ATable,
-                                                 const TQelDataset &AFields)
+const TQelColumnTypeList &TQelColumnTypes::Store(const QString &ATable, const TQelDataset &AFields)
 {
     TQelColumnTypeList list;
     for (int i = 0; i < AFields.FieldCount(); ++i) {

@@ -56,8 +56,8 @@ bool QelGetCommand(TdataMain &ADm, const QString &AName, QStringList &ACode)
     }
     TQelDbCon &con = ADm.RequireDefaultCon();
     QelCheckSqlIdentifier(con.CommandTable);
-    TQelParamsPtr q =
-        ADm.QueryPrepare(&con, "command", "select code from " + con.CommandTable + " where name = :name");
+    TQelParamsPtr q = ADm.QueryPrepare(
+        &con, "command", "select code from " + con.CommandTable + " where name = :name");
     q->ParamAsString("name", AName);
     TQelDatasetPtr ds = ADm.QueryOpen(&con, "command", true);
     const bool found = ds && ds->Active() && !ds->IsEmpty();
@@ -89,8 +89,8 @@ bool QelWriteCommand(TdataMain &ADm, const QString &AQelConName, const QString &
         q->ParamAsString("id", AId);
         TQelDatasetPtr ds = ADm.QueryOpen(con, "command", true);
         const bool exists = ds && ds->Active() && !ds->IsEmpty() && ds->AsString(0) != "0";
-        return QelWriteCommand(ADm, AQelConName, AId, AName, ACode, AParent,
-                               exists ? u'U' : u'I', ADateChg);
+        return QelWriteCommand(ADm, AQelConName, AId, AName, ACode, AParent, exists ? u'U' : u'I',
+                               ADateChg);
     }
     if (AMode != u'I' && AMode != u'U')
         return false;
@@ -127,9 +127,9 @@ bool QelLoadDataMemo(TdataMain &ADm, const QString &AItem, const QString &ARef, 
                      QString &AText)
 {
     TQelDbCon &con = ADm.RequireDefaultCon();
-    TQelParamsPtr q = ADm.QueryPrepare(
-        &con, "data_memo",
-        "select * from " + Schema(con.QelGen) + "data_memo where item = :kitem and ref = :kref");
+    TQelParamsPtr q = ADm.QueryPrepare(&con, "data_memo",
+                                       "select * from " + Schema(con.QelGen) +
+                                           "data_memo where item = :kitem and ref = :kref");
     q->ParamAsString("kitem", AItem);
     q->ParamAsString("kref", ARef);
     TQelDatasetPtr ds = ADm.QueryOpen(&con, "data_memo");
@@ -197,9 +197,9 @@ int QelColumnConvert(TdataMain &ADm, const QString &ATableName, const QString &A
         const std::optional<TDateTime> dt = TryStrToDateTime(ds->TextAt(row, 1));
         if (!dt)
             continue;
-        TQelParamsPtr u = ADm.QueryPrepare(
-            &con, "ColumnConvertUpdate",
-            QString("update %1 set %2 = :val where %3 = :key").arg(ATableName, AColumnName, AKeyName));
+        TQelParamsPtr u = ADm.QueryPrepare(&con, "ColumnConvertUpdate",
+                                           QString("update %1 set %2 = :val where %3 = :key")
+                                               .arg(ATableName, AColumnName, AKeyName));
         u->ParamAsString("val", FormatDateTime("yyyy-mm-dd hh:nn:ss", *dt));
         u->ParamAsString("key", ds->TextAt(row, 0));
         ADm.QueryExecute(&con, "ColumnConvertUpdate");

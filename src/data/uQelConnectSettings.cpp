@@ -80,7 +80,8 @@ TOptionSetup ReadOptions(const QStringList &ALines, const TQelProvider &AProvide
             if (AProvider.Kind == TQelDbKind::dkPostgres)
                 setup.QtOptions << QStringLiteral("connect_timeout=%1").arg(value.toInt());
             else if (AProvider.Kind == TQelDbKind::dkMySql)
-                setup.QtOptions << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(value.toInt());
+                setup.QtOptions
+                    << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(value.toInt());
         } else if (option == u"forcecreatedatabase") {
             setup.ForceCreate = TrueText(value);
         }

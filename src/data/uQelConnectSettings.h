@@ -13,15 +13,15 @@
 #include <memory>
 
 struct TQelConnectSettings {
-    QString Section;       // the settings section (DbName)
-    QString ProviderName;  // uProviderName as written
-    QString Server;        // uServer; "host:port" sets the port
-    QString Server2;       // uServer2; when set, half of the connects go there
-    QString Database;      // Database as written
-    QString User;          // User
-    QString Password;      // Password, still enciphered
-    QStringList Options;   // the non-empty so1..so12 lines, in key order
-    QString Root;          // program folder with trailing "/" (bare file names)
+    QString Section;      // the settings section (DbName)
+    QString ProviderName; // uProviderName as written
+    QString Server;       // uServer; "host:port" sets the port
+    QString Server2;      // uServer2; when set, half of the connects go there
+    QString Database;     // Database as written
+    QString User;         // User
+    QString Password;     // Password, still enciphered
+    QStringList Options;  // the non-empty so1..so12 lines, in key order
+    QString Root;         // program folder with trailing "/" (bare file names)
 };
 
 using TQelConnectSettingsPtr = std::shared_ptr<const TQelConnectSettings>;

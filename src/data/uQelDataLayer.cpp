@@ -26,8 +26,8 @@ TQelDataLayer::~TQelDataLayer()
             ini->UpdateFile();
         } catch (...) {
             // The program ends; the settings file keeps its last saved state.
-            const QString text = QStringLiteral("The user settings could not be saved: ") +
-                                 QelCurrentErrorMessage();
+            const QString text =
+                QStringLiteral("The user settings could not be saved: ") + QelCurrentErrorMessage();
             qCritical("%s", qUtf8Printable(text));
             QelShowErrorMessage(text);
         }

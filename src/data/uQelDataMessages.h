@@ -17,17 +17,14 @@ inline const QString DatasetClosed = QStringLiteral("Dataset not open: %1");
 inline const QString NoCurrentRecord = QStringLiteral("No current record: %1");
 inline const QString ConnectionNotFound = QStringLiteral("Connection not found: %1");
 inline const QString NotConnected = QStringLiteral("Connection %1 is not connected");
-inline const QString DuplicateConnection =
-    QStringLiteral("Duplicate connection name: %1");
+inline const QString DuplicateConnection = QStringLiteral("Duplicate connection name: %1");
 inline const QString PasswordNotEnciphered =
     QStringLiteral("the password of section %1 is not enciphered");
 inline const QString DatabaseFileGone =
     QStringLiteral("The database file was deleted or replaced while the program ran: %1");
-inline const QString DatabaseFileMissing =
-    QStringLiteral("Database file not found: %1");
+inline const QString DatabaseFileMissing = QStringLiteral("Database file not found: %1");
 inline const QString ErrorConnecting = QStringLiteral("Error connecting ");
-inline const QString ErrorConnectingMigration =
-    QStringLiteral("Error connecting Migration-DB ");
+inline const QString ErrorConnectingMigration = QStringLiteral("Error connecting Migration-DB ");
 inline const QString LoginIncorrect = QStringLiteral("Login incorrect");
 inline const QString MaskedValue = QStringLiteral("********");
 

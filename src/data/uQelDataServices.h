@@ -36,7 +36,11 @@ public:
     virtual QString LoginName() const { return FName; }
     virtual QString LoginPasswordHash() const { return FPasswordHash; }
     // Forgets the digest (the login check calls it when it is done).
-    virtual void ClearLoginPasswordHash() { FPasswordHash.fill(u'0'); FPasswordHash.clear(); }
+    virtual void ClearLoginPasswordHash()
+    {
+        FPasswordHash.fill(u'0');
+        FPasswordHash.clear();
+    }
     // Sets the values the defaults answer (runner, tests).
     void SetLoginValues(int ADbNumber, const QString &AName, const QString &APasswordHash)
     {

@@ -38,9 +38,9 @@ public:
     QString CommandTableHist;
     QString CommandTable;
     QString HistExt;
-    QString ProgChg;     // program tag followed by " - "; empty on others
-    QString DriverName;  // SQL dialect, lower-cased ("postgres", "sqlite", ...)
-    QString DbName;      // settings section the connection was made from
+    QString ProgChg;    // program tag followed by " - "; empty on others
+    QString DriverName; // SQL dialect, lower-cased ("postgres", "sqlite", ...)
+    QString DbName;     // settings section the connection was made from
 
     // Disconnects, sets the connection up from ASettings and connects it
     // (ConnectDatabase). Raises with the driver's message; the connection

@@ -8,8 +8,8 @@
 enum class TQelDbKind { dkSqlite, dkPostgres, dkMySql, dkFirebird, dkOdbc };
 
 struct TQelProvider {
-    QString ProviderName;  // as written in the settings file
-    QString QtDriver;      // "QSQLITE", "QPSQL", "QMYSQL", "QIBASE", "QODBC"
+    QString ProviderName; // as written in the settings file
+    QString QtDriver;     // "QSQLITE", "QPSQL", "QMYSQL", "QIBASE", "QODBC"
     TQelDbKind Kind = TQelDbKind::dkSqlite;
     bool SqlServer = false; // "SQL Server" through ODBC
     bool FileBased() const

@@ -392,7 +392,8 @@ QString TQelDbModule::DataValue(TQelDbModule &AModule, const QString &, const QS
 QString TQelDbModule::IsNull(TQelDbModule &AModule, const QString &, const QStringList &AParams)
 {
     const QString queryName = AParams.value(0);
-    const QString name = queryName.isEmpty() ? AModule.FInter->Name() : AModule.QueryName(queryName);
+    const QString name =
+        queryName.isEmpty() ? AModule.FInter->Name() : AModule.QueryName(queryName);
     // A name not in the table reads as a closed query without fields.
     const TQelDatasetPtr ds = AModule.Data().QueryData(name);
     const int col = ds ? ds->FieldIndex(QelTrim(AParams.value(1))) : -1;

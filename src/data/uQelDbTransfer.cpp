@@ -236,7 +236,8 @@ void TQelDbModule::ImportTables(TQelDbModule &AModule, int)
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw EQelError(QStringLiteral("Cannot open file \"%1\": %2").arg(path, file.errorString()));
+            throw EQelError(
+                QStringLiteral("Cannot open file \"%1\": %2").arg(path, file.errorString()));
         AModule.ImportLines(con, QelTableExportLines(file.readAll()));
     } catch (...) {
         data.Rollback(con);
@@ -299,8 +300,8 @@ TQelDbModule::TQelImportTable TQelDbModule::ReadImportTable(const QString &AName
         if (FindParamStringLower(def, QStringLiteral("t"), QString()) != AName)
             continue;
         table.Defined = true;
-        table.Writes = FindParamStringLower(def, QStringLiteral("y"), QStringLiteral("guid_only")) ==
-                       u"guid_only";
+        table.Writes = FindParamStringLower(def, QStringLiteral("y"),
+                                            QStringLiteral("guid_only")) == u"guid_only";
         table.Key = FindParamStringLower(def, QStringLiteral("k"), QString());
         if (table.Key.isEmpty())
             table.Key = Reader().GetPrimaryKey(def, QString());
@@ -330,11 +331,13 @@ void TQelDbModule::SqlMigrate(TQelDbModule &AModule, int AIndex)
 TQelDbModule::TQelMigration TQelDbModule::ReadMigration()
 {
     TQelMigration migration;
-    migration.Target = FindParamStringReplacedLower(QStringLiteral("db_dest"), QStringLiteral("default"));
+    migration.Target =
+        FindParamStringReplacedLower(QStringLiteral("db_dest"), QStringLiteral("default"));
     migration.Hst = FindParamBooleanReplaced(QStringLiteral("hst_dest"), true);
     migration.Table = FindParamStringReplaced(QStringLiteral("t_dest"), QString());
     migration.Key = Reader().GetPrimaryKey(Reader().LineP(), QStringLiteral("_dest"));
-    migration.MaxRows = FindParamIntegerReplaced(QStringLiteral("m"), std::numeric_limits<int>::max());
+    migration.MaxRows =
+        FindParamIntegerReplaced(QStringLiteral("m"), std::numeric_limits<int>::max());
     migration.NoException = FindParamBooleanReplaced(QStringLiteral("nex"), false);
     migration.Mode = FindParamStringReplacedLower(QStringLiteral("y_dest"), QStringLiteral("i"));
     return migration;

@@ -96,7 +96,8 @@ void TQelDbModule::Upsert(TQelDbModule &AModule, int)
     const QString key = exec.GetPrimaryKey(exec.LineP(), QString());
     record.WriteString(CAdditional, QStringLiteral("k"), key);
     record.WriteBool(CAdditional, QStringLiteral("hst"), hst);
-    const QString mode = AModule.FindParamStringReplacedLower(QStringLiteral("y"), QStringLiteral("i"));
+    const QString mode =
+        AModule.FindParamStringReplacedLower(QStringLiteral("y"), QStringLiteral("i"));
     if (mode == u"i") {
         record.WriteBool(CAdditional, QStringLiteral("ins"), true);
     } else if (mode == u"a" || mode == u"c") {
@@ -131,13 +132,16 @@ void TQelDbModule::Upsert2(TQelDbModule &AModule, int)
 
     QList<TQelUpsert2Key> keys;
     for (int i = 1; i <= 9; ++i) {
-        const QString column = AModule.FindParamStringReplaced(QStringLiteral("kf%1").arg(i), QString());
+        const QString column =
+            AModule.FindParamStringReplaced(QStringLiteral("kf%1").arg(i), QString());
         if (column.isEmpty())
             continue;
-        TQelUpsert2Key field{column, record.ReadString(CData, column, QString()),
-                             AModule.FindParamStringReplacedLower(QStringLiteral("ky%1").arg(i), QString())};
+        TQelUpsert2Key field{
+            column, record.ReadString(CData, column, QString()),
+            AModule.FindParamStringReplacedLower(QStringLiteral("ky%1").arg(i), QString())};
         if (field.Type == u"int" && !TryStrToInt(field.Value))
-            AModule.Log(QStringLiteral("E"), QStringLiteral("#upsert2, no integer: ") + field.Value);
+            AModule.Log(QStringLiteral("E"),
+                        QStringLiteral("#upsert2, no integer: ") + field.Value);
         keys << field;
     }
     // Without a condition the lookup would find the table's first row and
@@ -185,7 +189,8 @@ void TQelDbModule::FillTables(TQelDbModule &AModule, int)
     const QString sql = AModule.FInter->GetSqlAndClear(1);
     if (sql.isEmpty())
         return;
-    const int maxRows = AModule.FindParamInteger(QStringLiteral("m"), std::numeric_limits<int>::max());
+    const int maxRows =
+        AModule.FindParamInteger(QStringLiteral("m"), std::numeric_limits<int>::max());
     const QString name = AModule.QueryName(con + QStringLiteral("~#filltables"));
     AModule.BindQuery(con, name, sql);
     const TQelDatasetPtr ds = AModule.Data().QueryOpen(con, name);

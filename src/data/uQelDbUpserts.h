@@ -20,7 +20,7 @@ inline const QString CDefLineSentinel = QStringLiteral("{FE6802CC-CE08-4399-91B0
 
 class TDefLineObject {
 public:
-    QString FKeyColumn;                        // "lk" of the line, as written
+    QString FKeyColumn;                         // "lk" of the line, as written
     QString FKeyColumnValue = CDefLineSentinel; // value at which the level last fired
 };
 

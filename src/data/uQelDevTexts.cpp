@@ -31,7 +31,8 @@ QString FormatS(const QString &AFormat, const QStringList &AArgs)
             }
             if (n == u's' || n == u'S') {
                 if (arg >= AArgs.size())
-                    throw EQelError("Format '" + AFormat + "' invalid or incompatible with argument");
+                    throw EQelError("Format '" + AFormat +
+                                    "' invalid or incompatible with argument");
                 out += AArgs.at(arg++);
                 ++i;
                 continue;
@@ -56,10 +57,11 @@ QString QelGetSqlTextFromDevtext(TdataMain &ADm, const QString &AName, const QSt
     TQelDbCon &con = ADm.RequireDefaultCon();
     const QString driver = ADriverName.isEmpty() ? con.DriverName.toLower() : ADriverName.toLower();
     const QString table = Schema(con.QelGen) + "sys_devtext";
-    const QString sql = QString("select d.ctext as dext, t.ctext     from %1 t  left outer join %1 d "
-                                "on d.parent = t.sys_devtext_id and lower(d.name) = :kdriver    "
-                                "where lower(t.name) = :kname  ")
-                            .arg(table);
+    const QString sql =
+        QString("select d.ctext as dext, t.ctext     from %1 t  left outer join %1 d "
+                "on d.parent = t.sys_devtext_id and lower(d.name) = :kdriver    "
+                "where lower(t.name) = :kname  ")
+            .arg(table);
     TQelParamsPtr q = ADm.QueryPrepare(&con, "SqlDevtext", sql);
     q->ParamAsString("kdriver", driver);
     q->ParamAsString("kname", AName.toLower());
@@ -136,9 +138,9 @@ TQelListSql QelRefreshLookup(TdataMain &ADm, const QString &AName)
 TQelListSql QelRefreshSpecial(TdataMain &ADm, const QString &AName)
 {
     TQelDbCon &con = ADm.RequireDefaultCon();
-    TQelParamsPtr q = ADm.QueryPrepare(
-        &con, "system_special",
-        "select code from " + Schema(con.QelGen) + "data_special where name = :name");
+    TQelParamsPtr q = ADm.QueryPrepare(&con, "system_special",
+                                       "select code from " + Schema(con.QelGen) +
+                                           "data_special where name = :name");
     q->ParamAsString("name", AName);
     TQelDatasetPtr ds = ADm.QueryOpen(&con, "system_special");
     TQelListSql r;

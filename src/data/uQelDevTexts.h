@@ -30,8 +30,7 @@ struct TQelListSql {
 // The named SQL text: the child for the dialect (ADriverName, else the
 // default connection's) when it has one, else the text itself; empty
 // without a row. Passed through ReplaceSqlFunction. Errors propagate.
-QString QelGetSqlTextFromDevtext(TdataMain &ADm, const QString &AName,
-                                 const QString &ADriverName);
+QString QelGetSqlTextFromDevtext(TdataMain &ADm, const QString &AName, const QString &ADriverName);
 
 // The built-in statement of a lookup list for a dialect and generation;
 // empty for dialects without one (see the .cpp for the columns).

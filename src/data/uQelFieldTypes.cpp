@@ -14,19 +14,19 @@ struct TTypeRow {
 
 // PostgreSQL type OIDs (pg_type).
 const TTypeRow CPostgresTypes[] = {
-    {16, K::fkBool},      {17, K::fkBlob},       {20, K::fkLargeInt}, {21, K::fkLargeInt},
-    {23, K::fkInteger},   {26, K::fkLargeInt},   {700, K::fkFloat},   {701, K::fkFloat},
-    {790, K::fkCurrency}, {1082, K::fkDate},     {1083, K::fkTime},   {1114, K::fkDateTime},
-    {1184, K::fkDateTime}, {1266, K::fkTime},    {1700, K::fkNumeric},
+    {16, K::fkBool},       {17, K::fkBlob},     {20, K::fkLargeInt},  {21, K::fkLargeInt},
+    {23, K::fkInteger},    {26, K::fkLargeInt}, {700, K::fkFloat},    {701, K::fkFloat},
+    {790, K::fkCurrency},  {1082, K::fkDate},   {1083, K::fkTime},    {1114, K::fkDateTime},
+    {1184, K::fkDateTime}, {1266, K::fkTime},   {1700, K::fkNumeric},
 };
 
 // MySQL/MariaDB field types (enum_field_types).
 const TTypeRow CMySqlTypes[] = {
-    {0, K::fkNumeric},   {1, K::fkLargeInt},  {2, K::fkLargeInt}, {3, K::fkInteger},
-    {4, K::fkFloat},     {5, K::fkFloat},     {7, K::fkDateTime}, {8, K::fkLargeInt},
-    {9, K::fkInteger},   {10, K::fkDate},     {11, K::fkTime},    {12, K::fkDateTime},
-    {13, K::fkLargeInt}, {14, K::fkDate},     {16, K::fkLargeInt}, {246, K::fkNumeric},
-    {249, K::fkBlob},    {250, K::fkBlob},    {251, K::fkBlob},   {252, K::fkBlob},
+    {0, K::fkNumeric},   {1, K::fkLargeInt}, {2, K::fkLargeInt},  {3, K::fkInteger},
+    {4, K::fkFloat},     {5, K::fkFloat},    {7, K::fkDateTime},  {8, K::fkLargeInt},
+    {9, K::fkInteger},   {10, K::fkDate},    {11, K::fkTime},     {12, K::fkDateTime},
+    {13, K::fkLargeInt}, {14, K::fkDate},    {16, K::fkLargeInt}, {246, K::fkNumeric},
+    {249, K::fkBlob},    {250, K::fkBlob},   {251, K::fkBlob},    {252, K::fkBlob},
 };
 
 // Firebird/InterBase SQL types (XSQLVAR sqltype without the null bit).
@@ -65,11 +65,11 @@ bool SqliteKind(const QString &ADeclType, K &AKind)
         K Kind;
     };
     static const TNameRow CNames[] = {
-        {"INT", K::fkInteger},       {"INTEGER", K::fkInteger},  {"MEDIUMINT", K::fkInteger},
-        {"DATE", K::fkDate},         {"DATETIME", K::fkDateTime}, {"TIMESTAMP", K::fkDateTime},
-        {"TIME", K::fkTime},         {"BOOLEAN", K::fkBool},     {"BOOL", K::fkBool},
-        {"MONEY", K::fkCurrency},    {"CURRENCY", K::fkCurrency}, {"NUMERIC", K::fkNumeric},
-        {"DECIMAL", K::fkNumeric},   {"BLOB", K::fkBlob},
+        {"INT", K::fkInteger},     {"INTEGER", K::fkInteger},   {"MEDIUMINT", K::fkInteger},
+        {"DATE", K::fkDate},       {"DATETIME", K::fkDateTime}, {"TIMESTAMP", K::fkDateTime},
+        {"TIME", K::fkTime},       {"BOOLEAN", K::fkBool},      {"BOOL", K::fkBool},
+        {"MONEY", K::fkCurrency},  {"CURRENCY", K::fkCurrency}, {"NUMERIC", K::fkNumeric},
+        {"DECIMAL", K::fkNumeric}, {"BLOB", K::fkBlob},
     };
     for (const TNameRow &row : CNames) {
         if (t == QLatin1String(row.Name)) {
@@ -89,7 +89,6 @@ bool SqliteKind(const QString &ADeclType, K &AKind)
         AKind = K::fkText;
     return true;
 }
-
 
 } // namespace
 

@@ -11,24 +11,24 @@
 
 // What a column holds, as far as text forms and parameter types care.
 enum class TQelFieldKind {
-    fkText,      // character data and everything not listed
-    fkInteger,   // 32-bit integer
-    fkLargeInt,  // small, unsigned and 64-bit integers
-    fkFloat,     // floating point
-    fkNumeric,   // exact decimal (numeric, decimal)
-    fkCurrency,  // money
-    fkDate,      // date without time
-    fkDateTime,  // date and time (time stamps)
-    fkTime,      // time of day
-    fkBool,      // boolean
-    fkBlob       // binary data
+    fkText,     // character data and everything not listed
+    fkInteger,  // 32-bit integer
+    fkLargeInt, // small, unsigned and 64-bit integers
+    fkFloat,    // floating point
+    fkNumeric,  // exact decimal (numeric, decimal)
+    fkCurrency, // money
+    fkDate,     // date without time
+    fkDateTime, // date and time (time stamps)
+    fkTime,     // time of day
+    fkBool,     // boolean
+    fkBlob      // binary data
 };
 
 // One result column of a dataset.
 struct TQelField {
-    QString Name;                      // as the database reports it
-    int TypeId = 0;                    // native type id (SQLite: storage class)
-    QString DeclType;                  // SQLite only: declared type of the column
+    QString Name;                          // as the database reports it
+    int TypeId = 0;                        // native type id (SQLite: storage class)
+    QString DeclType;                      // SQLite only: declared type of the column
     int MetaType = QMetaType::UnknownType; // what Qt SQL delivers
     TQelFieldKind Kind = TQelFieldKind::fkText;
 };

@@ -48,9 +48,7 @@ void FindLinkedRecord(const IQelHistorySegment &L, int ACol, int ARow, QString &
 
 } // namespace
 
-TQelHistory::TQelHistory(IQelHistorySegment &ASegment) : FSegment(ASegment)
-{
-}
+TQelHistory::TQelHistory(IQelHistorySegment &ASegment) : FSegment(ASegment) {}
 
 TQelHistory::~TQelHistory() = default;
 
@@ -107,9 +105,7 @@ void TQelHistory::InterNeedCode(const QString &AName, QStringList &ACode)
 
 // The window shows no log: every message is dropped (an "E" message still
 // ends its script, by the interpreter's own rule).
-void TQelHistory::InterLog(const QString & /*ALogType*/, const QString & /*ALogText*/)
-{
-}
+void TQelHistory::InterLog(const QString & /*ALogType*/, const QString & /*ALogText*/) {}
 
 QString TQelHistory::NeedInfo(const QString &AName, const QString &AParam)
 {
@@ -135,13 +131,13 @@ QString TQelHistory::NeedInfo(const QString &AName, const QString &AParam)
     if (name == u"usrroot")
         return dataMain->UserRoot();
     if (name == u"usrini")
-        return dataMain->UserIni() ? dataMain->UserIni()->ReadString(QStringLiteral("Userdata"),
-                                                                      AParam, QString())
-                                   : QString();
+        return dataMain->UserIni()
+                   ? dataMain->UserIni()->ReadString(QStringLiteral("Userdata"), AParam, QString())
+                   : QString();
     if (name == u"ini")
-        return dataMain->Ini() ? dataMain->Ini()->ReadString(QStringLiteral("Data"), AParam,
-                                                             QString())
-                               : QString();
+        return dataMain->Ini()
+                   ? dataMain->Ini()->ReadString(QStringLiteral("Data"), AParam, QString())
+                   : QString();
     return QString();
 }
 

@@ -71,8 +71,8 @@ sqlite3 *SqliteHandle(const QSqlDatabase &ADb)
 
 TQelParams::TQelParams(QString AName, TQelDbCon *AQelDbCon)
     : FName(std::move(AName)), FQelDbCon(AQelDbCon),
-      FDataset(std::make_shared<TQelDataset>(
-          FName, AQelDbCon ? AQelDbCon->Kind() : TQelDbKind::dkSqlite))
+      FDataset(std::make_shared<TQelDataset>(FName,
+                                             AQelDbCon ? AQelDbCon->Kind() : TQelDbKind::dkSqlite))
 {
 }
 
@@ -93,7 +93,8 @@ void TQelParams::SetBuiltSql(const QString &ASql)
 void TQelParams::CheckBuiltStatement() const
 {
     if (FBuilt && FScan.SeveralStatements)
-        throw EQelError(QStringLiteral("The statement holds more than one statement: %1").arg(FSql));
+        throw EQelError(
+            QStringLiteral("The statement holds more than one statement: %1").arg(FSql));
 }
 
 void TQelParams::SetSql(const QString &ASql)
@@ -438,6 +439,6 @@ int TQelParams::ExecuteSqliteScript()
 
 void TQelParams::Close()
 {
-    FDataset = std::make_shared<TQelDataset>(
-        FName, FQelDbCon ? FQelDbCon->Kind() : TQelDbKind::dkSqlite);
+    FDataset =
+        std::make_shared<TQelDataset>(FName, FQelDbCon ? FQelDbCon->Kind() : TQelDbKind::dkSqlite);
 }

@@ -124,7 +124,7 @@ private:
     QString FSql;
     bool FBuilt = false;
     TQelSqlScan FScan;
-    std::vector<TValue> FValues; // one per distinct name
+    std::vector<TValue> FValues;       // one per distinct name
     std::unique_ptr<QSqlQuery> FQuery; // the prepared statement
     TQelDatasetPtr FDataset;
 };

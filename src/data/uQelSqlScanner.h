@@ -14,13 +14,13 @@
 //   Occurrences = [0, 0, 1]               (one entry per "?" below)
 //   Positional  = «select * from t where a = ? and b = ? or c = ?»
 struct TQelSqlScan {
-    QStringList Names;       // distinct names (case-insensitive), first-occurrence order
-    QList<int> Occurrences;  // for every placeholder in text order, its index in Names
-    QString Positional;      // the text with "?" at each placeholder; comments
-                             // dropped (hints "/*+" and "/*!" kept) so no driver
-                             // rescans a ":x" or "?" inside them
-    QStringList Fragments;   // Positional split at its placeholders (one more
-                             // than Occurrences); empty without placeholders
+    QStringList Names;      // distinct names (case-insensitive), first-occurrence order
+    QList<int> Occurrences; // for every placeholder in text order, its index in Names
+    QString Positional;     // the text with "?" at each placeholder; comments
+                            // dropped (hints "/*+" and "/*!" kept) so no driver
+                            // rescans a ":x" or "?" inside them
+    QStringList Fragments;  // Positional split at its placeholders (one more
+                            // than Occurrences); empty without placeholders
     // Whether text other than blanks and comments follows a ";" outside
     // strings, identifiers and comments.
     bool SeveralStatements = false;

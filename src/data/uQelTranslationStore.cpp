@@ -33,9 +33,9 @@ void RunSavepointSql(TQelDbCon &ACon, const QString &ASql)
 bool TQelTranslationStore::FindLanguage(const QString &AName, QString &AStoredName, QString &AId)
 {
     TQelDbCon &con = FDm.RequireDefaultCon();
-    TQelParamsPtr q = FDm.QueryPrepare(
-        &con, CQuery,
-        "select * from " + Schema(con) + "translate_language where upper(name) = upper(:kname)");
+    TQelParamsPtr q = FDm.QueryPrepare(&con, CQuery,
+                                       "select * from " + Schema(con) +
+                                           "translate_language where upper(name) = upper(:kname)");
     q->ParamAsString("kname", AName);
     TQelDatasetPtr ds = FDm.QueryOpen(&con, CQuery);
     if (!ds || !ds->Active() || ds->IsEmpty())

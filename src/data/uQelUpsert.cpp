@@ -58,7 +58,7 @@ struct TUpsertContext {
     QString QueryName;
     QString Table;
     QString Key;
-    const TQelColumnTypeList *Columns = nullptr; // not owned (column-type cache)
+    const TQelColumnTypeList *Columns = nullptr;    // not owned (column-type cache)
     const TQelMultiLineFields *MultiLine = nullptr; // not owned
     bool Upsert2 = false;
     bool Oracle = false;
@@ -194,7 +194,8 @@ void BindTyped(const TUpsertContext &ACtx, TQelParams &AQuery, int AIndex, QChar
         return;
     }
     default:
-        AQuery.ParamAsString(AIndex, ABorrowed ? QString(AValue.constData(), AValue.size()) : AValue);
+        AQuery.ParamAsString(AIndex,
+                             ABorrowed ? QString(AValue.constData(), AValue.size()) : AValue);
     }
 }
 
@@ -220,9 +221,8 @@ TQelParamsPtr Bind(const TUpsertContext &ACtx, const QString &AName, const QStri
         } else {
             // The statements name the columns in record order, so the
             // parameter's position mostly is the column's.
-            int col = i < ACtx.Names.size() && SameName(ACtx.Names.at(i), name)
-                          ? i
-                          : ACtx.IndexOf(name);
+            int col =
+                i < ACtx.Names.size() && SameName(ACtx.Names.at(i), name) ? i : ACtx.IndexOf(name);
             if (col >= 0)
                 BindTyped(ACtx, *q, i, ACtx.Letters.at(col), ACtx.Values.at(col), ACtx.Borrowed);
             else
@@ -418,12 +418,12 @@ TAdditionalKeys ReadAdditional(const QStringList *ALines)
         QString *Value;
         bool Seen;
     } entries[] = {{QLatin1String("t"), &keys.T, false},
-                 {QLatin1String("k"), &keys.K, false},
-                 {QLatin1String("kv"), &keys.Kv, false},
-                 {QLatin1String("hst"), &keys.Hst, false},
-                 {QLatin1String("ins"), &keys.Ins, false},
-                 {QLatin1String("autoins"), &keys.AutoIns, false},
-                 {QLatin1String("checkupdate"), &keys.CheckUpdate, false}};
+                   {QLatin1String("k"), &keys.K, false},
+                   {QLatin1String("kv"), &keys.Kv, false},
+                   {QLatin1String("hst"), &keys.Hst, false},
+                   {QLatin1String("ins"), &keys.Ins, false},
+                   {QLatin1String("autoins"), &keys.AutoIns, false},
+                   {QLatin1String("checkupdate"), &keys.CheckUpdate, false}};
     for (const QString &line : *ALines) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0)
@@ -463,8 +463,8 @@ TUpsertContext MakeContext(TdataMain &ADm, TStringIniFile &AIni, const QString &
 {
     TQelDbCon &con = Connection(ADm, AQelConName);
     TAdditionalKeys keys = ReadAdditional(AIni.GetCompleteSection(CAdditional));
-    TUpsertContext ctx{ADm, con, AIni, QelUpsertQueryName(con.Name()), std::move(keys.T),
-                       std::move(keys.K)};
+    TUpsertContext ctx{
+        ADm, con, AIni, QelUpsertQueryName(con.Name()), std::move(keys.T), std::move(keys.K)};
     ctx.Kv = std::move(keys.Kv);
     ctx.Hst = std::move(keys.Hst);
     ctx.Ins = std::move(keys.Ins);
@@ -495,7 +495,8 @@ QStringList DataColumns(TUpsertContext &ACtx)
             const qsizetype eq = line.indexOf(u'=');
             if (eq <= 0)
                 continue;
-            QString name = ACtx.Borrowed ? QString::fromRawData(line.constData(), eq) : line.left(eq);
+            QString name =
+                ACtx.Borrowed ? QString::fromRawData(line.constData(), eq) : line.left(eq);
             if (ACtx.IndexOf(name) >= 0)
                 continue;
             ACtx.Names << std::move(name);
@@ -548,8 +549,9 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
     if (ctx.Table.isEmpty() || ctx.Key.isEmpty() || kv.isEmpty()) {
         if (QelShellServices().HasMainWindow())
             QelShellServices().MainLog(
-            "E", QString("Upsert   Database: %1   LTableName: %2   LKeyField: %3   LKeyValue: %4")
-                     .arg(AQelConName, ctx.Table, ctx.Key, kv));
+                "E",
+                QString("Upsert   Database: %1   LTableName: %2   LKeyField: %3   LKeyValue: %4")
+                    .arg(AQelConName, ctx.Table, ctx.Key, kv));
         return false;
     }
     Prepare(ctx);
@@ -571,7 +573,10 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
         sql = InsertSql(ctx, cols);
     } else {
         if (AdditionalBool(AIni, ctx.CheckUpdate, QStringLiteral("checkupdate")) &&
-            Count(ctx, QString("select count(*) as cnt from %1 where %2").arg(ctx.Quoted(ctx.Table), IdentityCondition(ctx, cols)), kv) != 0)
+            Count(ctx,
+                  QString("select count(*) as cnt from %1 where %2")
+                      .arg(ctx.Quoted(ctx.Table), IdentityCondition(ctx, cols)),
+                  kv) != 0)
             return true;
         sql = UpdateSql(ctx, cols);
     }
@@ -579,9 +584,8 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
 }
 
 bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConName,
-                   const QString &AProg, const QString &ASql, int &ARowAffected,
-                   QString &AKeyValue, TUpsert2KeyValue AUpsert2KeyValue,
-                   const TQelMultiLineFields *AMultiLineFields,
+                   const QString &AProg, const QString &ASql, int &ARowAffected, QString &AKeyValue,
+                   TUpsert2KeyValue AUpsert2KeyValue, const TQelMultiLineFields *AMultiLineFields,
                    const TQelLookupBinder &ABindLookup)
 {
     TUpsertContext ctx = MakeContext(ADm, AIni, AQelConName, AMultiLineFields, true);
@@ -589,8 +593,9 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
         return false;
     if (ctx.Table.isEmpty() || ctx.Key.isEmpty()) {
         if (QelShellServices().HasMainWindow())
-            QelShellServices().MainLog("E", QString("Upsert2   Database: %1   LTableName: %2   LKeyField: %3  ")
-                                        .arg(AQelConName, ctx.Table, ctx.Key));
+            QelShellServices().MainLog(
+                "E", QString("Upsert2   Database: %1   LTableName: %2   LKeyField: %3  ")
+                         .arg(AQelConName, ctx.Table, ctx.Key));
         return false;
     }
     Prepare(ctx);
@@ -628,7 +633,10 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
     } else {
         AKeyValue = found->AsString(0);
         ctx.SetValue(ctx.Key, AKeyValue);
-        if (Count(ctx, QString("select count(*) as cnt from %1 where %2").arg(ctx.Quoted(ctx.Table), IdentityCondition(ctx, cols)), AKeyValue) != 0)
+        if (Count(ctx,
+                  QString("select count(*) as cnt from %1 where %2")
+                      .arg(ctx.Quoted(ctx.Table), IdentityCondition(ctx, cols)),
+                  AKeyValue) != 0)
             return true;
         sql = UpdateSql(ctx, cols);
     }

@@ -49,8 +49,8 @@ using TQelLookupBinder = std::function<void(TQelParams &ALookup)>;
 // binds its parameters). AKeyValue receives the key written or found. A new
 // GUID key (ukvGuid) is always inserted with the row.
 bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConName,
-                   const QString &AProg, const QString &ASql, int &ARowAffected,
-                   QString &AKeyValue, TUpsert2KeyValue AUpsert2KeyValue,
+                   const QString &AProg, const QString &ASql, int &ARowAffected, QString &AKeyValue,
+                   TUpsert2KeyValue AUpsert2KeyValue,
                    const TQelMultiLineFields *AMultiLineFields = nullptr,
                    const TQelLookupBinder &ABindLookup = {});
 

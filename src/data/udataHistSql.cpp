@@ -23,11 +23,11 @@ const QString CPrimaryKey = QStringLiteral("primary key");
 using enum TDataHistCmdIx;
 
 const std::array<const char *, DataHistCmdIxCount> CCmdNames = {
-    "ciGeneralTable",     "ciGeneralHistTable",  "ciGeneralHistIndex", "ciGeneralTrigger",
-    "ciTriggerInsert",    "ciTriggerUpdate",     "ciGeneralDropTable", "ciGeneralDropHistory",
-    "ciGeneralAlterTable", "ciGeneralAlterHistory", "ciGeneralScript", "ciSqliteCreateTable",
-    "ciTriggerFb",        "ciFunctionPg",        "ciTriggerPg",        "ciDropFunctionPg",
-    "ciDropTriggerPg",    "ciTriggerInsertMy",   "ciTriggerUpdateMy",  "ciTriggerMsSql",
+    "ciGeneralTable",      "ciGeneralHistTable",    "ciGeneralHistIndex", "ciGeneralTrigger",
+    "ciTriggerInsert",     "ciTriggerUpdate",       "ciGeneralDropTable", "ciGeneralDropHistory",
+    "ciGeneralAlterTable", "ciGeneralAlterHistory", "ciGeneralScript",    "ciSqliteCreateTable",
+    "ciTriggerFb",         "ciFunctionPg",          "ciTriggerPg",        "ciDropFunctionPg",
+    "ciDropTriggerPg",     "ciTriggerInsertMy",     "ciTriggerUpdateMy",  "ciTriggerMsSql",
     "ciTriggerOracle",
 };
 
@@ -190,11 +190,11 @@ QString GetEventTrigger(const QString &ATableDef, const QString &AConName, const
     if (!ReadTrigger(ATableDef, AConName, p))
         return QString();
     const QString &t = p.Def.Table;
-    return QelJoinLines(QStringList{QStringLiteral("create trigger ") + t +
-                                        QStringLiteral("_trig_") + AEvent,
-                                    QStringLiteral("  before ") + AEvent + ASuffix,
-                                    QStringLiteral("  on ") + t, AOpening}
-                        << p.InsertValues(QStringLiteral("new.")) << AClosing + u';');
+    return QelJoinLines(
+        QStringList{QStringLiteral("create trigger ") + t + QStringLiteral("_trig_") + AEvent,
+                    QStringLiteral("  before ") + AEvent + ASuffix, QStringLiteral("  on ") + t,
+                    AOpening}
+        << p.InsertValues(QStringLiteral("new.")) << AClosing + u';');
 }
 
 QString GetSqliteInsertTrigger(const QString &ATableDef, const QString &AConName)
@@ -222,11 +222,10 @@ QString GetTriggerFb(const QString &ATableDef, const QString &AConName)
     if (!ReadTrigger(ATableDef, AConName, p))
         return QString();
     const QString &t = p.Def.Table;
-    return QelJoinLines(QStringList{QStringLiteral("create trigger ") + t +
-                                        QStringLiteral("_trig for ") + t,
-                                    QStringLiteral("  before insert or update"),
-                                    QStringLiteral("as begin")}
-                        << p.InsertValues(QStringLiteral("new.")) << QStringLiteral("end;"));
+    return QelJoinLines(
+        QStringList{QStringLiteral("create trigger ") + t + QStringLiteral("_trig for ") + t,
+                    QStringLiteral("  before insert or update"), QStringLiteral("as begin")}
+        << p.InsertValues(QStringLiteral("new.")) << QStringLiteral("end;"));
 }
 
 // The function body is dollar-quoted with the table name as its tag.
@@ -252,8 +251,9 @@ QString GetTriggerPg(const QString &ATableDef, const QString &AConName)
         return QString();
     const QString &t = def.Table;
     return QelJoinLines({
-        QStringLiteral("create trigger ") + t + QStringLiteral("_trig before insert or update on ") +
-            t + QStringLiteral(" for each row"),
+        QStringLiteral("create trigger ") + t +
+            QStringLiteral("_trig before insert or update on ") + t +
+            QStringLiteral(" for each row"),
         QStringLiteral("  execute procedure ") + t + QStringLiteral("_trig_proc();"),
     });
 }
@@ -284,11 +284,11 @@ QString GetTriggerOracle(const QString &ATableDef, const QString &AConName)
     if (!ReadTrigger(ATableDef, AConName, p))
         return QString();
     const QString &t = p.Def.Table;
-    return QelJoinLines(QStringList{QStringLiteral("create or replace trigger ") + t +
-                                        QStringLiteral("_trig "),
-                                    QStringLiteral("  before insert or update on ") + t,
-                                    QStringLiteral("for each row"), QStringLiteral("begin")}
-                        << p.InsertValues(QStringLiteral(":new.")) << QStringLiteral("end;;"));
+    return QelJoinLines(
+        QStringList{QStringLiteral("create or replace trigger ") + t + QStringLiteral("_trig "),
+                    QStringLiteral("  before insert or update on ") + t,
+                    QStringLiteral("for each row"), QStringLiteral("begin")}
+        << p.InsertValues(QStringLiteral(":new.")) << QStringLiteral("end;;"));
 }
 
 QString GetDropTable(const QString &ATableDef, const QString &AConName, bool AHistory)
@@ -304,7 +304,8 @@ QString GetDropFunctionPg(const QString &ATableDef, const QString &AConName)
     TDefinition def;
     if (!ReadDefinition(ATableDef, AConName, def))
         return QString();
-    return QelJoinLines({QStringLiteral("drop function ") + def.Table + QStringLiteral("_trig_proc")});
+    return QelJoinLines(
+        {QStringLiteral("drop function ") + def.Table + QStringLiteral("_trig_proc")});
 }
 
 QString GetDropTriggerPg(const QString &ATableDef, const QString &AConName)
@@ -360,8 +361,8 @@ QString ChopOne(QString AText, QChar AChar)
 }
 
 // Firebird and PostgreSQL: one statement adding every missing column.
-QString GetAlterTable(const QString &ATableDef, const QString &ADriverName,
-                      const QString &AConName, bool AHistory, bool AReplace)
+QString GetAlterTable(const QString &ATableDef, const QString &ADriverName, const QString &AConName,
+                      bool AHistory, bool AReplace)
 {
     TAlterTarget alter;
     if (!ReadAlterTarget(ATableDef, AConName, AHistory, alter))
@@ -461,8 +462,7 @@ QString Dispatch(const QString &AConName, const QString &AD, const QString &ADef
 // The state of one ExecuteScript call.
 class TScriptRun {
 public:
-    TScriptRun(const QString &AConName, const QString &ADriverName, bool AMigration,
-               bool AReplace)
+    TScriptRun(const QString &AConName, const QString &ADriverName, bool AMigration, bool AReplace)
         : FConName(AConName), FDriver(ADriverName), FReplace(AReplace)
     {
         RequireConnection(AConName);
@@ -579,27 +579,58 @@ constexpr TButtonPlace CScript{"Execute Script", ciGeneralScript};
 
 const std::vector<TButtonPlace> &ButtonPlaces(const QString &ADriverName)
 {
-    static const std::vector<TButtonPlace> sqlite{
-        {"Create Table", ciSqliteCreateTable}, CHistTable, CHistIndex, CGap,
-        {"Trigger Insert", ciTriggerInsert}, {"Trigger Update", ciTriggerUpdate}, CGap,
-        CDropTable, CDropHistory, CGap, CAlterTable, CAlterHistory, CGap, CScript};
+    static const std::vector<TButtonPlace> sqlite{{"Create Table", ciSqliteCreateTable},
+                                                  CHistTable,
+                                                  CHistIndex,
+                                                  CGap,
+                                                  {"Trigger Insert", ciTriggerInsert},
+                                                  {"Trigger Update", ciTriggerUpdate},
+                                                  CGap,
+                                                  CDropTable,
+                                                  CDropHistory,
+                                                  CGap,
+                                                  CAlterTable,
+                                                  CAlterHistory,
+                                                  CGap,
+                                                  CScript};
     static const std::vector<TButtonPlace> firebird{
-        CCreate, CHistTable, CHistIndex, {"Trigger", ciTriggerFb}, CGap, CDropTable,
-        CDropHistory, CGap, CAlterTable, CAlterHistory, CGap, CScript};
-    static const std::vector<TButtonPlace> mysql{
-        CCreate, CHistTable, CHistIndex, CGap, {"Trigger Insert", ciTriggerInsertMy},
-        {"Trigger Update", ciTriggerUpdateMy}, CGap, CDropTable, CDropHistory, CGap, CScript};
-    static const std::vector<TButtonPlace> postgres{
-        CCreate, CHistTable, CHistIndex, CGap, {"Trigger Function", ciFunctionPg},
-        {"Trigger", ciTriggerPg}, CGap, CDropTable, CDropHistory,
-        {"Drop Function", ciDropFunctionPg}, {"Drop Trigger", ciDropTriggerPg}, CGap,
-        CAlterTable, CAlterHistory, CGap, CScript};
+        CCreate,     CHistTable,    CHistIndex,   {"Trigger", ciTriggerFb},
+        CGap,        CDropTable,    CDropHistory, CGap,
+        CAlterTable, CAlterHistory, CGap,         CScript};
+    static const std::vector<TButtonPlace> mysql{CCreate,
+                                                 CHistTable,
+                                                 CHistIndex,
+                                                 CGap,
+                                                 {"Trigger Insert", ciTriggerInsertMy},
+                                                 {"Trigger Update", ciTriggerUpdateMy},
+                                                 CGap,
+                                                 CDropTable,
+                                                 CDropHistory,
+                                                 CGap,
+                                                 CScript};
+    static const std::vector<TButtonPlace> postgres{CCreate,
+                                                    CHistTable,
+                                                    CHistIndex,
+                                                    CGap,
+                                                    {"Trigger Function", ciFunctionPg},
+                                                    {"Trigger", ciTriggerPg},
+                                                    CGap,
+                                                    CDropTable,
+                                                    CDropHistory,
+                                                    {"Drop Function", ciDropFunctionPg},
+                                                    {"Drop Trigger", ciDropTriggerPg},
+                                                    CGap,
+                                                    CAlterTable,
+                                                    CAlterHistory,
+                                                    CGap,
+                                                    CScript};
     static const std::vector<TButtonPlace> mssql{
-        CCreate, CHistTable, CHistIndex, {"Trigger", ciTriggerMsSql}, CGap, CDropTable,
-        CDropHistory, CGap, CScript};
+        CCreate,      CHistTable, CHistIndex, {"Trigger", ciTriggerMsSql}, CGap, CDropTable,
+        CDropHistory, CGap,       CScript};
     static const std::vector<TButtonPlace> oracle{
-        CCreate, CHistTable, CHistIndex, {"Trigger", ciTriggerOracle}, CGap, CDropTable,
-        CDropHistory, CGap, CAlterTable, CAlterHistory, CGap, CScript};
+        CCreate,     CHistTable,    CHistIndex,   {"Trigger", ciTriggerOracle},
+        CGap,        CDropTable,    CDropHistory, CGap,
+        CAlterTable, CAlterHistory, CGap,         CScript};
     static const std::vector<TButtonPlace> none;
     if (ADriverName == CSqlite)
         return sqlite;
@@ -643,9 +674,8 @@ QString TDataHistSql::GetText(const QString &AConName, const QString &ADriverNam
     const QString def = ACommandIndex == ciGeneralScript
                             ? ATableDef
                             : GetGeneralTable(ATableDef, ADriverName, AReplace);
-    return ChopOne(Dispatch(AConName, ADriverName, def, ACommandIndex, AMigration, AReplace)
-                       .trimmed(),
-                   u';');
+    return ChopOne(
+        Dispatch(AConName, ADriverName, def, ACommandIndex, AMigration, AReplace).trimmed(), u';');
 }
 
 bool TDataHistSql::ExtractTableName(const QStringList &ALines, int &ALine, QString &ATableName)

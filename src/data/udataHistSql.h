@@ -81,8 +81,8 @@ public:
     // "Connection not found: <name>" for a name without connection, and
     // pass the database's errors on.
     static QString GetText(const QString &AConName, const QString &ADriverName,
-                           const QString &ATableDef, TDataHistCmdIx ACommandIndex,
-                           bool AMigration, bool AReplace);
+                           const QString &ATableDef, TDataHistCmdIx ACommandIndex, bool AMigration,
+                           bool AReplace);
 
     // The table line: true when a line contains "create table" (any case);
     // ALine gets the index (from 0) of the last such line, ATableName the

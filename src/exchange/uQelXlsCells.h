@@ -21,8 +21,8 @@
 // A cell before it joins a workbook.
 struct TQelXlsTypedCell {
     TQelXlsCellKind Kind = xkEmpty;
-    double Value = 0;   // numbers and day counts
-    QString Text;       // texts and formulas
+    double Value = 0; // numbers and day counts
+    QString Text;     // texts and formulas
     TQelXlsNumberFormat Format = xnNone;
 };
 

@@ -255,7 +255,8 @@ TQelXlsRow &TQelXlsModule::NeedRow(const QString &AWord)
     return *CurrentRow();
 }
 
-template <class TStep> void TQelXlsModule::Guarded(const QString &AWord, TStep AStep)
+template <class TStep>
+void TQelXlsModule::Guarded(const QString &AWord, TStep AStep)
 {
     QString message;
     try {

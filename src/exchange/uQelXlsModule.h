@@ -63,8 +63,8 @@ public:
     TQelXlsStyle CellStyle(int AColumn);
     void SetCellStyle(int AColumn, TQelXlsStyle AStyle);
     void SetCellBackground(int AColumn, TColor AColor);
-    void SetCellBorders(int AColumn, TQelXlsBorder ATop, TQelXlsBorder ALeft,
-                        TQelXlsBorder ARight, TQelXlsBorder ABottom);
+    void SetCellBorders(int AColumn, TQelXlsBorder ATop, TQelXlsBorder ALeft, TQelXlsBorder ARight,
+                        TQelXlsBorder ABottom);
     // The cell spans AColumns columns and ARows rows from the current row;
     // the row gets empty cells up to the span's last column.
     void SetCellSpan(int AColumn, int AColumns, int ARows = 1);
@@ -112,13 +112,14 @@ private:
     TQelXlsCell &RowCell(int AColumn);
     // Runs AStep; a spreadsheet limit or file error it raises becomes the
     // "E" message AWord + ", " + its text.
-    template <class TStep> void Guarded(const QString &AWord, TStep AStep);
+    template <class TStep>
+    void Guarded(const QString &AWord, TStep AStep);
     [[noreturn]] void Fail(const QString &AText);
     // AFileName as a local path; "E" AWord + AMessage + AFileName when it is
     // no .xlsx file name.
     QString XlsxPath(const QString &AWord, const QString &AFileName, const QString &AMessage);
 
     std::unique_ptr<TQelXlsWorkbook> FWorkbook; // owned; none until a command makes one
-    int FSheetIndex = -1; // the current sheet of FWorkbook, -1: none
-    int FRowIndex = -1;   // the current row of that sheet, -1: none
+    int FSheetIndex = -1;                       // the current sheet of FWorkbook, -1: none
+    int FRowIndex = -1;                         // the current row of that sheet, -1: none
 };

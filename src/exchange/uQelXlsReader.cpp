@@ -112,7 +112,8 @@ QHash<QString, TRelation> readRelations(const TZip &AZip, const QString &APart)
             QString target = a.value(QLatin1String("Target")).toString();
             if (a.value(QLatin1String("TargetMode")) != u"External")
                 target = resolveTarget(partFolder(APart), target);
-            relations.insert(a.value(QLatin1String("Id")).toString(), {a.value(QLatin1String("Type")).toString(), target});
+            relations.insert(a.value(QLatin1String("Id")).toString(),
+                             {a.value(QLatin1String("Type")).toString(), target});
         }
     }
     return relations;
@@ -317,7 +318,8 @@ private:
     {
         const QXmlStreamAttributes a = AXml.attributes();
         int row = FRow, column = FColumn + 1;
-        if (a.hasAttribute(QLatin1String("r")) && !parseReference(a.value(QLatin1String("r")), row, column))
+        if (a.hasAttribute(QLatin1String("r")) &&
+            !parseReference(a.value(QLatin1String("r")), row, column))
             fail(FFileName, QStringLiteral("The cell reference %1 is invalid")
                                 .arg(a.value(QLatin1String("r")).toString()));
         if (row != FRow) { // a reference to another row than its row element's
@@ -421,8 +423,8 @@ struct TSheetEntry {
 std::unique_ptr<TQelXlsWorkbook> QelLoadXlsx(const QString &AFileName)
 {
     const TZip zip(AFileName);
-    const QString workbookPart = relationTarget(readRelations(zip, QString()),
-                                                u"/officeDocument", QStringLiteral("xl/workbook.xml"));
+    const QString workbookPart = relationTarget(readRelations(zip, QString()), u"/officeDocument",
+                                                QStringLiteral("xl/workbook.xml"));
     const QHash<QString, TRelation> relations = readRelations(zip, workbookPart);
 
     bool is1904 = false;
@@ -461,7 +463,8 @@ std::unique_ptr<TQelXlsWorkbook> QelLoadXlsx(const QString &AFileName)
         if (!relation->Type.endsWith(u"/worksheet"))
             continue; // a chart sheet or dialog sheet holds no cells
         TQelXlsSheet &sheet = book->Sheet(book->AppendSheet(entry.Name));
-        TSheetReader(*book, sheet, strings, styles, is1904, AFileName).Read(zip.Read(relation->Target));
+        TSheetReader(*book, sheet, strings, styles, is1904, AFileName)
+            .Read(zip.Read(relation->Target));
     }
     return book;
 }

@@ -31,16 +31,26 @@ enum TQelXlsCellKind : quint8 { xkEmpty, xkText, xkNumber, xkDate, xkDateTime, x
 
 // The number formats the program writes ("0.00", "0.0000", "0",
 // "dd.mm.yyyy", "dd.mm.yyyy hh:mm", "dd.mm.yyyy hh:mm:ss").
-enum TQelXlsNumberFormat : quint8 {
-    xnNone, xnCurr, xnCurr4, xnInt, xnDate, xnDateMin, xnDateSek
-};
+enum TQelXlsNumberFormat : quint8 { xnNone, xnCurr, xnCurr4, xnInt, xnDate, xnDateMin, xnDateSek };
 enum TQelXlsHAlign : quint8 { xhGeneral, xhLeft, xhCenter, xhRight, xhJustify };
 // xvDefault writes nothing (the spreadsheet's own default, bottom).
 enum TQelXlsVAlign : quint8 { xvDefault, xvTop, xvCenter, xvBottom };
 // Border line styles, in the order of the file format's styles.
 enum TQelXlsBorder : quint8 {
-    xbNone, xbThin, xbMedium, xbDashed, xbDotted, xbThick, xbDouble, xbHair, xbMediumDashed,
-    xbDashDot, xbMediumDashDot, xbDashDotDot, xbMediumDashDotDot, xbSlantDashDot
+    xbNone,
+    xbThin,
+    xbMedium,
+    xbDashed,
+    xbDotted,
+    xbThick,
+    xbDouble,
+    xbHair,
+    xbMediumDashed,
+    xbDashDot,
+    xbMediumDashDot,
+    xbDashDotDot,
+    xbMediumDashDotDot,
+    xbSlantDashDot
 };
 enum TQelXlsFontStyle : quint8 { xfBold = 1, xfItalic = 2, xfUnderline = 4, xfStrikeOut = 8 };
 enum TQelXlsSide { xsTop, xsLeft, xsRight, xsBottom };
@@ -59,7 +69,7 @@ struct TQelXlsStyle {
     TQelXlsNumberFormat NumberFormat = xnNone;
     TQelXlsHAlign HAlign = xhGeneral;
     TQelXlsVAlign VAlign = xvDefault;
-    quint8 FontStyle = 0; // TQelXlsFontStyle bits
+    quint8 FontStyle = 0;                                        // TQelXlsFontStyle bits
     TQelXlsBorder Borders[4] = {xbNone, xbNone, xbNone, xbNone}; // by TQelXlsSide
 
     bool operator==(const TQelXlsStyle &AOther) const = default;

@@ -68,8 +68,7 @@ uint8_t verticalAlignment(TQelXlsVAlign AAlign)
 // 0 for "no colour" and has its own value for black.
 lxw_color_t rgb(quint32 AColor)
 {
-    const lxw_color_t color =
-        ((AColor & 0xFF) << 16) | (AColor & 0xFF00) | ((AColor >> 16) & 0xFF);
+    const lxw_color_t color = ((AColor & 0xFF) << 16) | (AColor & 0xFF00) | ((AColor >> 16) & 0xFF);
     return color == 0 ? lxw_color_t(LXW_COLOR_BLACK) : color;
 }
 
@@ -153,8 +152,7 @@ private:
 
     void WriteSheet(const TQelXlsSheet &ASheet)
     {
-        lxw_worksheet *sheet =
-            workbook_add_worksheet(FBook, ASheet.Title().toUtf8().constData());
+        lxw_worksheet *sheet = workbook_add_worksheet(FBook, ASheet.Title().toUtf8().constData());
         if (!sheet)
             Fail(QStringLiteral("the sheet title \"%1\" is refused").arg(ASheet.Title()));
         if (ASheet.FreezeRows() > 0 || ASheet.FreezeColumns() > 0)
@@ -225,8 +223,8 @@ private:
 
     const TQelXlsWorkbook &FModel;
     QString FFileName;
-    lxw_workbook *FBook = nullptr;       // owned until closed
-    std::vector<lxw_format *> FFormats;  // by style; owned by FBook
+    lxw_workbook *FBook = nullptr;      // owned until closed
+    std::vector<lxw_format *> FFormats; // by style; owned by FBook
 };
 
 } // namespace

@@ -289,8 +289,8 @@ void TQelAlignLayout::setGeometry(const QRect &ARect)
             const QMarginsF m = QelMarginsOf(w);
             if (side == TQelAlign::Top) {
                 const double h = QelDesignHeight(w);
-                place(w, QRectF(left + m.left(), top + m.top(),
-                                 right - left - m.left() - m.right(), h));
+                place(w, QRectF(left + m.left(), top + m.top(), right - left - m.left() - m.right(),
+                                h));
                 top += m.top() + h + m.bottom();
             } else if (side == TQelAlign::Left || side == TQelAlign::Right) {
                 const double wd = QelDesignWidth(w);
@@ -315,8 +315,7 @@ TQelAlignLayout *QelAlignLayout(QWidget *AParent)
     return dynamic_cast<TQelAlignLayout *>(AParent->layout());
 }
 
-void QelPlaceAligned(QWidget *AParent, QWidget *AChild, TQelAlign AAlign,
-                     const QMarginsF &AMargins)
+void QelPlaceAligned(QWidget *AParent, QWidget *AChild, TQelAlign AAlign, const QMarginsF &AMargins)
 {
     QelSetAlign(AChild, AAlign, AMargins);
     if (AChild->parentWidget() != AParent)

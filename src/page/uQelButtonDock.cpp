@@ -34,8 +34,8 @@ namespace {
 
 bool TakesPart(QObject *AChild)
 {
-    return dynamic_cast<TQelButton *>(AChild) || dynamic_cast<TQelEdit *>(AChild)
-           || dynamic_cast<TQelCheckBox *>(AChild);
+    return dynamic_cast<TQelButton *>(AChild) || dynamic_cast<TQelEdit *>(AChild) ||
+           dynamic_cast<TQelCheckBox *>(AChild);
 }
 
 } // namespace

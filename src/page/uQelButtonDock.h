@@ -40,7 +40,7 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
-    double FOldWidth = -1;  // design width at the last layout
-    double FOldHeight = 8;  // design height at the last layout (an empty dock)
-    double FOldFactor = 1;  // scale factor at the last layout
+    double FOldWidth = -1; // design width at the last layout
+    double FOldHeight = 8; // design height at the last layout (an empty dock)
+    double FOldFactor = 1; // scale factor at the last layout
 };

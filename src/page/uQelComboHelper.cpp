@@ -83,9 +83,8 @@ void TQelComboHelper::FillFromDataset(const TQelDataset &AData, const QString &A
 // The statement runs as the named query "TQelComboHelper" on the default
 // connection. With exactly three parameters they are bound by name as texts:
 // klangid (current language), klangid2 (second language), kname (AName).
-void TQelComboHelper::FillFromQuery(const QString &ASql, const QString &AKey,
-                                    const QString &AValue, const QString &AName,
-                                    const QStringList *AAdd)
+void TQelComboHelper::FillFromQuery(const QString &ASql, const QString &AKey, const QString &AValue,
+                                    const QString &AName, const QStringList *AAdd)
 {
     StartFill();
     TdataMain &dm = QelRequireDataMain();

@@ -28,10 +28,12 @@ class TQelDataset;
 class TQelComboHelper {
 public:
     // Transformation of each caption during query fills (may change AValue).
-    using TQelComboHelperSetValueEvent = std::function<void(TQelComboHelper *Sender, QString &AValue)>;
+    using TQelComboHelperSetValueEvent =
+        std::function<void(TQelComboHelper *Sender, QString &AValue)>;
 
     // The string list's error for a key that is already there.
-    static inline const QString CDuplicateError = QStringLiteral("String list does not allow duplicates");
+    static inline const QString CDuplicateError =
+        QStringLiteral("String list does not allow duplicates");
 
     explicit TQelComboHelper(bool AFirstLeer = false);
     virtual ~TQelComboHelper();
@@ -91,10 +93,10 @@ public:
     QString GetGuid(QComboBox *ACombo) const;
     QString GetName(QComboBox *ACombo) const;
 
-    QDateTime LastQuery;      // when the list was last filled from a query; null: never
-    int RefreshInterval = 0;  // seconds after which the data cache refills it
-    QString Command;          // command of a live lookup
-    bool Filled = false;      // a live fill has filled the list
+    QDateTime LastQuery;     // when the list was last filled from a query; null: never
+    int RefreshInterval = 0; // seconds after which the data cache refills it
+    QString Command;         // command of a live lookup
+    bool Filled = false;     // a live fill has filled the list
     TQelComboHelperSetValueEvent OnSetValue;
     // The clock of LastQuery (tests set their own).
     std::function<QDateTime()> Clock;
@@ -102,7 +104,7 @@ public:
 private:
     void StartFill();
     bool FFirstLeer;
-    QStringList FCaptions;                                // in fill order
-    std::vector<std::unique_ptr<TStringIniFile>> FItems;  // one per caption, owned
-    QHash<QString, int> FGuidList;                        // lower-cased key -> position
+    QStringList FCaptions;                               // in fill order
+    std::vector<std::unique_ptr<TStringIniFile>> FItems; // one per caption, owned
+    QHash<QString, int> FGuidList;                       // lower-cased key -> position
 };

@@ -38,8 +38,8 @@ public:
 
 private:
     struct TQelCommandCacheItem {
-        QStringList FCode;     // the code lines
-        QDateTime FTimestamp;  // time of the last fetch
+        QStringList FCode;    // the code lines
+        QDateTime FTimestamp; // time of the last fetch
     };
     TFetch FFetch;
     TClock FClock;

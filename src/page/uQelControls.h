@@ -96,7 +96,7 @@ public:
 class TQelButton : public QPushButton {
 public:
     explicit TQelButton(QWidget *AOwner);
-    QString Command;       // run by a click
+    QString Command; // run by a click
     TQelRight Right = qrWrite;
     QString StatusEnabled; // status letters "b", "c", "e", "p"/"f"
     QString LineP;         // parameter text of the line that defined it

@@ -21,7 +21,8 @@ void TQelGridSegmentCache::SetDimensions(int AColCount, int ARowCount)
 TQelGridSegmentCacheCell &TQelGridSegmentCache::GetCell(int ACol, int ARow)
 {
     if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount)
-        throw EQelError(QString("List index out of bounds (%1)").arg(ACol < 0 || ACol >= FColCount ? ACol : ARow));
+        throw EQelError(QString("List index out of bounds (%1)")
+                            .arg(ACol < 0 || ACol >= FColCount ? ACol : ARow));
     return FCells[size_t(ARow) * size_t(FColCount) + size_t(ACol)];
 }
 
@@ -127,7 +128,8 @@ QStringList TQelDataCache::AdminGroupPaths() const
 {
     QStringList paths{QelAdminGroupPath};
     if (dataMain && dataMain->Ini()) {
-        const QString own = dataMain->Ini()->ReadString("SYS", "AdminGroupPath", QString()).trimmed().toLower();
+        const QString own =
+            dataMain->Ini()->ReadString("SYS", "AdminGroupPath", QString()).trimmed().toLower();
         if (!own.isEmpty() && own != paths.first())
             paths << own;
     }

@@ -61,7 +61,7 @@ public:
     TQelDataCache(const TQelDataCache &) = delete;
     TQelDataCache &operator=(const TQelDataCache &) = delete;
 
-    int LookupInterval = 3600;           // seconds
+    int LookupInterval = 3600; // seconds
     static constexpr int CSpecialInterval = 600;
 
     // The caption list of a lookup or special (name compared lower-cased),
@@ -111,8 +111,8 @@ private:
         QString Name;                            // lower-cased
         std::unique_ptr<TQelComboHelper> Helper; // owned
     };
-    TQelComboHelper *GetList(std::vector<TNamedList> &AList, const QString &AName,
-                             int AInterval, bool ASpecial);
+    TQelComboHelper *GetList(std::vector<TNamedList> &AList, const QString &AName, int AInterval,
+                             bool ASpecial);
     void FillList(TQelComboHelper &AHelper, const QString &AName, bool ASpecial);
     void ReplaceCaption(QString &AValue);
     QString UserGroupSql() const;

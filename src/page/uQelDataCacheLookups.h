@@ -17,4 +17,3 @@ private:
     TQelDataCache &FCache; // not owned
     TQelServiceRegistration<IQelLookupLists> FRegistration{QelLookupListsSlot, *this};
 };
-

@@ -168,7 +168,8 @@ void ToggleLinePrefix(const QString &APrefix, QPlainTextEdit *AMemo)
     QTextCursor selection(AMemo->document());
     if (result.LastLine > 0) {
         const int from = lineStart(result.Lines, result.FirstLine, 1);
-        const int to = lineStart(result.Lines, result.LastLine, 1) + int(result.Lines[result.LastLine].size());
+        const int to =
+            lineStart(result.Lines, result.LastLine, 1) + int(result.Lines[result.LastLine].size());
         selection.setPosition(from);
         selection.setPosition(to, QTextCursor::KeepAnchor);
     }

@@ -50,7 +50,7 @@ struct TLinePrefixResult {
     QStringList Lines; // all lines, the touched ones changed
     int FirstLine = 0; // first and last touched line (from 0)
     int LastLine = 0;
-    int SelStart = 0;  // the new selection, positions as in the arguments
+    int SelStart = 0; // the new selection, positions as in the arguments
     int SelLength = 0;
 };
 

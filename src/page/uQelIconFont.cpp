@@ -16,9 +16,9 @@
 
 namespace {
 
-bool GLoaded = false;     // QelLoadIconFonts found the family
-bool GTried = false;      // QelLoadIconFonts ran
-QRawFont GProbe;          // a face of the family, to test code points
+bool GLoaded = false; // QelLoadIconFonts found the family
+bool GTried = false;  // QelLoadIconFonts ran
+QRawFont GProbe;      // a face of the family, to test code points
 
 struct TFallback {
     char32_t CodePoint;
@@ -54,9 +54,8 @@ bool QelLoadIconFonts(const QStringList &AFolders)
     GTried = true;
     const QStringList folders = AFolders.isEmpty() ? QelIconFontFolders() : AFolders;
     for (const QString &folder : folders) {
-        const QStringList files =
-            QDir(folder).entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                                   QDir::Files, QDir::Name);
+        const QStringList files = QDir(folder).entryList(
+            {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
         for (const QString &file : files) {
             QString path = QDir(folder).filePath(file);
             int id = QFontDatabase::addApplicationFont(path);

@@ -29,7 +29,8 @@ TQelPage::TQelPage(QWidget *AOwner) : TQelVertScrollBox(AOwner)
     FPrimaryDivs = std::make_unique<TQelPagePrimaryDivs>(this);
     FTimer = new QTimer(this);
     FTimer->setInterval(20);
-    connect(FTimer, &QTimer::timeout, this, [this] { QelPageEventEntry([this] { RunTimerTask(); }); });
+    connect(FTimer, &QTimer::timeout, this,
+            [this] { QelPageEventEntry([this] { RunTimerTask(); }); });
     DropHints(this);
     DropHints(Content());
 }
@@ -95,8 +96,8 @@ TQelGridStatus TQelPage::ComputeStatus()
 {
     bool editing = false, changed = false;
     AllSegFunction([&](TQelPageSegment *ASegment) {
-        if (IsEditingGridType(ASegment->SegmentType()) && ASegment->Grid()
-            && ASegment->Grid()->VisibleEditComp() != ecNone)
+        if (IsEditingGridType(ASegment->SegmentType()) && ASegment->Grid() &&
+            ASegment->Grid()->VisibleEditComp() != ecNone)
             editing = true;
         if (ASegment->HasChanged())
             changed = true;
@@ -115,8 +116,8 @@ void TQelPage::SetStatus()
 void TQelPage::SaveGridCache()
 {
     AllSegFunction([](TQelPageSegment *ASegment) {
-        if (ASegment->Grid() && !ASegment->Grid()->GridCache().isEmpty()
-            && QelSegmentBodies().SaveGridCache)
+        if (ASegment->Grid() && !ASegment->Grid()->GridCache().isEmpty() &&
+            QelSegmentBodies().SaveGridCache)
             QelSegmentBodies().SaveGridCache(*ASegment);
         return true;
     });
@@ -220,7 +221,8 @@ QString TQelPage::GetDebugInfos()
     for (int d = 0; d < FPrimaryDivs->Count(); ++d) {
         TQelPagePrimaryDiv *div = FPrimaryDivs->Items(d);
         TQelPageCategories *cats = div->Categories();
-        lines << QStringLiteral("Prim: %1").arg(d) << QStringLiteral("Size: ") + QelDebugNumber(div->Size())
+        lines << QStringLiteral("Prim: %1").arg(d)
+              << QStringLiteral("Size: ") + QelDebugNumber(div->Size())
               << QStringLiteral("Cat Count: %1").arg(cats->Count());
         for (int c = 0; c < cats->Count(); ++c) {
             TQelPageCategory *cat = cats->Items(c);
@@ -235,7 +237,8 @@ QString TQelPage::GetDebugInfos()
                 IQelSegmentGrid *grid = seg->Grid();
                 if (!grid || !IsEditingGridType(seg->SegmentType()))
                     continue;
-                lines << QStringLiteral("FPanelDesk.Height: ") + QelDebugNumber(grid->PanelDeskHeight());
+                lines << QStringLiteral("FPanelDesk.Height: ") +
+                             QelDebugNumber(grid->PanelDeskHeight());
                 for (int i = 0; i < grid->ColumnCount(); ++i) {
                     const QRectF r = grid->ColumnCalcedRect(i);
                     lines << QStringLiteral("Col: %1").arg(i)

@@ -50,15 +50,16 @@ public:
 };
 
 using TQelPageEvent = std::function<void(const TQelPageParents &Sender)>;
-using TQelPageLinkEvent = std::function<void(const TQelPageParents &Sender, const QString &ACommand)>;
-using TQelPageEditEvent =
-    std::function<void(const TQelPageParents &ASender, QString &AText, bool &AAbort,
-                       const QString &ACommand, bool AChanged)>;
+using TQelPageLinkEvent =
+    std::function<void(const TQelPageParents &Sender, const QString &ACommand)>;
+using TQelPageEditEvent = std::function<void(const TQelPageParents &ASender, QString &AText,
+                                             bool &AAbort, const QString &ACommand, bool AChanged)>;
 using TQelPageStatusEvent = std::function<void(QObject *ASender, TQelGridStatus AStatus)>;
 using TQelNotifyEvent = std::function<void(QObject *Sender)>;
 using TQelGridFillLookupLiveEvent =
     std::function<void(QObject *ASender, TQelComboHelper *ALookupHelper, TQelSgCell *ACell)>;
-using TQelHeaderButtonClickedEvent = std::function<void(const TQelPageParents &Sender, QChar AButton)>;
+using TQelHeaderButtonClickedEvent =
+    std::function<void(const TQelPageParents &Sender, QChar AButton)>;
 using TQelPageDragDropCellEvent =
     std::function<void(const TQelPageParents &ADrag, const TQelPageParents &ADrop)>;
 using TAllSegFunction = std::function<bool(TQelPageSegment *)>;

@@ -28,14 +28,14 @@ class TQelMap;
 class TQelPic;
 
 struct TQelPageParents {
-    TQelPage *Page = nullptr;                 // not owned
+    TQelPage *Page = nullptr; // not owned
     TQelPagePrimaryDivs *PrimaryDivs = nullptr;
     TQelPagePrimaryDiv *PrimaryDiv = nullptr;
     TQelPageCategories *Categories = nullptr;
     TQelPageCategory *Category = nullptr;
     TQelPageSegments *Segments = nullptr;
     TQelPageSegment *Segment = nullptr;
-    TQelButton *SegButton = nullptr;          // only in a segment-button click's copy
+    TQelButton *SegButton = nullptr; // only in a segment-button click's copy
     TQelSimpleGrid *SimpleGrid = nullptr;
     TQelSgColumns *Columns = nullptr;
     TQelSgColumn *Column = nullptr;

@@ -72,8 +72,8 @@ void TQelPagePrimaryDiv::CalcHeight(TQelPageCategory *AChanged)
     if (!AutoSize || Parents.Page->PageKind != pkPage)
         return;
     const int index = AChanged->Index();
-    if (int(FCategoryHeights.size()) != FCategories->Count() || index < 0
-        || index >= FCategories->Count() || FCategories->Items(index) != AChanged) {
+    if (int(FCategoryHeights.size()) != FCategories->Count() || index < 0 ||
+        index >= FCategories->Count() || FCategories->Items(index) != AChanged) {
         CalcHeight();
         return;
     }

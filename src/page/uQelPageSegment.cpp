@@ -21,8 +21,8 @@ namespace {
 
 bool IsGridType(TQelPageSegmentType AType)
 {
-    return AType == stValueList || AType == stGrid || AType == stXGrid || AType == stXXGrid
-           || AType == stSGrid;
+    return AType == stValueList || AType == stGrid || AType == stXGrid || AType == stXXGrid ||
+           AType == stSGrid;
 }
 
 bool IsPlaceholderType(TQelPageSegmentType AType)
@@ -52,7 +52,8 @@ private:
 
 // --- Creation -------------------------------------------------------------------------
 
-TQelPageSegment::TQelPageSegment(TQelPageSegments &ACollection) : FGuard(std::make_unique<QObject>())
+TQelPageSegment::TQelPageSegment(TQelPageSegments &ACollection)
+    : FGuard(std::make_unique<QObject>())
 {
     Parents.CreateFrom(ACollection.Parents);
     Parents.Segment = this;
@@ -67,7 +68,8 @@ TQelPageSegment::TQelPageSegment(TQelPageSegments &ACollection) : FGuard(std::ma
     QelSetDesignWidth(FHeaderPanel, 300);
     QelPlaceAligned(FHeaderParent, FHeaderPanel, TQelAlign::Left);
     FHeaderLabel = new QLabel(QStringLiteral("Header"), FHeaderPanel);
-    QelPlaceAligned(FHeaderPanel, FHeaderLabel, TQelAlign::Client, QMarginsF(24, FTopAdd + 7, 4, 1));
+    QelPlaceAligned(FHeaderPanel, FHeaderLabel, TQelAlign::Client,
+                    QMarginsF(24, FTopAdd + 7, 4, 1));
     QelSetDesignHeight(FHeaderParent, FTopAdd);
 }
 
@@ -175,7 +177,8 @@ void TQelPageSegment::SetButtons(const QString &AValue)
         QelSetPageIconButton(button, cp, QString(letter));
         QelSetDesignWidth(button, 22);
         const double right = i == FButtons.size() - 1 ? 5 : 1;
-        QelPlaceAligned(FHeaderPanel, button, TQelAlign::Right, QMarginsF(1, FTopAdd + 6, right, 0));
+        QelPlaceAligned(FHeaderPanel, button, TQelAlign::Right,
+                        QMarginsF(1, FTopAdd + 6, right, 0));
         QObject::connect(button, &QPushButton::clicked, FGuard.get(), [this, letter] {
             QelPageEventEntry([this, letter] { HeaderButtonClick(letter); });
         });
@@ -225,9 +228,9 @@ void TQelPageSegment::HeaderButtonClick(QChar ALetter)
 
 // --- Dock buttons -----------------------------------------------------------------------
 
-void TQelPageSegment::AddButton(const QString &ACaption, const QString &AHint, const QString &ALineP,
-                                const QString &AStatusEnabled, int AWidth, bool AReadOnly,
-                                bool ANewLine, TQelRight ARight)
+void TQelPageSegment::AddButton(const QString &ACaption, const QString &AHint,
+                                const QString &ALineP, const QString &AStatusEnabled, int AWidth,
+                                bool AReadOnly, bool ANewLine, TQelRight ARight)
 {
     if (!FButtonDock)
         return;
@@ -347,12 +350,30 @@ void TQelPageSegment::ListSet(QStringList &AList, int AIndex, const QString &AVa
     AList[AIndex] = AValue.toLower();
 }
 
-QString TQelPageSegment::GetDataTable(int AIndex) { return ListGet(FDataTable, AIndex); }
-void TQelPageSegment::SetDataTable(int AIndex, const QString &AValue) { ListSet(FDataTable, AIndex, AValue); }
-QString TQelPageSegment::GetDataKey(int AIndex) { return ListGet(FDataKey, AIndex); }
-void TQelPageSegment::SetDataKey(int AIndex, const QString &AValue) { ListSet(FDataKey, AIndex, AValue); }
-QString TQelPageSegment::GetQelConName(int AIndex) { return ListGet(FQelConName, AIndex); }
-void TQelPageSegment::SetQelConName(int AIndex, const QString &AValue) { ListSet(FQelConName, AIndex, AValue); }
+QString TQelPageSegment::GetDataTable(int AIndex)
+{
+    return ListGet(FDataTable, AIndex);
+}
+void TQelPageSegment::SetDataTable(int AIndex, const QString &AValue)
+{
+    ListSet(FDataTable, AIndex, AValue);
+}
+QString TQelPageSegment::GetDataKey(int AIndex)
+{
+    return ListGet(FDataKey, AIndex);
+}
+void TQelPageSegment::SetDataKey(int AIndex, const QString &AValue)
+{
+    ListSet(FDataKey, AIndex, AValue);
+}
+QString TQelPageSegment::GetQelConName(int AIndex)
+{
+    return ListGet(FQelConName, AIndex);
+}
+void TQelPageSegment::SetQelConName(int AIndex, const QString &AValue)
+{
+    ListSet(FQelConName, AIndex, AValue);
+}
 
 // --- Memo -------------------------------------------------------------------------------
 
@@ -471,8 +492,8 @@ bool TQelPageSegment::HasGridBody() const
 void TQelPageSegment::GridCalcHeight()
 {
     if (FGrid && IsGridType(FSegmentType)) {
-        const int rows = FGrid->RowCount(rtHeader) + FGrid->RowCount(rtDisplayData)
-                         + FGrid->RowCount(rtFooter);
+        const int rows =
+            FGrid->RowCount(rtHeader) + FGrid->RowCount(rtDisplayData) + FGrid->RowCount(rtFooter);
         const int r = std::max(rows * FGrid->LinesPerRecord(), 1);
         const double h = r * 22.0 + (FGrid->WithoutHorizontalScrollBar() ? 14 : 34);
         SetCalcedHeight(h + HeaderHeight());

@@ -25,8 +25,8 @@
 namespace {
 
 const char *const KFactor = "qelScaleFactor";
-const char *const KFont = "qelDesignFont";        // point size (double)
-const char *const KGeom = "qelDesignGeometry";    // QRect of a freely placed widget
+const char *const KFont = "qelDesignFont";         // point size (double)
+const char *const KGeom = "qelDesignGeometry";     // QRect of a freely placed widget
 const char *const KFixedW = "qelDesignFixedWidth"; // int, or absent
 const char *const KFixedH = "qelDesignFixedHeight";
 const char *const KKeepGeom = "qelScaleKeepGeometry";
@@ -54,8 +54,8 @@ bool InParentLayout(const QWidget *AWidget)
 bool IsScrollContent(const QWidget *AWidget)
 {
     const QWidget *viewport = AWidget->parentWidget();
-    const auto *area = viewport ? qobject_cast<const QScrollArea *>(viewport->parentWidget())
-                                : nullptr;
+    const auto *area =
+        viewport ? qobject_cast<const QScrollArea *>(viewport->parentWidget()) : nullptr;
     return area && area->widget() == AWidget;
 }
 
@@ -63,8 +63,8 @@ bool IsScrollContent(const QWidget *AWidget)
 // itself, not inherited from its parent).
 bool HasOwnFontSize(const QWidget *AWidget)
 {
-    return AWidget->testAttribute(Qt::WA_SetFont)
-           && (AWidget->font().resolveMask() & QFont::SizeResolved);
+    return AWidget->testAttribute(Qt::WA_SetFont) &&
+           (AWidget->font().resolveMask() & QFont::SizeResolved);
 }
 
 // The design size of a widget's font: a size of its own (set by its
@@ -114,8 +114,8 @@ void ScalePartFonts(QWidget *AControl, double AFactor)
 
 void CaptureFixed(QWidget *AWidget)
 {
-    if (AWidget->property(KFixedW).isValid() || AWidget->property(KFixedH).isValid()
-        || AWidget->property(KGeom).isValid())
+    if (AWidget->property(KFixedW).isValid() || AWidget->property(KFixedH).isValid() ||
+        AWidget->property(KGeom).isValid())
         return;
     if (AWidget->minimumWidth() == AWidget->maximumWidth())
         AWidget->setProperty(KFixedW, AWidget->minimumWidth());
@@ -132,14 +132,15 @@ void CaptureFixed(QWidget *AWidget)
 bool PlacedByParent(const QWidget *AWidget)
 {
     const QWidget *p = AWidget->parentWidget();
-    return p && (qobject_cast<const QTabWidget *>(p) || qobject_cast<const QAbstractScrollArea *>(p)
-                 || qobject_cast<const QSplitter *>(p));
+    return p &&
+           (qobject_cast<const QTabWidget *>(p) || qobject_cast<const QAbstractScrollArea *>(p) ||
+            qobject_cast<const QSplitter *>(p));
 }
 
 void ScaleGeometry(QWidget *AWidget, double AFactor)
 {
-    if (AWidget->isWindow() || AWidget->property(KKeepGeom).toBool() || IsScrollContent(AWidget)
-        || PlacedByParent(AWidget))
+    if (AWidget->isWindow() || AWidget->property(KKeepGeom).toBool() || IsScrollContent(AWidget) ||
+        PlacedByParent(AWidget))
         return;
     if (InParentLayout(AWidget)) {
         CaptureFixed(AWidget);
@@ -186,12 +187,12 @@ void ScaleLayout(QLayout *ALayout, double AFactor)
 // Standard controls whose children are their own internals.
 bool IsLeafControl(const QWidget *AWidget)
 {
-    return qobject_cast<const QComboBox *>(AWidget) || qobject_cast<const QLineEdit *>(AWidget)
-           || qobject_cast<const QAbstractButton *>(AWidget)
-           || qobject_cast<const QAbstractSpinBox *>(AWidget)
-           || qobject_cast<const QTabBar *>(AWidget) || qobject_cast<const QSlider *>(AWidget)
-           || (qobject_cast<const QAbstractScrollArea *>(AWidget)
-               && !qobject_cast<const QScrollArea *>(AWidget));
+    return qobject_cast<const QComboBox *>(AWidget) || qobject_cast<const QLineEdit *>(AWidget) ||
+           qobject_cast<const QAbstractButton *>(AWidget) ||
+           qobject_cast<const QAbstractSpinBox *>(AWidget) ||
+           qobject_cast<const QTabBar *>(AWidget) || qobject_cast<const QSlider *>(AWidget) ||
+           (qobject_cast<const QAbstractScrollArea *>(AWidget) &&
+            !qobject_cast<const QScrollArea *>(AWidget));
 }
 
 void ScaleTree(QWidget *AWidget, double AFactor, bool ATop)
@@ -301,7 +302,8 @@ void InstallLateScaler()
     scaler->setParent(qApp);
     qApp->installEventFilter(scaler);
     if (!dynamic_cast<TQelScaleStyle *>(QApplication::style()))
-        QApplication::setStyle(new TQelScaleStyle(QStyleFactory::create(QApplication::style()->name())));
+        QApplication::setStyle(
+            new TQelScaleStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 } // namespace

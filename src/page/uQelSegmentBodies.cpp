@@ -40,9 +40,7 @@ TQelBodyPlaceholder::TQelBodyPlaceholder(QWidget *AParent, TQelPageSegmentType A
 
 void TQelBodyPlaceholder::paintEvent(QPaintEvent *)
 {
-    QelPagePaintEntry([&] {
-        PaintPlaceholder(this, QString());
-    });
+    QelPagePaintEntry([&] { PaintPlaceholder(this, QString()); });
 }
 
 TQelGridPlaceholder::TQelGridPlaceholder(QWidget *AParent) : QWidget(AParent) {}

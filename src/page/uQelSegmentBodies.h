@@ -26,7 +26,7 @@ class TQelSimpleGrid;
 class IQelSegmentGrid {
 public:
     virtual ~IQelSegmentGrid() = default;
-    virtual QWidget *Widget() = 0;                      // owned by the segment panel
+    virtual QWidget *Widget() = 0; // owned by the segment panel
     virtual TQelSimpleGrid *SimpleGrid() { return nullptr; }
     virtual int RowCount(TQelGridRowType AType) const = 0;
     // The lines per record (the columns' row count).
@@ -117,7 +117,7 @@ public:
     void SetPictureFileName(const QString &AFileName) override { FPictureFileName = AFileName; }
 
     const TQelPageSegmentType Type; // stDia, stMap or stPic
-    int Zoom = 100;                  // percent
+    int Zoom = 100;                 // percent
     bool HasChanged = false;
 
 protected:

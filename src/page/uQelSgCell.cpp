@@ -76,8 +76,8 @@ QString FormattedAmount(const QString &AText, int ADecimals)
             fraction -= scale;
         }
     }
-    QString text = GroupedDigits(QString::number(units)) + ','
-                   + QString::number(fraction).rightJustified(ADecimals, '0');
+    QString text = GroupedDigits(QString::number(units)) + ',' +
+                   QString::number(fraction).rightJustified(ADecimals, '0');
     return value->Raw < 0 ? "-" + text : text;
 }
 
@@ -137,8 +137,8 @@ QString TQelSgCell::Normalised(const QString &AText, bool ALookupAsText) const
     QString text = AText;
     if (type == ctLookup && ALookupAsText) {
         TQelSgColumn *column = Column();
-        TQelComboHelper *list = IsGridSegment() && column ? column->CellLookupHelper
-                                                          : LookupHelper();
+        TQelComboHelper *list =
+            IsGridSegment() && column ? column->CellLookupHelper : LookupHelper();
         if (list)
             text = list->GetGuidFromCaption(AText);
     } else if (IsAmountType(type) && !AText.trimmed().isEmpty()) {
@@ -164,8 +164,8 @@ QString TQelSgCell::Normalised(const QString &AText, bool ALookupAsText) const
     return text;
 }
 
-void TQelSgCell::SetTextChange(const QString &AText, bool AAlwaysChanged,
-                               bool AChangeWhileLoading, bool ALookupAsText)
+void TQelSgCell::SetTextChange(const QString &AText, bool AAlwaysChanged, bool AChangeWhileLoading,
+                               bool ALookupAsText)
 {
     bool changed = FText != AText;
     TQelSimpleGrid *grid = FRow->Grid();
@@ -254,8 +254,8 @@ QString TQelSgCell::GetDisplayText(bool ANumFormat) const
     }
     if (ANumFormat && IsAmountType(type) && !FText.isEmpty()) {
         TQelSgColumn *column = Column();
-        TQelAlignment alignment = SegType() == stValueList || !column ? Alignment()
-                                                                      : column->CellAlignment;
+        TQelAlignment alignment =
+            SegType() == stValueList || !column ? Alignment() : column->CellAlignment;
         if (alignment == taRightJustify) {
             std::optional<qint64> value = TryStrToInt64(FText);
             if (!value)
@@ -283,16 +283,15 @@ bool TQelSgCell::GetLookupHelper(TQelComboHelper *&ALookupHelper, bool ALive)
         ALookupHelper = LookupHelper();
     } else if (IsLookupType(columnType) && dataRow && column->CellLookupHelper) {
         ALookupHelper = column->CellLookupHelper;
-    } else if (((columnType == ctLookupLive && dataRow) || own == ctLookupLive)
-               && LookupHelper()) {
+    } else if (((columnType == ctLookupLive && dataRow) || own == ctLookupLive) && LookupHelper()) {
         ALookupHelper = LookupHelper();
         live = true;
     } else {
         return false;
     }
     TQelPageParents parents = Parents();
-    if (live && (ALive || !ALookupHelper->Filled) && parents.Page
-        && parents.Page->OnFillLookupLiveEvent)
+    if (live && (ALive || !ALookupHelper->Filled) && parents.Page &&
+        parents.Page->OnFillLookupLiveEvent)
         parents.Page->OnFillLookupLiveEvent(parents.Page, ALookupHelper, this);
     return true;
 }
@@ -345,9 +344,15 @@ void TQelSgCell::ToggleWithEvents(const QString &ANewText, bool ARadio)
                                   ARadio ? true : FHasChanged);
 }
 
-void TQelSgCell::ToggleBool() { ToggleWithEvents(StrToBoolJN(FText) ? "N" : "Y", false); }
+void TQelSgCell::ToggleBool()
+{
+    ToggleWithEvents(StrToBoolJN(FText) ? "N" : "Y", false);
+}
 
-void TQelSgCell::ToggleRadio() { ToggleWithEvents("Y", true); }
+void TQelSgCell::ToggleRadio()
+{
+    ToggleWithEvents("Y", true);
+}
 
 void TQelSgCell::ToggleTodo()
 {

@@ -132,7 +132,15 @@ private:
 
 // What a map row needs of its map: the columns named for the item roles
 // ("map_" column types) and the map's changed flag.
-enum TQelMapRowRole { mrCaption, mrHint, mrFontSize, mrFontBold, mrFontColor, mrCanCheck, mrIsChecked };
+enum TQelMapRowRole {
+    mrCaption,
+    mrHint,
+    mrFontSize,
+    mrFontBold,
+    mrFontColor,
+    mrCanCheck,
+    mrIsChecked
+};
 
 class IQelSgRowMap {
 public:

@@ -22,7 +22,10 @@ TQelSgColumn::TQelSgColumn(TQelSgColumns &ACollection) : FCollection(ACollection
     Parents.Column = this;
 }
 
-int TQelSgColumn::Index() const { return FCollection.IndexOf(this); }
+int TQelSgColumn::Index() const
+{
+    return FCollection.IndexOf(this);
+}
 
 void TQelSgColumn::SetCellFieldName(const QString &AValue)
 {

@@ -35,7 +35,10 @@ public:
     void SetWidth(double AValue) { FWidth = AValue; }
     const QString &CellFieldName() const { return FCellFieldName; }
     void SetCellFieldName(const QString &AValue);
-    QString GetCellYFieldName() const { return CellYFieldName.isEmpty() ? FCellFieldName : CellYFieldName; }
+    QString GetCellYFieldName() const
+    {
+        return CellYFieldName.isEmpty() ? FCellFieldName : CellYFieldName;
+    }
     TQelPageCellType CellType() const { return FCellType; }
     void SetCellType(TQelPageCellType AValue);
     void SetNullValue(TQelNullValueAction AAction, const QString &AValue);

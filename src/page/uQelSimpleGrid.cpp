@@ -298,8 +298,8 @@ void TQelSimpleGrid::RecalcCells(const TQelCellCalc &ACalc)
         for (const auto &row : *list)
             for (int col = 0; col < row->Count(); ++col) {
                 TQelSgCell *cell = row->GetCell(col);
-                if ((cell->Command().isEmpty() && cell->CellColorCommand().isEmpty())
-                    || cell->CellType() == ctLink || cell->CellType() == ctButton)
+                if ((cell->Command().isEmpty() && cell->CellColorCommand().isEmpty()) ||
+                    cell->CellType() == ctLink || cell->CellType() == ctButton)
                     continue;
                 QString text = cell->Text();
                 bool abort = false;

@@ -10,7 +10,7 @@
 #include <functional>
 
 using TQelCellCalc = std::function<void(const TQelPageParents &ASender, QString &AText,
-                                         bool &AAbort, const QString &ACommand, bool AChanged)>;
+                                        bool &AAbort, const QString &ACommand, bool AChanged)>;
 
 class TQelSimpleGrid {
 public:

@@ -1,7 +1,8 @@
 // This file contains the splitter panels (see uQelSplitter.h).
 #include "uQelSplitter.h"
 
-TQelSplitter::TQelSplitter(QWidget *AOwner, bool AVertical) : TQelPanel(AOwner), FVertical(AVertical)
+TQelSplitter::TQelSplitter(QWidget *AOwner, bool AVertical)
+    : TQelPanel(AOwner), FVertical(AVertical)
 {
     FPanel01 = TQelPanel::Place(this, AVertical ? TQelAlign::Top : TQelAlign::Left);
     FSplit = new TQelSplitterBar(this, AVertical);

@@ -60,20 +60,22 @@ QString QelStyleColorsPath(const QString &AStyleSheetPath)
 bool QelLoadStyleColors(const QString &AStyleSheetPath)
 {
     TQelStyleColors colors;
-    const QString path = AStyleSheetPath.isEmpty() ? QString() : QelStyleColorsPath(AStyleSheetPath);
+    const QString path =
+        AStyleSheetPath.isEmpty() ? QString() : QelStyleColorsPath(AStyleSheetPath);
     const bool found = !path.isEmpty() && QFileInfo(path).isFile();
-    if (found) try {
-        TStringIniFile ini(path);
-        for (const TKey &key : KKeys) {
-            TAlphaColor c;
-            if (QelParseStyleColor(ini.ReadString(QStringLiteral("qelcolors"),
-                                                  QLatin1String(key.Name), QString()),
-                                   c))
-                colors.*key.Field = c;
+    if (found)
+        try {
+            TStringIniFile ini(path);
+            for (const TKey &key : KKeys) {
+                TAlphaColor c;
+                if (QelParseStyleColor(ini.ReadString(QStringLiteral("qelcolors"),
+                                                      QLatin1String(key.Name), QString()),
+                                       c))
+                    colors.*key.Field = c;
+            }
+        } catch (const EQelError &) {
+            colors = TQelStyleColors(); // an unreadable file: the light palette
         }
-    } catch (const EQelError &) {
-        colors = TQelStyleColors(); // an unreadable file: the light palette
-    }
     Colors() = colors;
     return found;
 }

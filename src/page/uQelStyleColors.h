@@ -18,15 +18,15 @@
 #include <QString>
 
 struct TQelStyleColors {
-    TAlphaColor BackgroundColor = 0xFFFFFFFF; // "backgroundcolor"
-    TAlphaColor Selection = 0xFFCCE4F7;       // "selection"
+    TAlphaColor BackgroundColor = 0xFFFFFFFF;  // "backgroundcolor"
+    TAlphaColor Selection = 0xFFCCE4F7;        // "selection"
     TAlphaColor HeaderBackground = 0xFFE6E6E6; // "headerbackground"
-    TAlphaColor ReadOnly = 0xFFF2F2F2;        // "readonly"
-    TAlphaColor Text = 0xFF000000;            // "text"
-    TAlphaColor Edit = 0xFFFFFFE0;            // "edit"
-    TAlphaColor Green = 0xFFC6EFCE;           // "green"
-    TAlphaColor Yellow = 0xFFFFEB9C;          // "yellow"
-    TAlphaColor Red = 0xFFFFC7CE;             // "red"
+    TAlphaColor ReadOnly = 0xFFF2F2F2;         // "readonly"
+    TAlphaColor Text = 0xFF000000;             // "text"
+    TAlphaColor Edit = 0xFFFFFFE0;             // "edit"
+    TAlphaColor Green = 0xFFC6EFCE;            // "green"
+    TAlphaColor Yellow = 0xFFFFEB9C;           // "yellow"
+    TAlphaColor Red = 0xFFFFC7CE;              // "red"
 };
 
 // The process-wide table (the light palette until a style is loaded).

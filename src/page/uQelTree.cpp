@@ -75,7 +75,8 @@ TQelTreeNode::~TQelTreeNode()
     // started the freeing.
 }
 
-TQelTreeNode *TQelTreeNode::CreateInsertItem(TQelTree *AOwner, TQelTreeNode *AParent, const QString &ACaption)
+TQelTreeNode *TQelTreeNode::CreateInsertItem(TQelTree *AOwner, TQelTreeNode *AParent,
+                                             const QString &ACaption)
 {
     TQelTreeNode *parent = AParent ? AParent : AOwner->Root();
     TQelTreeNode *node = parent->AddNode();
@@ -94,9 +95,8 @@ void TQelTreeNode::Delete()
     if (!FParent)
         return;
     auto &siblings = FParent->FChilds;
-    const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto &AChild) {
-        return AChild.get() == this;
-    });
+    const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                 [this](const auto &AChild) { return AChild.get() == this; });
     if (it == siblings.end())
         return;
     // Taken out of the list first, so that the list never holds a node
@@ -121,7 +121,9 @@ void TQelTreeNode::ClearChilds()
 TQelTreeNode *TQelTreeNode::Childs(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= ChildCount())
-        throw EQelError(QStringLiteral("Tree node index %1 out of bounds (%2 children)").arg(AIndex).arg(ChildCount()));
+        throw EQelError(QStringLiteral("Tree node index %1 out of bounds (%2 children)")
+                            .arg(AIndex)
+                            .arg(ChildCount()));
     return FChilds[size_t(AIndex)].get();
 }
 
@@ -136,7 +138,8 @@ int TQelTreeNode::NodeIndex() const
     return -1;
 }
 
-QString TQelTreeNode::LookedUpPart(const QString &APart, const QString &ALd, const QString &ALs) const
+QString TQelTreeNode::LookedUpPart(const QString &APart, const QString &ALd,
+                                   const QString &ALs) const
 {
     QString part = APart;
     if (!OnLookup)
@@ -156,15 +159,20 @@ QString TQelTreeNode::LookedUpPart(const QString &APart, const QString &ALd, con
 
 QString TQelTreeNode::GetCaption() const
 {
-    const QString column1 = Ini.ReadString(CAdditional, QStringLiteral("c1"), QStringLiteral("krzl"));
-    const QString column2 = Ini.ReadString(CAdditional, QStringLiteral("c2"), QStringLiteral("bez"));
-    const QString part1 = LookedUpPart(Ini.ReadString(CData, column1, QString()),
-                                       Ini.ReadString(CAdditional, QStringLiteral("ld1"), QString()),
-                                       Ini.ReadString(CAdditional, QStringLiteral("ls1"), QString()));
-    const QString part2 = LookedUpPart(Ini.ReadString(CData, column2, QString()),
-                                       Ini.ReadString(CAdditional, QStringLiteral("ld2"), QString()),
-                                       Ini.ReadString(CAdditional, QStringLiteral("ls2"), QString()));
-    QString caption = !part1.isEmpty() && !part2.isEmpty() ? part1 + QStringLiteral(" - ") + part2 : part1 + part2;
+    const QString column1 =
+        Ini.ReadString(CAdditional, QStringLiteral("c1"), QStringLiteral("krzl"));
+    const QString column2 =
+        Ini.ReadString(CAdditional, QStringLiteral("c2"), QStringLiteral("bez"));
+    const QString part1 =
+        LookedUpPart(Ini.ReadString(CData, column1, QString()),
+                     Ini.ReadString(CAdditional, QStringLiteral("ld1"), QString()),
+                     Ini.ReadString(CAdditional, QStringLiteral("ls1"), QString()));
+    const QString part2 =
+        LookedUpPart(Ini.ReadString(CData, column2, QString()),
+                     Ini.ReadString(CAdditional, QStringLiteral("ld2"), QString()),
+                     Ini.ReadString(CAdditional, QStringLiteral("ls2"), QString()));
+    QString caption = !part1.isEmpty() && !part2.isEmpty() ? part1 + QStringLiteral(" - ") + part2
+                                                           : part1 + part2;
     if (caption.isEmpty())
         caption = Text;
     if (caption.contains(QLatin1Char('$')) && OnFunction)
@@ -192,7 +200,8 @@ bool TQelTreeNode::GetTreeFocus() const
     return Ini.ReadBoolJN(CAdditional, QStringLiteral("treefocus"), true);
 }
 
-QString TQelTreeNode::GetNodeValue(const QString &ASection, const QString &AName, const QString &ADefault) const
+QString TQelTreeNode::GetNodeValue(const QString &ASection, const QString &AName,
+                                   const QString &ADefault) const
 {
     if (!Ini.ValueExists(ASection, AName))
         return ADefault;
@@ -247,8 +256,8 @@ void TQelTreeNode::SetOpened(bool AValue)
 // ---------------------------------------------------------------- tree
 
 TQelTree::TQelTree(QWidget *AParent)
-    : QWidget(AParent), FRoot(std::make_unique<TQelTreeNode>(this, nullptr)), FBar(new QScrollBar(Qt::Vertical, this)),
-      FDesk(new TQelTreeDesk(this))
+    : QWidget(AParent), FRoot(std::make_unique<TQelTreeNode>(this, nullptr)),
+      FBar(new QScrollBar(Qt::Vertical, this)), FDesk(new TQelTreeDesk(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -419,7 +428,8 @@ void TQelTree::PaintDesk(QWidget *ADesk)
         PaintRow(painter, VisibleNodes(i + first), i, width);
 }
 
-void TQelTree::PaintRow(QPainter &APainter, const TQelTreeNode *ANode, int ARow, double AWidth) const
+void TQelTree::PaintRow(QPainter &APainter, const TQelTreeNode *ANode, int ARow,
+                        double AWidth) const
 {
     const TQelStyleColors &colors = QelStyleColors();
     const double left = ANode->Level() * RowHeight;
@@ -427,14 +437,17 @@ void TQelTree::PaintRow(QPainter &APainter, const TQelTreeNode *ANode, int ARow,
     const QRectF rect(left, top, AWidth - left, RowHeight);
     QPainterPath path;
     path.addRoundedRect(rect, 4, 4);
-    APainter.fillPath(path, ToColor(ANode == Selected() ? colors.Selection : colors.BackgroundColor));
+    APainter.fillPath(path,
+                      ToColor(ANode == Selected() ? colors.Selection : colors.BackgroundColor));
     const QColor font = ToColor(colors.Text);
     if (ANode->ChildCount() > 0 || ANode->HasOpenCommand) {
         QPolygonF triangle;
         if (ANode->Opened())
-            triangle << QPointF(left + 8.3, top + 13.7) << QPointF(left + 15, top + 7) << QPointF(left + 15, top + 13.7);
+            triangle << QPointF(left + 8.3, top + 13.7) << QPointF(left + 15, top + 7)
+                     << QPointF(left + 15, top + 13.7);
         else
-            triangle << QPointF(left + 9, top + 6) << QPointF(left + 9, top + 14) << QPointF(left + 15, top + 10);
+            triangle << QPointF(left + 9, top + 6) << QPointF(left + 9, top + 14)
+                     << QPointF(left + 15, top + 10);
         APainter.setPen(Qt::NoPen);
         APainter.setBrush(font);
         APainter.drawPolygon(triangle);

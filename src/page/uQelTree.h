@@ -62,7 +62,8 @@ public:
 
     // Appends a node with caption ACaption below AParent (the root when
     // nullptr); the visible list is not rebuilt.
-    static TQelTreeNode *CreateInsertItem(TQelTree *AOwner, TQelTreeNode *AParent, const QString &ACaption);
+    static TQelTreeNode *CreateInsertItem(TQelTree *AOwner, TQelTreeNode *AParent,
+                                          const QString &ACaption);
     TQelTreeNode *AddNode();
     // Removes the node from its parent, which frees it: do not touch it after.
     void Delete();
@@ -78,9 +79,11 @@ public:
     QString GetTableName() const;
     bool GetTreeFocus() const;
     // A key present with an empty value gives the empty value.
-    QString GetNodeValue(const QString &ASection, const QString &AName, const QString &ADefault) const;
+    QString GetNodeValue(const QString &ASection, const QString &AName,
+                         const QString &ADefault) const;
     // Asks the parents up to the root for a key this node lacks.
-    QString GetNodeOrParentValue(const QString &ASection, const QString &AName, const QString &ADefault) const;
+    QString GetNodeOrParentValue(const QString &ASection, const QString &AName,
+                                 const QString &ADefault) const;
     bool IsValue(const QString &AFieldName, const QString &AValue) const;
     // A new row ("ins") leaves the tree, selecting its parent first when it
     // is selected; a stored one gets its loaded values back.
@@ -178,8 +181,8 @@ private:
     std::unique_ptr<TQelTreeNode> FRoot;
     std::vector<TQelTreeNode *> FVisible; // display order; not owned
     TQelTreeNodeHandle FSelected;
-    QScrollBar *FBar;   // child
-    QWidget *FDesk;     // child
+    QScrollBar *FBar; // child
+    QWidget *FDesk;   // child
     int FBarMax = 0;
     int FBarViewport = 0;
     bool FBarShown = false;

@@ -31,7 +31,7 @@ public:
     // "Code Select" and "Code Open" ask for OpenCode("sel") / OpenCode("open").
     std::function<void(const QString &)> OnOpenCode;
 
-    QPlainTextEdit *memDebug = nullptr;  // owned by the desk
+    QPlainTextEdit *memDebug = nullptr;   // owned by the desk
     QPushButton *btnCodeSelect = nullptr; // owned by the desk
     QPushButton *btnCodeOpen = nullptr;   // owned by the desk
     QCheckBox *cbStayOnTop = nullptr;     // owned by the desk

@@ -38,8 +38,8 @@ TfrmLogin::TfrmLogin(QWidget *AParent) : QDialog(AParent)
     setWindowTitle(QStringLiteral("Login"));
     // Fixed size with the system-menu (close) button only: without
     // CustomizeWindowHint the platform adds minimise and maximise.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(220, 252);
     FPanel = new QWidget(this);
     FPanel->setGeometry(0, 0, 220, 252);

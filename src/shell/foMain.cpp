@@ -43,7 +43,6 @@
 
 TfrmMain *frmMain = nullptr;
 
-
 TfrmMain::TfrmMain() : QWidget(nullptr)
 {
     frmMain = this;
@@ -204,9 +203,8 @@ void TfrmMain::BuildTopPanel()
         if (IsAdmin())
             SetSidePanelWidths(AWidth / Scale(), FMenuWidth);
     });
-    QelConnectGuarded(splitMenu, &TQelSideSplitter::Resized, this, [this](int AWidth) {
-        SetSidePanelWidths(FDebugWidth, AWidth / Scale());
-    });
+    QelConnectGuarded(splitMenu, &TQelSideSplitter::Resized, this,
+                      [this](int AWidth) { SetSidePanelWidths(FDebugWidth, AWidth / Scale()); });
     QelConnectGuarded(splitDebug, &TQelSideSplitter::DoubleClicked, this,
                       &TfrmMain::DebugSplitterDoubleClick);
     QelConnectGuarded(splitMenu, &TQelSideSplitter::DoubleClicked, this,
@@ -366,9 +364,7 @@ void TfrmMain::FreeClientTabs()
     FQelTabList.clear();
 }
 
-void TfrmMain::SpecialPageRefresh(bool)
-{
-}
+void TfrmMain::SpecialPageRefresh(bool) {}
 
 // ---- diagnosis -----------------------------------------------------------------
 
@@ -433,20 +429,24 @@ void TfrmMain::WireDebugColumn()
 {
     auto tool = [this](TQelToolWindowKind AKind) { return ToolWindow(int(AKind)); };
     // The debug windows show and close with their boxes.
-    QelConnectGuarded(DebugColumn, &TQelDebugColumn::DebugLogSwitched, this, [this, tool](bool AShow) {
-        SwitchDebugWindow(tool(TQelToolWindowKind::twDebugLog), AShow);
-    });
-    QelConnectGuarded(DebugColumn, &TQelDebugColumn::NodeIniSwitched, this, [this, tool](bool AShow) {
-        TfrmDebugNodeIni *node = DebugNodeWindow();
-        if (AShow && node && FDebugIni)
-            node->memDebug->setPlainText(FDebugIni->AsString());
-        SwitchDebugWindow(tool(TQelToolWindowKind::twDebugNode), AShow);
-    });
+    QelConnectGuarded(DebugColumn, &TQelDebugColumn::DebugLogSwitched, this,
+                      [this, tool](bool AShow) {
+                          SwitchDebugWindow(tool(TQelToolWindowKind::twDebugLog), AShow);
+                      });
+    QelConnectGuarded(DebugColumn, &TQelDebugColumn::NodeIniSwitched, this,
+                      [this, tool](bool AShow) {
+                          TfrmDebugNodeIni *node = DebugNodeWindow();
+                          if (AShow && node && FDebugIni)
+                              node->memDebug->setPlainText(FDebugIni->AsString());
+                          SwitchDebugWindow(tool(TQelToolWindowKind::twDebugNode), AShow);
+                      });
     QelConnectGuarded(DebugColumn, &TQelDebugColumn::OpenCodeClicked, this, &TfrmMain::OpenCode);
     // The code editor and the migration window: their own windows once they
     // exist; until then the placeholders.
-    QelConnectGuarded(DebugColumn, &TQelDebugColumn::CodeEditorClicked, this,
-            [tool] { if (TfrmQelToolWindow *w = tool(TQelToolWindowKind::twCode)) w->show(); });
+    QelConnectGuarded(DebugColumn, &TQelDebugColumn::CodeEditorClicked, this, [tool] {
+        if (TfrmQelToolWindow *w = tool(TQelToolWindowKind::twCode))
+            w->show();
+    });
     QelConnectGuarded(DebugColumn, &TQelDebugColumn::MigrationClicked, this, [tool] {
         if (TfrmQelToolWindow *w = tool(TQelToolWindowKind::twMigration))
             w->show();

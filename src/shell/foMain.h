@@ -148,8 +148,8 @@ public:
     QPushButton *btnUser = nullptr;
     QLineEdit *edtUser = nullptr;
     TQelScaleBar *tbScale = nullptr;
-    QPlainTextEdit *memLog = nullptr;     // the memo of LogPage
-    TQelLogPage *LogPage = nullptr;       // the "Log" page's controls; owned by tabLog
+    QPlainTextEdit *memLog = nullptr;       // the memo of LogPage
+    TQelLogPage *LogPage = nullptr;         // the "Log" page's controls; owned by tabLog
     TQelDebugColumn *DebugColumn = nullptr; // the debug column's controls; owned by vsbDebug
     QAction *actF9 = nullptr;
     QAction *actF5 = nullptr;
@@ -204,22 +204,22 @@ private:
     void MenuSplitterDoubleClick();
     void F9Click();
 
-    std::vector<QPointer<TQelClientTab>> FQelTabList;        // not owned, creation order
-    QTimer *timClose = nullptr;                              // owned by the window
-    QTimer *timInit = nullptr;                               // owned by the window
-    std::unique_ptr<TQelShellBridge> FBridge;                // registered while the window lives
-    std::unique_ptr<QObject> FDataWD;                        // the customer's data module
+    std::vector<QPointer<TQelClientTab>> FQelTabList; // not owned, creation order
+    QTimer *timClose = nullptr;                       // owned by the window
+    QTimer *timInit = nullptr;                        // owned by the window
+    std::unique_ptr<TQelShellBridge> FBridge;         // registered while the window lives
+    std::unique_ptr<QObject> FDataWD;                 // the customer's data module
     std::unique_ptr<TdataMain> FDataMain;
     std::vector<std::unique_ptr<TfrmQelToolWindow>> FToolWindows; // creation order
-    bool FShown = false;       // the login gate ran
-    bool FTerminating = false; // Terminate was asked
+    bool FShown = false;                                          // the login gate ran
+    bool FTerminating = false;                                    // Terminate was asked
     bool FUserChangeDetached = false;
-    QStringList FUserKeys; // the keys of cmbUser's entries, in list order
-    TQelClientTab *FCloseTab = nullptr;                      // the pending close; not owned
-    QPointer<QWidget> FClosePrior;                           // not owned
-    int FTabChangeDetached = 0;  // > 0 while the change handling is detached
-    double FDebugWidth = 113;    // design width of the debug column
-    double FMenuWidth = 120;     // design width of the menu panel
+    QStringList FUserKeys;              // the keys of cmbUser's entries, in list order
+    TQelClientTab *FCloseTab = nullptr; // the pending close; not owned
+    QPointer<QWidget> FClosePrior;      // not owned
+    int FTabChangeDetached = 0;         // > 0 while the change handling is detached
+    double FDebugWidth = 113;           // design width of the debug column
+    double FMenuWidth = 120;            // design width of the menu panel
     int FDoubleClickSclale = 100;
     TStringIniFile *FDebugIni = nullptr; // not owned
     bool FIsAdmin = false;

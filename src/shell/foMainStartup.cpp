@@ -156,8 +156,8 @@ void TfrmMain::RunStartup()
         return; // the login was given up: nothing later runs
 
     StartupStage = 2000;
-    setWindowTitle(FDataMain->ProgName() + ProgVersion() + QStringLiteral(" - ")
-                   + FDataMain->DBName());
+    setWindowTitle(FDataMain->ProgName() + ProgVersion() + QStringLiteral(" - ") +
+                   FDataMain->DBName());
     if (TStringIniFile *user = FDataMain->UserIni())
         IniToFormPos(this, user, KFrm, 10, 10, 1000, 700);
     for (const auto &w : FToolWindows)
@@ -236,9 +236,9 @@ void TfrmMain::LoadUsers()
         FUserChangeDetached = false;
     } catch (const std::exception &e) {
         FUserChangeDetached = false;
-        QelShowErrorMessage(QStringLiteral("Error while loading users list: ") + ErrorText(e)
-                            + QStringLiteral("   ") + QString::number(StartupStage)
-                            + QStringLiteral("   ") + StartupConnectionText);
+        QelShowErrorMessage(QStringLiteral("Error while loading users list: ") + ErrorText(e) +
+                            QStringLiteral("   ") + QString::number(StartupStage) +
+                            QStringLiteral("   ") + StartupConnectionText);
     }
     cmbUserChange();
 }

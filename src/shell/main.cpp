@@ -31,8 +31,8 @@ int main(int argc, char **argv)
     // Errors reach the user in the program's message box also before the
     // main window exists and after it is gone.
     TQelShellMessageBox messageBox;
-    TQelServiceRegistration<IQelMessageBoxService> messageBoxRegistration(
-        QelMessageBoxServiceSlot, messageBox);
+    TQelServiceRegistration<IQelMessageBoxService> messageBoxRegistration(QelMessageBoxServiceSlot,
+                                                                          messageBox);
     // The program's random draws come from QRandomGenerator::global(),
     // which seeds itself from the system once, before the first draw.
     QelLoadIconFonts();
@@ -51,7 +51,7 @@ int main(int argc, char **argv)
         struct TCaches {
             TCaches() { QelCreateCaches(); }
             ~TCaches() { QelFreeCaches(); }
-        } caches; // the data cache and the command cache
+        } caches;                       // the data cache and the command cache
         TQelCacheUserSwitch userSwitch; // the user switch's source on the data cache
         TQelServiceRegistration<IQelUserSwitchSource> userSwitchRegistration(
             QelUserSwitchSourceSlot, userSwitch);

@@ -7,9 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 
-TQelApplication::TQelApplication(int &argc, char **argv) : QApplication(argc, argv)
-{
-}
+TQelApplication::TQelApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TQelApplication::notify(QObject *AReceiver, QEvent *AEvent)
 {
@@ -24,7 +22,8 @@ bool QelDeliverGuarded(const std::function<bool()> &ADeliver)
     } catch (...) {
         message = QelCurrentErrorMessage();
     }
-    std::fprintf(stderr, "QelClientFM: error in an event handler: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "QelClientFM: error in an event handler: %s\n",
+                 message.toLocal8Bit().constData());
     // The message box waits for the event loop: showing it here would run a
     // nested loop inside the delivery that just failed.
     QTimer::singleShot(0, [message] { QelShowErrorMessage(message); });

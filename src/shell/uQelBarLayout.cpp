@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <algorithm>
 
-QVector<TQelBarPlace> QelBarLayout(const QVector<TQelBarItem> &AItems, int AWidth,
-                                   int ARightMargin, int AMinFlexGap)
+QVector<TQelBarPlace> QelBarLayout(const QVector<TQelBarItem> &AItems, int AWidth, int ARightMargin,
+                                   int AMinFlexGap)
 {
     int needed = ARightMargin;
     int flexDesign = 0;
@@ -53,13 +53,13 @@ TQelBar::TQelBar(QWidget *AParent, int ARightMargin, int AMinFlexGap)
     setObjectName(QStringLiteral("Bar"));
 }
 
-void TQelBar::Add(QWidget *AControl, int AGapBefore, int AY, int AWidth, int AHeight,
-                  int AMinWidth, bool AFlexGap)
+void TQelBar::Add(QWidget *AControl, int AGapBefore, int AY, int AWidth, int AHeight, int AMinWidth,
+                  bool AFlexGap)
 {
     // The bar places it; the scale helper only scales its font.
     QelScaleKeepGeometry(AControl);
-    FControls.append({AControl, AGapBefore, AY, AWidth, AHeight,
-                      AMinWidth < 0 ? AWidth : AMinWidth, AFlexGap});
+    FControls.append(
+        {AControl, AGapBefore, AY, AWidth, AHeight, AMinWidth < 0 ? AWidth : AMinWidth, AFlexGap});
     Arrange();
 }
 
@@ -106,8 +106,8 @@ bool TQelBar::event(QEvent *AEvent)
 {
     bool result = QWidget::event(AEvent);
     // A new scale reaches the bar as a new font.
-    if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange
-        || AEvent->type() == QEvent::Show)
+    if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange ||
+        AEvent->type() == QEvent::Show)
         Arrange();
     return result;
 }

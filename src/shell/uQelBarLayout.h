@@ -35,8 +35,8 @@ struct TQelBarPlace {
 
 // The places of AItems in a bar AWidth wide with ARightMargin after the last
 // control; AMinFlexGap is the least the flexible gap keeps.
-QVector<TQelBarPlace> QelBarLayout(const QVector<TQelBarItem> &AItems, int AWidth,
-                                   int ARightMargin, int AMinFlexGap);
+QVector<TQelBarPlace> QelBarLayout(const QVector<TQelBarItem> &AItems, int AWidth, int ARightMargin,
+                                   int AMinFlexGap);
 
 // A bar that places its controls by QelBarLayout at the scale of its panel
 // (uQelScale.h): design x gaps, widths, y and heights times the factor. A
@@ -50,8 +50,8 @@ public:
     // Adds AControl (a child of the bar) at design y AY with the design
     // width, height, gap before it and minimum width; AFlexGap marks the
     // flexible gap before it. AMinWidth < 0: it does not shrink.
-    void Add(QWidget *AControl, int AGapBefore, int AY, int AWidth, int AHeight,
-             int AMinWidth = -1, bool AFlexGap = false);
+    void Add(QWidget *AControl, int AGapBefore, int AY, int AWidth, int AHeight, int AMinWidth = -1,
+             bool AFlexGap = false);
     // Places the controls for the current width and scale.
     void Arrange();
 

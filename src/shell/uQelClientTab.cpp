@@ -176,26 +176,29 @@ void TQelClientTab::CreateInterpreter()
 {
     ++GInterNumber;
     FInter = QelNewRootInterpreter(
-        itClient, QStringLiteral("I") + QString::number(GInterNumber), [this](TQelInterpreter &ARoot) {
-        ARoot.OnNeedCommand = [this](TQelInterpreter *, const QString &AName, QStringList &ACode) {
-            InterNeedCode(AName, ACode);
-        };
-        ARoot.OnNeedInfo = [this](TQelInterpreter *, const QString &AName, const QString &AParam,
-                                    QString &AInfo) { InterNeedInfo(AName, AParam, AInfo); };
-        ARoot.OnLog = [this](TQelInterpreter *, const QString &AType, const QString &AText) {
-            InterLog(AType, AText);
-        };
-        ARoot.OnCaption = [this](TQelInterpreter *, const QString &AText) { InterCaption(AText); };
-        ARoot.OnDebugLog = [this](TQelInterpreter *, const QString &AText) {
-            InterDebugLog(AText);
-        };
-        ARoot.OnDebugNode = [this](TQelInterpreter *, TStringIniFile *AIni) {
-            InterDebugNode(AIni);
-        };
-        // The close comes from a running line: the tab goes 100 ms later.
-        ARoot.OnClose = [this](TQelCustomInterpreter *) { InterClose(); };
-        ARoot.OnChangeLanguage = [this](TQelCustomInterpreter *) { InterChangeLanguage(); };
-        ARoot.SetParentPanel(FPanelDesk);
+        itClient, QStringLiteral("I") + QString::number(GInterNumber),
+        [this](TQelInterpreter &ARoot) {
+            ARoot.OnNeedCommand = [this](TQelInterpreter *, const QString &AName,
+                                         QStringList &ACode) { InterNeedCode(AName, ACode); };
+            ARoot.OnNeedInfo = [this](TQelInterpreter *, const QString &AName,
+                                      const QString &AParam,
+                                      QString &AInfo) { InterNeedInfo(AName, AParam, AInfo); };
+            ARoot.OnLog = [this](TQelInterpreter *, const QString &AType, const QString &AText) {
+                InterLog(AType, AText);
+            };
+            ARoot.OnCaption = [this](TQelInterpreter *, const QString &AText) {
+                InterCaption(AText);
+            };
+            ARoot.OnDebugLog = [this](TQelInterpreter *, const QString &AText) {
+                InterDebugLog(AText);
+            };
+            ARoot.OnDebugNode = [this](TQelInterpreter *, TStringIniFile *AIni) {
+                InterDebugNode(AIni);
+            };
+            // The close comes from a running line: the tab goes 100 ms later.
+            ARoot.OnClose = [this](TQelCustomInterpreter *) { InterClose(); };
+            ARoot.OnChangeLanguage = [this](TQelCustomInterpreter *) { InterChangeLanguage(); };
+            ARoot.SetParentPanel(FPanelDesk);
         });
 }
 
@@ -277,8 +280,8 @@ void TQelClientTab::CmdTimerTimer()
 
 bool TQelClientTab::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (AEvent->type() == QEvent::KeyPress
-        && (AWatched == FComboCmd || AWatched == FComboCmd->lineEdit())) {
+    if (AEvent->type() == QEvent::KeyPress &&
+        (AWatched == FComboCmd || AWatched == FComboCmd->lineEdit())) {
         int key = static_cast<QKeyEvent *>(AEvent)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F12) {
             StartCommandTimer();

@@ -130,23 +130,23 @@ private:
     void InterClose();
     void InterChangeLanguage();
 
-    QWidget *FPanelControls = nullptr;    // the command strip; owned by the tab
-    QPushButton *FButtonClose = nullptr;  // owned by the strip
-    QLabel *FLabelCaption = nullptr;      // owned by the tab
-    QWidget *FPanelDesk = nullptr;        // owned by the tab
-    QComboBox *FComboCmd = nullptr;       // owned by the strip
-    QString FTimerCommand;                // the command handed to the timer
-    QTimer *FCmdTimer = nullptr;          // 50 ms, owned by the tab
-    TStringIniFile *FIni = nullptr;       // node data last reported; not owned
+    QWidget *FPanelControls = nullptr;   // the command strip; owned by the tab
+    QPushButton *FButtonClose = nullptr; // owned by the strip
+    QLabel *FLabelCaption = nullptr;     // owned by the tab
+    QWidget *FPanelDesk = nullptr;       // owned by the tab
+    QComboBox *FComboCmd = nullptr;      // owned by the strip
+    QString FTimerCommand;               // the command handed to the timer
+    QTimer *FCmdTimer = nullptr;         // 50 ms, owned by the tab
+    TStringIniFile *FIni = nullptr;      // node data last reported; not owned
     QString FCaption;
     std::unique_ptr<TQelInterpreter> FInter;
     QString FCommand;
     QString FRightUserId;
-    QPointer<QWidget> FPrior;             // not owned
-    QPointer<QWidget> FDebugTab;          // owned by the debug log window, else by the tab
-    QCheckBox *FCheckDebug = nullptr;     // "Aktiv"; owned by the debug page
+    QPointer<QWidget> FPrior;                 // not owned
+    QPointer<QWidget> FDebugTab;              // owned by the debug log window, else by the tab
+    QCheckBox *FCheckDebug = nullptr;         // "Aktiv"; owned by the debug page
     QPushButton *FButtonDebugClear = nullptr; // "Clear log "; owned by the debug page
-    QPointer<QPlainTextEdit> FMemoDebug;  // owned by the debug page
-    bool FClosing = false;                // the close was requested: the debug page is gone
-    bool FRefusalShown = false;           // the caption label explains a refused command
+    QPointer<QPlainTextEdit> FMemoDebug;      // owned by the debug page
+    bool FClosing = false;                    // the close was requested: the debug page is gone
+    bool FRefusalShown = false;               // the caption label explains a refused command
 };

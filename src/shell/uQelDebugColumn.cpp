@@ -27,19 +27,17 @@ TQelDebugColumn::TQelDebugColumn(QWidget *AContent) : QWidget(AContent)
     cbRequest = AddCheck(QStringLiteral("cbRequest"), QStringLiteral("Request"), 158);
     cbResponse = AddCheck(QStringLiteral("cbResponse"), QStringLiteral("Response"), 182);
     btnSelCode = AddButton(QStringLiteral("btnSelCode"), QStringLiteral("Sel"), 9, 212, 36, 22);
-    btnOpenCode =
-        AddButton(QStringLiteral("btnOpenCode"), QStringLiteral("Open"), 53, 212, 43, 22);
+    btnOpenCode = AddButton(QStringLiteral("btnOpenCode"), QStringLiteral("Open"), 53, 212, 43, 22);
     AddLabel(QStringLiteral("Tools"), 7, 254);
     btnCode = AddButton(QStringLiteral("btnCode"), QStringLiteral("code"), 7, 278, 89, 24);
     btnMigration =
         AddButton(QStringLiteral("btnMigration"), QStringLiteral("migration"), 7, 311, 89, 23);
     btnXlive = AddButton(QStringLiteral("btnXlive"), QStringLiteral("xlive"), 7, 370, 89, 25);
-    btnXlookup =
-        AddButton(QStringLiteral("btnXlookup"), QStringLiteral("xlookup"), 7, 402, 89, 25);
+    btnXlookup = AddButton(QStringLiteral("btnXlookup"), QStringLiteral("xlookup"), 7, 402, 89, 25);
     test_treegrid =
         AddButton(QStringLiteral("test_treegrid"), QStringLiteral("xspecial"), 7, 434, 89, 25);
-    xtranslation = AddButton(QStringLiteral("xtranslation"), QStringLiteral("xtranslation"), 7,
-                             466, 89, 25);
+    xtranslation =
+        AddButton(QStringLiteral("xtranslation"), QStringLiteral("xtranslation"), 7, 466, 89, 25);
     AddLabel(QStringLiteral("Size"), 7, 512);
     cmbSize = new QComboBox(this);
     cmbSize->setObjectName(QStringLiteral("cmbSize"));
@@ -71,8 +69,8 @@ TQelDebugColumn::TQelDebugColumn(QWidget *AContent) : QWidget(AContent)
 
 QSize TQelDebugColumn::SizePreset(int AIndex)
 {
-    static const QSize presets[] = {{1920, 1080}, {1600, 900}, {1536, 864}, {1280, 720},
-                                    {1097, 617}};
+    static const QSize presets[] = {
+        {1920, 1080}, {1600, 900}, {1536, 864}, {1280, 720}, {1097, 617}};
     if (AIndex < 0 || AIndex >= int(std::size(presets)))
         return QSize();
     return presets[AIndex];
@@ -104,8 +102,8 @@ QCheckBox *TQelDebugColumn::AddCheck(const QString &AName, const QString &AText,
     return box;
 }
 
-QPushButton *TQelDebugColumn::AddButton(const QString &AName, const QString &AText, int AX,
-                                        int AY, int AW, int AH)
+QPushButton *TQelDebugColumn::AddButton(const QString &AName, const QString &AText, int AX, int AY,
+                                        int AW, int AH)
 {
     auto *button = new QPushButton(AText, this);
     button->setObjectName(AName);

@@ -15,11 +15,10 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-
 QString TQelLogRules::FormatLine(const QTime &ATime, const QString &AType, const QString &AText)
 {
-    return ATime.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(" - ") + AType
-           + QStringLiteral(" - ") + AText;
+    return ATime.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(" - ") + AType +
+           QStringLiteral(" - ") + AText;
 }
 
 int TQelLogRules::LimitOfIndex(int AIndex)
@@ -140,8 +139,7 @@ int TQelLogPage::Limit() const
 void TQelLogPage::Log(const QString &ALogType, const QString &ALogText)
 {
     if (Shows(ALogType))
-        memLog->appendPlainText(
-            TQelLogRules::FormatLine(QTime::currentTime(), ALogType, ALogText));
+        memLog->appendPlainText(TQelLogRules::FormatLine(QTime::currentTime(), ALogType, ALogText));
     ApplyLimit();
 }
 

@@ -36,15 +36,16 @@ void TQelLoginSettings::Load(const QString &ASettingsFile, const QString &AUserF
             // The dialog reports no errors: without the key table the box stays empty.
         }
     }
-    FStyleName = ini.ReadString(QStringLiteral("STYLE"), QStringLiteral("name"),
-                                QelDefaultStyleName());
+    FStyleName =
+        ini.ReadString(QStringLiteral("STYLE"), QStringLiteral("name"), QelDefaultStyleName());
     FScale = ini.ReadInteger(login, QStringLiteral("scale"), 100);
 
     FIni2.reset();
     if (FUserName.isEmpty() && !AUserFolder.isEmpty()) {
         QDir().mkpath(AUserFolder);
         try {
-            FIni2 = std::make_unique<TStringIniFile>(AUserFolder + QStringLiteral("QelClientFM.ini"));
+            FIni2 =
+                std::make_unique<TStringIniFile>(AUserFolder + QStringLiteral("QelClientFM.ini"));
             FUserName = FIni2->ReadString(login, QStringLiteral("username"), QString());
         } catch (const EQelError &) {
             FIni2.reset(); // an unreadable file is neither read nor overwritten

@@ -65,8 +65,8 @@ private:
     double MenuScale() const;
 
     std::unique_ptr<TQelMenuCategories> FCategories;
-    TQelMenuDesk *FPanelDesk = nullptr;      // owned by the scroll box
-    TQelMenuObject *FHoverObject = nullptr;  // not owned; in FCategories
+    TQelMenuDesk *FPanelDesk = nullptr;     // owned by the scroll box
+    TQelMenuObject *FHoverObject = nullptr; // not owned; in FCategories
     double FPaintTop = 0;
     QColor FHoverColor{0xDD, 0xDD, 0xFF};  // 0xFFDDDDFF
     QColor FNormalColor{0x77, 0x77, 0x77}; // 0xFF777777

@@ -77,8 +77,7 @@ double TQelMenuCategories::Layout(double AWidth)
             continue;
         TQelMenuItems &items = cat->Items();
         for (int i = 0; i < items.Count(); ++i) {
-            items.Items(i)->FRect =
-                QRectF(QPointF(12, top), QPointF(AWidth - 2, top + LineHeight));
+            items.Items(i)->FRect = QRectF(QPointF(12, top), QPointF(AWidth - 2, top + LineHeight));
             top += LineHeight;
         }
         cat->FRectAll.setBottom(top);

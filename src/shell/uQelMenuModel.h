@@ -47,8 +47,8 @@ class TQelMenuObject {
 public:
     virtual ~TQelMenuObject() = default;
     TQelMenuParents Parents;
-    QString Text;  // the caption as shown
-    QRectF FRect;  // set by the last layout
+    QString Text; // the caption as shown
+    QRectF FRect; // set by the last layout
 };
 
 class TQelMenuItem : public TQelMenuObject {

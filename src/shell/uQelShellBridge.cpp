@@ -12,9 +12,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 
-TQelShellBridge::TQelShellBridge(TfrmMain *AMain) : FMain(AMain)
-{
-}
+TQelShellBridge::TQelShellBridge(TfrmMain *AMain) : FMain(AMain) {}
 
 void TQelShellBridge::NewTab(const QString &ACaption, const QString &ACommand, bool ADebug)
 {

@@ -32,8 +32,7 @@ public:
     bool HasMainWindow() const override { return true; }
     bool DebugChecked(TQelDebugKind AKind) const override;
     void SetDebugChecked(TQelDebugKind AKind, bool AChecked) override;
-    bool ConfirmStatement(const QString &ACheckText, const QString &AText,
-                          bool &AChecked) override;
+    bool ConfirmStatement(const QString &ACheckText, const QString &AText, bool &AChecked) override;
     bool Login() override;
     void Terminate() override;
     void SetDoubleClickScale(int APercent) override;
@@ -44,9 +43,9 @@ private:
     TfrmMain *FMain; // not owned
     TQelShellMessageBox FMessageBox;
     TQelServiceRegistration<IQelShellServices> FShellRegistration{QelShellServicesSlot, *this};
-    TQelServiceRegistration<IQelMessageBoxService> FMessageBoxRegistration{
-        QelMessageBoxServiceSlot, FMessageBox};
+    TQelServiceRegistration<IQelMessageBoxService> FMessageBoxRegistration{QelMessageBoxServiceSlot,
+                                                                           FMessageBox};
     TQelServiceRegistration<IQelTabService> FTabRegistration{QelTabServiceSlot, *this};
-    TQelServiceRegistration<IQelFileDialogService> FFileDialogRegistration{
-        QelFileDialogServiceSlot, *this};
+    TQelServiceRegistration<IQelFileDialogService> FFileDialogRegistration{QelFileDialogServiceSlot,
+                                                                           *this};
 };

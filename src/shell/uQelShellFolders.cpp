@@ -55,8 +55,8 @@ bool QelEnsureRuntimeFolder()
     if (mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat info {};
-    if (lstat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode)
-        || info.st_uid != geteuid() || (info.st_mode & 0077) != 0)
+    if (lstat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != geteuid() || (info.st_mode & 0077) != 0)
         return false;
     qputenv("XDG_RUNTIME_DIR", folder);
     return true;

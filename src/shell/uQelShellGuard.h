@@ -48,12 +48,10 @@ void Invoke(TContext *AContext, THandler &AHandler, const TArgs &...AArgs)
 // signal's arguments or none.
 template <class TSender, class TSignal, class TContext, class THandler>
 QMetaObject::Connection QelConnectGuarded(TSender *ASender, TSignal ASignal, TContext *AContext,
-                                          THandler AHandler,
-                                          std::function<QString()> APrefix = {})
+                                          THandler AHandler, std::function<QString()> APrefix = {})
 {
     return QObject::connect(
-        ASender, ASignal, AContext,
-        [AContext, AHandler, APrefix](const auto &...AArgs) mutable {
+        ASender, ASignal, AContext, [AContext, AHandler, APrefix](const auto &...AArgs) mutable {
             QelShellGuard([&] { QelShellGuardDetail::Invoke(AContext, AHandler, AArgs...); },
                           APrefix);
         });

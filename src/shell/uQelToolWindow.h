@@ -21,7 +21,6 @@ class QPushButton;
 #include <functional>
 #include <memory>
 
-
 // The tool windows, in the order the main window creates them.
 enum class TQelToolWindowKind {
     twDbDebug,          // statement confirmation window, section "Debug DB"
@@ -35,8 +34,8 @@ enum class TQelToolWindowKind {
 // Where a tool window keeps its position and what it starts with.
 struct TQelToolWindowDef {
     TQelToolWindowKind Kind;
-    const char *Title;   // caption of the window
-    const char *Section; // section of the user settings file
+    const char *Title;            // caption of the window
+    const char *Section;          // section of the user settings file
     int Left, Top, Width, Height; // defaults
     bool RestoredAtStartup;       // restored at start-up step 2000, else at its first showing
     const char *Placeholder;      // the placeholder's line; none for the shell's own windows
@@ -89,8 +88,8 @@ protected:
 
 private:
     TQelToolWindowKind FKind;
-    bool FPositionKnown = false;        // restored or shown: worth saving
-    bool FClosingByMain = false;        // CloseByMain is hiding the window
+    bool FPositionKnown = false; // restored or shown: worth saving
+    bool FClosingByMain = false; // CloseByMain is hiding the window
 };
 
 // The stand-in for a window whose subsystem is not built yet: one line of
@@ -101,7 +100,7 @@ class TfrmQelPlaceholderWindow : public TfrmQelToolWindow {
 public:
     explicit TfrmQelPlaceholderWindow(TQelToolWindowKind AKind, QWidget *AParent = nullptr);
 
-    QLabel *lblWhat = nullptr;     // owned by the desk
+    QLabel *lblWhat = nullptr;       // owned by the desk
     QPushButton *btnClose = nullptr; // owned by the desk
 };
 

@@ -1,8 +1,7 @@
 // This file contains the user switch's rules (see uQelUserSwitch.h).
 #include "uQelUserSwitch.h"
 
-int TQelUserSwitch::InitialIndex(const QVector<TQelUserEntry> &AUsers,
-                                 const QString &ALoggedInUser)
+int TQelUserSwitch::InitialIndex(const QVector<TQelUserEntry> &AUsers, const QString &ALoggedInUser)
 {
     if (AUsers.size() == 1)
         return 0;

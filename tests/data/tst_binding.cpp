@@ -44,7 +44,8 @@ private:
     }
     void Row()
     {
-        TQelParamsPtr q = FDm.QueryPrepare(FDm.DefaultCon(), "rowq", "insert into t_seen (n) values (:n)");
+        TQelParamsPtr q =
+            FDm.QueryPrepare(FDm.DefaultCon(), "rowq", "insert into t_seen (n) values (:n)");
         q->ParamAsInteger("n", FRow);
         FDm.QueryExecute(FDm.DefaultCon(), "rowq");
         if (FRow == 2)
@@ -87,15 +88,15 @@ protected:
 };
 QEL_ON_EVERY_BACKEND(Binding);
 
-class BindingPostgres : public Binding {
-};
+class BindingPostgres : public Binding {};
 QEL_ON_BACKENDS(BindingPostgres, ::qeltest::Backend::Postgres);
 
 TEST_P(Binding, ParametersComeFromTheLineByName)
 {
     Start();
     FModule->FSql = "select :ka as a, :KB as b";
-    ASSERT_EQ(FQsl.run("#setval n=0 z=hello\n#t_bind KA=1 kb=$VAL(0)"), "") << FQsl.Log->dump().toStdString();
+    ASSERT_EQ(FQsl.run("#setval n=0 z=hello\n#t_bind KA=1 kb=$VAL(0)"), "")
+        << FQsl.Log->dump().toStdString();
     EXPECT_EQ(Open("bindq"), "1|hello");
     // A parameter the line lacks is the empty text, not NULL.
     ASSERT_EQ(FQsl.run("#t_bind KA=2 other=x"), "");
@@ -134,7 +135,8 @@ TEST_P(Binding, NexFalseEndsTheCommand)
 {
     Start();
     FModule->FSql = "select n from t_rows order by n";
-    EXPECT_EQ(FQsl.run("#t_loop er=#t_row nex=N"), "Error: #t_loop - exception raised: row two refused");
+    EXPECT_EQ(FQsl.run("#t_loop er=#t_row nex=N"),
+              "Error: #t_loop - exception raised: row two refused");
     EXPECT_EQ(Seen(), "1,2");
 }
 

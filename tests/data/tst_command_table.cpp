@@ -30,7 +30,8 @@ TEST(CommandTableNoDb, XliveIsAnsweredWithoutTheDatabase)
     TdataMain dm;
     QStringList code{"first line"};
     ASSERT_TRUE(dm.GetCommand("xlive", code));
-    EXPECT_EQ(code, QStringList({"first line", "#frm  c=\"xlive - live execution of QSL commands\"  y=live"}));
+    EXPECT_EQ(code, QStringList({"first line",
+                                 "#frm  c=\"xlive - live execution of QSL commands\"  y=live"}));
     // Any other name needs the database.
     EXPECT_THROW(dm.GetCommand("XLIVE", code), EQelError);
 }
@@ -79,7 +80,8 @@ TEST_P(CommandTable, WriteCommandChecksTheChangeDate)
         EXPECT_EQ(One("select code from sys_commands where sys_commands_id = 'ID-1'"), "#log z=2");
         // A caller's date with a fraction still matches its second.
         QDateTime withFraction = second.addMSecs(450);
-        EXPECT_TRUE(FDm->WriteCommand("default", "ID-1", "item", "#log z=4", "", 'U', withFraction));
+        EXPECT_TRUE(
+            FDm->WriteCommand("default", "ID-1", "item", "#log z=4", "", 'U', withFraction));
         EXPECT_EQ(One("select count(*) from sys_commands"), "1");
         QDateTime any;
         EXPECT_FALSE(FDm->WriteCommand("default", "ID-1", "item", "x", "", 'X', any));
@@ -127,7 +129,8 @@ TEST_P(CommandTable, HistoryStatementKeepsTheKeyOneLiteral)
 {
     StartPlatform(Generation::qg303);
     Exec({"create table orders (orders_id varchar(36), usrchg varchar(36), datechg varchar(30))",
-          "create table orders_hist (orders_id varchar(36), usrchg varchar(36), datechg varchar(30))",
+          "create table orders_hist (orders_id varchar(36), usrchg varchar(36), datechg "
+          "varchar(30))",
           "insert into orders_hist values ('O''1', 'U-ANNA', '2026-01-01 10:00:00')",
           "insert into orders_hist values ('O2', 'U-ANNA', '2026-01-02 10:00:00')"});
     const QString sql = FDm->GetHistSqlStatement("default", "orders", "orders_id", "O'1");
@@ -168,14 +171,17 @@ TEST_P(CommandTable, BuiltinLookupTextsPerDialect)
     EXPECT_EQ(l.Found, FBackend != Backend::MariaDb);
     EXPECT_EQ(QelBuiltinLookupSql("mysql", qg303), "");
     EXPECT_EQ(QelBuiltinLookupSql("oracle", qg303), "");
-    EXPECT_TRUE(QelBuiltinLookupSql("postgres", qg303).contains("coalesce(t.cvalue, coalesce(t2.cvalue, i.cvalue)) as cvalue"));
+    EXPECT_TRUE(QelBuiltinLookupSql("postgres", qg303)
+                    .contains("coalesce(t.cvalue, coalesce(t2.cvalue, i.cvalue)) as cvalue"));
     EXPECT_FALSE(QelBuiltinLookupSql("postgres", qg303).contains("ifnull"));
-    EXPECT_TRUE(QelBuiltinLookupSql("postgres", qg301).startsWith("select i.key, coalesce(t.value,"));
+    EXPECT_TRUE(
+        QelBuiltinLookupSql("postgres", qg301).startsWith("select i.key, coalesce(t.value,"));
     EXPECT_TRUE(QelBuiltinLookupSql("sqlite", qg302).startsWith("select i.ckey, ifnull(t.cvalue,"));
     EXPECT_FALSE(QelBuiltinLookupSql("firebird", qg303).contains("status"));
     for (const char *d : {"sqlite", "postgres"}) {
         const QString sql = QelBuiltinLookupSql(d, qg303);
-        EXPECT_TRUE(sql.contains(":klangid ") && sql.contains(":klangid2 ") && sql.contains(":kname "));
+        EXPECT_TRUE(sql.contains(":klangid ") && sql.contains(":klangid2 ") &&
+                    sql.contains(":kname "));
     }
     // A stored text wins and shows no notice.
     Exec(platformDevtextSql(FGen, "L1", "_system_lookup_202", "select 1 as ckey, 2 as cvalue"));

@@ -66,9 +66,9 @@ TEST(ServerChoice, SecondServerTakesHalfTheConnects)
 
 TEST(Providers, KnownProvidersMapToQtDrivers)
 {
-    const QList<QPair<QString, QString>> cases = {
-        {"SQLite", "QSQLITE"}, {"postgresql", "QPSQL"}, {"MySQL", "QMYSQL"},
-        {"InterBase", "QIBASE"}, {"ODBC", "QODBC"}, {"SQL Server", "QODBC"}};
+    const QList<QPair<QString, QString>> cases = {{"SQLite", "QSQLITE"}, {"postgresql", "QPSQL"},
+                                                  {"MySQL", "QMYSQL"},   {"InterBase", "QIBASE"},
+                                                  {"ODBC", "QODBC"},     {"SQL Server", "QODBC"}};
     for (const auto &[name, driver] : cases)
         EXPECT_EQ(QelProviderOf(name).QtDriver, driver) << name.toStdString();
 }
@@ -90,10 +90,9 @@ class Settings : public qeltest::TempDirTest {};
 
 TEST_F(Settings, OptionKeysOneToTwelve)
 {
-    const QString ini =
-        writeFile("QelClientFM.ini",
-                  "[s]\nuProviderName=SQLite\nso1=SQLite.A=1\nso3=\nso4=SQLite.B=2\n"
-                  "so12=SQLite.C=3\nso13=SQLite.D=4\nPassword=\n");
+    const QString ini = writeFile(
+        "QelClientFM.ini", "[s]\nuProviderName=SQLite\nso1=SQLite.A=1\nso3=\nso4=SQLite.B=2\n"
+                           "so12=SQLite.C=3\nso13=SQLite.D=4\nPassword=\n");
     TdataMain dm({FDir->path(), ini, FDir->path()});
     // Settings are read once the start-up has read the file; the connect
     // fails on the missing database, which is all this test needs.

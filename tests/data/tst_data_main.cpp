@@ -39,9 +39,11 @@ protected:
             return;
         }
         Exec({"create table user_user (user_user_id varchar(36), login varchar(40), cpassword "
-              "varchar(128), status " + status + ", shortname varchar(10), firstname "
-              "varchar(40), lastname varchar(40), userid varchar(20), tel varchar(40), email "
-              "varchar(80))",
+              "varchar(128), status " +
+                  status +
+                  ", shortname varchar(10), firstname "
+                  "varchar(40), lastname varchar(40), userid varchar(20), tel varchar(40), email "
+                  "varchar(80))",
               "insert into user_user values ('U-ANNA', 'anna', " + pw + ", " + on +
                   ", 'AA', 'Anna', 'Adler', 'aadler', '089', 'anna@example.org')",
               "insert into user_user values ('U-BERT', 'bert', " + pw + ", " + off +
@@ -182,9 +184,10 @@ TEST_F(StartUpFailure, PlainTextPasswordIsNamedWithoutShowingIt)
 {
     // Three digits of a key number first would read as a stored text.
     for (const QString &plain : {QString("qelsecret"), QString("12geheim"), QString("0991234")}) {
-        const QString message = InitError(
-            "[DB]\ndb_1=pg\n[pg]\nuProviderName=PostgreSQL\nDriverName=Postgres\n"
-            "uServer=127.0.0.1:1\nDatabase=nothing\nUser=nobody\nPassword=" + plain.toUtf8() + "\n");
+        const QString message =
+            InitError("[DB]\ndb_1=pg\n[pg]\nuProviderName=PostgreSQL\nDriverName=Postgres\n"
+                      "uServer=127.0.0.1:1\nDatabase=nothing\nUser=nobody\nPassword=" +
+                      plain.toUtf8() + "\n");
         EXPECT_EQ(message, QelDataMsg::PasswordNotEnciphered.arg("pg")) << qPrintable(plain);
         EXPECT_EQ(message, "the password of section pg is not enciphered");
     }
@@ -211,8 +214,8 @@ TEST_F(DataLayerEnd, AFailedLastWriteIsShownAndKeepsTheOldFile)
     layer.reset(); // the end of the program
     ::setrlimit(RLIMIT_FSIZE, &old);
     ASSERT_EQ(shell.Messages.size(), 1);
-    EXPECT_TRUE(shell.Messages[0].startsWith("The user settings could not be saved: Cannot create file \"" +
-                                             file + "\". "))
+    EXPECT_TRUE(shell.Messages[0].startsWith(
+        "The user settings could not be saved: Cannot create file \"" + file + "\". "))
         << qPrintable(shell.Messages[0]);
     EXPECT_EQ(readFile("QelClientFM.ini"), QByteArray("[FRM]\r\nLeft=1\r\n"));
     EXPECT_EQ(QDir(FDir->path()).entryList(QDir::Files), QStringList{"QelClientFM.ini"});
@@ -290,19 +293,19 @@ TEST_P(Login, RetryWithAnotherDatabaseChecksThatDatabase)
 {
     // Database 1 has no user "anna"; the retry chooses database 2, which has.
     const QString other = qeltest::createSqliteFile(FDir->path(), "other.sqlite");
-    qeltest::execSqlite(other, {"create table user_user (user_user_id varchar(36), login "
-                                "varchar(40), cpassword varchar(128), status int, shortname "
-                                "text, firstname text, lastname text, userid text, tel text, "
-                                "email text)",
-                                "insert into user_user values ('U-OTHER', 'anna', '" +
-                                    passwordDigest("geheim") +
-                                    "', 1, 'O', 'Otto', 'O', 'o', '', '')"});
+    qeltest::execSqlite(other,
+                        {"create table user_user (user_user_id varchar(36), login "
+                         "varchar(40), cpassword varchar(128), status int, shortname "
+                         "text, firstname text, lastname text, userid text, tel text, "
+                         "email text)",
+                         "insert into user_user values ('U-OTHER', 'anna', '" +
+                             passwordDigest("geheim") + "', 1, 'O', 'Otto', 'O', 'o', '', '')"});
     CreateUsers(qg303);
     Exec({"delete from user_user where login = 'anna'"});
     FShell.Logins = {{true, 2, "anna", "geheim"}};
-    auto dm = Start("[DB]\ndb_1=testdb\ndb_2=other\n" + SectionText("testdb", "QG=303") +
-                    "[other]\nuProviderName=SQLite\nDriverName=SQLite\nQG=303\nDatabase=" +
-                    other + "\n");
+    auto dm =
+        Start("[DB]\ndb_1=testdb\ndb_2=other\n" + SectionText("testdb", "QG=303") +
+              "[other]\nuProviderName=SQLite\nDriverName=SQLite\nQG=303\nDatabase=" + other + "\n");
     ASSERT_TRUE(dm->Init());
     EXPECT_EQ(dm->UserGuid(), "U-OTHER");
     EXPECT_EQ(dm->DBName(), "other");
@@ -326,7 +329,7 @@ struct TRecordingServices : IQelPageServices, IQelCustomerServices {
     QStringList Calls;
     TQelServiceRegistration<IQelPageServices> PageRegistration{QelPageServicesSlot, *this};
     TQelServiceRegistration<IQelCustomerServices> CustomerRegistration{QelCustomerServicesSlot,
-                                                                      *this};
+                                                                       *this};
 };
 
 TEST_P(StartUp, CustomerModuleAndGroupsAreAskedAtTheirStages)

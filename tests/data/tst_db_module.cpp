@@ -26,8 +26,12 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Exec({"create table person (person_id varchar(40) primary key, no integer, "
-              "name varchar(80), amount numeric(12,2), day date, stamp " + Stamp() + ", "
-              "note varchar(200), datechg " + Stamp() + ", usrchg varchar(40), "
+              "name varchar(80), amount numeric(12,2), day date, stamp " +
+              Stamp() +
+              ", "
+              "note varchar(200), datechg " +
+              Stamp() +
+              ", usrchg varchar(40), "
               "progchg varchar(80))"});
         Start(WriteIni("[DB]\ndb_1=testdb\n" + SectionText("testdb") + Extra()));
     }
@@ -106,16 +110,18 @@ TEST_P(DbModule, ALoopStopsWhenTheUserAborts)
 TEST_P(DbModule, ValuesComeBackInTheirTextFormsAndBoundAsText)
 {
     InsertSample();
-    ASSERT_EQ(Run("#sql select name, no, amount, day, stamp, note from person where person_id = :id\n"
-                  "#sql_openval af=Y id=P1"),
-              "");
+    ASSERT_EQ(
+        Run("#sql select name, no, amount, day, stamp, note from person where person_id = :id\n"
+            "#sql_openval af=Y id=P1"),
+        "");
     EXPECT_EQ(Var("name"), "Jörg € ä");
     EXPECT_EQ(Var("no"), "7");
     EXPECT_EQ(Var("amount"), "1234,5");
     EXPECT_EQ(Var("day"), "05.03.2024");
     EXPECT_EQ(Var("stamp"), "05.03.2024 13:05:09");
     EXPECT_EQ(Var("note"), "");
-    EXPECT_EQ(Sql("select name from person where name = :nm", "nm=\"x' or '1'='1\""), "x' or '1'='1");
+    EXPECT_EQ(Sql("select name from person where name = :nm", "nm=\"x' or '1'='1\""),
+              "x' or '1'='1");
     EXPECT_EQ(Sql("select amount from person where person_id = 'P2'"), "-0,25");
     // A text bound where the column is an integer: the database converts it.
     EXPECT_EQ(Sql("select person_id from person where no = :no", "no=7"), "P1");
@@ -143,26 +149,27 @@ TEST_P(DbModule, FieldTargetsAndListsOfAllRows)
 TEST_P(DbModule, KatListCategoriesNeedNotBeAdjacent)
 {
     Exec({"create table kv (ckat varchar(20), ckey varchar(20), cvalue varchar(20), pos integer)",
-          "insert into kv values ('A', 'k1', 'v1', 1)", "insert into kv values ('b', 'k2', 'v2', 2)",
+          "insert into kv values ('A', 'k1', 'v1', 1)",
+          "insert into kv values ('b', 'k2', 'v2', 2)",
           "insert into kv values ('a', 'k3', 'v3', 3)"});
     ASSERT_EQ(Run("#sql select ckat, ckey, cvalue from kv order by pos\n#sql_openkvl n=1"), "");
     TQelKatList *kats = FQsl->Root->GetKatStringList(1);
     ASSERT_EQ(kats->Count(), 2);
     EXPECT_EQ(kats->Find("a")->Lines(), QStringList({"k1=v1", "k3=v3"}));
     EXPECT_EQ(kats->Find("B")->Lines(), QStringList({"k2=v2"}));
-    ASSERT_EQ(Run("#sql select 'a' as ckat, 'k4' as ckey, 'v4' as cvalue\n#sql_openkvl n=1 clr=N"), "");
+    ASSERT_EQ(Run("#sql select 'a' as ckat, 'k4' as ckey, 'v4' as cvalue\n#sql_openkvl n=1 clr=N"),
+              "");
     EXPECT_EQ(kats->Find("a")->Lines(), QStringList({"k1=v1", "k3=v3", "k4=v4"}));
 }
 
 TEST_P(DbModule, FailedCommandOfATransactionLeavesNothing)
 {
     FCommands["step"] = "#sql_exec2\n#sql_exec3";
-    const QString error =
-        Run("#sql2 insert into person (person_id, no) values ('T1', 1)\n"
-            "#sql3 insert into person (person_id, no) values ('T1', 2)\n"
-            "#intransaction cmd=step c=double nex=Y\n"
-            "#sql4 insert into person (person_id, no) values ('T2', 3)\n"
-            "#intransaction cmd=#sql_exec4 c=single");
+    const QString error = Run("#sql2 insert into person (person_id, no) values ('T1', 1)\n"
+                              "#sql3 insert into person (person_id, no) values ('T1', 2)\n"
+                              "#intransaction cmd=step c=double nex=Y\n"
+                              "#sql4 insert into person (person_id, no) values ('T2', 3)\n"
+                              "#intransaction cmd=#sql_exec4 c=single");
     EXPECT_EQ(error, "");
     EXPECT_EQ(Texts("W"), QStringList({"double - rollback transaction"}));
     EXPECT_EQ(Sql("select count(*) from person"), "1");
@@ -178,7 +185,8 @@ TEST_P(DbModule, RowTransactionsKeepTheRowsBeforeAFailingOne)
     // The first statement of a row is written, the second fails on R2.
     FCommands["row"] = "#upsert t=person k=person_id f_person_id=$DATA(q,id) f_name=first\n"
                        "#upsert t=person k=person_id f_person_id=$DATA(q,id) f_no=$DATA(q,no) y=a";
-    ASSERT_EQ(Run("#sql select id, no from src order by pos\n#sql_open n=q ern=row ert=Y nex=Y"), "");
+    ASSERT_EQ(Run("#sql select id, no from src order by pos\n#sql_open n=q ern=row ert=Y nex=Y"),
+              "");
     EXPECT_EQ(Texts("W"),
               QStringList({"#sql_open - exception raised: 'x' is not a valid integer value"}));
     EXPECT_EQ(Sql("select count(*) from person"), "2");
@@ -221,7 +229,8 @@ TEST_P(DbModule, ExportedTablesComeBackAsTheyWere)
     EXPECT_TRUE(bytes.contains("J\xF6rg \x80 \xE4\r\n"));
     EXPECT_FALSE(bytes.contains("datechg"));
     ASSERT_EQ(Run("#sql delete from person\n#sql_exec\n#sql_importdefs t=person\n"
-                  "#sql_importtables fn=" + path("t.txt")),
+                  "#sql_importtables fn=" +
+                  path("t.txt")),
               "");
     EXPECT_EQ(Sql("select count(*) from person"), before);
     ASSERT_EQ(Run("#sql select * from person where person_id = 'P1'\n#sql_openval af=Y"), "");
@@ -240,11 +249,13 @@ TEST_P(DbModule, ExportedTablesComeBackAsTheyWere)
 TEST_P(DbModule, ACharacterOutsideWindows1252MakesAUtf8File)
 {
     ASSERT_EQ(Run("#upsert t=person k=person_id f_person_id=L1 f_name=\"Łódź ä €\"\n"
-                  "#sql_exporttables fn=" + path("u.txt") + " t=person"),
+                  "#sql_exporttables fn=" +
+                  path("u.txt") + " t=person"),
               "");
     EXPECT_TRUE(readFile("u.txt").startsWith("\xEF\xBB\xBF========"));
     ASSERT_EQ(Run("#sql delete from person\n#sql_exec\n#sql_importdefs t=person\n"
-                  "#sql_importtables fn=" + path("u.txt")),
+                  "#sql_importtables fn=" +
+                  path("u.txt")),
               "");
     EXPECT_EQ(Sql("select name from person"), "Łódź ä €");
 }
@@ -297,17 +308,22 @@ TEST_P(DbModulePostgres, ExportFromPostgresImportIntoMariaDb)
                  "note varchar(200), datechg datetime, usrchg varchar(40), progchg varchar(80))"});
     const qeltest::ServerDb &db = maria->db();
     const QString section = "[maria]\nName=maria\nuProviderName=MySQL\nDriverName=MySQL\n"
-                            "uServer=" + db.host + ":" + QString::number(db.port) +
-                            "\nDatabase=" + db.database + "\nUser=" + db.user +
-                            "\nPassword=" + QelEncrypt(123, db.password) + "\n";
+                            "uServer=" +
+                            db.host + ":" + QString::number(db.port) + "\nDatabase=" + db.database +
+                            "\nUser=" + db.user + "\nPassword=" + QelEncrypt(123, db.password) +
+                            "\n";
     FQsl.reset();
     FDm.reset();
     Start(WriteIni("[DB]\ndb_1=testdb\n" + SectionText("testdb") + section));
     InsertSample();
     ASSERT_EQ(Run("#db_add db=Maria n=maria\n"
-                  "#sql_exporttables fn=" + path("x.txt") + " t=person\n"
+                  "#sql_exporttables fn=" +
+                  path("x.txt") +
+                  " t=person\n"
                   "#sql_importdefs t=person\n"
-                  "#sql_importtables fn=" + path("x.txt") + " db=maria\n"
+                  "#sql_importtables fn=" +
+                  path("x.txt") +
+                  " db=maria\n"
                   "#sql select * from person where person_id = 'P1'\n#sql_openval af=Y db=maria"),
               "");
     EXPECT_EQ(Var("name"), "Jörg € ä");

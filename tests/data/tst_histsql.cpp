@@ -58,7 +58,11 @@ TEST(HistSqlText, ExtractTableName)
 {
     const TTableLineCase cases[] = {
         {"upper case name", {"CREATE TABLE Demo (", "  a int"}, true, 0, "demo"},
-        {"last of two lines", {"create table first (", "create table Second  ("}, true, 1, "second"},
+        {"last of two lines",
+         {"create table first (", "create table Second  ("},
+         true,
+         1,
+         "second"},
         {"no parenthesis", {"x", "create table demo"}, true, 1, ""},
         {"inside a line", {"-- Create Table x (y)"}, true, 0, "x"},
         {"none", {"select 1", "  a int"}, false, -1, ""},
@@ -77,8 +81,12 @@ TEST(HistSqlText, ExtractTableName)
 TEST(HistSqlText, LokStartIsTheFirstWord)
 {
     const std::pair<QString, QString> cases[] = {
-        {"  demo_id varchar(36)", "demo_id"}, {"\t\r name", "name"}, {")", ")"},
-        {"", ""}, {"   ", ""}, {"a\tb c", "a\tb"},
+        {"  demo_id varchar(36)", "demo_id"},
+        {"\t\r name", "name"},
+        {")", ")"},
+        {"", ""},
+        {"   ", ""},
+        {"a\tb c", "a\tb"},
     };
     for (const auto &[text, word] : cases)
         EXPECT_EQ(TDataHistSql::lokStart(text), word) << text.toStdString();
@@ -126,11 +134,16 @@ TEST(HistSqlText, ParseColumnLine)
 TEST(HistSqlText, ReplaceColumnNameIsNotLimitedToWholeWords)
 {
     const std::pair<QString, QString> cases[] = {
-        {"  key", "  ckey"},           {"  KEY", "  ckey"},
-        {"  key_id", "  ckey_id"},     {"  keyword", "  ckeyword"},
-        {"key", "key"},                {"  Value", "  cvalue"},
-        {"  start_key", "  cstart_key"}, {"  sort_text", "  csort_text"},
-        {"  text", "  ctext"},         {"  password", "  cpassword"},
+        {"  key", "  ckey"},
+        {"  KEY", "  ckey"},
+        {"  key_id", "  ckey_id"},
+        {"  keyword", "  ckeyword"},
+        {"key", "key"},
+        {"  Value", "  cvalue"},
+        {"  start_key", "  cstart_key"},
+        {"  sort_text", "  csort_text"},
+        {"  text", "  ctext"},
+        {"  password", "  cpassword"},
         {"  name", "  name"},
     };
     for (const auto &[name, renamed] : cases)
@@ -158,8 +171,7 @@ TEST(HistSqlText, TypeMappingOfFiveDatabaseTypes)
         {"BIGINT", "bigint", "bigint", "bigint", "bigint", "bigint"},
         {"numeric(10,2)", "numeric(10,2)", "numeric(10,2)", "numeric(10,2)", "numeric(10,2)",
          "numeric(10,2)"},
-        {"VARCHAR(36)", "varchar(36)", "varchar(36)", "varchar(36)", "varchar(36)",
-         "varchar(36)"},
+        {"VARCHAR(36)", "varchar(36)", "varchar(36)", "varchar(36)", "varchar(36)", "varchar(36)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Written);
@@ -191,14 +203,16 @@ TEST(HistSqlText, TextsPerDatabaseTypeAndCommand)
                              "key int,\r\n)";
     const QString types = "create table t (\r\n  amount NUMBER,\r\n  id INT,\r\n  note Text\r\n)";
     const TTextCase cases[] = {
-        {"upper-case definition names demo", "firebird", QString(CDemo).replace("create table Demo", "CREATE TABLE Demo"),
-         ciGeneralDropHistory, false, "drop table demo_hist"},
+        {"upper-case definition names demo", "firebird",
+         QString(CDemo).replace("create table Demo", "CREATE TABLE Demo"), ciGeneralDropHistory,
+         false, "drop table demo_hist"},
         {"upper-case definition: the trigger", "postgres", QString(CDemo).toUpper(), ciTriggerPg,
          false,
          "create trigger demo_trig before insert or update on demo for each row\r\n"
          "  execute procedure demo_trig_proc()"},
         {"the later table line names the table, earlier lines stay", "postgres", twoTables,
-         ciGeneralTable, false, "create table First (\r\n  x INT,\r\ncreate table second (\r\n    a int4 \r\n)"},
+         ciGeneralTable, false,
+         "create table First (\r\n  x INT,\r\ncreate table second (\r\n    a int4 \r\n)"},
         {"no parenthesis: the history table is the suffix alone", "firebird",
          "create table demo\r\n  a int\r\n)", ciGeneralHistTable, false,
          "create table _hist (\r\n    a int \r\n)"},
@@ -316,10 +330,9 @@ struct TButtonCase {
 
 TEST(HistSqlText, ButtonPlaces)
 {
-    const std::pair<const char *, int> counts[] = {{"sqlite", 14}, {"firebird", 12},
-                                                   {"mysql", 11},  {"postgres", 16},
-                                                   {"mssql", 9},   {"oracle", 12},
-                                                   {"db2", 0},     {"SQLite", 0}};
+    const std::pair<const char *, int> counts[] = {
+        {"sqlite", 14}, {"firebird", 12}, {"mysql", 11}, {"postgres", 16},
+        {"mssql", 9},   {"oracle", 12},   {"db2", 0},    {"SQLite", 0}};
     for (const auto &[driver, count] : counts)
         EXPECT_EQ(TDataHistSql::GetButtonCount(driver), count) << driver;
 

@@ -179,8 +179,8 @@ TEST_P(HistSqlLog, RunnerLogsByteForByte)
          "create table b (\r\n  x int\r\n);\r\ninsert into a values (3);",
          "insert into a values (3);;\r\n\r\n>>> Rows affected: 1" + CSep, "1"},
         {"no migration connection: -1 rows, nothing written", "sqlite", true,
-         "insert into a values (1);", "insert into a values (1);;\r\n\r\n>>> Rows affected: -1" + CSep,
-         "0"},
+         "insert into a values (1);",
+         "insert into a values (1);;\r\n\r\n>>> Rows affected: -1" + CSep, "0"},
     };
     StartPlatform(Generation::qg303);
     Exec({"create table demo (demo_id varchar(36), datechg date)",
@@ -219,7 +219,8 @@ TEST_P(HistSqlLog, ExecuteConfirmationStillApplies)
     shell.MainWindow = true;
     shell.Checked[int(TQelDebugKind::dkExec)] = true;
     shell.ExecuteAnswer = false;
-    EXPECT_EQ(TDataHistSql::ExecuteScript("default", "sqlite", "insert into a values (1);\r\n"
+    EXPECT_EQ(TDataHistSql::ExecuteScript("default", "sqlite",
+                                          "insert into a values (1);\r\n"
                                           "insert into a values (2);",
                                           false, false)
                   .toStdString(),
@@ -258,8 +259,8 @@ TEST_P(HistSqlLog, CommandHistoryStatementPerGeneration)
             SetUp();
         }
         StartPlatform(gen);
-        const QString sql = TDataHistSql::GetSqlCommandHistStatement("default", "ignored",
-                                                                     qelGeneration(gen));
+        const QString sql =
+            TDataHistSql::GetSqlCommandHistStatement("default", "ignored", qelGeneration(gen));
         EXPECT_EQ(sql, expected);
         TQelParamsPtr q = FDm->QueryPrepare(FDm->DefaultCon(), "hist", sql);
         q->ParamAsString("k_id", "C1");

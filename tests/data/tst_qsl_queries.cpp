@@ -18,9 +18,8 @@ public:
     TTqModule()
     {
         static const TQelWordRow<TTqModule> words[] = {
-            {"#tq_open", wkExact, "#tq_open s=SQL [db=CONNECTION]", [](TTqModule &AModule, int) {
-                 AModule.Open();
-             }},
+            {"#tq_open", wkExact, "#tq_open s=SQL [db=CONNECTION]",
+             [](TTqModule &AModule, int) { AModule.Open(); }},
         };
         RegisterWords(words);
     }
@@ -47,8 +46,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         CreateUserAnna();
-        const QString ini =
-            WriteIni("[DB]\ndb_1=testdb\n" + SectionText("testdb", "QG=303"));
+        const QString ini = WriteIni("[DB]\ndb_1=testdb\n" + SectionText("testdb", "QG=303"));
         FDm = NewDataMain(ini);
         ASSERT_TRUE(FDm->Init());
         auto module = std::make_unique<TTqModule>();

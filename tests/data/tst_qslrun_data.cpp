@@ -57,9 +57,9 @@ TEST_P(QslRunData, TheLoggedInUsersRightsApply)
                             "#setval n=1 z=written r=def\n"
                             "#logi [$VAL(1)]\n");
     int code = -1;
-    EXPECT_EQ(Run({"--ini", FIni, "--user", "anna", "--password", "geheim", path("rights.qsl")},
-                  code),
-              "I\t[written]\n");
+    EXPECT_EQ(
+        Run({"--ini", FIni, "--user", "anna", "--password", "geheim", path("rights.qsl")}, code),
+        "I\t[written]\n");
     EXPECT_EQ(Run({"--ini", FIni, path("rights.qsl")}, code), "I\t[]\n") << "without a user";
 }
 

@@ -159,8 +159,8 @@ TEST_P(Queries, FailingStatementInsideAScriptRaises)
 TEST_P(Queries, BindsTypedValues)
 {
     const QString ts = FBackend == Backend::Postgres ? "timestamp" : "datetime";
-    Exec({"create table tv (s varchar(40), i int, f double precision, n numeric(20,4), d " +
-          ts + ")"});
+    Exec({"create table tv (s varchar(40), i int, f double precision, n numeric(20,4), d " + ts +
+          ")"});
     auto con = Connect();
     auto q = con->GetQuery("ins");
     q->SetSql("insert into tv (s, i, f, n, d) values (:s, :i, :f, :n, :d)");
@@ -207,8 +207,10 @@ TEST_P(Queries, TextFormsOfFieldTypes)
     const bool pg = FBackend == Backend::Postgres;
     const QString ts = pg ? "timestamp" : "datetime";
     const QString dbl = pg ? "double precision" : "double";
-    Exec({"create table tf (k int, i int, l bigint, f " + dbl + ", n numeric(12,4), d date, "
-          "ts " + ts + ", tm " + ts + ", s varchar(20), b boolean, z numeric(12,4))",
+    Exec({"create table tf (k int, i int, l bigint, f " + dbl +
+              ", n numeric(12,4), d date, "
+              "ts " +
+              ts + ", tm " + ts + ", s varchar(20), b boolean, z numeric(12,4))",
           "insert into tf values (1, 42, 9000000000, 0.1 + 0.2, 1234.5, '2024-03-01', "
           "'2024-03-01 13:05:09', '2024-03-01 00:00:00', 'Text ä', " +
               QString(pg ? "true" : "1") + ", -0.5)",
@@ -357,8 +359,8 @@ namespace {
 TEST_P(Queries, HostileTextsRoundTrip)
 {
     Exec({"create table th (k int, s varchar(100))"});
-    const QStringList texts = {"'; drop table th; --", "a\\'b\\", "\"quoted\" `tick`",
-                               "Ümlaut € 😀", "line\nbreak\ttab", ":notaparam ?"};
+    const QStringList texts = {"'; drop table th; --", "a\\'b\\",          "\"quoted\" `tick`",
+                               "Ümlaut € 😀",           "line\nbreak\ttab", ":notaparam ?"};
     auto con = Connect();
     auto ins = con->GetQuery("ins");
     ins->SetSql("insert into th (k, s) values (:k, :s)");

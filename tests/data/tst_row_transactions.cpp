@@ -29,7 +29,8 @@ public:
 private:
     void Insert()
     {
-        const QString con = FindParamStringReplaced(QStringLiteral("db"), QStringLiteral("default"));
+        const QString con =
+            FindParamStringReplaced(QStringLiteral("db"), QStringLiteral("default"));
         SqlAndParams(con, QStringLiteral("txi"), QStringLiteral("insert into tx (v) values (:v)"));
         dataMain->QueryExecute(con, QStringLiteral("txi"));
     }

@@ -43,8 +43,7 @@ protected:
 };
 QEL_ON_EVERY_BACKEND(Translation);
 
-class TranslationPostgres : public Translation {
-};
+class TranslationPostgres : public Translation {};
 QEL_ON_BACKENDS(TranslationPostgres, ::qeltest::Backend::Postgres);
 
 TEST_P(Translation, WordsWithAndWithoutATranslation)
@@ -53,8 +52,8 @@ TEST_P(Translation, WordsWithAndWithoutATranslation)
     ClassSetLanguage("English");
     EXPECT_EQ(CurrentLanguageId, "L-EN");
     EXPECT_EQ(Eval("$T(Yes)"), "Yes!");
-    EXPECT_EQ(Eval("$T(yES)"), "Yes!");       // the cache ignores case
-    EXPECT_EQ(Eval("$T(Empty)"), "Empty");    // an empty text gives the word
+    EXPECT_EQ(Eval("$T(yES)"), "Yes!");    // the cache ignores case
+    EXPECT_EQ(Eval("$T(Empty)"), "Empty"); // an empty text gives the word
     EXPECT_EQ(Eval("$T(Bare)"), "Bare");
     EXPECT_EQ(QelTranslate("$T(Yes)"), "Yes!");
     EXPECT_EQ(QelTranslate("$t(Yes)"), "$t(Yes)");
@@ -72,7 +71,9 @@ TEST_P(Translation, NewWordsAreInsertedOnce)
     const QStringList ids = Words("Brandneu");
     ASSERT_EQ(ids.size(), 1);
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
-                    .match(ids.first()).hasMatch()) << ids.first().toStdString();
+                    .match(ids.first())
+                    .hasMatch())
+        << ids.first().toStdString();
     EXPECT_EQ(QelTranslate("$T(Yes"), "Ye");
     EXPECT_EQ(Words("Ye").size(), 1);
 }

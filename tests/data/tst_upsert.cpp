@@ -43,7 +43,8 @@ protected:
     // The row's columns as "a|b|c"; NULL shows as "<null>".
     QString Row(const QString &AId, const QString &ACols = "name, qty, price, born, note")
     {
-        FDm->QueryPrepare(FDm->DefaultCon(), "probe", "select " + ACols + " from t_up where t_up_id = :id")
+        FDm->QueryPrepare(FDm->DefaultCon(), "probe",
+                          "select " + ACols + " from t_up where t_up_id = :id")
             ->ParamAsString("id", AId);
         TQelDatasetPtr ds = FDm->QueryOpen(FDm->DefaultCon(), "probe");
         if (ds->IsEmpty())
@@ -63,15 +64,15 @@ protected:
 };
 QEL_ON_EVERY_BACKEND(Upsert);
 
-class UpsertPostgres : public Upsert {
-};
+class UpsertPostgres : public Upsert {};
 QEL_ON_BACKENDS(UpsertPostgres, ::qeltest::Backend::Postgres);
 
 TEST_P(Upsert, InsertUpdateAndTypedNulls)
 {
     Start();
     int rows = -99;
-    auto ins = Record("N1", {"t_up_id=N1", "name=", "qty=", "price=12,5", "born=", "note=x"}, {"ins=1"});
+    auto ins =
+        Record("N1", {"t_up_id=N1", "name=", "qty=", "price=12,5", "born=", "note=x"}, {"ins=1"});
     ASSERT_TRUE(FDm->UpsertIni(*ins, "default", "prog", rows));
     EXPECT_EQ(rows, 1);
     // An empty text is an empty text; empty numbers and dates are NULL.
@@ -92,8 +93,9 @@ TEST_P(Upsert, RecordsOfOneShapeFreedBetweenUpserts)
     int rows = -99;
     for (int i = 0; i < 3; ++i) {
         const QString id = QString("S%1").arg(i);
-        auto rec = Record(id, {"t_up_id=" + id, "name=n" + id, "qty=" + QString::number(i),
-                               "note=" + QString(40, QChar(u'a' + i))},
+        auto rec = Record(id,
+                          {"t_up_id=" + id, "name=n" + id, "qty=" + QString::number(i),
+                           "note=" + QString(40, QChar(u'a' + i))},
                           {"ins=1"});
         ASSERT_TRUE(FDm->UpsertIni(*rec, "default", "prog", rows));
     }
@@ -283,21 +285,22 @@ TEST_P(Upsert, UpsertIni2KeysAndIdenticalRows)
     int rows = -99;
     QString key;
     auto fresh = Record("", {"name=new"});
-    ASSERT_TRUE(FDm->UpsertIni2(*fresh, "default", "", "select t_up_id from t_up where name = 'new'",
-                                rows, key, ukvGuid));
+    ASSERT_TRUE(FDm->UpsertIni2(*fresh, "default", "",
+                                "select t_up_id from t_up where name = 'new'", rows, key, ukvGuid));
     ASSERT_EQ(key.size(), 36);
     // The generated key went into the row.
     EXPECT_EQ(Row(key, "name"), "new");
     auto again = Record("", {"name=new", "qty="});
     QString key2;
     rows = -99;
-    ASSERT_TRUE(FDm->UpsertIni2(*again, "default", "", "select t_up_id from t_up where name = 'new'",
-                                rows, key2, ukvGuid));
+    ASSERT_TRUE(FDm->UpsertIni2(
+        *again, "default", "", "select t_up_id from t_up where name = 'new'", rows, key2, ukvGuid));
     EXPECT_EQ(key2, key);
     EXPECT_EQ(rows, -99);
     auto change = Record("", {"name=new", "qty=5"});
-    ASSERT_TRUE(FDm->UpsertIni2(*change, "default", "", "select t_up_id from t_up where name = 'new'",
-                                rows, key2, ukvGuid));
+    ASSERT_TRUE(FDm->UpsertIni2(*change, "default", "",
+                                "select t_up_id from t_up where name = 'new'", rows, key2,
+                                ukvGuid));
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(Row(key, "qty"), "5");
     auto byValue = Record("", {"t_up_id=V1", "name=v"});

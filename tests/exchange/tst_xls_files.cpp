@@ -82,9 +82,12 @@ TEST_F(XlsFileTest, CellsKeepTheirValuesFormatsAndStyles)
         QStringLiteral("A1|12.5|0.00|-|thin,thin,thin,thin|None,top||FF000000"),
         QStringLiteral("B1|0|0|-|thin,thin,thin,thin|None,top||FF000000"),
         QStringLiteral("C1|1.2346|0.0000|-|thin,thin,thin,thin|None,top||FF000000"),
-        QStringLiteral("D1|datetime.datetime(2024, 12, 24, 0, 0)|dd.mm.yyyy|-|thin,thin,thin,thin|None,top||FF000000"),
-        QStringLiteral("E1|datetime.datetime(2024, 12, 24, 13, 14)|dd.mm.yyyy hh:mm|-|thin,thin,thin,thin|None,top||FF000000"),
-        QStringLiteral("F1|datetime.datetime(2024, 12, 24, 13, 14, 15)|dd.mm.yyyy hh:mm:ss|-|thin,thin,thin,thin|None,top||FF000000"),
+        QStringLiteral("D1|datetime.datetime(2024, 12, 24, 0, "
+                       "0)|dd.mm.yyyy|-|thin,thin,thin,thin|None,top||FF000000"),
+        QStringLiteral("E1|datetime.datetime(2024, 12, 24, 13, 14)|dd.mm.yyyy "
+                       "hh:mm|-|thin,thin,thin,thin|None,top||FF000000"),
+        QStringLiteral("F1|datetime.datetime(2024, 12, 24, 13, 14, 15)|dd.mm.yyyy "
+                       "hh:mm:ss|-|thin,thin,thin,thin|None,top||FF000000"),
         QStringLiteral("G1|None|dd.mm.yyyy|-|thin,thin,thin,thin|None,top||FF000000"),
         QStringLiteral("H1|'Blue'|General|FFBBCCFF|thin,thin,thin,thin|None,top||FF000000"),
         QStringLiteral("I1|'Red'|General|FFFF0000|thin,thin,thin,thin|None,top|bius|FF0000FF"),

@@ -75,10 +75,9 @@ TEST_F(XlsModuleTest, DialogsAndOpeningGoThroughTheServices)
     EXPECT_EQ(root.Log->texts(QStringLiteral("I")),
               (QStringList{QStringLiteral("[0]"), QStringLiteral("[hi]")}));
     const QString filter = QStringLiteral("Excel workbook (*.xlsx)");
-    EXPECT_EQ(services.Calls,
-              (QStringList{QStringLiteral("save qel_export ") + filter,
-                           QStringLiteral("open ") + services.SaveAnswer,
-                           QStringLiteral("open dialog ") + filter}));
+    EXPECT_EQ(services.Calls, (QStringList{QStringLiteral("save qel_export ") + filter,
+                                           QStringLiteral("open ") + services.SaveAnswer,
+                                           QStringLiteral("open dialog ") + filter}));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("second.xlsx"))));
 }
 
@@ -170,12 +169,14 @@ for c in ('A1', 'C1', 'E1'):
           x.border.top.style, x.border.left.style, x.border.right.style, x.border.bottom.style)
 )"),
                                                 {services.SaveAnswer});
-    EXPECT_EQ(dump, (QStringList{
-                        QStringLiteral("a_b [<MergedCellRange A1:B1>]"),
-                        QStringLiteral("A1 12.5 0.00 - None None None None"),
-                        QStringLiteral("C1 'x' General FFBBCCFF thin thin thin thin"),
-                        QStringLiteral("E1 datetime.datetime(2024, 2, 1, 0, 0) dd.mm.yyyy - None None None None"),
-                    }));
+    EXPECT_EQ(dump,
+              (QStringList{
+                  QStringLiteral("a_b [<MergedCellRange A1:B1>]"),
+                  QStringLiteral("A1 12.5 0.00 - None None None None"),
+                  QStringLiteral("C1 'x' General FFBBCCFF thin thin thin thin"),
+                  QStringLiteral(
+                      "E1 datetime.datetime(2024, 2, 1, 0, 0) dd.mm.yyyy - None None None None"),
+              }));
 
     try {
         TQelXlsModule::TDiscardGuard guard(module);

@@ -15,8 +15,8 @@ namespace {
 // selects sheet S, row R and logs its cell count and its first N cells.
 QString walk(const QStringList &ARows)
 {
-    QString text = QStringLiteral(
-        "\n#xls_sheet n=0\n#logi rows [$XLS_COUNT(rows)]\n#xls_sheet n=1\n#logi rows [$XLS_COUNT(rows)]");
+    QString text = QStringLiteral("\n#xls_sheet n=0\n#logi rows [$XLS_COUNT(rows)]\n#xls_sheet "
+                                  "n=1\n#logi rows [$XLS_COUNT(rows)]");
     for (const QString &row : ARows) {
         const QStringList parts = row.split(u' ');
         text += QStringLiteral("\n#xls_sheet n=%1\n#xls_row n=%2\n#logi [$XLS_COUNT(cells)]:")
@@ -112,7 +112,8 @@ wb.save(sys.argv[1])
 )"),
                        {file});
     const QStringList lines = loadAndWalk(
-        file, QStringLiteral("\n#xls_sheet n=0\n#xls_row n=0\n#logi [$XLS_CELL(0)] [$XLS_CELL(1)]"));
+        file,
+        QStringLiteral("\n#xls_sheet n=0\n#xls_row n=0\n#logi [$XLS_CELL(0)] [$XLS_CELL(1)]"));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("sheets [1]"),
                                   QStringLiteral("[2024-02-29] [1904-01-02 06:00:00]")}));
 }
@@ -133,8 +134,11 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
         QString File;
         QString Error;
     } cases[] = {
-        {notZip, QStringLiteral("Error: #xls_load, Cannot read file \"%1\". It is no .xlsx workbook")},
-        {noBook, QStringLiteral("Error: #xls_load, Cannot read file \"%1\". The part xl/workbook.xml is missing")},
+        {notZip,
+         QStringLiteral("Error: #xls_load, Cannot read file \"%1\". It is no .xlsx workbook")},
+        {noBook,
+         QStringLiteral(
+             "Error: #xls_load, Cannot read file \"%1\". The part xl/workbook.xml is missing")},
     };
     for (const auto &c : cases) {
         qeltest::QslRoot root;

@@ -14,11 +14,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QelRegisterInterpreterModules();
-    const auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [](TQelInterpreter &ARoot) {
-        ARoot.OnLog = [](TQelInterpreter *, const QString &AType, const QString &AText) {
-            std::printf("%s\t%s\n", qPrintable(AType), qPrintable(AText));
-        };
-    });
+    const auto root =
+        QelNewRootInterpreter(itClient, QStringLiteral("I1"), [](TQelInterpreter &ARoot) {
+            ARoot.OnLog = [](TQelInterpreter *, const QString &AType, const QString &AText) {
+                std::printf("%s\t%s\n", qPrintable(AType), qPrintable(AText));
+            };
+        });
     // "#text_clearall" is a word of the "var" module, "#sql_clearall" one of
     // the "db" module, which a program without the data layer does not have.
     root->ExecuteCode(QelSplitLines(QStringLiteral("#setval n=1 z=hello\n"

@@ -110,7 +110,7 @@ TEST(LinePrefix, OnAMemo)
     QPlainTextEdit memo;
     memo.setPlainText("one\ntwo\nthree");
     QTextCursor cursor = memo.textCursor();
-    cursor.setPosition(5); // in "two"
+    cursor.setPosition(5);                          // in "two"
     cursor.setPosition(9, QTextCursor::KeepAnchor); // in "three"
     memo.setTextCursor(cursor);
     ToggleLinePrefix("-- ", &memo);

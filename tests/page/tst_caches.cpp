@@ -49,8 +49,7 @@ protected:
 };
 QEL_ON_EVERY_BACKEND(Caches);
 
-class CachesBuiltInLookup : public Caches {
-};
+class CachesBuiltInLookup : public Caches {};
 QEL_ON_BACKENDS(CachesBuiltInLookup, ::qeltest::Backend::Sqlite, ::qeltest::Backend::Postgres);
 
 TEST_P(Caches, LookupFilledFromTheDatabaseAndBoundToACombo)
@@ -186,7 +185,8 @@ TEST_P(Caches, QueryFillBindsExactlyThreeParameters)
     Start();
     ClassSetLanguage("English");
     TQelComboHelper h(true);
-    h.FillFromQuery("select coalesce(:klangid, 'unbound') as k, 'c' as v, :kname as x", "k", "v", "land");
+    h.FillFromQuery("select coalesce(:klangid, 'unbound') as k, 'c' as v, :kname as x", "k", "v",
+                    "land");
     EXPECT_EQ(h.GetGuidFromIndex(1), "unbound");
     h.FillFromQuery("select :klangid as k, :kname as v, :klangid2 as x", "k", "v", "land");
     ASSERT_EQ(h.Count(), 2);

@@ -103,11 +103,11 @@ TEST(Button, OpEnabledByRightAndStatusLetters)
         bool enabled;
     };
     const TCase cases[] = {
-        {qrWrite, "b", gsBrowse, true},     {qrWrite, "b", gsChanged, false},
-        {qrWrite, "bc", gsChanged, true},   {qrWrite, "e", gsEditing, true},
+        {qrWrite, "b", gsBrowse, true},      {qrWrite, "b", gsChanged, false},
+        {qrWrite, "bc", gsChanged, true},    {qrWrite, "e", gsEditing, true},
         {qrWrite, "p", gsCheckFailed, true}, {qrWrite, "f", gsCheckFailed, true},
-        {qrWrite, "B", gsBrowse, false},    {qrRead, "bc", gsBrowse, false},
-        {qrRead, "bc", gsChanged, false},   {qrNone, "bcep", gsEditing, false},
+        {qrWrite, "B", gsBrowse, false},     {qrRead, "bc", gsBrowse, false},
+        {qrRead, "bc", gsChanged, false},    {qrNone, "bcep", gsEditing, false},
     };
     QWidget host;
     TQelButton button(&host);
@@ -124,9 +124,9 @@ TEST(CheckBox, ValueReadsYNAndWritesByTheJNRule)
 {
     QWidget host;
     TQelCheckBox box(&host);
-    const std::pair<const char *, bool> cases[] = {{"Y", true}, {"j", true}, {"1", true},
+    const std::pair<const char *, bool> cases[] = {{"Y", true},   {"j", true},  {"1", true},
                                                    {"yes", true}, {"N", false}, {"", false},
-                                                   {"0", false}, {"x", false}};
+                                                   {"0", false},  {"x", false}};
     for (auto [text, ticked] : cases) {
         box.SetValue(QString::fromLatin1(text));
         EXPECT_EQ(box.isChecked(), ticked) << text;
@@ -147,8 +147,7 @@ void Type(QWidget *AWidget, int AKey, const QString &AText, Qt::KeyboardModifier
 
 int KeyOf(QChar AChar)
 {
-    return AChar.isLetter() ? Qt::Key_A + (AChar.toUpper().unicode() - u'A')
-                            : int(AChar.unicode());
+    return AChar.isLetter() ? Qt::Key_A + (AChar.toUpper().unicode() - u'A') : int(AChar.unicode());
 }
 
 } // namespace
@@ -161,9 +160,9 @@ TEST(Edit, TypedCharactersAreFilteredByDataType)
         const char *result;
     };
     const TCase cases[] = {
-        {ctCurr, "1.5", "15"},     {ctCurr, "-1,5", "-1,5"},  {ctCurr4, "a2,", "2,"},
-        {ctCurrInt, "3x", "3"},    {ctInt, "-12,3", "-123"},  {ctDate, "1,2.3", "12.3"},
-        {ctDate, "12a", "12"},     {ctDateMin, "12:30", "12:30"}, {ctText, "a.,b", "a.,b"},
+        {ctCurr, "1.5", "15"},    {ctCurr, "-1,5", "-1,5"},      {ctCurr4, "a2,", "2,"},
+        {ctCurrInt, "3x", "3"},   {ctInt, "-12,3", "-123"},      {ctDate, "1,2.3", "12.3"},
+        {ctDate, "12a", "12"},    {ctDateMin, "12:30", "12:30"}, {ctText, "a.,b", "a.,b"},
         {ctLookup, "x-1", "x-1"},
     };
     QWidget host;
@@ -199,11 +198,11 @@ TEST(Edit, DateShortcutsReadTheClock)
         QString result;
     };
     const TCase cases[] = {
-        {ctDate, u't', "01.03.2024"},       {ctDate, u'H', "01.03.2024"},
-        {ctDate, u'g', "29.02.2024"},       {ctDate, u'Y', "29.02.2024"},
-        {ctDate, u'm', "02.03.2024"},       {ctDate, u'v', "28.02.2024"},
+        {ctDate, u't', "01.03.2024"},           {ctDate, u'H', "01.03.2024"},
+        {ctDate, u'g', "29.02.2024"},           {ctDate, u'Y', "29.02.2024"},
+        {ctDate, u'm', "02.03.2024"},           {ctDate, u'v', "28.02.2024"},
         {ctDateSek, QChar(0xFC), "03.03.2024"}, {ctDateMin, u'x', "05.05.2023x"},
-        {ctDate, u'x', "05.05.2023"},       {ctText, u't', "05.05.2023t"},
+        {ctDate, u'x', "05.05.2023"},           {ctText, u't', "05.05.2023t"},
     };
     QWidget host;
     for (const TCase &c : cases) {

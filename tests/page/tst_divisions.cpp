@@ -131,7 +131,9 @@ TEST_F(PageTest, OnOpenCloseOnlyWithAnOpenCloseIniKey)
 {
     TQelPageCategory *cat = AddCat(AddDiv());
     std::vector<TQelPageCategory *> raised;
-    FPage->OnOpenClose = [&](const TQelPageParents &AParents) { raised.push_back(AParents.Category); };
+    FPage->OnOpenClose = [&](const TQelPageParents &AParents) {
+        raised.push_back(AParents.Category);
+    };
     cat->SetOpened(false);
     EXPECT_TRUE(raised.empty());
     cat->OpenCloseIni = QStringLiteral("cat_key");

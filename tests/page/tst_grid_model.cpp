@@ -49,11 +49,25 @@ TEST(GridColumns, LayoutCases)
     };
     const TCase cases[] = {
         // 300 - 5 - 120 = 175 free, stretch 200: factor 175/200.
-        {"stretch limited by free space", ltSingleStretch, {{120, 200}}, 300, 0, 120 + 175 + 1, 1,
-         false, 0},
+        {"stretch limited by free space",
+         ltSingleStretch,
+         {{120, 200}},
+         300,
+         0,
+         120 + 175 + 1,
+         1,
+         false,
+         0},
         {"stretch is an upper limit", ltSingleStretch, {{120, 200}}, 625, 0, 321, 1, false, 0},
-        {"bar height reduces free space", ltSingleStretch, {{120, 200}}, 300, 15,
-         120 + 160 + 1, 1, false, 0},
+        {"bar height reduces free space",
+         ltSingleStretch,
+         {{120, 200}},
+         300,
+         15,
+         120 + 160 + 1,
+         1,
+         false,
+         0},
         {"multi-line breaks", ltMulti, {{200, 0}, {200, 0}, {200, 0}}, 300, 0, 201, 3, false, 0},
         {"too wide shows the bar", ltSingle, {{500, 0}, {500, 0}}, 600, 0, 501, 1, true, 1050},
         {"hidden column is one pixel", ltSingle, {{0, 0}, {100, 0}}, 600, 0, 1, 1, false, 0},
@@ -63,8 +77,8 @@ TEST(GridColumns, LayoutCases)
         f.Grid.Columns().LineType = c.LineType;
         for (auto [width, stretch] : c.Columns)
             f.Grid.Columns().AddColumn("x", "", "", false, width > 0, width, stretch);
-        TQelGridLayoutResult result = f.Grid.Columns().GridHeaderLineBreak(c.GridWidth, 0,
-                                                                           c.BarHeight);
+        TQelGridLayoutResult result =
+            f.Grid.Columns().GridHeaderLineBreak(c.GridWidth, 0, c.BarHeight);
         EXPECT_DOUBLE_EQ(f.Grid.Columns().Items(0)->CalcedRect.right(), c.FirstRight) << c.Name;
         EXPECT_EQ(result.RowCount, c.RowCount) << c.Name;
         EXPECT_EQ(result.ScrollBarVisible, c.BarVisible) << c.Name;
@@ -277,13 +291,25 @@ TEST(GridRows, SortStackOrdersByEveryEntry)
         QStringList Expected;                                     // column 0 after the sort
     };
     const TCase cases[] = {
-        {"amounts by value", ctInt, {{"10", ""}, {"9", ""}, {"x", ""}}, {{0, sdDown}},
+        {"amounts by value",
+         ctInt,
+         {{"10", ""}, {"9", ""}, {"x", ""}},
+         {{0, sdDown}},
          {"x", "9", "10"}},
-        {"amounts descending", ctCurr, {{"1,5", ""}, {"-2", ""}, {"1,25", ""}}, {{0, sdUp}},
+        {"amounts descending",
+         ctCurr,
+         {{"1,5", ""}, {"-2", ""}, {"1,25", ""}},
+         {{0, sdUp}},
          {"1,5", "1,25", "-2"}},
-        {"texts without case", ctText, {{"b", ""}, {"A", ""}, {"a", ""}, {"\u00C4", ""}},
-         {{0, sdDown}}, {"A", "a", "\u00C4", "b"}},
-        {"A then B", ctText, {{"x", "2"}, {"y", "1"}, {"x", "1"}}, {{1, sdDown}, {0, sdDown}},
+        {"texts without case",
+         ctText,
+         {{"b", ""}, {"A", ""}, {"a", ""}, {"\u00C4", ""}},
+         {{0, sdDown}},
+         {"A", "a", "\u00C4", "b"}},
+        {"A then B",
+         ctText,
+         {{"x", "2"}, {"y", "1"}, {"x", "1"}},
+         {{1, sdDown}, {0, sdDown}},
          {"x", "x", "y"}},
     };
     for (const TCase &c : cases) {
@@ -341,12 +367,12 @@ TEST(GridRows, RecalcHandsFormulaCellsToTheHandler)
     f.Grid.DataCells(0, 1)->SetCommand("=1");
     f.Grid.Cells(rtHeader, 0, 0)->SetCellColorCommand("red");
     QStringList seen;
-    f.Grid.RecalcCells([&](const TQelPageParents &ASender, QString &AText, bool &AAbort,
-                           const QString &, bool) {
-        seen << QString::number(ASender.Row->RowType());
-        AAbort = ASender.Row->RowType() == rtHeader;
-        AText = "Y";
-    });
+    f.Grid.RecalcCells(
+        [&](const TQelPageParents &ASender, QString &AText, bool &AAbort, const QString &, bool) {
+            seen << QString::number(ASender.Row->RowType());
+            AAbort = ASender.Row->RowType() == rtHeader;
+            AText = "Y";
+        });
     EXPECT_EQ(seen, (QStringList{QString::number(rtHeader), QString::number(rtData)}));
     EXPECT_EQ(f.Grid.DataCells(0, 0)->Text(), "N");
     EXPECT_EQ(f.Grid.DataCells(0, 1)->Text(), "Y");

@@ -94,7 +94,10 @@ public:
     QString CellText(int ACol, int ARow) const override { return Cell(ACol, ARow).Text; }
     int DataQIndex(int ACol, int ARow) const override { return Cell(ACol, ARow).Q; }
     QString DataFieldName(int ACol, int ARow) const override { return Cell(ACol, ARow).Field; }
-    QString GetVlCellIndexFieldName(int AQIndex) const override { return Get(VlIndexField, AQIndex); }
+    QString GetVlCellIndexFieldName(int AQIndex) const override
+    {
+        return Get(VlIndexField, AQIndex);
+    }
     QString GetVlCellText(const QString &AFieldName) const override
     {
         const auto it = VlText.find(AFieldName);
@@ -136,7 +139,10 @@ public:
     double Scale = 1.0;
     QList<std::pair<QWidget *, double>> Scaled;
     double MainScale() const override { return Scale; }
-    void ScalePanel(QWidget *APanel, double AFactor) override { Scaled << std::pair{APanel, AFactor}; }
+    void ScalePanel(QWidget *APanel, double AFactor) override
+    {
+        Scaled << std::pair{APanel, AFactor};
+    }
 };
 
 class HistoryWindow : public ScratchDbTest {
@@ -175,11 +181,11 @@ struct TRecordExpect {
 struct TAnswerCase {
     const char *Title;
     std::function<void(TMemSegment &, TMemSegment &)> Setup; // segment, linked segment
-    QString ConBefore;   // "histcon" before "histsql"
+    QString ConBefore;                                       // "histcon" before "histsql"
     TRecordExpect Record;
     QString ConAfter;
-    QString Table;       // "histtable"
-    QString MemoField;   // "histmemofield"
+    QString Table;     // "histtable"
+    QString MemoField; // "histmemofield"
 };
 
 TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
@@ -196,7 +202,11 @@ TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
              s.VlIndexField = {{1, "vl1_id"}};
              s.VlText = {{"vl1_id", "K1"}};
          },
-         "default", {"", "vl1", "vl1_id", "K1"}, "default", "vl1", ""},
+         "default",
+         {"", "vl1", "vl1_id", "K1"},
+         "default",
+         "vl1",
+         ""},
         {"value list without a selection: data source 0",
          [](TMemSegment &s, TMemSegment &) {
              s.Type = hstValueList;
@@ -205,13 +215,21 @@ TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
              s.VlIndexField = {{0, "vl0_id"}};
              s.VlText = {{"vl0_id", "it's"}};
          },
-         "Default", {"Default", "vl0", "vl0_id", "it's"}, "Default", "vl0", ""},
+         "Default",
+         {"Default", "vl0", "vl0_id", "it's"},
+         "Default",
+         "vl0",
+         ""},
         {"memo without a linked cell: the data memo",
          [](TMemSegment &s, TMemSegment &) {
              s.Type = hstMemo;
              s.KeyValue = "M-1";
          },
-         "default", {"", "data_memo", "data_memo_id", "M-1"}, "default", "data_memo", "ctext"},
+         "default",
+         {"", "data_memo", "data_memo_id", "M-1"},
+         "default",
+         "data_memo",
+         "ctext"},
         {"memo following a value-list cell",
          [](TMemSegment &s, TMemSegment &l) {
              s.Type = hstMemo;
@@ -224,7 +242,11 @@ TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
              l.Keys = {{1, "lt_id"}};
              l.VlText = {{"lt_id", "LV"}};
          },
-         "default", {"", "lt", "lt_id", "LV"}, "default", "lt", "note"},
+         "default",
+         {"", "lt", "lt_id", "LV"},
+         "default",
+         "lt",
+         "note"},
         {"memo following a grid cell: the key column of the cell's row",
          [](TMemSegment &s, TMemSegment &l) {
              s.Type = hstMemo;
@@ -237,7 +259,11 @@ TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
              l.Keys = {{1, "gt_id"}};
              l.Cells[{0, 3}] = Txt("G3");
          },
-         "default", {"", "gt", "gt_id", "G3"}, "default", "gt", "amount"},
+         "default",
+         {"", "gt", "gt_id", "G3"},
+         "default",
+         "gt",
+         "amount"},
         {"memo following a cell of another segment type: nothing",
          [](TMemSegment &s, TMemSegment &l) {
              s.Type = hstMemo;
@@ -248,7 +274,11 @@ TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
              l.Tables = {{0, "xt"}};
              l.Keys = {{0, "xt_id"}};
          },
-         "default", {}, "default", "", ""},
+         "default",
+         {},
+         "default",
+         "",
+         ""},
         {"grid: connection of the column's source, key by its Y field name",
          [](TMemSegment &s, TMemSegment &) {
              s.Type = hstGrid;
@@ -260,26 +290,39 @@ TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
              s.SelCol = 2;
              s.SelRow = 1;
          },
-         "zero", {"default", "g1", "g1_yid", "R1"}, "default", "g1", ""},
+         "zero",
+         {"default", "g1", "g1_yid", "R1"},
+         "default",
+         "g1",
+         ""},
         {"grid without a selection: no record",
          [](TMemSegment &s, TMemSegment &) {
              s.Type = hstGrid;
              s.Tables = {{0, "g0"}};
              s.Keys = {{0, "g0_id"}};
          },
-         "default", {}, "default", "", ""},
+         "default",
+         {},
+         "default",
+         "",
+         ""},
         {"xgrid source 0: the key column back inside the group, any case",
          [](TMemSegment &s, TMemSegment &) {
              s.Type = hstXGrid;
              s.Tables = {{0, "xt"}};
              s.Keys = {{0, "x_id"}};
-             s.Cols = {Col("x_id", "", true, 0, 0), Col("X_ID", "", true, 0, 1), Col("val", "", true, 0, 1)};
+             s.Cols = {Col("x_id", "", true, 0, 0), Col("X_ID", "", true, 0, 1),
+                       Col("val", "", true, 0, 1)};
              s.Cells[{0, 0}] = Txt("outside");
              s.Cells[{1, 0}] = Txt("X1");
              s.SelCol = 2;
              s.SelRow = 0;
          },
-         "default", {"", "xt", "x_id", "X1"}, "default", "xt", ""},
+         "default",
+         {"", "xt", "x_id", "X1"},
+         "default",
+         "xt",
+         ""},
         {"xgrid source 0: the group ends before the key column",
          [](TMemSegment &s, TMemSegment &) {
              s.Type = hstXGrid;
@@ -290,7 +333,11 @@ TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
              s.SelCol = 1;
              s.SelRow = 0;
          },
-         "default", {"", "xt", "x_id", ""}, "default", "xt", ""},
+         "default",
+         {"", "xt", "x_id", ""},
+         "default",
+         "xt",
+         ""},
         {"xgrid source 1: as a grid",
          [](TMemSegment &s, TMemSegment &) {
              s.Type = hstXGrid;
@@ -301,20 +348,29 @@ TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
              s.SelCol = 1;
              s.SelRow = 4;
          },
-         "default", {"", "x1", "x1_y", "V4"}, "default", "xt", ""},
+         "default",
+         {"", "x1", "x1_y", "V4"},
+         "default",
+         "xt",
+         ""},
         {"xxgrid source 0: inside both groups",
          [](TMemSegment &s, TMemSegment &) {
              s.Type = hstXXGrid;
              s.Tables = {{0, "xx"}};
              s.Keys = {{0, "xx_id"}};
-             s.Cols = {Col("xx_id", "", true, 0, 0, 0), Col("xx_id", "", true, 0, 1, 0), Col("xx_id", "", true, 0, 1, 1), Col("val", "", true, 0, 1, 1)};
+             s.Cols = {Col("xx_id", "", true, 0, 0, 0), Col("xx_id", "", true, 0, 1, 0),
+                       Col("xx_id", "", true, 0, 1, 1), Col("val", "", true, 0, 1, 1)};
              s.Cells[{0, 0}] = Txt("A");
              s.Cells[{1, 0}] = Txt("B");
              s.Cells[{2, 0}] = Txt("C");
              s.SelCol = 3;
              s.SelRow = 0;
          },
-         "default", {"", "xx", "xx_id", "C"}, "default", "", ""},
+         "default",
+         {"", "xx", "xx_id", "C"},
+         "default",
+         "",
+         ""},
         {"xxgrid cell of data source 1: empty answers",
          [](TMemSegment &s, TMemSegment &) {
              s.Type = hstXXGrid;
@@ -324,7 +380,11 @@ TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
              s.SelCol = 1;
              s.SelRow = 0;
          },
-         "default", {}, "default", "", ""},
+         "default",
+         {},
+         "default",
+         "",
+         ""},
         {"another segment type: nothing, the connection untouched",
          [](TMemSegment &s, TMemSegment &) {
              s.Type = hstOther;
@@ -332,7 +392,11 @@ TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
              s.Keys = {{0, "t_id"}};
              s.Cons = {{0, "Default"}};
          },
-         "Default", {}, "Default", "", ""},
+         "Default",
+         {},
+         "Default",
+         "",
+         ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Title);
@@ -342,10 +406,10 @@ TEST_P(HistoryWindow, NeedInfoAnswersForEverySegmentType)
         history.CreateInter(nullptr);
         TQelInterpreter &inter = *history.Inter();
         EXPECT_EQ(inter.NeedInfo("histcon", ""), c.ConBefore);
-        const QString expected =
-            c.Record.Table.isEmpty()
-                ? QString()
-                : FDm->GetHistSqlStatement(c.Record.Con, c.Record.Table, c.Record.Key, c.Record.Value);
+        const QString expected = c.Record.Table.isEmpty()
+                                     ? QString()
+                                     : FDm->GetHistSqlStatement(c.Record.Con, c.Record.Table,
+                                                                c.Record.Key, c.Record.Value);
         EXPECT_EQ(inter.NeedInfo("HistSql", ""), expected);
         EXPECT_EQ(inter.NeedInfo("histcon", ""), c.ConAfter);
         EXPECT_EQ(inter.NeedInfo("histtable", ""), c.Table);
@@ -532,7 +596,8 @@ TEST_P(HistoryWindow, Screenshot)
     form->show();
     QApplication::processEvents();
     EXPECT_EQ(form->size(), QSize(1000, 700));
-    const QRect button = form->btnClose->geometry().translated(form->btnClose->parentWidget()->mapTo(form.get(), QPoint()));
+    const QRect button = form->btnClose->geometry().translated(
+        form->btnClose->parentWidget()->mapTo(form.get(), QPoint()));
     EXPECT_EQ(button, QRect(910, 661, 80, 30));
     QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
     const QString png = QCoreApplication::applicationDirPath() + "/artifacts/history_window.png";

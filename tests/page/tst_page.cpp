@@ -35,14 +35,18 @@ TEST_F(PageTest, TaskQueueOrdersAndTicks)
     struct TCase {
         const char *name;
         QStringList queued;
-        QStringList queue;    // after queuing
-        QStringList ran;      // task per tick until the queue is empty
+        QStringList queue; // after queuing
+        QStringList ran;   // task per tick until the queue is empty
     };
     const TCase cases[] = {
         {"one entry per name, lower-cased", {"Repaint", "repaint"}, {"repaint"}, {"repaint"}},
         {"latest request wins the place",
-         {"repaint", "link", "repaint"}, {"link", "repaint"}, {"link", "repaint"}},
-        {"unknown names are dropped at their tick", {"zoom", "LINK"}, {"zoom", "link"},
+         {"repaint", "link", "repaint"},
+         {"link", "repaint"},
+         {"link", "repaint"}},
+        {"unknown names are dropped at their tick",
+         {"zoom", "LINK"},
+         {"zoom", "link"},
          {"zoom", "link"}},
     };
     for (const TCase &c : cases) {
@@ -90,8 +94,8 @@ TEST_F(PageTest, StatusFromEditorsAndChangedSegments)
 {
     struct TCase {
         const char *name;
-        TQelClientEditComp gridEditor;   // the grid segment's editor
-        TQelClientEditComp sgridEditor;  // the structured grid's editor
+        TQelClientEditComp gridEditor;  // the grid segment's editor
+        TQelClientEditComp sgridEditor; // the structured grid's editor
         bool memoChanged;
         TQelGridStatus status;
     };
@@ -211,8 +215,8 @@ TEST_F(PageTest, DebugInfosNumberCategoriesPerDivision)
             TQelPageSegment *seg = AddSeg(cat, stGrid);
             TTestGrid *g = GridOf(seg);
             g->DeskHeight = 36;
-            g->Columns.push_back({QStringLiteral("name"), 100, ocOpenAndClose, true,
-                                  QRectF(0, 0, 100, 22)});
+            g->Columns.push_back(
+                {QStringLiteral("name"), 100, ocOpenAndClose, true, QRectF(0, 0, 100, 22)});
             seg->GridCalcHeight();
         }
     }

@@ -90,9 +90,9 @@ TEST_F(SkeletonPage, AtScaleOneAndAHalfTheGeometryScalesAndTheDumpStays)
     EXPECT_EQ(div1->Panel()->y(), divAt1.y()) << "the first division stays at the top";
     EXPECT_EQ(memo->Panel()->height(), qRound(memoAt1 * 1.5));
     EXPECT_EQ(FPage->x(), 12) << "the page's margin of 8 scaled";
-    EXPECT_EQ(newLine->geometry(), QRect(qRound(buttonAt1.x() * 1.5), qRound(buttonAt1.y() * 1.5),
-                                         qRound(buttonAt1.width() * 1.5),
-                                         qRound(buttonAt1.height() * 1.5)))
+    EXPECT_EQ(newLine->geometry(),
+              QRect(qRound(buttonAt1.x() * 1.5), qRound(buttonAt1.y() * 1.5),
+                    qRound(buttonAt1.width() * 1.5), qRound(buttonAt1.height() * 1.5)))
         << "dock buttons placed at the new scale";
 
     QelApplyScale(FHost.get(), 1.0);
@@ -128,10 +128,14 @@ TEST_F(SkeletonPage, ScreenshotOfASkeletonPage)
 TEST(StyleColors, ParseTheTwoFormsAndNothingElse)
 {
     const std::tuple<const char *, bool, TAlphaColor> cases[] = {
-        {"#FF0000", true, 0xFFFF0000},   {"#80112233", true, 0x80112233},
-        {" #00ff00 ", true, 0xFF00FF00}, {"FF0000", false, 0},
-        {"#F00", false, 0},             {"#GG0000", false, 0},
-        {"red", false, 0},              {"", false, 0},
+        {"#FF0000", true, 0xFFFF0000},
+        {"#80112233", true, 0x80112233},
+        {" #00ff00 ", true, 0xFF00FF00},
+        {"FF0000", false, 0},
+        {"#F00", false, 0},
+        {"#GG0000", false, 0},
+        {"red", false, 0},
+        {"", false, 0},
     };
     for (auto [text, ok, color] : cases) {
         TAlphaColor c = 0;

@@ -97,7 +97,7 @@ TEST_F(PageTest, HeightRules)
     struct TCase {
         const char *name;
         TQelPageSegmentType type;
-        bool first;       // the category's first segment (top addition 4)
+        bool first; // the category's first segment (top addition 4)
         bool header;
         int headerRows, displayRows, footerRows, lines;
         bool horzBar;
@@ -136,8 +136,10 @@ TEST_F(PageTest, HeightRules)
         seg->MaxHeightOpened = c.maxOpened;
         seg->MaxHeightClosed = c.maxClosed;
         if (TTestGrid *g = GridOf(seg)) {
-            g->Rows = {{rtHeader, c.headerRows}, {rtDisplayData, c.displayRows},
-                       {rtFooter, c.footerRows}, {rtData, 99}};
+            g->Rows = {{rtHeader, c.headerRows},
+                       {rtDisplayData, c.displayRows},
+                       {rtFooter, c.footerRows},
+                       {rtData, 99}};
             g->Lines = c.lines;
             g->NoHorzBar = !c.horzBar;
             seg->GridCalcHeight();
@@ -309,7 +311,7 @@ TEST_F(PageTest, ColumnsFollowTheOpenState)
         bool open, shownOpen, shownClosed;
     };
     const TCase cases[] = {
-        {ocOnlyOpen, 100, true, true, false},   {ocOnlyClose, 100, true, false, true},
+        {ocOnlyOpen, 100, true, true, false},    {ocOnlyClose, 100, true, false, true},
         {ocOpenAndClose, 100, true, true, true}, {ocOpenAndClose, 0, true, false, false},
         {ocOnlyOpen, 0, true, false, false},
     };
@@ -335,8 +337,8 @@ TEST_F(PageTest, MemoChangeFlagsSegmentLinkedCellAndStatusForDataSources)
         TQelDataQuelle source;
         bool flags;
     };
-    const TCase cases[] = {{dqData, true}, {dqLink, true}, {dqFile, true}, {dqTable, false},
-                           {dqSQL, false}};
+    const TCase cases[] = {
+        {dqData, true}, {dqLink, true}, {dqFile, true}, {dqTable, false}, {dqSQL, false}};
     int cellDummy = 0;
     auto *cell = reinterpret_cast<TQelSgCell *>(&cellDummy);
     for (const TCase &c : cases) {
@@ -352,8 +354,8 @@ TEST_F(PageTest, MemoChangeFlagsSegmentLinkedCellAndStatusForDataSources)
         EXPECT_DOUBLE_EQ(memo->CalcedHeight(), 2 * 16 + 34 + 32) << c.source;
         EXPECT_EQ(memo->HasChanged(), c.flags) << c.source;
         EXPECT_EQ(flagged.size(), c.flags ? 1u : 0u) << c.source;
-        EXPECT_EQ(statuses, c.flags ? std::vector<TQelGridStatus>{gsChanged}
-                                    : std::vector<TQelGridStatus>{})
+        EXPECT_EQ(statuses,
+                  c.flags ? std::vector<TQelGridStatus>{gsChanged} : std::vector<TQelGridStatus>{})
             << c.source;
         statuses.clear();
         memo->AddLineUnchanged(QStringLiteral("c"));

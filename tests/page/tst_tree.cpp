@@ -53,8 +53,8 @@ protected:
     }
     bool SendWheel(int ADelta)
     {
-        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, ADelta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, ADelta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(FTree, &wheel);
         return wheel.isAccepted();
     }
@@ -82,17 +82,22 @@ TEST(TreeNode, CaptionFromTwoPartsLookupsAndText)
         {"lookup translates", {"krzl=k1"}, {"ld1=list"}, "Key one"},
         {"lookup then special list", {"krzl=k1"}, {"ld1=list", "ls1=special"}, "[Key one]"},
         {"unknown key falls back to Text", {"krzl=zz"}, {"ld1=list"}, "stored"},
-        {"unknown first key keeps second", {"krzl=zz", "bez=k1"}, {"ld1=list", "ld2=list"}, "Key one"},
+        {"unknown first key keeps second",
+         {"krzl=zz", "bez=k1"},
+         {"ld1=list", "ld2=list"},
+         "Key one"},
         {"$ without OnFunction unchanged", {"krzl=$T(x)"}, {}, "$T(x)"},
     };
     TQelTree tree;
     for (const TCase &c : cases) {
-        TQelTreeNode *node = TQelTreeNode::CreateInsertItem(&tree, nullptr, QStringLiteral("stored"));
+        TQelTreeNode *node =
+            TQelTreeNode::CreateInsertItem(&tree, nullptr, QStringLiteral("stored"));
         for (const QString &line : c.Data)
             node->Ini.WriteString(CData, line.section('=', 0, 0), line.section('=', 1));
         for (const QString &line : c.Additional)
             node->Ini.WriteString(CAdd, line.section('=', 0, 0), line.section('=', 1));
-        node->OnLookup = [](bool ASpecial, const QString &AName, const QString &AKey, QString &AResult) {
+        node->OnLookup = [](bool ASpecial, const QString &AName, const QString &AKey,
+                            QString &AResult) {
             if (ASpecial)
                 AResult = AName == "special" ? "[" + AKey + "]" : QString();
             else
@@ -132,19 +137,18 @@ TEST(TreeNode, ValuesUpTheChain)
     struct TCase {
         const TQelTreeNode *Node;
         const char *Key;
-        const char *Own;    // GetNodeValue with default "d"
-        const char *Chain;  // GetNodeOrParentValue with default "d"
+        const char *Own;   // GetNodeValue with default "d"
+        const char *Chain; // GetNodeOrParentValue with default "d"
     };
     const TCase cases[] = {
-        {leaf, "id", "d", ""},   // the parent's present empty value wins
-        {mid, "id", "", ""},
-        {top, "id", "1", "1"},
-        {leaf, "only", "d", "T"},
-        {leaf, "rootkey", "d", "R"}, // the root is asked too
+        {leaf, "id", "d", ""}, // the parent's present empty value wins
+        {mid, "id", "", ""},      {top, "id", "1", "1"},
+        {leaf, "only", "d", "T"}, {leaf, "rootkey", "d", "R"}, // the root is asked too
         {leaf, "none", "d", "d"},
     };
     for (const TCase &c : cases) {
-        EXPECT_EQ(c.Node->GetNodeValue(CData, c.Key, "d"), c.Own) << c.Node->Text.toStdString() << " " << c.Key;
+        EXPECT_EQ(c.Node->GetNodeValue(CData, c.Key, "d"), c.Own)
+            << c.Node->Text.toStdString() << " " << c.Key;
         EXPECT_EQ(c.Node->GetNodeOrParentValue(CData, c.Key, "d"), c.Chain)
             << c.Node->Text.toStdString() << " " << c.Key;
     }
@@ -297,12 +301,10 @@ TEST_P(TreeTest, ScrollBarAndSelectionScroll)
     };
     EXPECT_EQ(FTree->height(), QelScaled(180, FScale));
     const TCase cases[] = {
-        {8, 0, 5, false, 0, 0},
-        {100, 0, 0, true, 100, 0},
-        {100, 0, 50, true, 100, 42},
-        {100, 42, 45, true, 100, 42},  // inside the band: no scroll
-        {100, 42, 42, true, 100, 41},  // one row of context above
-        {100, 0, 99, true, 100, 90},   // kept within maximum - viewport
+        {8, 0, 5, false, 0, 0},       {100, 0, 0, true, 100, 0},
+        {100, 0, 50, true, 100, 42},  {100, 42, 45, true, 100, 42}, // inside the band: no scroll
+        {100, 42, 42, true, 100, 41},                               // one row of context above
+        {100, 0, 99, true, 100, 90}, // kept within maximum - viewport
         {100, 30, 10, true, 100, 9},
     };
     for (const TCase &c : cases) {
@@ -399,9 +401,9 @@ TEST_P(TreeTest, KeysAreSwallowed)
     };
     FTree->SilentTreeSelect(a);
     const TCase cases[] = {
-        {Qt::Key_Tab, "a"},    {Qt::Key_Return, "a"}, {Qt::Key_Enter, "a"}, {Qt::Key_Right, "a"},
-        {Qt::Key_Down, "a1"},  {Qt::Key_Down, "b"},   {Qt::Key_Down, "b"},  {Qt::Key_Up, "a1"},
-        {Qt::Key_Up, "a"},     {Qt::Key_Up, "a"},     {Qt::Key_Left, "a"},  {Qt::Key_Down, "b"},
+        {Qt::Key_Tab, "a"},     {Qt::Key_Return, "a"}, {Qt::Key_Enter, "a"}, {Qt::Key_Right, "a"},
+        {Qt::Key_Down, "a1"},   {Qt::Key_Down, "b"},   {Qt::Key_Down, "b"},  {Qt::Key_Up, "a1"},
+        {Qt::Key_Up, "a"},      {Qt::Key_Up, "a"},     {Qt::Key_Left, "a"},  {Qt::Key_Down, "b"},
         {Qt::Key_Backtab, "b"}, {Qt::Key_A, "b"},
     };
     for (const TCase &c : cases) {
@@ -453,9 +455,17 @@ TEST_P(TreeTest, FindNodeModes)
         TQelTreeNode *Result;
     };
     const TCase cases[] = {
-        {a, fmSelf, a},          {a, fmNext, b},           {b, fmNext, nullptr},      {a, fmPrior, nullptr},
-        {b, fmPrior, a},         {a1, fmNext, nullptr},    {a1, fmVisibleNext, b},    {a1, fmVisiblePrior, a},
-        {a, fmVisiblePrior, nullptr}, {b, fmVisibleNext, nullptr}, {nullptr, fmSelf, nullptr},
+        {a, fmSelf, a},
+        {a, fmNext, b},
+        {b, fmNext, nullptr},
+        {a, fmPrior, nullptr},
+        {b, fmPrior, a},
+        {a1, fmNext, nullptr},
+        {a1, fmVisibleNext, b},
+        {a1, fmVisiblePrior, a},
+        {a, fmVisiblePrior, nullptr},
+        {b, fmVisibleNext, nullptr},
+        {nullptr, fmSelf, nullptr},
         {FTree->Root(), fmNext, nullptr},
     };
     for (const TCase &c : cases) {
@@ -474,8 +484,8 @@ TEST_P(TreeTest, OneWheelNotchPerRowAndTheEndsPassedOn)
         int Value;
     };
     const TCase cases[] = {
-        {120, false, 0}, {-1, true, 1}, {-720, true, 2}, {-120, false, 2}, {15, true, 1}, {480, true, 0},
-        {120, false, 0},
+        {120, false, 0}, {-1, true, 1},  {-720, true, 2}, {-120, false, 2},
+        {15, true, 1},   {480, true, 0}, {120, false, 0},
     };
     for (const TCase &c : cases) {
         EXPECT_EQ(SendWheel(c.Delta), c.Handled) << c.Delta;
@@ -517,8 +527,9 @@ TEST_P(TreeTest, BeginEndUpdateRebuildsOnce)
     EXPECT_EQ(FTree->VisibleNodesCount(), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, TreeTest, ::testing::Values(1.0, 1.5),
-                         [](const auto &AInfo) { return AInfo.param == 1.0 ? "Scale1" : "Scale15"; });
+INSTANTIATE_TEST_SUITE_P(Scales, TreeTest, ::testing::Values(1.0, 1.5), [](const auto &AInfo) {
+    return AInfo.param == 1.0 ? "Scale1" : "Scale15";
+});
 
 // Three levels, the selected node, open and closed triangles and a node
 // with an open command and no children.

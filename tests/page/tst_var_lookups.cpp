@@ -19,8 +19,9 @@ TEST_P(VarLookups, CaptionOfAKeyAndKeyOfACaption)
     StartPlatform(Generation::qg303);
     Exec(platformLookupSql(Generation::qg303, "land", {"de=Deutschland", "at=Österreich"}));
     QslRoot root;
-    EXPECT_EQ(root.run("#logi <$LOOKUP(Land,at)|$LOOKUP(land,xx)|$LOOKUP(land,xx,?)|$LOOKUP(land,,?)|"
-                       "$INVLOOKUP(land,deutschland)|$INVLOOKUP(land,Nirgendwo,-)|$LOOKUP(nosuch,de)>"),
-              "");
+    EXPECT_EQ(
+        root.run("#logi <$LOOKUP(Land,at)|$LOOKUP(land,xx)|$LOOKUP(land,xx,?)|$LOOKUP(land,,?)|"
+                 "$INVLOOKUP(land,deutschland)|$INVLOOKUP(land,Nirgendwo,-)|$LOOKUP(nosuch,de)>"),
+        "");
     EXPECT_EQ(root.Log->texts("I"), QStringList({"<Österreich||?|?|de|-|>"}));
 }

@@ -55,9 +55,15 @@ public:
         Texts[{ACol, dataRow}] = AText;
     }
     int ColumnCount() const override { return int(Columns.size()); }
-    TQelOpenCloseType ColumnOpenClose(int ACol) const override { return Columns[size_t(ACol)].OpenClose; }
+    TQelOpenCloseType ColumnOpenClose(int ACol) const override
+    {
+        return Columns[size_t(ACol)].OpenClose;
+    }
     double ColumnWidth(int ACol) const override { return Columns[size_t(ACol)].Width; }
-    void SetColumnVisible(int ACol, bool AVisible) override { Columns[size_t(ACol)].Visible = AVisible; }
+    void SetColumnVisible(int ACol, bool AVisible) override
+    {
+        Columns[size_t(ACol)].Visible = AVisible;
+    }
     QString ColumnFieldName(int ACol) const override { return Columns[size_t(ACol)].Field; }
     QRectF ColumnCalcedRect(int ACol) const override { return Columns[size_t(ACol)].Rect; }
     double PanelDeskHeight() const override { return DeskHeight; }

@@ -204,8 +204,8 @@ int main(int argc, char **argv)
                 return 2;
             }
         } catch (const EQelError &E) {
-            PrintLine(QStringLiteral("ERROR"), StartupFailureText() + QStringLiteral(": ") +
-                                                   E.Message());
+            PrintLine(QStringLiteral("ERROR"),
+                      StartupFailureText() + QStringLiteral(": ") + E.Message());
             LData.reset();
             return 1;
         }

@@ -39,8 +39,8 @@ TEST_F(PlatformTables, SqliteEveryGeneration)
 
 TEST_F(PlatformTables, PostgresEveryGeneration)
 {
-    for (Generation gen : {Generation::qg301, Generation::qg302, Generation::qg303,
-                           Generation::qg303QM}) {
+    for (Generation gen :
+         {Generation::qg301, Generation::qg302, Generation::qg303, Generation::qg303QM}) {
         QEL_REQUIRE_SERVER(Backend::Postgres, server);
         createPlatformTables(*server, gen);
         EXPECT_NO_THROW(server->exec(sampleRows(Backend::Postgres, gen)))

@@ -17,8 +17,7 @@
 namespace {
 
 // [a 100, may go to 40] 10 [b 50, fixed] <flex 30, keeps 5> [c 200, may go to 80], 8 right.
-const QVector<TQelBarItem> KItems = {
-    {100, 40, 8, false}, {50, 50, 10, false}, {200, 80, 30, true}};
+const QVector<TQelBarItem> KItems = {{100, 40, 8, false}, {50, 50, 10, false}, {200, 80, 30, true}};
 
 } // namespace
 

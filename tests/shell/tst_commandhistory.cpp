@@ -36,7 +36,8 @@ TEST(CommandHistory, KeepsEveryCommandButSavesTheNewest21)
 TEST(CommandHistory, LoadSkipsEmptyAndRepeatedEntries)
 {
     TStringIniFile ini;
-    ini.SetAsString("[Commands]\ncmd_0=a(x=1)\ncmd_1=\ncmd_2=#log c=x\ncmd_3=A(X=1)\ncmd_21=late\n");
+    ini.SetAsString(
+        "[Commands]\ncmd_0=a(x=1)\ncmd_1=\ncmd_2=#log c=x\ncmd_3=A(X=1)\ncmd_21=late\n");
     TQelCommandHistory h;
     h.LoadFrom(ini);
     EXPECT_EQ(h.Items(), (QStringList{"a(x=1)", "#log c=x"}));

@@ -16,8 +16,8 @@ TEST(DebugColumn, EveryBoxStartsUntickedAndButtonsReportTheirRequests)
 {
     QWidget content;
     auto *col = new TQelDebugColumn(&content);
-    for (QCheckBox *b : {col->cbDebugLog, col->cbUpsert, col->cbSelect, col->cbExec,
-                         col->cbNodeIni, col->cbRequest, col->cbResponse})
+    for (QCheckBox *b : {col->cbDebugLog, col->cbUpsert, col->cbSelect, col->cbExec, col->cbNodeIni,
+                         col->cbRequest, col->cbResponse})
         EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
 
     QStringList asked;
@@ -35,8 +35,8 @@ TEST(DebugColumn, EveryBoxStartsUntickedAndButtonsReportTheirRequests)
     col->cbDebugLog->click();
     col->cbDebugLog->click();
     EXPECT_EQ(asked, (QStringList{"code:sel", "code:open", "editor", "migration", "tab:xlive",
-                                  "tab:xlookup", "tab:xspecial", "tab:xtranslation",
-                                  "debuglog:1", "debuglog:0"}));
+                                  "tab:xlookup", "tab:xspecial", "tab:xtranslation", "debuglog:1",
+                                  "debuglog:0"}));
 }
 
 TEST(DebugColumn, SizePresets)
@@ -83,7 +83,8 @@ TEST(DebugColumn, TheMainWindowOpensTabsForTheToolButtonsAndAppliesSizes)
     EXPECT_EQ(main.QelTabList()[1]->Caption(), "xtranslation");
     EXPECT_EQ(main.QelTabList()[1]->Command(), "xtranslation");
     EXPECT_EQ(main.ActivePage(), main.QelTabList()[1]->Page());
-    EXPECT_TRUE(main.LogPage->Lines().last().endsWith(" - E - Kommando nicht gefunden: xtranslation"));
+    EXPECT_TRUE(
+        main.LogPage->Lines().last().endsWith(" - E - Kommando nicht gefunden: xtranslation"));
     emit main.DebugColumn->cmbSize->activated(3);
     EXPECT_EQ(main.size(), QSize(1280, 720));
 }

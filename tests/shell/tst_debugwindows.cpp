@@ -51,10 +51,7 @@ private:
 
 class DebugWindows : public TClientFolderTest {
 protected:
-    void SetUp() override
-    {
-        TClientFolderTest::SetUp();
-    }
+    void SetUp() override { TClientFolderTest::SetUp(); }
     QStringList AnnaGroups() const override { return {"user.admin"}; }
     void Start()
     {
@@ -112,8 +109,8 @@ TEST_F(DebugWindows, TheDebugLogHasStartAndOnePagePerClientTabAndClosingReturnsT
     QPointer<QWidget> page = second->DebugPage();
     second->DoCommand("#tab_close");
     EXPECT_EQ(LogPageTexts(), (QStringList{"Start", "Renamed"}));
-    ASSERT_TRUE(WaitFor([this] { return Log()->TabControl1->currentWidget() == Log()->tabStart; },
-                        500));
+    ASSERT_TRUE(
+        WaitFor([this] { return Log()->TabControl1->currentWidget() == Log()->tabStart; }, 500));
     EXPECT_TRUE(WaitFor([&page] { return page.isNull(); }, 500));
 }
 

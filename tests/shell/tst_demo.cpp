@@ -136,8 +136,7 @@ TEST_F(Demo, TheDemoUserClicksAMenuEntryAndTheLogPageShowsTheCodeItemsLines)
 {
     StartAs("demo", "demo");
     EXPECT_EQ(FMain->windowTitle(), QStringLiteral("QEL Client1.04 - Demo"));
-    EXPECT_EQ(MenuTexts(),
-              (QStringList{"Demo", "  Hello", "  Three steps", "  An error"}));
+    EXPECT_EQ(MenuTexts(), (QStringList{"Demo", "  Hello", "  Three steps", "  An error"}));
     ASSERT_TRUE(ClickMenu("Hello"));
     SaveScreenshot("demo_after_click.png");
     ASSERT_EQ(FMain->QelTabList().size(), 1u);
@@ -187,8 +186,8 @@ double Luminance(const QColor &AColor)
     auto channel = [](double AValue) {
         return AValue <= 0.03928 ? AValue / 12.92 : std::pow((AValue + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * channel(AColor.redF()) + 0.7152 * channel(AColor.greenF())
-           + 0.0722 * channel(AColor.blueF());
+    return 0.2126 * channel(AColor.redF()) + 0.7152 * channel(AColor.greenF()) +
+           0.0722 * channel(AColor.blueF());
 }
 
 double Contrast(const QColor &AOne, const QColor &ATwo)
@@ -250,7 +249,9 @@ QStringList CutTexts(const QWidget *ARoot)
         bool fits = w->fontMetrics().horizontalAdvance(text) <= area.width() + 1;
         bool inside = w->parentWidget()->rect().contains(w->geometry());
         if (!fits || !inside)
-            cut << QString("%1 (%2 in %3)").arg(text).arg(w->fontMetrics().horizontalAdvance(text))
+            cut << QString("%1 (%2 in %3)")
+                       .arg(text)
+                       .arg(w->fontMetrics().horizontalAdvance(text))
                        .arg(area.width());
     }
     return cut;
@@ -312,8 +313,8 @@ TEST_F(Demo, OneScaleReachesEveryTextOnceAtFiftyToTwoHundredPerCent)
         QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
         EXPECT_LE(square.height(), box->height()) << at;
         EXPECT_LE(square.right(), text.left()) << at;
-        EXPECT_NEAR(square.width(),
-                    s * box->style()->pixelMetric(QStyle::PM_IndicatorWidth), 1.0) << at;
+        EXPECT_NEAR(square.width(), s * box->style()->pixelMetric(QStyle::PM_IndicatorWidth), 1.0)
+            << at;
     }
 }
 

@@ -81,8 +81,8 @@ TEST_F(RuntimeFolder, ASessionWithoutOneGetsAPrivateFolderAndNoWarning)
     EXPECT_TRUE(folder.startsWith(FDir->path() + "/runtime-")) << folder.toStdString();
     QFileInfo info(folder);
     EXPECT_TRUE(info.isDir());
-    EXPECT_EQ(info.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                     | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+    EXPECT_EQ(info.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                     QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
               QFile::Permissions());
     // A set variable is kept as it is.
     qputenv("XDG_RUNTIME_DIR", "/somewhere");
@@ -94,8 +94,8 @@ TEST_F(RuntimeFolder, AFolderOpenToOthersIsNotTaken)
 {
     ASSERT_TRUE(QelEnsureRuntimeFolder());
     QString made = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QFile::setPermissions(made, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                    | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(made, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadOther | QFile::ExeOther);
     qunsetenv("XDG_RUNTIME_DIR");
     EXPECT_FALSE(QelEnsureRuntimeFolder());
     EXPECT_TRUE(qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"));

@@ -19,9 +19,9 @@
 
 namespace {
 
-const QString KEmptyDigest = QStringLiteral(
-    "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce"
-    "47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e");
+const QString KEmptyDigest =
+    QStringLiteral("cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce"
+                   "47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e");
 
 class Login : public qeltest::TempDirTest {
 protected:
@@ -69,10 +69,10 @@ TEST_F(Login, PasswordsPublishTheirLowerCaseSha512DigestTheEmptyOneToo)
               QStringLiteral("ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
                              "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f"));
     // UTF-8 bytes, not UTF-16 code units.
-    EXPECT_EQ(QelPasswordHash(QStringLiteral("\u00e4")).left(16),
-              QString::fromLatin1(QCryptographicHash::hash("\xc3\xa4", QCryptographicHash::Sha512)
-                                      .toHex()
-                                      .left(16)));
+    EXPECT_EQ(
+        QelPasswordHash(QStringLiteral("\u00e4")).left(16),
+        QString::fromLatin1(
+            QCryptographicHash::hash("\xc3\xa4", QCryptographicHash::Sha512).toHex().left(16)));
 }
 
 TEST_F(Login, TheDialogScaleSizesTheClientArea)
@@ -80,7 +80,9 @@ TEST_F(Login, TheDialogScaleSizesTheClientArea)
     struct {
         const char *scale;
         QSize size;
-    } cases[] = {{"", {218, 251}}, {"scale=100\r\n", {218, 251}}, {"scale=150\r\n", {327, 376}},
+    } cases[] = {{"", {218, 251}},
+                 {"scale=100\r\n", {218, 251}},
+                 {"scale=150\r\n", {327, 376}},
                  {"scale=200\r\n", {436, 502}}};
     for (const auto &c : cases) {
         Settings(QByteArray("[LOGIN]\r\nusername=x\r\n") + c.scale);
@@ -95,16 +97,15 @@ TEST_F(Login, TheDialogScaleSizesTheClientArea)
     EXPECT_EQ(dialog.edtPassword->geometry(), QRect(12, 123, 290, 33));
     // A reviewer's look at the scaled dialog.
     QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
-    EXPECT_TRUE(dialog.grab().save(QCoreApplication::applicationDirPath()
-                                       + "/artifacts/login_dialog_150.png",
-                                   "PNG"));
+    EXPECT_TRUE(dialog.grab().save(
+        QCoreApplication::applicationDirPath() + "/artifacts/login_dialog_150.png", "PNG"));
 }
 
 TEST_F(Login, TheStoredPasswordIsDecipheredIntoTheBoxAndTheFocusGoesThere)
 {
     QelCryptSetKeyTableText(QelCryptKeyTableText());
-    Settings(("[LOGIN]\r\nusername=anna\r\npassword=" + QelEncrypt(345, "geheim") + "\r\n")
-                 .toUtf8());
+    Settings(
+        ("[LOGIN]\r\nusername=anna\r\npassword=" + QelEncrypt(345, "geheim") + "\r\n").toUtf8());
     TfrmLogin dialog;
     dialog.LoadLoginSettings(path("QelClientFM.ini"), FDir->path() + "/user/");
     EXPECT_EQ(dialog.edtUsername->text(), QStringLiteral("anna"));
@@ -196,8 +197,8 @@ TEST_F(Login, AnEmptyDatabaseListSaysThatTheSettingsFileListsNone)
         if (c.settings.isEmpty()) {
             // A reviewer's look at the dialog without a settings file.
             QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
-            EXPECT_TRUE(dialog.grab().save(
-                QCoreApplication::applicationDirPath() + "/artifacts/login_no_database.png"));
+            EXPECT_TRUE(dialog.grab().save(QCoreApplication::applicationDirPath() +
+                                           "/artifacts/login_no_database.png"));
         }
     }
 }

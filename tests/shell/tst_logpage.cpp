@@ -36,9 +36,9 @@ TEST_F(LogPageTest, StartStateShowsErrorsWarningsAndInfosButNoCommands)
     struct Case {
         const char *type;
         bool shown;
-    } cases[] = {{"E", true},   {"W", true},    {"I", true},  {"Info", true}, {"C", false},
-                 {"ops", false}, {"D", false},  {"O", false}, {"", false},    {"e", false},
-                 {"Error", true}, {"i", false}};
+    } cases[] = {{"E", true},  {"W", true},    {"I", true},     {"Info", true},
+                 {"C", false}, {"ops", false}, {"D", false},    {"O", false},
+                 {"", false},  {"e", false},   {"Error", true}, {"i", false}};
     for (const Case &c : cases)
         EXPECT_EQ(log->Shows(c.type), c.shown) << c.type;
     log->Log("I", "hello");

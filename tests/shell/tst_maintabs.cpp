@@ -105,8 +105,11 @@ TEST(MainTabs, CommandsGiveTheCaptionByTheRule)
         const char *command;
         const char *caption;
     } cases[] = {
-        {"orders(kunde=1)", "orders"}, {"#frm c=x", "orders"}, {"x", "orders"},
-        {"report", "report"},          {"(a)", ""},
+        {"orders(kunde=1)", "orders"},
+        {"#frm c=x", "orders"},
+        {"x", "orders"},
+        {"report", "report"},
+        {"(a)", ""},
     };
     for (const auto &c : cases) {
         tab->DoCommand(c.command);

@@ -69,7 +69,8 @@ TEST(MenuFill, ExpandedStatesAreGeneralBooleansKeyedByCaption)
     EXPECT_EQ(ini.ReadString("Menu", "Two", ""), "1");
 
     TQelMenuCategories again(nullptr);
-    QelFillMenu(again, {{"One", "a", "a"}, {"Three", "c", "c"}}, [](const QString &s) { return s; });
+    QelFillMenu(again, {{"One", "a", "a"}, {"Three", "c", "c"}},
+                [](const QString &s) { return s; });
     QelRestoreMenuExpansion(again, ini);
     EXPECT_FALSE(again.Items(0)->Expanded());
     EXPECT_TRUE(again.Items(1)->Expanded()); // unknown caption: expanded

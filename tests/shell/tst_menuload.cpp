@@ -56,8 +56,7 @@ protected:
             TQelMenuCategory *cat = FMenu->Categories().Items(c);
             texts << cat->Text;
             for (int i = 0; i < cat->Items().Count(); ++i)
-                texts << "  " + cat->Items().Items(i)->Text + "=" +
-                             cat->Items().Items(i)->Command;
+                texts << "  " + cat->Items().Items(i)->Text + "=" + cat->Items().Items(i)->Command;
         }
         return texts;
     }
@@ -68,8 +67,7 @@ protected:
 QEL_ON_BACKENDS(MenuLoad, Backend::Sqlite, Backend::Postgres);
 
 // qg303QM keeps its platform tables in the tessmar schema of PostgreSQL.
-class MenuLoadPostgres : public MenuLoad {
-};
+class MenuLoadPostgres : public MenuLoad {};
 QEL_ON_BACKENDS(MenuLoadPostgres, Backend::Postgres);
 
 } // namespace
@@ -99,8 +97,7 @@ TEST_P(MenuLoad, EqualCaptionsMergeOnlyWhenTheyFollowEachOther)
     Exec(menuItemSql(FGen, "M3", "K3", "c", "c", 1, {"dev"}));
     Exec(menuItemSql(FGen, "M4", "K4", "d", "d", 1, {"dev"}));
     Load();
-    EXPECT_EQ(Texts(), (QStringList{"Same", "  a=a", "  b=b", "Other", "  c=c", "Same",
-                                    "  d=d"}));
+    EXPECT_EQ(Texts(), (QStringList{"Same", "  a=a", "  b=b", "Other", "  c=c", "Same", "  d=d"}));
 }
 
 TEST_P(MenuLoad, ACollapsedCategoryStaysCollapsedAfterReloadAndRestart)

@@ -64,9 +64,8 @@ TEST_F(MenuTest, HoverFindsCategoriesAndItemsButNeverTheRightmost30Units)
     struct Case {
         double x, y;
         const char *expect; // text of the hover object, "" for none
-    } cases[] = {{20, 10, "A"},  {20, 30, "a1"}, {20, 60, "a2"}, {20, 80, "B"},
-                 {20, 110, "b1"}, {20, 130, ""},  {169, 30, "a1"}, {170, 30, ""},
-                 {199, 10, ""},   {5, 30, ""}};
+    } cases[] = {{20, 10, "A"}, {20, 30, "a1"},  {20, 60, "a2"}, {20, 80, "B"}, {20, 110, "b1"},
+                 {20, 130, ""}, {169, 30, "a1"}, {170, 30, ""},  {199, 10, ""}, {5, 30, ""}};
     for (const Case &c : cases) {
         menu->MenuMouseMove(c.x, c.y);
         QString got = menu->HoverObject() ? menu->HoverObject()->Text : QString();
@@ -138,8 +137,8 @@ TEST_F(MenuTest, TheScaleAppliesToTheMouseAndTheSurfaceHeight)
                         Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
     QCoreApplication::sendEvent(menu->PanelDesk(), &release);
     EXPECT_EQ(clicks, 0);
-    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(40, 60), QPointF(40, 60),
-                      Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(40, 60), QPointF(40, 60), Qt::LeftButton,
+                      Qt::NoButton, Qt::ControlModifier);
     QCoreApplication::sendEvent(menu->PanelDesk(), &click);
     EXPECT_EQ(clicked, "a1(x=1)");
     EXPECT_TRUE(clickedNewTab);

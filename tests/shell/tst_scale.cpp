@@ -133,8 +133,8 @@ TEST(Scale, UnscaledWidgetsReportFactorOne)
 
 TEST(IconFont, TheVersionFiveFontIsInstalledAndHasTheCloseGlyph)
 {
-    ASSERT_TRUE(QelLoadIconFonts()) << "run scripts/install-deps.sh: "
-                                    << QelIconFontFolders().join(", ").toStdString();
+    ASSERT_TRUE(QelLoadIconFonts())
+        << "run scripts/install-deps.sh: " << QelIconFontFolders().join(", ").toStdString();
     EXPECT_TRUE(QelIconAvailable(QelIconWindowClose));
     QPushButton b;
     QelSetIconButton(&b, QelIconWindowClose);

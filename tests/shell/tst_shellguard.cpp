@@ -36,14 +36,15 @@ TEST(ShellGuard, AnErrorOfAGuardedHandlerIsShownAndGoesNoFurther)
     int plain = 0;
     QelConnectGuarded(&check, &QCheckBox::toggled, &receiver, &TReceiver::Toggled);
     QelConnectGuarded(&check, &QCheckBox::toggled, &receiver, [&plain] { ++plain; });
-    QelConnectGuarded(&check, &QCheckBox::toggled, &receiver,
-                      [](bool) { throw EQelError("Error: lambda"); }, [] { return QString("Step 7"); });
+    QelConnectGuarded(
+        &check, &QCheckBox::toggled, &receiver, [](bool) { throw EQelError("Error: lambda"); },
+        [] { return QString("Step 7"); });
     check.setChecked(true);
     check.setChecked(false);
     EXPECT_EQ(receiver.Calls, QStringList({"on", "off"}));
     EXPECT_EQ(plain, 2);
-    EXPECT_EQ(box.Shown, QStringList({"Step 7", "Error: lambda", "switched off", "Step 7",
-                                      "Error: lambda"}));
+    EXPECT_EQ(box.Shown,
+              QStringList({"Step 7", "Error: lambda", "switched off", "Step 7", "Error: lambda"}));
 }
 
 TEST(ShellGuard, TheConnectionEndsWithItsContext)

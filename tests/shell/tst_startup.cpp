@@ -263,7 +263,8 @@ TEST_F(ClientStartUp, AnAdministratorSeesTheDebugColumnUnlessItsSavedWidthIsZero
         const char *saved;
         bool visible;
         int width;
-    } cases[] = {{"DebugWidth=100\r\n", true, 100}, {"", true, 120}, {"DebugWidth=0\r\n", false, 0}};
+    } cases[] = {
+        {"DebugWidth=100\r\n", true, 100}, {"", true, 120}, {"DebugWidth=0\r\n", false, 0}};
     for (const auto &c : cases) {
         QDir().mkpath(FDir->path() + "/user");
         writeFile("user/QelClientFM.ini", QByteArray("[FRM]\r\n") + c.saved);
@@ -283,14 +284,13 @@ TEST_F(ClientStartUp, AnAdministratorSeesTheDebugColumnUnlessItsSavedWidthIsZero
 TEST_F(ClientStartUp, TheToolWindowsAreCreatedHiddenInOrderAndKeepTheirPositions)
 {
     QDir().mkpath(FDir->path() + "/user");
-    writeFile("user/QelClientFM.ini",
-              "[Code]\r\nLeft=15\r\nTop=25\r\nWidth=600\r\nHeight=400\r\n"
-              "[Debug]\r\nLeft=1\r\nTop=2\r\nWidth=3\r\nHeight=4\r\n");
+    writeFile("user/QelClientFM.ini", "[Code]\r\nLeft=15\r\nTop=25\r\nWidth=600\r\nHeight=400\r\n"
+                                      "[Debug]\r\nLeft=1\r\nTop=2\r\nWidth=3\r\nHeight=4\r\n");
     FDriver.QueueLogin("anna", "geheim");
     Start();
     ASSERT_TRUE(WaitStarted());
-    const char *titles[] = {"Debug DB", "Code", "Debug Node", "Debug Log", "Migration",
-                            "Migration Compare"};
+    const char *titles[] = {"Debug DB",  "Code",      "Debug Node",
+                            "Debug Log", "Migration", "Migration Compare"};
     for (int kind = 0; kind < 6; ++kind) {
         TfrmQelToolWindow *w = FMain->ToolWindow(kind);
         ASSERT_NE(w, nullptr) << kind;
@@ -377,7 +377,8 @@ TEST_F(ClientStartUp, AFailingUserListIsShownWithItsStageAndTheStartUpGoesOn)
     ASSERT_TRUE(WaitStarted());
     ASSERT_EQ(FDriver.Messages().size(), 1);
     EXPECT_EQ(FDriver.Messages()[0], "Error while loading users list: no such table: sys_devtext"
-                                     "   4200   " + StartupConnectionText);
+                                     "   4200   " +
+                                         StartupConnectionText);
     EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ANNA"));
     EXPECT_EQ(FMain->QelTabList().size(), 1u);
 }
@@ -389,10 +390,10 @@ TEST_F(ClientStartUp, ACorrectLoginOnPostgresStartsTheClientToo)
     PlatformUser anna{"U-ANNA", "anna", QelPasswordHash("geheim"), "aadler", "AA", {"user.staff"}};
     server->exec(platformUserSql(Backend::Postgres, Generation::qg303, anna));
     const ServerDb &db = server->db();
-    WriteSettings("[pgdb]\nName=PG\nuProviderName=PostgreSQL\nDriverName=postgres\nuServer=" +
-                  db.host + ":" + QString::number(db.port) + "\nDatabase=" + db.database +
-                  "\nUser=" + db.user + "\nPassword=" + QelEncrypt(222, db.password) +
-                  "\nQG=303\n");
+    WriteSettings(
+        "[pgdb]\nName=PG\nuProviderName=PostgreSQL\nDriverName=postgres\nuServer=" + db.host + ":" +
+        QString::number(db.port) + "\nDatabase=" + db.database + "\nUser=" + db.user +
+        "\nPassword=" + QelEncrypt(222, db.password) + "\nQG=303\n");
     writeFile("QelClientFM.ini", readFile("QelClientFM.ini").replace("db_1=testdb", "db_1=pgdb"));
     FDriver.QueueLogin("anna", "geheim");
     Start();
@@ -409,8 +410,8 @@ protected:
     void SetUp() override
     {
         ClientStartUp::SetUp();
-        PlatformUser root{"U-ROOT", "root", QelPasswordHash("wurzel"), "root", "RO",
-                          {"user.admin"}};
+        PlatformUser root{"U-ROOT", "root", QelPasswordHash("wurzel"),
+                          "root",   "RO",   {"user.admin"}};
         execSqlite(FDbFile, platformUserSql(Backend::Sqlite, Generation::qg303, root));
         execSqlite(FDbFile, platformDevtextSql(Generation::qg303, "D-1", "_user_lookup",
                                                "select user_user_id ckey, login cvalue from "
@@ -481,8 +482,8 @@ TEST_F(ClientStartUp, AStartUpThatCannotConnectNamesTheSettingsFileAndWhatIsMiss
         {"database file missing",
          "[DB]\ncount=1\ndb_1=Demo\n[Demo]\nName=Demo\nuProviderName=SQLite\nDriverName=sqlite\n"
          "uServer=localhost\nDatabase=gone.sqlite\n",
-         "Settings file " + settings + ", section [Demo]: Database file not found: "
-             + FDir->path() + "/gone.sqlite"},
+         "Settings file " + settings +
+             ", section [Demo]: Database file not found: " + FDir->path() + "/gone.sqlite"},
     };
     for (const auto &c : cases) {
         QFile::remove(settings);

@@ -25,7 +25,8 @@ void TClientFolderTest::SetUp()
     PlatformUser anna{"U-ANNA", "anna", QelPasswordHash("geheim"), "aadler", "AA", AnnaGroups()};
     execSqlite(FDbFile, platformUserSql(Backend::Sqlite, Generation::qg303, anna));
     WriteSettings("[testdb]\nName=Test DB\nuProviderName=SQLite\nDriverName=SQLite\n"
-                  "Database=" + FDbFile + "\nQG=303\n");
+                  "Database=" +
+                  FDbFile + "\nQG=303\n");
     FLayer = std::make_unique<TQelDataLayer>();
 }
 

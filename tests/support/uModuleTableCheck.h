@@ -13,8 +13,7 @@ namespace qeltest {
 
 // The faults of one row, as "<owner> <name>: <what>"; none when its synopsis
 // is one trimmed line that starts with the word or function name.
-inline void CheckSynopsis(const QString &AOwner, const TQelTableEntry &AEntry,
-                          QStringList &AFaults)
+inline void CheckSynopsis(const QString &AOwner, const TQelTableEntry &AEntry, QStringList &AFaults)
 {
     const QString row = AOwner + u' ' + AEntry.Name + QStringLiteral(": ");
     if (AEntry.Synopsis.isEmpty())
@@ -24,7 +23,8 @@ inline void CheckSynopsis(const QString &AOwner, const TQelTableEntry &AEntry,
     else if (AEntry.Synopsis != AEntry.Synopsis.trimmed())
         AFaults << row + QStringLiteral("blanks around \"") + AEntry.Synopsis + u'"';
     else if (!AEntry.Synopsis.startsWith(AEntry.Name))
-        AFaults << row + QStringLiteral("\"") + AEntry.Synopsis + QStringLiteral("\" names another");
+        AFaults << row + QStringLiteral("\"") + AEntry.Synopsis +
+                       QStringLiteral("\" names another");
 }
 
 // The checked rows of one owner (a module name, or "core").

@@ -24,7 +24,7 @@ struct TTypes {
     QString LongText; // code, memo and SQL texts
     QString DateTime;
     QString Integer;
-    QString Key;      // the list column "key" as an identifier
+    QString Key; // the list column "key" as an identifier
 };
 
 TTypes typesOf(Backend ABackend)
@@ -220,10 +220,10 @@ QStringList platformCommandSql(Generation AGen, const QString &AId, const QStrin
 {
     const QString user = AGen == Generation::qg301 ? "userchg" : "usrchg";
     const QString date = ADateChg.isEmpty() ? "2026-01-02 03:04:05" : ADateChg;
-    return {QString("insert into sys_commands (sys_commands_id, name, code, parent, %1, "
-                    "datechg, progchg) values (%2, %3, %4, '', 'test', %5, 'test')")
-                .arg(user, sqlLiteral(AId), sqlLiteral(AName), sqlLiteral(ACode),
-                     sqlLiteral(date))};
+    return {
+        QString("insert into sys_commands (sys_commands_id, name, code, parent, %1, "
+                "datechg, progchg) values (%2, %3, %4, '', 'test', %5, 'test')")
+            .arg(user, sqlLiteral(AId), sqlLiteral(AName), sqlLiteral(ACode), sqlLiteral(date))};
 }
 
 QStringList platformDevtextSql(Generation AGen, const QString &AId, const QString &AName,

@@ -48,7 +48,7 @@ QString sqlLiteral(const QString &AText);
 
 // Rows, as statements to run after platformTablesSql.
 struct PlatformUser {
-    QString id;        // user_user_id
+    QString id; // user_user_id
     QString login;
     QString passwordHash; // lower-case hex SHA-512, as the login dialog sends it
     QString userid;
@@ -67,8 +67,7 @@ QStringList platformCommandSql(Generation AGen, const QString &AId, const QStrin
 QStringList platformDevtextSql(Generation AGen, const QString &AId, const QString &AName,
                                const QString &AText, const QString &AParentId = QString());
 // A lookup list with items (key=caption lines, in sort order, status 1).
-QStringList platformLookupSql(Generation AGen, const QString &AListName,
-                              const QStringList &AItems);
+QStringList platformLookupSql(Generation AGen, const QString &AListName, const QStringList &AItems);
 // A language and a word with its translation into it (empty: none).
 QStringList platformLanguageSql(Generation AGen, const QString &AId, const QString &AName);
 QStringList platformWordSql(Generation AGen, const QString &AWordId, const QString &AWord,

@@ -15,7 +15,10 @@ LogCapture::LogCapture(TQelInterpreter &ARoot) : FRoot(ARoot)
     };
 }
 
-LogCapture::~LogCapture() { FRoot.OnLog = nullptr; }
+LogCapture::~LogCapture()
+{
+    FRoot.OnLog = nullptr;
+}
 
 QStringList LogCapture::texts(const QString &AType) const
 {

@@ -44,8 +44,7 @@ namespace {
 
 // Runs fn on a connection of its own, removed again afterwards.
 template <typename Fn>
-void withConnection(const QString &driver, const ServerDb *server,
-                    const QString &database, Fn fn)
+void withConnection(const QString &driver, const ServerDb *server, const QString &database, Fn fn)
 {
     const QString name = "qeltest_" + QUuid::createUuid().toString(QUuid::Id128);
     {
@@ -85,7 +84,9 @@ std::optional<ServerDb> serverFromEnv(Backend backend)
     if (backend == Backend::Sqlite)
         return std::nullopt;
     const char *prefix = backend == Backend::Postgres ? "QEL_TEST_PG_" : "QEL_TEST_MY_";
-    auto var = [&](const char *key) { return qEnvironmentVariable((QByteArray(prefix) + key).constData()); };
+    auto var = [&](const char *key) {
+        return qEnvironmentVariable((QByteArray(prefix) + key).constData());
+    };
     ServerDb s;
     s.qtDriver = backend == Backend::Postgres ? "QPSQL" : "QMYSQL";
     s.host = var("HOST");
@@ -110,8 +111,7 @@ QString createSqliteFile(const QString &dir, const QString &name)
 
 void execSqlite(const QString &file, const QStringList &statements)
 {
-    withConnection("QSQLITE", nullptr, file,
-                   [&](QSqlDatabase &db) { execAll(db, statements); });
+    withConnection("QSQLITE", nullptr, file, [&](QSqlDatabase &db) { execAll(db, statements); });
 }
 
 namespace {
@@ -182,9 +182,8 @@ std::unique_ptr<ScratchServerDb> ScratchServerDb::create(Backend backend)
         return nullptr;
     ServerDb db = *admin;
     db.database = "qeltest_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    withConnection(admin->qtDriver, &*admin, admin->database, [&](QSqlDatabase &c) {
-        execAll(c, {"CREATE DATABASE " + db.database});
-    });
+    withConnection(admin->qtDriver, &*admin, admin->database,
+                   [&](QSqlDatabase &c) { execAll(c, {"CREATE DATABASE " + db.database}); });
     return std::unique_ptr<ScratchServerDb>(new ScratchServerDb(backend, *admin, db));
 }
 

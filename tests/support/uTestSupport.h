@@ -50,7 +50,7 @@ QString driverName(Backend ABackend);
 
 // Connection data of a database on a test server.
 struct ServerDb {
-    QString qtDriver;   // "QPSQL" or "QMYSQL"
+    QString qtDriver; // "QPSQL" or "QMYSQL"
     QString host;
     int port = 0;
     QString user;

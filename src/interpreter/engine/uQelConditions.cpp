@@ -36,8 +36,8 @@ struct TCompareOperator {
 
 // Tried in this order; the first that occurs anywhere is used.
 const TCompareOperator KOperators[] = {
-    {"==", cmEqualText}, {"<>", cmDiffer}, {"!=", cmDiffer}, {">=", cmGreaterEqual},
-    {">", cmGreater},    {"<=", cmLessEqual}, {"<", cmLess},  {"=", cmEqual},
+    {"==", cmEqualText}, {"<>", cmDiffer},    {"!=", cmDiffer}, {">=", cmGreaterEqual},
+    {">", cmGreater},    {"<=", cmLessEqual}, {"<", cmLess},    {"=", cmEqual},
 };
 
 bool CompareNumbers(const QString &ALeft, const QString &ARight, TCompare AKind)
@@ -47,11 +47,16 @@ bool CompareNumbers(const QString &ALeft, const QString &ARight, TCompare AKind)
     if (!LLeft || !LRight)
         return false;
     switch (AKind) {
-    case cmGreaterEqual: return *LLeft >= *LRight;
-    case cmGreater: return *LLeft > *LRight;
-    case cmLessEqual: return *LLeft <= *LRight;
-    case cmLess: return *LLeft < *LRight;
-    default: return false;
+    case cmGreaterEqual:
+        return *LLeft >= *LRight;
+    case cmGreater:
+        return *LLeft > *LRight;
+    case cmLessEqual:
+        return *LLeft <= *LRight;
+    case cmLess:
+        return *LLeft < *LRight;
+    default:
+        return false;
     }
 }
 
@@ -72,10 +77,14 @@ bool TQelCustomInterpreter::ParseComparison(const QString &AText)
         const QStringView LLeft = QelTrimmed(QStringView(AText).left(LPos));
         const QStringView LRight = QelTrimmed(QStringView(AText).mid(LPos + LText.size()));
         switch (LOperator.Kind) {
-        case cmEqualText: return LLeft.compare(LRight, Qt::CaseInsensitive) == 0;
-        case cmDiffer: return LLeft != LRight;
-        case cmEqual: return LLeft == LRight;
-        default: return CompareNumbers(LLeft.toString(), LRight.toString(), LOperator.Kind);
+        case cmEqualText:
+            return LLeft.compare(LRight, Qt::CaseInsensitive) == 0;
+        case cmDiffer:
+            return LLeft != LRight;
+        case cmEqual:
+            return LLeft == LRight;
+        default:
+            return CompareNumbers(LLeft.toString(), LRight.toString(), LOperator.Kind);
         }
     }
     return IsTruthValue(QelTrim(AText));
@@ -93,8 +102,8 @@ QString TQelCustomInterpreter::ResolveParentheses(QStringView AStmnt, int ADepth
     if (ADepth == 0)
         LResult.reserve(AStmnt.size());
     int LDepth = 0;
-    qsizetype LStart = -1;  // position of the "(" that opened the group
-    qsizetype LCopied = 0;  // AStmnt up to here is in LResult
+    qsizetype LStart = -1; // position of the "(" that opened the group
+    qsizetype LCopied = 0; // AStmnt up to here is in LResult
     for (qsizetype I = 0; I < AStmnt.size(); ++I) {
         const QChar LChar = AStmnt.at(I);
         if (LChar == u'(') {

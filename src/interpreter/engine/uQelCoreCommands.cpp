@@ -17,7 +17,8 @@ namespace {
 using TQelCoreWordRow = TQelWordRow<TQelCustomInterpreter>;
 
 // A row's handler for a word that takes no index.
-template <void (*AHandler)(TQelCustomInterpreter &)> void Run(TQelCustomInterpreter &AInter, int)
+template <void (*AHandler)(TQelCustomInterpreter &)>
+void Run(TQelCustomInterpreter &AInter, int)
 {
     AHandler(AInter);
 }
@@ -29,19 +30,16 @@ const TQelCoreWordRow KCoreWords[] = {
     {"~", wkExact, "~ [CONDITION]", &Run<&CmdFilter>},
     {"#log", wkExact, "#log c=TEXT [y=TYPE]", &Run<&T::CmdLog>},
     {"#logi", wkExact, "#logi TEXT", &Run<&T::CmdLogI>},
-    {"#setval", wkExact,
-     "#setval n=INDEX z=VALUE [ie=VALUE] [rf=Y|N] [r=RIGHTS] [cnd=CONDITION]",
+    {"#setval", wkExact, "#setval n=INDEX z=VALUE [ie=VALUE] [rf=Y|N] [r=RIGHTS] [cnd=CONDITION]",
      &Run<&T::CmdSetVal>},
-    {"#val_set", wkExact,
-     "#val_set n=INDEX z=VALUE [ie=VALUE] [rf=Y|N] [r=RIGHTS] [cnd=CONDITION]",
+    {"#val_set", wkExact, "#val_set n=INDEX z=VALUE [ie=VALUE] [rf=Y|N] [r=RIGHTS] [cnd=CONDITION]",
      &Run<&T::CmdSetVal>},
     {"#val_add", wkExact,
      "#val_add n=INDEX z=OPERAND [y=int|curr|date|datetime] [r=RIGHTS] [cnd=CONDITION]",
      &Run<&T::CmdValAdd>},
     {"#clearvals", wkExact, "#clearvals", &Run<&T::ClearValues>},
     {"#val_clearall", wkExact, "#val_clearall", &Run<&T::ClearValues>},
-    {"#newtabcmd", wkExact, "#newtabcmd [c=CAPTION] [cmd=COMMAND] [debug=Y|N]",
-     &Run<&T::TabNew>},
+    {"#newtabcmd", wkExact, "#newtabcmd [c=CAPTION] [cmd=COMMAND] [debug=Y|N]", &Run<&T::TabNew>},
     {"#tab_new", wkExact, "#tab_new [c=CAPTION] [cmd=COMMAND] [debug=Y|N]", &Run<&T::TabNew>},
     {"#tab_close", wkExact, "#tab_close", &Run<&T::TabClose>},
     {"#exception_info", wkExact, "#exception_info z=TEXT", &Run<&T::CmdExceptionInfo>},
@@ -187,7 +185,8 @@ void TQelCoreCommands::CmdValAdd(TQelCustomInterpreter &AInter)
         return;
     const QString P = Line(AInter);
     const QString Operand = AInter.FindParamStringReplaced(P, QStringLiteral("z"), QString());
-    const QString Kind = QelLower(AInter.FindParamStringReplaced(P, QStringLiteral("y"), QString()));
+    const QString Kind =
+        QelLower(AInter.FindParamStringReplaced(P, QStringLiteral("y"), QString()));
     QelAddByKindTo(AInter.ValueForChange(Index), Operand, Kind, false);
 }
 

@@ -75,7 +75,10 @@ QObject *TQelCustomInterpreter::GetFormObject(TQelFrmObject AFormObject)
     return frm ? frm->GetFormObject(AFormObject) : nullptr;
 }
 
-TQelInterpreterModuleType TQelCustomInterpreter::GetModulType() { return mtGlobal; }
+TQelInterpreterModuleType TQelCustomInterpreter::GetModulType()
+{
+    return mtGlobal;
+}
 
 void TQelCustomInterpreter::Execute(const QString &ACommand, bool AClear)
 {
@@ -113,10 +116,9 @@ void TQelCustomInterpreter::RunWithEvents(const QString &AText)
     TQelInterpreter &root = *FInter;
     const TQelDepthCount runDepth(root.FRunDepth);
     if (root.FRunDepth > TQelInterpreter::MaxRunDepth)
-        root.DoLog(QStringLiteral("E"),
-                    QStringLiteral("commands nested deeper than %1 levels: ")
-                            .arg(TQelInterpreter::MaxRunDepth)
-                        + AText);
+        root.DoLog(QStringLiteral("E"), QStringLiteral("commands nested deeper than %1 levels: ")
+                                                .arg(TQelInterpreter::MaxRunDepth) +
+                                            AText);
     root.DoModuleEvent(ieBeforeExec, AText);
     try {
         interpret();
@@ -231,9 +233,15 @@ void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
         root.DoLog(QStringLiteral("W"), QStringLiteral("unknown procedure: ") + FLineF);
 }
 
-void TQelCustomInterpreter::ExecutionBreak() { CurrentRun().Break = true; }
+void TQelCustomInterpreter::ExecutionBreak()
+{
+    CurrentRun().Break = true;
+}
 
-void TQelCustomInterpreter::AfterShow() { FInter->DoModuleEvent(ieAfterShow, QString()); }
+void TQelCustomInterpreter::AfterShow()
+{
+    FInter->DoModuleEvent(ieAfterShow, QString());
+}
 
 QString TQelCustomInterpreter::SplitCommand(const QString &ACommand, QStringList &AParams)
 {
@@ -295,7 +303,10 @@ QStringList TQelCustomInterpreter::Values() const
     return values;
 }
 
-void TQelCustomInterpreter::ClearValues() { FValues.clear(); }
+void TQelCustomInterpreter::ClearValues()
+{
+    FValues.clear();
+}
 
 void TQelCustomInterpreter::SetVarOrValue(const QString &AName, const QString &AValue)
 {
@@ -325,7 +336,10 @@ TQelInterpreterLevel::TQelInterpreterLevel(TQelInterpreter *AInter, TQelCustomIn
     FParentInter = AParent;
 }
 
-TQelInterpreterModuleType TQelInterpreterLevel::GetModulType() { return mtLevel; }
+TQelInterpreterModuleType TQelInterpreterLevel::GetModulType()
+{
+    return mtLevel;
+}
 
 void TQelInterpreterLevel::ExecInNewLevel(
     const QString &ACommand, TQelCustomInterpreter *AParent, TQelInterpreter *ARoot,

@@ -169,8 +169,7 @@ public:
     // sections "Data" and "DB"; AAutoKey adds the key and the columns "c1"
     // and "c2" named in section "Additional".
     void Fields2IniData(const QString &AZeile, const QString &ASep, TStringIniFile &AIni,
-                        const IQelFieldSource *ADataObject, bool AAutoKey,
-                        TQelDataQuelle AQuelle);
+                        const IQelFieldSource *ADataObject, bool AAutoKey, TQelDataQuelle AQuelle);
     // "v_" parameters as name=replaced value lines.
     void Vars2Strings(const QString &ALine, QStringList &AVars);
 
@@ -180,12 +179,12 @@ protected:
     // Runs Code with the module events around it.
     void RunWithEvents(const QString &AText);
 
-    QString FLineF;                    // command word of the current line
-    QString FLineP;                    // parameter text of the current line
-    QStringList FCode;                 // code lines of the current run
-    TQelInterpreter *FInter = nullptr; // not owned: the root
+    QString FLineF;                                // command word of the current line
+    QString FLineP;                                // parameter text of the current line
+    QStringList FCode;                             // code lines of the current run
+    TQelInterpreter *FInter = nullptr;             // not owned: the root
     TQelCustomInterpreter *FParentInter = nullptr; // not owned: the creator of a level
-    QStringList FCommandParameters;    // parameters of "name(p1, p2)"
+    QStringList FCommandParameters;                // parameters of "name(p1, p2)"
     // Positional values by number: only the numbers set take room, so a
     // script may use any number of the integer range.
     std::map<int, QString> FValues;
@@ -218,7 +217,7 @@ public:
     // Runs ACommand without clearing in a new level of ARoot whose parent is
     // AParent (ARoot when nullptr); the level goes on every way out.
     // ASetUp, when given, prepares the level before ACommand runs.
-    static void ExecInNewLevel(const QString &ACommand, TQelCustomInterpreter *AParent,
-                               TQelInterpreter *ARoot,
-                               const std::function<void(TQelCustomInterpreter &ALevel)> &ASetUp = {});
+    static void
+    ExecInNewLevel(const QString &ACommand, TQelCustomInterpreter *AParent, TQelInterpreter *ARoot,
+                   const std::function<void(TQelCustomInterpreter &ALevel)> &ASetUp = {});
 };

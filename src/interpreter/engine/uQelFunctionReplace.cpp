@@ -54,16 +54,14 @@ QString FuncEmptyVal(TQelCustomInterpreter &AInter, const QString &AName,
                      const QStringList &AParams)
 {
     if (AParams.isEmpty())
-        LogError(AInter,
-                 QStringLiteral("$EMPTYVAL(n) / $NEMPTYVAL(n) - number of params low"));
+        LogError(AInter, QStringLiteral("$EMPTYVAL(n) / $NEMPTYVAL(n) - number of params low"));
     const bool LEmpty = QelTrim(AInter.GetValues(StrToIntDef(AParams.at(0), 0))).isEmpty();
     const bool LYes = AName == u"$EMPTYVAL" ? LEmpty : !LEmpty;
     return LYes ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
 // $PP(i) / $CP(i): command parameter i ("" beyond the last).
-QString FuncParamValue(TQelCustomInterpreter &AInter, const QString &,
-                       const QStringList &AParams)
+QString FuncParamValue(TQelCustomInterpreter &AInter, const QString &, const QStringList &AParams)
 {
     const std::optional<qint32> LIndex = TryStrToInt(QelTrim(Param(AParams, 0)));
     if (!LIndex || *LIndex < 0)
@@ -229,9 +227,9 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(QStringView AText, int ADepth)
     if (!AText.contains(u'$'))
         return AText.toString();
     if (ADepth > KMaxFunctionDepth || (ADepth == 0 && NestsTooDeep(AText)))
-        FInter->DoLog(QStringLiteral("E"),
-                      QStringLiteral("$-functions nested deeper than %1 levels")
-                          .arg(KMaxFunctionDepth));
+        FInter->DoLog(
+            QStringLiteral("E"),
+            QStringLiteral("$-functions nested deeper than %1 levels").arg(KMaxFunctionDepth));
 
     enum { sText, sName, sParams } LState = sText;
     int LDepth = 0;

@@ -150,9 +150,8 @@ void TQelInterpreter::DoLog(const QString &ALogType, const QString &ALogText)
 
 void TQelInterpreter::LogError(const QString &ALogText)
 {
-    const QString text = FExceptionInfo.isEmpty()
-                             ? ALogText
-                             : FExceptionInfo + QStringLiteral(" - ") + ALogText;
+    const QString text =
+        FExceptionInfo.isEmpty() ? ALogText : FExceptionInfo + QStringLiteral(" - ") + ALogText;
     ReportLog(QStringLiteral("E"), text);
     FLastLoggedError = QStringLiteral("Error: ") + text;
     throw EQelError(FLastLoggedError);
@@ -264,7 +263,10 @@ bool TQelInterpreter::ExecuteFromEvent(const QString &ACommand, bool AClear) noe
     return false;
 }
 
-bool TQelInterpreter::TimerActive() const { return FTimer->isActive(); }
+bool TQelInterpreter::TimerActive() const
+{
+    return FTimer->isActive();
+}
 
 void TQelInterpreter::TimerCommand()
 {

@@ -27,8 +27,8 @@ using TQelInterpreterLog =
 // The handler replaces the contents of ACode with the lines of AName.
 using TQelInterpreterNeedCode =
     std::function<void(TQelInterpreter *AInter, const QString &AName, QStringList &ACode)>;
-using TQelInterpreterNeedInfo = std::function<void(
-    TQelInterpreter *AInter, const QString &AName, const QString &AParam, QString &AInfo)>;
+using TQelInterpreterNeedInfo = std::function<void(TQelInterpreter *AInter, const QString &AName,
+                                                   const QString &AParam, QString &AInfo)>;
 using TQelInterpreterCaption =
     std::function<void(TQelInterpreter *AInter, const QString &ACaption)>;
 using TQelDebugNode = std::function<void(TQelInterpreter *AInter, TStringIniFile *AIni)>;
@@ -98,7 +98,10 @@ public:
     [[noreturn]] void LogError(const QString &ALogText);
     void DebugLog(const QString &AText);
     // True when a debug log text would reach anyone (saves building it).
-    bool DebugLogWanted() const { return (FDebugLogActive && OnDebugLog) || (FSrvDebgLog && OnLog); }
+    bool DebugLogWanted() const
+    {
+        return (FDebugLogActive && OnDebugLog) || (FSrvDebgLog && OnLog);
+    }
     // Fills ACode with the code of a command name (a numbered command list
     // of "var", else OnNeedCommand; empty when that is not bound).
     void DoNeedCode(const QString &AName, QStringList &ACode);
@@ -133,9 +136,9 @@ public:
     TQelRight GetRightOfDef(const QString &AName);
     QString GetCode(bool AClear);
     QString GetSqlAndClear(int AIndex);
-    TQelStringList *GetTextStringList(int AIndex); // not owned
-    TQelKatList *GetKatStringList(int AIndex);     // not owned
-    TStringIniFile *GetIni(int AIndex);            // not owned
+    TQelStringList *GetTextStringList(int AIndex);  // not owned
+    TQelKatList *GetKatStringList(int AIndex);      // not owned
+    TStringIniFile *GetIni(int AIndex);             // not owned
     QObject *GetFrmComponent(const QString &AType); // not owned; nullptr without "frm"
     void ExportPagePdf(QObject *APage);
     void ExportSegmentPdf(QObject *ASegment);
@@ -162,7 +165,7 @@ private:
     struct TWordTarget {
         TQelCoreWordHandler Core = nullptr;
         TQelInterpreterCustomModule *Module = nullptr; // not owned
-        const TWordEntry *Entry = nullptr;              // not owned
+        const TWordEntry *Entry = nullptr;             // not owned
         int Index = 0;
     };
     // Who replaces a function name: a core function, a module's row, or nobody.
@@ -172,7 +175,8 @@ private:
         const TFunctionEntry *Entry = nullptr; // not owned
     };
     TWordTarget WordTarget(const QString &AWord);
-    TFunctionTarget FunctionTarget(const QString &AName, TCoreFunction (*ACoreLookup)(const QString &));
+    TFunctionTarget FunctionTarget(const QString &AName,
+                                   TCoreFunction (*ACoreLookup)(const QString &));
     QHash<QString, TWordTarget> FWordTargets;
     QHash<QString, TFunctionTarget> FFunctionTargets;
 

@@ -17,23 +17,50 @@ TQelInterpreterCustomModule::~TQelInterpreterCustomModule() = default;
 
 // --- The contract's defaults ----------------------------------------------------------
 
-void TQelInterpreterCustomModule::SetScale(int Value) { FScale = Value; }
-QString TQelInterpreterCustomModule::GetVariable(const QString &) { return QString(); }
+void TQelInterpreterCustomModule::SetScale(int Value)
+{
+    FScale = Value;
+}
+QString TQelInterpreterCustomModule::GetVariable(const QString &)
+{
+    return QString();
+}
 void TQelInterpreterCustomModule::SetVariable(const QString &, const QString &) {}
-TQelRight TQelInterpreterCustomModule::GetRightOfDef(const QString &) { return qrNone; }
-QString TQelInterpreterCustomModule::GetCode(bool) { return QString(); }
-QString TQelInterpreterCustomModule::GetCmdText(int) { return QString(); }
+TQelRight TQelInterpreterCustomModule::GetRightOfDef(const QString &)
+{
+    return qrNone;
+}
+QString TQelInterpreterCustomModule::GetCode(bool)
+{
+    return QString();
+}
+QString TQelInterpreterCustomModule::GetCmdText(int)
+{
+    return QString();
+}
 void TQelInterpreterCustomModule::ExportSegmentPdf(QObject *) {}
 void TQelInterpreterCustomModule::ExportSegmentXls(QObject *) {}
 void TQelInterpreterCustomModule::ExportPageXls(QObject *) {}
 void TQelInterpreterCustomModule::ExportPagePdf(QObject *) {}
-QObject *TQelInterpreterCustomModule::GetFormObject(TQelFrmObject) { return nullptr; }
+QObject *TQelInterpreterCustomModule::GetFormObject(TQelFrmObject)
+{
+    return nullptr;
+}
 
 void TQelInterpreterCustomModule::AddGridObjectList(QObject *) {}
 
-TStringIniFile *TQelInterpreterCustomModule::GetIni(int) { return nullptr; }
-TQelInterpreterModuleType TQelInterpreterCustomModule::GetModulType() { return mtGlobal; }
-void TQelInterpreterCustomModule::RegisterModule(TQelInterpreter *AInter) { FInter = AInter; }
+TStringIniFile *TQelInterpreterCustomModule::GetIni(int)
+{
+    return nullptr;
+}
+TQelInterpreterModuleType TQelInterpreterCustomModule::GetModulType()
+{
+    return mtGlobal;
+}
+void TQelInterpreterCustomModule::RegisterModule(TQelInterpreter *AInter)
+{
+    FInter = AInter;
+}
 void TQelInterpreterCustomModule::DoModuleEvent(TQelCustomInterpreter *, TQelInterpreterEvent,
                                                 const QString &)
 {
@@ -69,10 +96,22 @@ bool TQelInterpreterCustomModule::ReplaceFunction(const QString &ACommand,
     return true;
 }
 
-bool TQelInterpreterCustomModule::GetSqlAndClear(int, QString &) { return false; }
-TQelStringList *TQelInterpreterCustomModule::GetTextStringList(int) { return nullptr; }
-TQelKatList *TQelInterpreterCustomModule::GetKatStringList(int) { return nullptr; }
-QObject *TQelInterpreterCustomModule::GetFrmComponent(const QString &) { return nullptr; }
+bool TQelInterpreterCustomModule::GetSqlAndClear(int, QString &)
+{
+    return false;
+}
+TQelStringList *TQelInterpreterCustomModule::GetTextStringList(int)
+{
+    return nullptr;
+}
+TQelKatList *TQelInterpreterCustomModule::GetKatStringList(int)
+{
+    return nullptr;
+}
+QObject *TQelInterpreterCustomModule::GetFrmComponent(const QString &)
+{
+    return nullptr;
+}
 
 // --- Word and function tables ------------------------------------------------------------
 
@@ -90,7 +129,8 @@ void TQelInterpreterCustomModule::AddWord(const QString &AWord, TQelWordKind AKi
     if (AKind == wkNumbered) {
         entry.Prefix = AWord;
         const int length = int(key.size());
-        if (std::find(FPrefixLengths.begin(), FPrefixLengths.end(), length) == FPrefixLengths.end()) {
+        if (std::find(FPrefixLengths.begin(), FPrefixLengths.end(), length) ==
+            FPrefixLengths.end()) {
             FPrefixLengths.push_back(length);
             std::sort(FPrefixLengths.begin(), FPrefixLengths.end());
         }
@@ -107,7 +147,8 @@ void TQelInterpreterCustomModule::AddFunction(
     const QString name = QelUpper(AName);
     if (FFunctions.contains(name))
         return;
-    FFunctions.insert(name, &FFunctionStore.emplace_back(TQelFunctionEntry{std::move(AHandler), AFlags}));
+    FFunctions.insert(name,
+                      &FFunctionStore.emplace_back(TQelFunctionEntry{std::move(AHandler), AFlags}));
     FFunctionEntries.append(TQelTableEntry{name, ASynopsis, false, AFlags});
     TablesChanged();
 }
@@ -180,7 +221,8 @@ bool TQelInterpreterCustomModule::FindParam(const QString &AName, QString &APara
     return ExecReader().FindParam(AName, AParam);
 }
 
-bool TQelInterpreterCustomModule::FindParam(const QString &ALine, const QString &AName, QString &AParam)
+bool TQelInterpreterCustomModule::FindParam(const QString &ALine, const QString &AName,
+                                            QString &AParam)
 {
     return ExecReader().FindParam(ALine, AName, AParam);
 }
@@ -190,41 +232,48 @@ QString TQelInterpreterCustomModule::FindParamString(const QString &AName, const
     return ExecReader().FindParamString(AName, ADefault);
 }
 
-QString TQelInterpreterCustomModule::FindParamString(const QString &ALine, const QString &AName, const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamString(const QString &ALine, const QString &AName,
+                                                     const QString &ADefault)
 {
     return ExecReader().FindParamString(ALine, AName, ADefault);
 }
 
-QString TQelInterpreterCustomModule::FindParamStringLower(const QString &AName, const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringLower(const QString &AName,
+                                                          const QString &ADefault)
 {
     return ExecReader().FindParamStringLower(AName, ADefault);
 }
 
-QString TQelInterpreterCustomModule::FindParamStringLower(const QString &ALine, const QString &AName,
-                                const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringLower(const QString &ALine,
+                                                          const QString &AName,
+                                                          const QString &ADefault)
 {
     return ExecReader().FindParamStringLower(ALine, AName, ADefault);
 }
 
-QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &AName, const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &AName,
+                                                             const QString &ADefault)
 {
     return FindParamStringReplaced(ExecReader().LineP(), AName, ADefault);
 }
 
-QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &ALine, const QString &AName,
-                                   const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &ALine,
+                                                             const QString &AName,
+                                                             const QString &ADefault)
 {
     TQelCustomInterpreter &reader = ExecReader();
     return reader.ReplaceFunctions(reader.FindParamString(ALine, AName, ADefault));
 }
 
-QString TQelInterpreterCustomModule::FindParamStringReplacedLower(const QString &AName, const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringReplacedLower(const QString &AName,
+                                                                  const QString &ADefault)
 {
     return QelLower(FindParamStringReplaced(AName, ADefault));
 }
 
-QString TQelInterpreterCustomModule::FindParamStringReplacedLower(const QString &ALine, const QString &AName,
-                                        const QString &ADefault)
+QString TQelInterpreterCustomModule::FindParamStringReplacedLower(const QString &ALine,
+                                                                  const QString &AName,
+                                                                  const QString &ADefault)
 {
     return QelLower(FindParamStringReplaced(ALine, AName, ADefault));
 }
@@ -234,7 +283,8 @@ int TQelInterpreterCustomModule::FindParamInteger(const QString &AName, int ADef
     return ExecReader().FindParamInteger(AName, ADefault);
 }
 
-int TQelInterpreterCustomModule::FindParamInteger(const QString &ALine, const QString &AName, int ADefault)
+int TQelInterpreterCustomModule::FindParamInteger(const QString &ALine, const QString &AName,
+                                                  int ADefault)
 {
     return ExecReader().FindParamInteger(ALine, AName, ADefault);
 }
@@ -244,7 +294,8 @@ int TQelInterpreterCustomModule::FindParamIntegerReplaced(const QString &AName, 
     return FindParamIntegerReplaced(ExecReader().LineP(), AName, ADefault);
 }
 
-int TQelInterpreterCustomModule::FindParamIntegerReplaced(const QString &ALine, const QString &AName, int ADefault)
+int TQelInterpreterCustomModule::FindParamIntegerReplaced(const QString &ALine,
+                                                          const QString &AName, int ADefault)
 {
     return ExecReader().FindParamIntegerReplaced(ALine, AName, ADefault);
 }
@@ -254,7 +305,8 @@ bool TQelInterpreterCustomModule::FindParamBoolean(const QString &AName, bool AD
     return ExecReader().FindParamBoolean(AName, ADefault);
 }
 
-bool TQelInterpreterCustomModule::FindParamBoolean(const QString &ALine, const QString &AName, bool ADefault)
+bool TQelInterpreterCustomModule::FindParamBoolean(const QString &ALine, const QString &AName,
+                                                   bool ADefault)
 {
     return ExecReader().FindParamBoolean(ALine, AName, ADefault);
 }
@@ -264,7 +316,8 @@ bool TQelInterpreterCustomModule::FindParamBooleanReplaced(const QString &AName,
     return FindParamBooleanReplaced(ExecReader().LineP(), AName, ADefault);
 }
 
-bool TQelInterpreterCustomModule::FindParamBooleanReplaced(const QString &ALine, const QString &AName, bool ADefault)
+bool TQelInterpreterCustomModule::FindParamBooleanReplaced(const QString &ALine,
+                                                           const QString &AName, bool ADefault)
 {
     return ExecReader().FindParamBooleanReplaced(ALine, AName, ADefault);
 }
@@ -279,7 +332,8 @@ float TQelInterpreterCustomModule::FindParamSingleReplaced(const QString &AName,
     return FindParamSingleReplaced(ExecReader().LineP(), AName, ADefault);
 }
 
-float TQelInterpreterCustomModule::FindParamSingleReplaced(const QString &ALine, const QString &AName, float ADefault)
+float TQelInterpreterCustomModule::FindParamSingleReplaced(const QString &ALine,
+                                                           const QString &AName, float ADefault)
 {
     return ExecReader().FindParamSingleReplaced(ALine, AName, ADefault);
 }
@@ -294,7 +348,8 @@ TQelPageCellType TQelInterpreterCustomModule::FindParamCelltype(const QString &A
     return ExecReader().FindParamCelltype(AName);
 }
 
-TQelPageCellType TQelInterpreterCustomModule::FindParamCelltype(const QString &ALine, const QString &AName)
+TQelPageCellType TQelInterpreterCustomModule::FindParamCelltype(const QString &ALine,
+                                                                const QString &AName)
 {
     return ExecReader().FindParamCelltype(ALine, AName);
 }
@@ -303,16 +358,19 @@ TQelCharCase TQelInterpreterCustomModule::FindParamCharCase(const QString &ALine
                                                             const QString &AName,
                                                             TQelCharCase ADefault)
 {
-    const QString LValue =
-        ALine.isEmpty() ? FindParamStringLower(AName, QString())
-                        : FindParamStringLower(ALine, AName, QString());
+    const QString LValue = ALine.isEmpty() ? FindParamStringLower(AName, QString())
+                                           : FindParamStringLower(ALine, AName, QString());
     if (LValue.isEmpty())
         return ADefault;
     switch (LValue.at(0).unicode()) {
-    case u'l': return ccLowerCase;
-    case u'n': return ccNormal;
-    case u'u': return ccUpperCase;
-    default: return ADefault;
+    case u'l':
+        return ccLowerCase;
+    case u'n':
+        return ccNormal;
+    case u'u':
+        return ccUpperCase;
+    default:
+        return ADefault;
     }
 }
 

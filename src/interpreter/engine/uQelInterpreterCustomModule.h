@@ -76,8 +76,8 @@ public:
     virtual bool ReplaceFunction(const QString &ACommand, const QStringList &AParams,
                                  QString &AResult) final;
     virtual bool GetSqlAndClear(int AIndex, QString &ASql);
-    virtual TQelStringList *GetTextStringList(int AIndex); // not owned
-    virtual TQelKatList *GetKatStringList(int AIndex);     // not owned
+    virtual TQelStringList *GetTextStringList(int AIndex);  // not owned
+    virtual TQelKatList *GetKatStringList(int AIndex);      // not owned
     virtual QObject *GetFrmComponent(const QString &AType); // not owned
 
     // --- Beyond the contract. ----------------------------------------------
@@ -115,12 +115,14 @@ public:
 protected:
     // The module's tables (see the file comment); TModule is the module's
     // own class, which every handler receives.
-    template <class TModule, std::size_t N> void RegisterWords(const TQelWordRow<TModule> (&ARows)[N])
+    template <class TModule, std::size_t N>
+    void RegisterWords(const TQelWordRow<TModule> (&ARows)[N])
     {
         for (const TQelWordRow<TModule> &row : ARows) {
             auto *handler = row.Handler;
-            AddWord(QLatin1String(row.Word), row.Kind, QLatin1String(row.Synopsis),
-                    [this, handler](int AIndex) { handler(static_cast<TModule &>(*this), AIndex); });
+            AddWord(
+                QLatin1String(row.Word), row.Kind, QLatin1String(row.Synopsis),
+                [this, handler](int AIndex) { handler(static_cast<TModule &>(*this), AIndex); });
         }
     }
     template <class TModule, std::size_t N>
@@ -199,9 +201,9 @@ private:
     // point into them.
     std::deque<TQelWordEntry> FWordStore;
     std::deque<TQelFunctionEntry> FFunctionStore;
-    QHash<QString, const TQelWordEntry *> FWords;        // exact words
-    QHash<QString, const TQelWordEntry *> FIndexedWords; // lower-cased prefixes
-    std::vector<int> FPrefixLengths;                     // distinct prefix lengths, ascending
+    QHash<QString, const TQelWordEntry *> FWords;         // exact words
+    QHash<QString, const TQelWordEntry *> FIndexedWords;  // lower-cased prefixes
+    std::vector<int> FPrefixLengths;                      // distinct prefix lengths, ascending
     QHash<QString, const TQelFunctionEntry *> FFunctions; // upper-cased names with "$"
     int FNextOrder = 0;
     QList<TQelTableEntry> FWordEntries;

@@ -63,8 +63,9 @@ void QelSetModuleFactory(const QString &AName, TQelModuleFactory AFactory)
     throw EQelError(QStringLiteral("Unknown interpreter module: ") + AName);
 }
 
-std::unique_ptr<TQelInterpreter> QelNewRootInterpreter(
-    TQelInterType AKind, const QString &AName, const std::function<void(TQelInterpreter &)> &ASetup)
+std::unique_ptr<TQelInterpreter>
+QelNewRootInterpreter(TQelInterType AKind, const QString &AName,
+                      const std::function<void(TQelInterpreter &)> &ASetup)
 {
     auto root = std::make_unique<TQelInterpreter>(AKind);
     root->SetInter(root.get());

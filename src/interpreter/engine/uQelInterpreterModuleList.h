@@ -41,6 +41,6 @@ void QelSetModuleFactory(const QString &AName, TQelModuleFactory AFactory);
 // Makes a root interpreter of the kind with its name: the root is its own
 // Inter, ASetup (when given) binds its events and parent panel, and then the
 // ten modules are created and registered.
-std::unique_ptr<TQelInterpreter> QelNewRootInterpreter(
-    TQelInterType AKind, const QString &AName,
-    const std::function<void(TQelInterpreter &)> &ASetup = {});
+std::unique_ptr<TQelInterpreter>
+QelNewRootInterpreter(TQelInterType AKind, const QString &AName,
+                      const std::function<void(TQelInterpreter &)> &ASetup = {});

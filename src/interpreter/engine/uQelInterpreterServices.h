@@ -102,8 +102,8 @@ public:
     virtual bool FindLanguage(const QString &AName, QString &AStoredName, QString &AId) = 0;
     // Every word with its translation into AK1 and AK2 (NULL gives the empty
     // text), in the database's order.
-    using TAddWord = std::function<void(const QString &AWord, const QString &ATrans,
-                                        const QString &ATrans2)>;
+    using TAddWord =
+        std::function<void(const QString &AWord, const QString &ATrans, const QString &ATrans2)>;
     virtual void LoadWords(const QString &AK1, const QString &AK2, const TAddWord &AAdd) = 0;
     // Inserts a new word with a new GUID and the current date-time.
     // AFromQelTranslate selects the parameter name of the date ("kdatechg"

@@ -39,8 +39,9 @@ enum TQelFunctionFlag {
     qffUnsafe = 1,
 };
 
-template <class TModule> struct TQelWordRow {
-    const char *Word;     // lower case
+template <class TModule>
+struct TQelWordRow {
+    const char *Word; // lower case
     TQelWordKind Kind;
     const char *Synopsis; // one line
     // Runs the line of the module's executing interpreter; AIndex is the
@@ -48,7 +49,8 @@ template <class TModule> struct TQelWordRow {
     void (*Handler)(TModule &AModule, int AIndex);
 };
 
-template <class TModule> struct TQelFunctionRow {
+template <class TModule>
+struct TQelFunctionRow {
     const char *Name;     // upper case, with the leading "$"
     int Flags;            // TQelFunctionFlag values
     const char *Synopsis; // one line

@@ -28,7 +28,10 @@ bool IsAscii(const QString &AText)
     return true;
 }
 
-int ToInteger(const QString &AText, int ADefault) { return StrToIntDef(AText, ADefault); }
+int ToInteger(const QString &AText, int ADefault)
+{
+    return StrToIntDef(AText, ADefault);
+}
 
 float ToSingle(const QString &AText, float ADefault)
 {
@@ -66,8 +69,8 @@ bool TQelCustomInterpreter::FindParamIn(const QString &AZeile, const QString &AN
     bool LQuote = false;
     for (qsizetype I = 0; I + LKeyLength <= LCount; ++I) {
         const QChar LChar = AZeile.at(I);
-        if (!LQuote && (I == 0 || AZeile.at(I - 1) == u' ') && AZeile.at(I + LKeyLength - 1) == u'='
-            && KeyAt(AZeile, I, LKey)) {
+        if (!LQuote && (I == 0 || AZeile.at(I - 1) == u' ') &&
+            AZeile.at(I + LKeyLength - 1) == u'=' && KeyAt(AZeile, I, LKey)) {
             const qsizetype LValue = I + LKeyLength;
             if (LValue >= LCount)
                 return false; // the key at the very end of the line
@@ -219,8 +222,7 @@ TQelAlignment TQelCustomInterpreter::FindParamAlignment(const QString &AZeileP,
 TQelRight TQelCustomInterpreter::GetRight(const QString &AZeile, const QString &APostfix)
 {
     const QString LLine = QelLower(AZeile);
-    const bool LReadOnly =
-        FindParamBooleanReplaced(LLine, QStringLiteral("ro") + APostfix, false);
+    const bool LReadOnly = FindParamBooleanReplaced(LLine, QStringLiteral("ro") + APostfix, false);
     const QString LDef =
         FindParamStringLower(LLine, QStringLiteral("r") + APostfix, QStringLiteral("frm"));
     const TQelRight LRight = FInter->GetRightOfDef(LDef);
@@ -258,10 +260,12 @@ TQelDataQuelle TQelCustomInterpreter::FindParamQuelle(const QString &ALineP,
         TQelDataQuelle Quelle;
     };
     static const TRow KFirst[] = {
-        {"t", dqTable}, {"tbl", dqTable},     {"tab", dqTable},        {"table", dqTable},
-        {"s", dqSQL},   {"sql", dqSQL},       {"add", dqSqlAdd},       {"sqladd", dqSqlAdd},
-        {"merge", dqSqlMerge}, {"sqlmerge", dqSqlMerge}, {"d", dqData}, {"data", dqData},
-        {"dat", dqData}, {"l", dqLink},       {"link", dqLink},        {"linked", dqLink},
+        {"t", dqTable},           {"tbl", dqTable},     {"tab", dqTable},
+        {"table", dqTable},       {"s", dqSQL},         {"sql", dqSQL},
+        {"add", dqSqlAdd},        {"sqladd", dqSqlAdd}, {"merge", dqSqlMerge},
+        {"sqlmerge", dqSqlMerge}, {"d", dqData},        {"data", dqData},
+        {"dat", dqData},          {"l", dqLink},        {"link", dqLink},
+        {"linked", dqLink},
     };
     for (const TRow &LRow : KFirst)
         if (LValue == QLatin1String(LRow.Word))
@@ -271,7 +275,7 @@ TQelDataQuelle TQelCustomInterpreter::FindParamQuelle(const QString &ALineP,
         return dqY;
     }
     static const TRow KSecond[] = {
-        {"j", dqJoin}, {"join", dqJoin}, {"f", dqFile}, {"file", dqFile},
+        {"j", dqJoin},    {"join", dqJoin},  {"f", dqFile},  {"file", dqFile},
         {"http", dqHttp}, {"https", dqHttp}, {"xml", dqXML},
     };
     for (const TRow &LRow : KSecond)
@@ -282,8 +286,8 @@ TQelDataQuelle TQelCustomInterpreter::FindParamQuelle(const QString &ALineP,
         return dqThread;
     }
     static const TRow KThird[] = {
-        {"thread", dqThread}, {"xmlthread", dqXMLThread}, {"json", dqJSON},
-        {"jsonthread", dqJSONThread}, {"text", dqText}, {"none", dqNone},
+        {"thread", dqThread},         {"xmlthread", dqXMLThread}, {"json", dqJSON},
+        {"jsonthread", dqJSONThread}, {"text", dqText},           {"none", dqNone},
     };
     for (const TRow &LRow : KThird)
         if (LValue == QLatin1String(LRow.Word))
@@ -334,7 +338,10 @@ void TQelCustomInterpreter::Vars2Strings(const QString &ALine, QStringList &AVar
 
 // --- Field collectors ---------------------------------------------------------------------
 
-void TQelCustomInterpreter::Fields2Ini(TStringIniFile &AIni) { Fields2Ini(FLineP, AIni); }
+void TQelCustomInterpreter::Fields2Ini(TStringIniFile &AIni)
+{
+    Fields2Ini(FLineP, AIni);
+}
 
 void TQelCustomInterpreter::Fields2Ini(const QString &ALine, TStringIniFile &AIni)
 {
@@ -352,8 +359,8 @@ void TQelCustomInterpreter::Fields2Ini(const QString &ALine, TStringIniFile &AIn
         case sLook:
             if (LChar == u'"')
                 LQuote = !LQuote;
-            else if (!LQuote && LChar == u'f' && I + 1 < LCount && LLine.at(I + 1) == u'_'
-                     && (I == 0 || LLine.at(I - 1) == u' ')) {
+            else if (!LQuote && LChar == u'f' && I + 1 < LCount && LLine.at(I + 1) == u'_' &&
+                     (I == 0 || LLine.at(I - 1) == u' ')) {
                 LNameStart = I + 2;
                 LState = sName;
                 ++I;
@@ -402,9 +409,8 @@ QString TQelCustomInterpreter::FieldLookup(const IQelFieldSource *ADataObject,
 }
 
 void TQelCustomInterpreter::Fields2IniData(const QString &AZeile, const QString &ASep,
-                                           TStringIniFile &AIni,
-                                           const IQelFieldSource *ADataObject, bool AAutoKey,
-                                           TQelDataQuelle AQuelle)
+                                           TStringIniFile &AIni, const IQelFieldSource *ADataObject,
+                                           bool AAutoKey, TQelDataQuelle AQuelle)
 {
     const QString KData = QStringLiteral("Data");
     const QString KDb = QStringLiteral("DB");

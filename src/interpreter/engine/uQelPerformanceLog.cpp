@@ -15,6 +15,6 @@ void PerformanceLog(const QString &AText)
 {
     if (!PerformanceLogActive)
         return;
-    PerformanceLogList().append(QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz"))
-                                + QStringLiteral(" - ") + AText);
+    PerformanceLogList().append(QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) +
+                                QStringLiteral(" - ") + AText);
 }

@@ -3,9 +3,7 @@
 
 #include "uQelValues.h"
 
-TCustomIniFile::TCustomIniFile(QString AFileName) : FFileName(std::move(AFileName))
-{
-}
+TCustomIniFile::TCustomIniFile(QString AFileName) : FFileName(std::move(AFileName)) {}
 
 TCustomIniFile::~TCustomIniFile() = default;
 
@@ -69,7 +67,8 @@ void TCustomIniFile::WriteDateTime(const QString &Section, const QString &Ident,
     WriteString(Section, Ident, DateTimeToStr(Value));
 }
 
-TDateTime TCustomIniFile::ReadDate(const QString &Section, const QString &Ident, TDateTime Default) const
+TDateTime TCustomIniFile::ReadDate(const QString &Section, const QString &Ident,
+                                   TDateTime Default) const
 {
     return TryStrToDate(ReadString(Section, Ident, QString())).value_or(Default);
 }
@@ -79,7 +78,8 @@ void TCustomIniFile::WriteDate(const QString &Section, const QString &Ident, TDa
     WriteString(Section, Ident, DateToStr(Value));
 }
 
-TDateTime TCustomIniFile::ReadTime(const QString &Section, const QString &Ident, TDateTime Default) const
+TDateTime TCustomIniFile::ReadTime(const QString &Section, const QString &Ident,
+                                   TDateTime Default) const
 {
     return TryStrToTime(ReadString(Section, Ident, QString())).value_or(Default);
 }

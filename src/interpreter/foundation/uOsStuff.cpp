@@ -197,7 +197,6 @@ public:
     }
 };
 
-
 IQelDesktopService &desktop()
 {
     static TPlatformDesktop platform;
@@ -206,7 +205,6 @@ IQelDesktopService &desktop()
 }
 
 } // namespace
-
 
 void ShellOpen(const QString &APath)
 {

@@ -26,7 +26,8 @@ QString osError(int AErrno)
 
 [[noreturn]] void fail(const QString &AFileName, int AErrno)
 {
-    throw EQelError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, osError(AErrno)));
+    throw EQelError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, osError(AErrno)));
 }
 
 // Writes all bytes or returns the errno of the failure (0 on success).

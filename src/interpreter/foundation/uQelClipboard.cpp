@@ -29,8 +29,9 @@ public:
 private:
     static QClipboard *clipboard()
     {
-        return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                             : nullptr;
+        return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                   ? QGuiApplication::clipboard()
+                   : nullptr;
     }
 };
 
@@ -43,9 +44,7 @@ std::unique_ptr<TQelClipboardService> TQelClipboard::PlatformService()
     return std::make_unique<TQtClipboardService>();
 }
 
-TQelClipboard::TQelClipboard() : FClip(PlatformService()), FHasClip(FClip != nullptr)
-{
-}
+TQelClipboard::TQelClipboard() : FClip(PlatformService()), FHasClip(FClip != nullptr) {}
 
 TQelClipboard::~TQelClipboard() = default;
 

@@ -52,13 +52,15 @@ TKeyTable parseKeyTable(const QString &AText, const QString &ASource)
         const QRegularExpressionMatch m = lineForm.match(line);
         const int number = m.hasMatch() ? m.captured(1).toInt() : 0;
         const QString key =
-            m.hasMatch() ? QString::fromUtf8(QByteArray::fromBase64(m.captured(2).toLatin1())) : QString();
+            m.hasMatch() ? QString::fromUtf8(QByteArray::fromBase64(m.captured(2).toLatin1()))
+                         : QString();
         bool valid = number >= KeyFirst && number <= KeyLast && key.size() == KeyLength;
         for (QChar c : key)
             valid = valid && c.unicode() <= 255;
         if (!valid) {
-            throw EQelError(
-                QStringLiteral("Key file \"%1\", line %2: no valid key line").arg(ASource).arg(i + 1));
+            throw EQelError(QStringLiteral("Key file \"%1\", line %2: no valid key line")
+                                .arg(ASource)
+                                .arg(i + 1));
         }
         table[number - KeyFirst] = key;
     }
@@ -86,15 +88,16 @@ QString keyOf(int AKeyIndex)
     if (!state.Table) {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly)) {
-            throw EQelError(
-                QStringLiteral("Key file \"%1\" cannot be read: %2").arg(fileName, file.errorString()));
+            throw EQelError(QStringLiteral("Key file \"%1\" cannot be read: %2")
+                                .arg(fileName, file.errorString()));
         }
         state.Table = parseKeyTable(QString::fromUtf8(file.readAll()), fileName);
         state.LoadedFrom = fileName;
     }
     const QString &key = (*state.Table)[AKeyIndex - KeyFirst];
     if (key.isEmpty())
-        throw EQelError(QStringLiteral("Key file \"%1\" has no key %2").arg(fileName).arg(AKeyIndex));
+        throw EQelError(
+            QStringLiteral("Key file \"%1\" has no key %2").arg(fileName).arg(AKeyIndex));
     return key;
 }
 

@@ -75,8 +75,8 @@ std::optional<TDateTime> scanDate(const QString &AText, qsizetype &APos)
 {
     skipBlanks(AText, APos);
     int day = 0, month = 0, year = 0, digits = 0;
-    if (!scanDatePart(AText, APos, day, digits) || !scanChar(AText, APos, u'.')
-        || !scanDatePart(AText, APos, month, digits))
+    if (!scanDatePart(AText, APos, day, digits) || !scanChar(AText, APos, u'.') ||
+        !scanDatePart(AText, APos, month, digits))
         return std::nullopt;
     if (scanChar(AText, APos, u'.')) {
         if (!scanDatePart(AText, APos, year, digits))
@@ -99,8 +99,8 @@ std::optional<TDateTime> scanTime(const QString &AText, qsizetype &APos)
 {
     skipBlanks(AText, APos);
     int hour = 0, minute = 0, second = 0, msec = 0, digits = 0;
-    if (!scanDatePart(AText, APos, hour, digits) || !scanChar(AText, APos, u':')
-        || !scanDatePart(AText, APos, minute, digits))
+    if (!scanDatePart(AText, APos, hour, digits) || !scanChar(AText, APos, u':') ||
+        !scanDatePart(AText, APos, minute, digits))
         return std::nullopt;
     if (scanChar(AText, APos, u':')) {
         if (!scanDatePart(AText, APos, second, digits))
@@ -136,8 +136,8 @@ int runLength(const QString &APattern, qsizetype APos)
 
 bool startsWithCi(const QString &AText, qsizetype APos, QStringView AWhat)
 {
-    return QStringView(AText).mid(APos, AWhat.size()).compare(AWhat, Qt::CaseInsensitive) == 0
-        && APos + AWhat.size() <= AText.size();
+    return QStringView(AText).mid(APos, AWhat.size()).compare(AWhat, Qt::CaseInsensitive) == 0 &&
+           APos + AWhat.size() <= AText.size();
 }
 
 // True when an "h" at APos - 1 shows the 12-hour clock: the next "a" after it
@@ -174,7 +174,8 @@ void formatInto(QString &AOut, const QString &APattern, const TQelDateParts &AP,
         const int run = runLength(APattern, i);
         switch (token.unicode()) {
         case u'Y':
-            AOut += run <= 2 ? twoDigits(AP.Year % 100) : QString::number(AP.Year).rightJustified(4, u'0');
+            AOut += run <= 2 ? twoDigits(AP.Year % 100)
+                             : QString::number(AP.Year).rightJustified(4, u'0');
             i += run;
             break;
         case u'M': {
@@ -201,7 +202,9 @@ void formatInto(QString &AOut, const QString &APattern, const TQelDateParts &AP,
             else if (k == 4)
                 AOut += QStringView(cLongDayNames[AP.DayOfWeek]).toString();
             else if (ADepth < 2)
-                formatInto(AOut, k == 5 ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dddd, d. mmmm yyyy"),
+                formatInto(AOut,
+                           k == 5 ? QStringLiteral("dd/mm/yyyy")
+                                  : QStringLiteral("dddd, d. mmmm yyyy"),
                            AP, ATimeIsZero, ADepth + 1);
             i += run;
             break;
@@ -231,8 +234,8 @@ void formatInto(QString &AOut, const QString &APattern, const TQelDateParts &AP,
             break;
         case u'T':
             if (ADepth < 2)
-                formatInto(AOut, run >= 2 ? QStringLiteral("hh:nn:ss") : QStringLiteral("hh:nn"), AP,
-                           ATimeIsZero, ADepth + 1);
+                formatInto(AOut, run >= 2 ? QStringLiteral("hh:nn:ss") : QStringLiteral("hh:nn"),
+                           AP, ATimeIsZero, ADepth + 1);
             i += run;
             break;
         case u'C':
@@ -284,8 +287,8 @@ std::optional<TDateTime> TryEncodeDateTime(int AYear, int AMonth, int ADay, int 
 {
     if (AYear < 1 || AYear > 9999 || !QDate::isValid(AYear, AMonth, ADay))
         return std::nullopt;
-    if (AHour < 0 || AHour > 23 || AMinute < 0 || AMinute > 59 || ASecond < 0 || ASecond > 59
-        || AMsec < 0 || AMsec > 999)
+    if (AHour < 0 || AHour > 23 || AMinute < 0 || AMinute > 59 || ASecond < 0 || ASecond > 59 ||
+        AMsec < 0 || AMsec > 999)
         return std::nullopt;
     const double days = double(QDate(AYear, AMonth, ADay).toJulianDay() - julianOfDayZero());
     const double time =
@@ -323,7 +326,8 @@ TDateTime Now()
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
-    return TryEncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec())
+    return TryEncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
+                             t.msec())
         .value_or(0);
 }
 

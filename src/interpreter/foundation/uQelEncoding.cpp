@@ -21,7 +21,9 @@ QByteArray encodeAnsi(const QString &AText)
     bytes.clear();
     for (qsizetype i = 0; i < AText.size();) {
         const qsizetype len =
-            (AText[i].isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate()) ? 2 : 1;
+            (AText[i].isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate())
+                ? 2
+                : 1;
         QStringEncoder one("windows-1252", QStringConverter::Flag::Stateless);
         const QByteArray b = one.encode(QStringView(AText).mid(i, len));
         bytes += one.hasError() ? QByteArray("?") : b;
@@ -107,9 +109,11 @@ QByteArray TQelEncoding::Encode(const QString &AText) const
     case ekUtf7:
         return encodeUtf7(AText);
     case ekUtf16LE:
-        return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless).encode(AText);
+        return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless)
+            .encode(AText);
     case ekUtf16BE:
-        return QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless).encode(AText);
+        return QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless)
+            .encode(AText);
     }
     return encodeAnsi(AText);
 }
@@ -161,7 +165,8 @@ std::optional<TQelEncoding> DetectBomEncoding(const QByteArray &ABytes, int *ABo
     return found;
 }
 
-QString DecodeText(const QByteArray &ABytes, std::optional<TQelEncoding> AEncoding, TQelEncoding *AUsed)
+QString DecodeText(const QByteArray &ABytes, std::optional<TQelEncoding> AEncoding,
+                   TQelEncoding *AUsed)
 {
     TQelEncoding used = AEncoding.value_or(TQelEncoding(ekAnsi));
     qsizetype skip = 0;

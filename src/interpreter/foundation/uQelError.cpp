@@ -1,9 +1,7 @@
 // This file contains EQelError (see uQelError.h).
 #include "uQelError.h"
 
-EQelError::EQelError(QString AMessage) : FMessage(std::move(AMessage)), FUtf8(FMessage.toUtf8())
-{
-}
+EQelError::EQelError(QString AMessage) : FMessage(std::move(AMessage)), FUtf8(FMessage.toUtf8()) {}
 
 QString QelCurrentErrorMessage(const QString &AUnknownText)
 {

@@ -258,8 +258,8 @@ TDecimal decimalOfDouble(double AValue)
         return d;
     char text[40];
     const double magnitude = std::fabs(AValue);
-    const auto sixteen = std::to_chars(text, text + sizeof text, magnitude,
-                                       std::chars_format::scientific, 15);
+    const auto sixteen =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 15);
     if (text[16] != '5') {
         d.Exp = scientificDigits(text, sixteen.ptr, d, 16) + 1;
         d.roundToDigits(15);
@@ -379,8 +379,8 @@ QList<TFmtToken> tokenizeSection(const QString &ASection)
             pointSeen = true;
         } else if (c == u',') {
             toks.append(TFmtToken{TFmtToken::Group, {}});
-        } else if ((c == u'E' || c == u'e') && i + 1 < n
-                   && (ASection[i + 1] == u'+' || ASection[i + 1] == u'-')) {
+        } else if ((c == u'E' || c == u'e') && i + 1 < n &&
+                   (ASection[i + 1] == u'+' || ASection[i + 1] == u'-')) {
             TFmtToken t{TFmtToken::Exponent, QString(c)};
             t.expPlus = ASection[i + 1] == u'+';
             i += 2;
@@ -559,7 +559,7 @@ QString applySection(const QList<TFmtToken> &AToks, const TFmtShape &AShape, con
 
 // A pattern split into its sections and read once.
 struct TFmtPattern {
-    TFmtSection Sections[3];   // positive, negative, zero, each with the first for a missing one
+    TFmtSection Sections[3];  // positive, negative, zero, each with the first for a missing one
     bool HasNegative = false; // a negative section of its own
     bool HasZero = false;     // a zero section of its own
 };
@@ -785,8 +785,8 @@ std::optional<double> TryStrToFloat(const QString &AText)
         qint64 m = 0;
         for (char d : num->Digits)
             m = m * 10 + (d - '0');
-        const double v = num->Exp10 >= 0 ? double(m) * cPow10[num->Exp10]
-                                         : double(m) / cPow10[-num->Exp10];
+        const double v =
+            num->Exp10 >= 0 ? double(m) * cPow10[num->Exp10] : double(m) / cPow10[-num->Exp10];
         return num->Negative ? -v : v;
     }
     // Digits and an exponent only, so no decimal point the C locale could
@@ -819,7 +819,6 @@ QString FormatFloat(const QString &APattern, double AValue)
         return FloatToStr(AValue);
     return formatDecimal(APattern, decimalOfDouble(AValue));
 }
-
 
 // ===========================================================================
 // Throwing forms

@@ -20,10 +20,12 @@
 
 #include <type_traits>
 
-template <class TService> class TQelServiceRegistration;
+template <class TService>
+class TQelServiceRegistration;
 
 // The slot of one service; empty until a registration fills it.
-template <class TService> class TQelServiceSlot {
+template <class TService>
+class TQelServiceSlot {
 public:
     constexpr TQelServiceSlot() = default;
     TQelServiceSlot(const TQelServiceSlot &) = delete;
@@ -38,7 +40,8 @@ private:
 };
 
 // Registers AService in ASlot for the registration's lifetime.
-template <class TService> class TQelServiceRegistration {
+template <class TService>
+class TQelServiceRegistration {
 public:
     TQelServiceRegistration(TQelServiceSlot<TService> &ASlot,
                             std::type_identity_t<TService> &AService)
@@ -64,11 +67,12 @@ public:
 private:
     friend class TQelServiceSlot<TService>;
     TQelServiceSlot<TService> &FSlot;
-    TService *FService;                  // not owned
-    TQelServiceRegistration *FPrevious;  // the one it hides; not owned
+    TService *FService;                 // not owned
+    TQelServiceRegistration *FPrevious; // the one it hides; not owned
 };
 
-template <class TService> TService *TQelServiceSlot<TService>::Get() const
+template <class TService>
+TService *TQelServiceSlot<TService>::Get() const
 {
     return FTop ? FTop->FService : nullptr;
 }

@@ -21,8 +21,8 @@ QString QelDecodeText(const QByteArray &ABytes, const QString &AEncoding)
     return DecodeText(ABytes, StrToEncoding(AEncoding));
 }
 
-void QelWriteTextFile(const QString &AFileName, const QStringList &ALines,
-                      const QString &AEncoding, bool ABom)
+void QelWriteTextFile(const QString &AFileName, const QStringList &ALines, const QString &AEncoding,
+                      bool ABom)
 {
     QelWriteFileAtomic(AFileName, QelEncodeTextLines(ALines, AEncoding, ABom));
 }
@@ -31,7 +31,7 @@ QString QelReadTextFile(const QString &AFileName, const QString &AEncoding)
 {
     QFile File(AFileName);
     if (!File.open(QIODevice::ReadOnly))
-        throw EQelError(QStringLiteral("Cannot open file \"%1\". %2")
-                            .arg(AFileName, File.errorString()));
+        throw EQelError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, File.errorString()));
     return QelDecodeText(File.readAll(), AEncoding);
 }

@@ -17,7 +17,7 @@ QString QelDecodeText(const QByteArray &ABytes, const QString &AEncoding);
 
 // Writes the lines as a file, replacing it whole; EQelError with the
 // platform's message when the file cannot be written.
-void QelWriteTextFile(const QString &AFileName, const QStringList &ALines,
-                      const QString &AEncoding, bool ABom);
+void QelWriteTextFile(const QString &AFileName, const QStringList &ALines, const QString &AEncoding,
+                      bool ABom);
 // Reads a whole file; EQelError when it cannot be read.
 QString QelReadTextFile(const QString &AFileName, const QString &AEncoding);

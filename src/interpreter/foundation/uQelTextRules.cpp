@@ -1,9 +1,11 @@
 // This file contains the interpreter's text rules.
 #include "uQelTextRules.h"
 
-
 namespace {
-bool IsTrimmed(QChar AChar) { return AChar.unicode() <= u' '; }
+bool IsTrimmed(QChar AChar)
+{
+    return AChar.unicode() <= u' ';
+}
 } // namespace
 
 QString QelTrim(const QString &AText)
@@ -43,7 +45,8 @@ namespace {
 
 // AText with each character mapped by AMap; AText itself (shared, no copy)
 // when no character changes.
-template <class TMap> QString MapChars(const QString &AText, TMap AMap)
+template <class TMap>
+QString MapChars(const QString &AText, TMap AMap)
 {
     const qsizetype LCount = AText.size();
     qsizetype I = 0;

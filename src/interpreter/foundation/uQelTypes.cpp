@@ -26,7 +26,8 @@ enum TKeywordUse {
     kuWrite, // only written (no reader takes it)
 };
 
-template <class TValue> struct TKeyword {
+template <class TValue>
+struct TKeyword {
     const char16_t *word;
     TValue value;
     TKeywordUse use = kuBoth;
@@ -131,12 +132,8 @@ const TKeyword<TQelGeneration> cGenerationWords[] = {
 
 // Read lower-cased; every other text is the ANSI code page.
 const TKeyword<TQelEncodingKind> cEncodingWords[] = {
-    {u"ansi", ekAnsi},
-    {u"ascii", ekAscii},
-    {u"utf8", ekUtf8},
-    {u"utf7", ekUtf7},
-    {u"unicode", ekUtf16LE},
-    {u"bigendianunicode", ekUtf16BE},
+    {u"ansi", ekAnsi}, {u"ascii", ekAscii},     {u"utf8", ekUtf8},
+    {u"utf7", ekUtf7}, {u"unicode", ekUtf16LE}, {u"bigendianunicode", ekUtf16BE},
 };
 
 // The cell types are read often (every cell definition): hashed.
@@ -153,15 +150,15 @@ const QHash<QString, TQelPageCellType> &cellTypeByWord()
 }
 
 const char *const cFieldTypeNames[] = {
-    "Unknown",     "String",       "Smallint",     "Integer",    "Word",         "Boolean",
-    "Float",       "Currency",     "BCD",          "Date",       "Time",         "DateTime",
-    "Bytes",       "VarBytes",     "AutoInc",      "Blob",       "Memo",         "Graphic",
-    "FmtMemo",     "ParadoxOle",   "DBaseOle",     "TypedBinary", "Cursor",      "FixedChar",
-    "WideString",  "Largeint",     "ADT",          "Array",      "Reference",    "DataSet",
-    "OraBlob",     "OraClob",      "Variant",      "Interface",  "IDispatch",    "Guid",
-    "TimeStamp",   "FMTBcd",       "FixedWideChar", "WideMemo",  "OraTimeStamp", "OraInterval",
-    "LongWord",    "Shortint",     "Byte",         "Extended",   "Connection",   "Params",
-    "Stream",      "TimeStampOffset", "Object",    "Single",
+    "Unknown",    "String",          "Smallint",      "Integer",     "Word",         "Boolean",
+    "Float",      "Currency",        "BCD",           "Date",        "Time",         "DateTime",
+    "Bytes",      "VarBytes",        "AutoInc",       "Blob",        "Memo",         "Graphic",
+    "FmtMemo",    "ParadoxOle",      "DBaseOle",      "TypedBinary", "Cursor",       "FixedChar",
+    "WideString", "Largeint",        "ADT",           "Array",       "Reference",    "DataSet",
+    "OraBlob",    "OraClob",         "Variant",       "Interface",   "IDispatch",    "Guid",
+    "TimeStamp",  "FMTBcd",          "FixedWideChar", "WideMemo",    "OraTimeStamp", "OraInterval",
+    "LongWord",   "Shortint",        "Byte",          "Extended",    "Connection",   "Params",
+    "Stream",     "TimeStampOffset", "Object",        "Single",
 };
 static_assert(std::size(cFieldTypeNames) == ftSingle + 1, "one name per field type");
 
@@ -303,15 +300,33 @@ QString ConvertByKind(int AKind, const QString &AText)
         QString out;
         for (const QChar c : AText) {
             switch (c.unicode()) {
-            case u' ': out += u"%20"; break;
-            case u'Ä': out += u"%C3%84"; break;
-            case u'Ö': out += u"%C3%96"; break;
-            case u'Ü': out += u"%C3%9C"; break;
-            case u'ß': out += u"%C3%9F"; break;
-            case u'ä': out += u"%C3%A4"; break;
-            case u'ö': out += u"%C3%B6"; break;
-            case u'ü': out += u"%C3%BC"; break;
-            default: out += c; break;
+            case u' ':
+                out += u"%20";
+                break;
+            case u'Ä':
+                out += u"%C3%84";
+                break;
+            case u'Ö':
+                out += u"%C3%96";
+                break;
+            case u'Ü':
+                out += u"%C3%9C";
+                break;
+            case u'ß':
+                out += u"%C3%9F";
+                break;
+            case u'ä':
+                out += u"%C3%A4";
+                break;
+            case u'ö':
+                out += u"%C3%B6";
+                break;
+            case u'ü':
+                out += u"%C3%BC";
+                break;
+            default:
+                out += c;
+                break;
             }
         }
         return out;
@@ -384,7 +399,8 @@ QString CentsToCurr(const QString &AText)
     if (AText.isEmpty())
         return QString();
     qint64 cents = StrToInt64Def(AText, 0);
-    if (cents > std::numeric_limits<qint64>::max() / 100 || cents < std::numeric_limits<qint64>::min() / 100)
+    if (cents > std::numeric_limits<qint64>::max() / 100 ||
+        cents < std::numeric_limits<qint64>::min() / 100)
         cents = 0;
     return FormatCurr(QStringLiteral("0.00"), TQelCurrency::FromRaw(cents * 100));
 }

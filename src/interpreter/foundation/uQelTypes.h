@@ -26,14 +26,48 @@
 enum TQelGeneration { qg301, qg302, qg303, qg303QM };
 
 enum TQelPageSegmentType {
-    stNone, stText, stValueList, stMemo, stGrid, stButtons, stXGrid, stXXGrid, stDia, stMap,
-    stPic, stSGrid
+    stNone,
+    stText,
+    stValueList,
+    stMemo,
+    stGrid,
+    stButtons,
+    stXGrid,
+    stXXGrid,
+    stDia,
+    stMap,
+    stPic,
+    stSGrid
 };
 
 enum TQelPageCellType {
-    ctText, ctHeader, ctLookup, ctCurr, ctCurr4, ctInt, ctBool, ctBool2, ctGuid, ctLink,
-    ctLookupLive, ctLookupStatus, ctButton, ctIBAN, ctDate, ctDateMin, ctDateSek, ctMultiLine,
-    ctColor, ctColorHex, ctTodo, ctMemo, ctRadio, ctTriPlus, ctTriEx, ctBoolInv, ctLookupText,
+    ctText,
+    ctHeader,
+    ctLookup,
+    ctCurr,
+    ctCurr4,
+    ctInt,
+    ctBool,
+    ctBool2,
+    ctGuid,
+    ctLink,
+    ctLookupLive,
+    ctLookupStatus,
+    ctButton,
+    ctIBAN,
+    ctDate,
+    ctDateMin,
+    ctDateSek,
+    ctMultiLine,
+    ctColor,
+    ctColorHex,
+    ctTodo,
+    ctMemo,
+    ctRadio,
+    ctTriPlus,
+    ctTriEx,
+    ctBoolInv,
+    ctLookupText,
     ctCurrInt
 };
 
@@ -42,7 +76,12 @@ enum TQelGridLineType { ltSingle, ltSingleStretch, ltMulti, ltMultiStretch };
 enum TQelGridRowType { rtNone, rtData, rtDisplayData, rtHeader, rtFooter, rtMap };
 
 enum TQelAlignment {
-    taLeftJustify, taRightJustify, taCenter, taDecimal2, taDecimal4, taExplicitLeft
+    taLeftJustify,
+    taRightJustify,
+    taCenter,
+    taDecimal2,
+    taDecimal4,
+    taExplicitLeft
 };
 
 enum TQelFont { fnNormal, fnIcons, fnFixed };
@@ -67,8 +106,23 @@ enum TQelInterpreterFilterStatus { fsNone, fsInFilter, fsOutFilter, fsFilterDone
 
 // Data source of a segment or a loop.
 enum TQelDataQuelle {
-    dqTable, dqSQL, dqData, dqLink, dqY, dqJoin, dqHttp, dqFile, dqXML, dqThread, dqXMLThread,
-    dqJSON, dqJSONThread, dqNone, dqSqlAdd, dqSqlMerge, dqText
+    dqTable,
+    dqSQL,
+    dqData,
+    dqLink,
+    dqY,
+    dqJoin,
+    dqHttp,
+    dqFile,
+    dqXML,
+    dqThread,
+    dqXMLThread,
+    dqJSON,
+    dqJSONThread,
+    dqNone,
+    dqSqlAdd,
+    dqSqlMerge,
+    dqText
 };
 
 enum TQelJoinType { jtKomma, jtSum };
@@ -93,13 +147,58 @@ enum TQelInterType { itClient, itSrvProc, itThread };
 // library's field-type enumeration, 52 values in its order).  The data layer
 // maps its own column kinds onto these where a field type name is shown.
 enum TFieldType {
-    ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
-    ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic,
-    ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString,
-    ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant,
-    ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd, ftFixedWideChar, ftWideMemo,
-    ftOraTimeStamp, ftOraInterval, ftLongWord, ftShortint, ftByte, ftExtended, ftConnection,
-    ftParams, ftStream, ftTimeStampOffset, ftObject, ftSingle
+    ftUnknown,
+    ftString,
+    ftSmallint,
+    ftInteger,
+    ftWord,
+    ftBoolean,
+    ftFloat,
+    ftCurrency,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftBytes,
+    ftVarBytes,
+    ftAutoInc,
+    ftBlob,
+    ftMemo,
+    ftGraphic,
+    ftFmtMemo,
+    ftParadoxOle,
+    ftDBaseOle,
+    ftTypedBinary,
+    ftCursor,
+    ftFixedChar,
+    ftWideString,
+    ftLargeint,
+    ftADT,
+    ftArray,
+    ftReference,
+    ftDataSet,
+    ftOraBlob,
+    ftOraClob,
+    ftVariant,
+    ftInterface,
+    ftIDispatch,
+    ftGuid,
+    ftTimeStamp,
+    ftFMTBcd,
+    ftFixedWideChar,
+    ftWideMemo,
+    ftOraTimeStamp,
+    ftOraInterval,
+    ftLongWord,
+    ftShortint,
+    ftByte,
+    ftExtended,
+    ftConnection,
+    ftParams,
+    ftStream,
+    ftTimeStampOffset,
+    ftObject,
+    ftSingle
 };
 
 // ---------------------------------------------------------------------------

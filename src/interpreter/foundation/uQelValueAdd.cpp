@@ -55,15 +55,14 @@ namespace {
 
 bool IsTextKind(const QString &AKind, bool AWithMonth)
 {
-    return AKind != QLatin1String("int") && AKind != QLatin1String("curr")
-           && AKind != QLatin1String("date") && AKind != QLatin1String("datetime")
-           && !(AWithMonth && AKind == QLatin1String("month"));
+    return AKind != QLatin1String("int") && AKind != QLatin1String("curr") &&
+           AKind != QLatin1String("date") && AKind != QLatin1String("datetime") &&
+           !(AWithMonth && AKind == QLatin1String("month"));
 }
 
 } // namespace
 
-void QelAddByKindTo(QString &AValue, const QString &AOperand, const QString &AKind,
-                    bool AWithMonth)
+void QelAddByKindTo(QString &AValue, const QString &AOperand, const QString &AKind, bool AWithMonth)
 {
     if (IsTextKind(AKind, AWithMonth))
         AValue += AOperand;

@@ -130,7 +130,8 @@ struct TStringIniFile::TSection {
     }
 
     // Changes the lines without copying them away from the lookup's copy.
-    template <typename F> void Change(F AChange)
+    template <typename F>
+    void Change(F AChange)
     {
         const bool wasCurrent = KeysCurrent();
         Built = QStringList();
@@ -239,7 +240,8 @@ void TStringIniFile::WriteStringNotEmpty(const QString &Section, const QString &
 
 bool TStringIniFile::ReadBoolJN(const QString &Section, const QString &Ident, bool Default) const
 {
-    const QString value = ReadString(Section, Ident, Default ? QStringLiteral("J") : QStringLiteral("N"));
+    const QString value =
+        ReadString(Section, Ident, Default ? QStringLiteral("J") : QStringLiteral("N"));
     return StrToBoolJN(value);
 }
 
@@ -432,13 +434,13 @@ void TStringIniFile::LoadFile()
         return;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw EQelError(QStringLiteral("Cannot open file \"%1\". %2")
-                            .arg(fileName, file.errorString()));
+        throw EQelError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        throw EQelError(QStringLiteral("Cannot read file \"%1\". %2")
-                            .arg(fileName, file.errorString()));
+        throw EQelError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
     }
     TQelEncoding used;
     const QString text = DecodeText(bytes, std::nullopt, &used);

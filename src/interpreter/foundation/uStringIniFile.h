@@ -115,7 +115,7 @@ private:
     void LoadFile();
 
     std::vector<std::unique_ptr<TSection>> FSections; // in file order; owned
-    mutable QHash<QString, int> FSectionIndex;         // lookup key -> first index
+    mutable QHash<QString, int> FSectionIndex;        // lookup key -> first index
     mutable bool FSectionIndexValid = false;
     bool FCaseSensitive = false;
     std::optional<TQelEncoding> FEncoding; // empty: nothing was read

@@ -7,7 +7,8 @@
 
 namespace {
 
-template <class TModule> std::unique_ptr<TQelInterpreterCustomModule> NewModule()
+template <class TModule>
+std::unique_ptr<TQelInterpreterCustomModule> NewModule()
 {
     return std::make_unique<TModule>();
 }

@@ -33,8 +33,8 @@ protected:
     {
         QElapsedTimer LClock;
         LClock.start();
-        while ((Q.Root->TimerActive() || !Q.Root->TimerCommandList().isEmpty())
-               && LClock.elapsed() < 10000)
+        while ((Q.Root->TimerActive() || !Q.Root->TimerCommandList().isEmpty()) &&
+               LClock.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     qeltest::QslRoot Q;

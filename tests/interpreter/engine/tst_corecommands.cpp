@@ -33,7 +33,8 @@ TEST_F(QslVarTest, CoreSetValTakesAnyNumberOfTheIntegerRange)
               "");
     EXPECT_EQ(Log, QList<TLogLine>({{"I", "tops|one||N   "}}));
     EXPECT_EQ(Run("#setval n=2147483648 z=x"), "Error: SetVal, Parameter n is not numeric");
-    EXPECT_EQ(Run("#setval n=99999999999999999999 z=x"), "Error: SetVal, Parameter n is not numeric");
+    EXPECT_EQ(Run("#setval n=99999999999999999999 z=x"),
+              "Error: SetVal, Parameter n is not numeric");
     EXPECT_EQ(Run("#clearvals\n#log c=\"[$VAL(2147483647)]\""), "");
     EXPECT_EQ(Log.last(), TLogLine("I", "[]   "));
 }

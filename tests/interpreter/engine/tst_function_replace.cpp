@@ -163,17 +163,50 @@ TEST(ParseBoolStatement, Statements)
 {
     qeltest::QslRoot Q;
     const BoolCase KCases[] = {
-        {"", true},          {"Y", true},           {"y", true},          {"J", true},
-        {"1", true},         {" Y ", true},         {"N", false},         {"0", false},
-        {"yes", false},      {"true", false},       {"a=a", true},        {"a=A", false},
-        {"a==A", true},      {"a<>A", true},        {"a!=A", true},       {"a!=a", false},
-        {"10>9", true},      {"10>x", false},       {"abc<abd", false},   {"1,5>1", true},
-        {"1.5>1", false},    {"x>=1", false},       {"2>=2", true},       {"2<=1", false},
-        {"a==b=c", false},   {"b==b=c", false},     {"\"a\"=a", false},   {"N OR Y", true},
-        {"Y AND N", false},  {"N OR Y AND Y", true}, {"Y AND N OR Y", true}, {"Y OR N AND N", true},
-        {"(N OR Y) AND Y", true}, {"Y and N", false}, {"Y And N", false}, {"N or Y", true},
-        {"f(x)=f(x)", true}, {"(Y", false},         {"Y)", false},        {") OR (Y)", true},
-        {"((Y))", true},     {"(N) OR (N)", false}, {" OR ", true},       {"N AND", false},
+        {"", true},
+        {"Y", true},
+        {"y", true},
+        {"J", true},
+        {"1", true},
+        {" Y ", true},
+        {"N", false},
+        {"0", false},
+        {"yes", false},
+        {"true", false},
+        {"a=a", true},
+        {"a=A", false},
+        {"a==A", true},
+        {"a<>A", true},
+        {"a!=A", true},
+        {"a!=a", false},
+        {"10>9", true},
+        {"10>x", false},
+        {"abc<abd", false},
+        {"1,5>1", true},
+        {"1.5>1", false},
+        {"x>=1", false},
+        {"2>=2", true},
+        {"2<=1", false},
+        {"a==b=c", false},
+        {"b==b=c", false},
+        {"\"a\"=a", false},
+        {"N OR Y", true},
+        {"Y AND N", false},
+        {"N OR Y AND Y", true},
+        {"Y AND N OR Y", true},
+        {"Y OR N AND N", true},
+        {"(N OR Y) AND Y", true},
+        {"Y and N", false},
+        {"Y And N", false},
+        {"N or Y", true},
+        {"f(x)=f(x)", true},
+        {"(Y", false},
+        {"Y)", false},
+        {") OR (Y)", true},
+        {"((Y))", true},
+        {"(N) OR (N)", false},
+        {" OR ", true},
+        {"N AND", false},
     };
     for (const BoolCase &C : KCases)
         EXPECT_EQ(Q.Root->ParseBoolStatement(QString::fromUtf8(C.Statement)), C.Result)
@@ -186,8 +219,8 @@ TEST(ParseBoolStatement, HugeStatementsNeverHang)
     EXPECT_FALSE(Q.Root->ParseBoolStatement(QString("N OR ").repeated(200000) + u'N'));
     EXPECT_TRUE(Q.Root->ParseBoolStatement(QString("Y AND ").repeated(200000) + u'Y'));
     EXPECT_FALSE(Q.Root->ParseBoolStatement(QString("(").repeated(500000)));
-    EXPECT_FALSE(Q.Root->ParseBoolStatement(QString("(").repeated(200000) + u'Y'
-                                            + QString(")").repeated(200000)));
+    EXPECT_FALSE(Q.Root->ParseBoolStatement(QString("(").repeated(200000) + u'Y' +
+                                            QString(")").repeated(200000)));
     EXPECT_FALSE(Q.Root->ParseBoolStatement(QString("(Y)").repeated(300000)));
     // Unpaired parentheses before every right side: each side is resolved
     // anew, as long as the work stays bounded.

@@ -149,7 +149,8 @@ TEST_F(InterpreterCore, LogTypesPassUnchanged)
 {
     Q.Root->DoLog(QStringLiteral("e"), QStringLiteral("small e raises nothing"));
     Q.Root->DoLog(QStringLiteral("ops"), QStringLiteral("3"));
-    EXPECT_EQ(Q.Log->lines(), (std::vector<LogLine>{{"e", "small e raises nothing"}, {"ops", "3"}}));
+    EXPECT_EQ(Q.Log->lines(),
+              (std::vector<LogLine>{{"e", "small e raises nothing"}, {"ops", "3"}}));
 }
 
 TEST_F(InterpreterCore, LogHideCommandAndDebugLog)
@@ -160,8 +161,8 @@ TEST_F(InterpreterCore, LogHideCommandAndDebugLog)
     Q.Root->SetLogHideCommand(true);
     Q.Root->Execute(QStringLiteral("#mark c=$TAG()"), false);
     EXPECT_TRUE(Q.Log->texts("C").isEmpty());
-    EXPECT_EQ(debug, (QStringList{"(C)  #mark c=$TAG()", "#mark c=$TAG()",
-                                   "$TAG()     -----     rec"}));
+    EXPECT_EQ(debug,
+              (QStringList{"(C)  #mark c=$TAG()", "#mark c=$TAG()", "$TAG()     -----     rec"}));
     Q.Root->SetLogHideCommand(false);
     Q.Root->SetSrvDebgLog(true);
     Q.Root->DoLog(QStringLiteral("C"), QStringLiteral("x"));
@@ -182,9 +183,9 @@ TEST_F(InterpreterCore, FirstModuleInNameOrderTakesTheLine)
     EXPECT_TRUE(marks().isEmpty());
     EXPECT_EQ(Q.Root->GetModule(QStringLiteral("BBB")), moduleB);
     EXPECT_EQ(Q.Root->GetModule(QStringLiteral("none")), nullptr);
-    EXPECT_THROW(Q.Root->RegisterModule(QStringLiteral("AAA"),
-                                        std::make_unique<TQelRecordingModule>()),
-                 EQelError);
+    EXPECT_THROW(
+        Q.Root->RegisterModule(QStringLiteral("AAA"), std::make_unique<TQelRecordingModule>()),
+        EQelError);
 }
 
 // Takes words of one of two tables and "$PICK"; writes down which module
@@ -204,7 +205,9 @@ public:
         };
         static const TQelFunctionRow<TPickModule> functions[] = {
             {"$PICK", qffNone, "$PICK()",
-             [](TPickModule &AModule, const QString &, const QStringList &) { return AModule.FTag; }},
+             [](TPickModule &AModule, const QString &, const QStringList &) {
+                 return AModule.FTag;
+             }},
         };
         if (ANumbered)
             RegisterWords(numbered);
@@ -216,8 +219,8 @@ public:
 private:
     static void Pick(TPickModule &AModule, int AIndex)
     {
-        AModule.FSeen.append(AModule.FTag + u':' + AModule.ExecInter()->LineF() + u':'
-                             + QString::number(AIndex));
+        AModule.FSeen.append(AModule.FTag + u':' + AModule.ExecInter()->LineF() + u':' +
+                             QString::number(AIndex));
     }
     QString FTag;
     QStringList &FSeen;
@@ -227,17 +230,21 @@ TEST(DispatchOrder, CoreWordsFirstThenTheFirstModuleInNameOrder)
 {
     qeltest::QslRoot Q;
     QStringList seen;
-    Q.Root->RegisterModule(QStringLiteral("pick_b"), std::make_unique<TPickModule>("b", false, seen));
-    Q.Root->RegisterModule(QStringLiteral("pick_a"), std::make_unique<TPickModule>("a", true, seen));
+    Q.Root->RegisterModule(QStringLiteral("pick_b"),
+                           std::make_unique<TPickModule>("b", false, seen));
+    Q.Root->RegisterModule(QStringLiteral("pick_a"),
+                           std::make_unique<TPickModule>("a", true, seen));
     // "#pick2" is a numbered word of the earlier module and an exact word of
     // the later one: the earlier module takes it, also when asked again.
-    EXPECT_EQ(Q.run("#pick2 x=1\n#PICK\n#only\n#pick2 x=2\n#log c=core\n#log c=$PICK()"), QString());
+    EXPECT_EQ(Q.run("#pick2 x=1\n#PICK\n#only\n#pick2 x=2\n#log c=core\n#log c=$PICK()"),
+              QString());
     EXPECT_EQ(seen, (QStringList{"a:#pick2:2", "a:#PICK:1", "b:#only:0", "a:#pick2:2"}));
     EXPECT_EQ(Q.Log->texts("I"), (QStringList{"core   ", "a   "}));
 
     // A module that registers later and sorts first takes the words from then on.
     seen.clear();
-    Q.Root->RegisterModule(QStringLiteral("pick_0"), std::make_unique<TPickModule>("0", false, seen));
+    Q.Root->RegisterModule(QStringLiteral("pick_0"),
+                           std::make_unique<TPickModule>("0", false, seen));
     EXPECT_EQ(Q.run("#pick2 x=3\n#only\n#pick3\n#log c=$PICK()"), QString());
     EXPECT_EQ(seen, (QStringList{"0:#pick2:0", "0:#only:0", "a:#pick3:3"}));
     EXPECT_EQ(Q.Log->texts("I").last(), QStringLiteral("0   "));
@@ -249,7 +256,7 @@ TEST_F(InterpreterCore, ExecInterInNestedLevel)
     ASSERT_EQ(FRec->Who.size(), 2u);
     EXPECT_NE(FRec->Who[0], Q.Root.get()); // the inner line saw the level
     EXPECT_EQ(FRec->Who[1], Q.Root.get()); // the outer line its own interpreter again
-    EXPECT_EQ(FRec->ExecInter(), nullptr);  // nil after the outermost line
+    EXPECT_EQ(FRec->ExecInter(), nullptr); // nil after the outermost line
 }
 
 TEST_F(InterpreterCore, ExecInterRestoredWhenTheInnerLineFails)
@@ -274,7 +281,8 @@ TEST_F(InterpreterCore, RunsOnOneInterpreterKeepTheirOwnLines)
     EXPECT_EQ(Q.run("~ Y\n#reenter\n#mark c=outer-2\n~\n"
                     "#mark c=not\n~~\n#mark c=outer-3"),
               QString());
-    EXPECT_EQ(marks(), (QStringList{"rec:inner", "rec:after-reenter", "rec:outer-2", "rec:outer-3"}));
+    EXPECT_EQ(marks(),
+              (QStringList{"rec:inner", "rec:after-reenter", "rec:outer-2", "rec:outer-3"}));
 }
 
 TEST_F(InterpreterCore, CommandRunMidLineLeavesTheLineAlone)
@@ -301,8 +309,8 @@ TEST(ModuleRegistry, TenModulesSortedByName)
     QStringList names;
     for (int I = 0; I < Q.Root->ModuleCount(); ++I)
         names.append(Q.Root->ModuleName(I));
-    EXPECT_EQ(names, (QStringList{"db", "frm", "json", "pdf", "qm", "trans", "var", "web", "xls",
-                                   "xml"}));
+    EXPECT_EQ(names,
+              (QStringList{"db", "frm", "json", "pdf", "qm", "trans", "var", "web", "xls", "xml"}));
     for (TQelInterpreterCustomModule *module : Q.Root->Modules())
         EXPECT_EQ(module->Inter(), Q.Root.get());
     Q.Root->SetScale(125);

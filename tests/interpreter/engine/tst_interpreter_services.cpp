@@ -67,7 +67,7 @@ protected:
     }
     TQelInterpreter R{itSrvProc};
     std::unique_ptr<qeltest::LogCapture> Log;
-    VarLikeModule *Var = nullptr;      // not owned
+    VarLikeModule *Var = nullptr;       // not owned
     TQelRecordingModule *Rec = nullptr; // not owned
 };
 
@@ -171,8 +171,8 @@ TEST_F(InterpreterServices, MalformedLines)
         EXPECT_TRUE(LError.isEmpty() || LError.startsWith(QStringLiteral("Error: ")))
             << LLine.left(60).toStdString();
     }
-    const QString LDeep = runQsl(R, QStringLiteral("#mark c=") + QString("$ECHO(").repeated(1000)
-                                        + QString(")").repeated(1000));
+    const QString LDeep = runQsl(R, QStringLiteral("#mark c=") + QString("$ECHO(").repeated(1000) +
+                                        QString(")").repeated(1000));
     EXPECT_EQ(LDeep, QStringLiteral("Error: $-functions nested deeper than 200 levels"));
 }
 

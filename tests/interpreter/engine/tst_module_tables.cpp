@@ -22,12 +22,15 @@ TEST(ModuleTables, EveryRowOfTheInterpreterLayerHasASynopsis)
 TEST(ModuleTables, TheCheckNamesEveryKindOfBadRow)
 {
     const TQelTableEntry KBad[] = {
-        {"#a", ""}, {"#a", "#a x=1\n#a y=2"}, {"#a", " #a x=1"}, {"$B", "$C(X)"},
+        {"#a", ""},
+        {"#a", "#a x=1\n#a y=2"},
+        {"#a", " #a x=1"},
+        {"$B", "$C(X)"},
     };
     QStringList faults;
     for (const TQelTableEntry &entry : KBad)
         qeltest::CheckSynopsis(QStringLiteral("m"), entry, faults);
-    EXPECT_EQ(faults, (QStringList{"m #a: no synopsis", "m #a: more than one line",
-                                   "m #a: blanks around \" #a x=1\"",
-                                   "m $B: \"$C(X)\" names another"}));
+    EXPECT_EQ(faults,
+              (QStringList{"m #a: no synopsis", "m #a: more than one line",
+                           "m #a: blanks around \" #a x=1\"", "m $B: \"$C(X)\" names another"}));
 }

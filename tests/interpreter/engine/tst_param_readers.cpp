@@ -73,8 +73,9 @@ TEST(FindParam, TypedReaders)
               QStringLiteral("def"));
     EXPECT_EQ(R.FindParamStringReplaced(R.LineP(), QStringLiteral("r"), QString()),
               QStringLiteral("42"));
-    EXPECT_EQ(R.FindParamStringReplaced(R.LineP(), QStringLiteral("none"), QStringLiteral("$VAL(0)")),
-              QStringLiteral("$VAL(0)"));
+    EXPECT_EQ(
+        R.FindParamStringReplaced(R.LineP(), QStringLiteral("none"), QStringLiteral("$VAL(0)")),
+        QStringLiteral("$VAL(0)"));
     EXPECT_FALSE(R.FindParamBooleanReplaced(R.LineP(), QStringLiteral("rb"), true));
     EXPECT_FALSE(R.FindParamBooleanReplaced(R.LineP(), QStringLiteral("e"), true));
     EXPECT_TRUE(R.FindParamBooleanReplaced(QStringLiteral("a=1 e="), QStringLiteral("e"), true));
@@ -90,12 +91,24 @@ TEST(FindParam, DataSource)
 {
     qeltest::QslRoot Q;
     const QuelleCase KCases[] = {
-        {"q=y3", dqY, 3},           {"q=y", dqY, 0},          {"q=yes", dqY, 0},
-        {"q=thread2", dqThread, 2}, {"q=threads", dqThread, 0}, {"q=thread", dqThread, 0},
-        {"q=Table", dqTable, 0},    {"q=foo", dqText, 0},     {"", dqText, 0},
-        {"q=sqladd", dqSqlAdd, 0},  {"q=merge", dqSqlMerge, 0}, {"q=linked", dqLink, 0},
-        {"q=https", dqHttp, 0},     {"q=xmlthread", dqXMLThread, 0}, {"q=jsonthread", dqJSONThread, 0},
-        {"q=none", dqNone, 0},      {"q=j", dqJoin, 0},       {"q=dat", dqData, 0},
+        {"q=y3", dqY, 3},
+        {"q=y", dqY, 0},
+        {"q=yes", dqY, 0},
+        {"q=thread2", dqThread, 2},
+        {"q=threads", dqThread, 0},
+        {"q=thread", dqThread, 0},
+        {"q=Table", dqTable, 0},
+        {"q=foo", dqText, 0},
+        {"", dqText, 0},
+        {"q=sqladd", dqSqlAdd, 0},
+        {"q=merge", dqSqlMerge, 0},
+        {"q=linked", dqLink, 0},
+        {"q=https", dqHttp, 0},
+        {"q=xmlthread", dqXMLThread, 0},
+        {"q=jsonthread", dqJSONThread, 0},
+        {"q=none", dqNone, 0},
+        {"q=j", dqJoin, 0},
+        {"q=dat", dqData, 0},
     };
     for (const QuelleCase &C : KCases) {
         int LIndex = -1;
@@ -141,10 +154,12 @@ public:
     QueryModule()
     {
         static const TQelWordRow<QueryModule> words[] = {
-            {"#q", wkExact, "#q [cc=l|n|u] [PARAM=VALUE ...]", [](QueryModule &AModule, int) {
+            {"#q", wkExact, "#q [cc=l|n|u] [PARAM=VALUE ...]",
+             [](QueryModule &AModule, int) {
                  AModule.SqlAndParams(QString(), QStringLiteral("I1~default"),
                                       QStringLiteral("select"));
-                 AModule.Case = AModule.FindParamCharCase(QString(), QStringLiteral("cc"), ccNormal);
+                 AModule.Case =
+                     AModule.FindParamCharCase(QString(), QStringLiteral("cc"), ccNormal);
                  AModule.Replaced = AModule.FindParamStringReplaced(QStringLiteral("none"),
                                                                     QStringLiteral("$VAL(0)"));
              }},
@@ -182,9 +197,10 @@ public:
     BoolModule()
     {
         static const TQelWordRow<BoolModule> words[] = {
-            {"#bools", wkExact, "#bools [x=Y|N]", [](BoolModule &AModule, int) {
-                 AModule.Executing = AModule.FindParamBooleanReplaced(QStringLiteral("x"),
-                                                                      AModule.Default);
+            {"#bools", wkExact, "#bools [x=Y|N]",
+             [](BoolModule &AModule, int) {
+                 AModule.Executing =
+                     AModule.FindParamBooleanReplaced(QStringLiteral("x"), AModule.Default);
                  AModule.Given = AModule.FindParamBooleanReplaced(AModule.Line, QStringLiteral("x"),
                                                                   AModule.Default);
              }},
@@ -217,13 +233,16 @@ struct BoolCase {
 TEST(FindParam, BooleanReplacedOneRuleForInterpreterAndModule)
 {
     const BoolCase KCases[] = {
-        {"a=1", true, true},        {"a=1", false, false},     // absent
-        {"x= y=2", true, false},                                // present and empty
-        {"y=2 x=", true, true},     {"y=2 x=", false, false},   // a key at the end is absent
-        {"x=$VAL(0)", false, true},                             // value 0 is "Y"
-        {"x=$VAL(1)", true, false},                             // value 1 is "N"
-        {"x=$VAL(9)", true, false},                             // no value 9: empty
-        {"x=\"$VAL(0)\"", false, true}, {"x=\"open", true, true},
+        {"a=1", true, true},
+        {"a=1", false, false},   // absent
+        {"x= y=2", true, false}, // present and empty
+        {"y=2 x=", true, true},
+        {"y=2 x=", false, false},   // a key at the end is absent
+        {"x=$VAL(0)", false, true}, // value 0 is "Y"
+        {"x=$VAL(1)", true, false}, // value 1 is "N"
+        {"x=$VAL(9)", true, false}, // no value 9: empty
+        {"x=\"$VAL(0)\"", false, true},
+        {"x=\"open", true, true},
     };
     qeltest::QslRoot Q;
     auto module = std::make_unique<BoolModule>();
@@ -235,7 +254,8 @@ TEST(FindParam, BooleanReplacedOneRuleForInterpreterAndModule)
         const QString line = QString::fromLatin1(c.Line);
         M->Line = line;
         M->Default = c.Default;
-        EXPECT_EQ(Q.Root->FindParamBooleanReplaced(line, QStringLiteral("x"), c.Default), c.Expected)
+        EXPECT_EQ(Q.Root->FindParamBooleanReplaced(line, QStringLiteral("x"), c.Default),
+                  c.Expected)
             << c.Line;
         M->Executing = M->Given = !c.Expected;
         EXPECT_EQ(Q.run(QStringLiteral("#bools ") + line), QString()) << c.Line;

@@ -63,8 +63,9 @@ bool AddressSpaceLimitWorks()
 TEST_F(QslRun, StandardInputAndASuccessfulRun)
 {
     int exit = -1;
-    EXPECT_EQ(run({QStringLiteral("-")}, "\xEF\xBB\xBF#gr\xC3\xBC\xC3\x9F x=1\n----\n#after\n", exit),
-              QString::fromUtf8("W\tunknown procedure: #grüß\n"));
+    EXPECT_EQ(
+        run({QStringLiteral("-")}, "\xEF\xBB\xBF#gr\xC3\xBC\xC3\x9F x=1\n----\n#after\n", exit),
+        QString::fromUtf8("W\tunknown procedure: #grüß\n"));
     EXPECT_EQ(exit, 0);
 }
 
@@ -133,7 +134,7 @@ TEST_F(QslRun, FileSizeLimitIsAWriteError)
 {
     const QString target = writeFile(QStringLiteral("out.txt"), "old\r\n");
     const QString code = QStringLiteral("#text ") + QString(200000, u'y') +
-                          QStringLiteral("\n#text_save fn=") + target + QStringLiteral(" e=UTF8\n");
+                         QStringLiteral("\n#text_save fn=") + target + QStringLiteral(" e=UTF8\n");
     int exitCode = -2;
     const QString out =
         runLimited({QStringLiteral("-")}, code.toUtf8(), RLIMIT_FSIZE, 65536, exitCode);

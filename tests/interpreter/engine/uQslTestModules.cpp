@@ -7,8 +7,8 @@ TQelRecordingModule::TQelRecordingModule(QString ATag) : Tag(std::move(ATag))
     static const TQelWordRow<TModule> words[] = {
         {"#mark", wkExact, "#mark c=TEXT",
          [](TModule &AModule, int) {
-             AModule.Marks.append(AModule.Tag + u':'
-                                  + AModule.FindParamStringReplaced(QStringLiteral("c"), QString()));
+             AModule.Marks.append(AModule.Tag + u':' +
+                                  AModule.FindParamStringReplaced(QStringLiteral("c"), QString()));
          }},
         {"#MARK_ALONE", wkExact, "#MARK_ALONE",
          [](TModule &AModule, int) { AModule.Marks.append(QStringLiteral("alone")); }},

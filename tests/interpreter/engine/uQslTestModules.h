@@ -16,11 +16,11 @@ class TQelRecordingModule : public TQelInterpreterCustomModule {
 public:
     explicit TQelRecordingModule(QString ATag = QStringLiteral("rec"));
     QString Tag;
-    QStringList Marks;                      // what "#mark" and friends saw
-    QStringList Calls;                      // "$ECHO" calls in order
+    QStringList Marks;                        // what "#mark" and friends saw
+    QStringList Calls;                        // "$ECHO" calls in order
     std::vector<TQelCustomInterpreter *> Who; // FExecInter seen by "#who"
-    QStringList Events;                     // module events as "event:text"
-    QString ReenterCode;                    // what "#reenter" runs
+    QStringList Events;                       // module events as "event:text"
+    QString ReenterCode;                      // what "#reenter" runs
 
     void DoModuleEvent(TQelCustomInterpreter *AInter, TQelInterpreterEvent AEvent,
                        const QString &AText) override;

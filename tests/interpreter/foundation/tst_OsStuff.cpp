@@ -112,8 +112,9 @@ TEST_F(FolderTest, AppDataDefaultsToDotConfig)
 
 TEST_F(FolderTest, KeywordsWithoutFolderGiveEmptyAndWarning)
 {
-    const char *keywords[] = {"fav", "favorites", "cfav", "cfavorites", "prog86", "program86", "cdoc",
-                              "cmusic", "cpic", "cpictures", "cvideo", "nonsense", "", "root", "userroot"};
+    const char *keywords[] = {"fav",       "favorites", "cfav",   "cfavorites", "prog86",
+                              "program86", "cdoc",      "cmusic", "cpic",       "cpictures",
+                              "cvideo",    "nonsense",  "",       "root",       "userroot"};
     for (const char *keyword : keywords) {
         QString warning;
         EXPECT_EQ(SpecialDir(keyword, &warning), "") << keyword;

@@ -20,7 +20,9 @@ QString fixedKeyTable()
         QString key;
         for (int i = 0; i < 30; ++i)
             key += QChar(char16_t((n + 7 * i) % 256));
-        text += QStringLiteral("    %1 = '%2';\r\n").arg(n).arg(QString::fromLatin1(key.toUtf8().toBase64()));
+        text += QStringLiteral("    %1 = '%2';\r\n")
+                    .arg(n)
+                    .arg(QString::fromLatin1(key.toUtf8().toBase64()));
     }
     return text;
 }
@@ -59,7 +61,8 @@ TEST_F(CryptTest, RoundTripForEveryKeyOverAllByteCodes)
     QString all;
     for (int c = 0; c < 256; ++c)
         all += QChar(char16_t(c));
-    const QString texts[] = {all, all.mid(200, 3), QStringLiteral("x"), QStringLiteral("Pässwörd €𝄞")};
+    const QString texts[] = {all, all.mid(200, 3), QStringLiteral("x"),
+                             QStringLiteral("Pässwörd €𝄞")};
     for (int key = 111; key <= 999; ++key) {
         for (const QString &plain : texts) {
             const QString stored = QelEncrypt(key, plain);
@@ -92,7 +95,8 @@ TEST_F(CryptTest, ThirtyFirstCharacterReusesTheFirstKeyCharacter)
 
 TEST_F(CryptTest, LineBreaksInStoredTextAreSkipped)
 {
-    const QString plain = QStringLiteral("a rather long password that fills more than one Base64 line ...");
+    const QString plain =
+        QStringLiteral("a rather long password that fills more than one Base64 line ...");
     const QString old = storedText76(333, plain);
     ASSERT_TRUE(old.contains(QStringLiteral("\r\n")));
     EXPECT_EQ(QelDecrypt(old), plain);
@@ -148,9 +152,11 @@ TEST_F(CryptTest, MissingOrBrokenKeyFileNamesTheFile)
         QelDecrypt(stored);
         FAIL();
     } catch (const EQelError &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Key file \"%1\", line 1: no valid key line").arg(broken));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Key file \"%1\", line 1: no valid key line").arg(broken));
     }
-    const QString partial = writeFile("partial.keys", fixedKeyTable().section("\r\n", 0, 10).toUtf8());
+    const QString partial =
+        writeFile("partial.keys", fixedKeyTable().section("\r\n", 0, 10).toUtf8());
     QelCryptSetKeyFile(partial);
     EXPECT_EQ(QelDecrypt(QelEncrypt(111, "ok")), "ok");
     EXPECT_THROW(QelEncrypt(444, "x"), EQelError);

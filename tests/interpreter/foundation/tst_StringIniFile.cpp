@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParseCase{"JunkBeforeFirstSection", text({"junk=1", "more junk", "[A]", "k=v"}),
                   text({"[A]", "k=v", ""})},
-        ParseCase{"CommentsAndEmptyLines", text({"[A]", "; comment", "", "  ;x=1", "k=v", "# kept"}),
+        ParseCase{"CommentsAndEmptyLines",
+                  text({"[A]", "; comment", "", "  ;x=1", "k=v", "# kept"}),
                   text({"[A]", "k=v", "# kept", ""})},
         ParseCase{"BlanksAroundNames", text({"  [  My Section ]  ", "  key one  =  value two  "}),
                   text({"[My Section]", "key one=value two", ""})},
@@ -187,12 +188,12 @@ struct BoolCase {
 TEST(IniBool, BothConventions)
 {
     const BoolCase cases[] = {
-        {"J", true, true, false, true},  {"Y", true, true, false, true},
-        {"j", true, true, false, true},  {"yes", true, true, false, true},
-        {"1", true, true, true, true},   {"N", false, false, false, true},
-        {"0", false, false, false, false}, {"true", false, false, false, true},
-        {"", false, false, false, true}, {"2", false, false, true, true},
-        {"-1", false, false, true, true}, {"0x10", false, false, true, true},
+        {"J", true, true, false, true},      {"Y", true, true, false, true},
+        {"j", true, true, false, true},      {"yes", true, true, false, true},
+        {"1", true, true, true, true},       {"N", false, false, false, true},
+        {"0", false, false, false, false},   {"true", false, false, false, true},
+        {"", false, false, false, true},     {"2", false, false, true, true},
+        {"-1", false, false, true, true},    {"0x10", false, false, true, true},
         {nullptr, false, true, false, true},
     };
     for (const BoolCase &c : cases) {
@@ -217,9 +218,13 @@ TEST(IniTyped, Integers)
 {
     TStringIniFile ini;
     const std::pair<const char *, int> cases[] = {
-        {"42", 42},    {"  -7", -7},  {"+3", 3},     {"$1F", 31},     {"0x1f", 31},
-        {"x10", 16},   {"7 ", -99},   {"7a", -99},   {"", -99},       {"2147483647", 2147483647},
-        {"2147483648", -99},          {"-2147483648", -2147483647 - 1}, {"$FFFFFFFF", -1},
+        {"42", 42},          {"  -7", -7},
+        {"+3", 3},           {"$1F", 31},
+        {"0x1f", 31},        {"x10", 16},
+        {"7 ", -99},         {"7a", -99},
+        {"", -99},           {"2147483647", 2147483647},
+        {"2147483648", -99}, {"-2147483648", -2147483647 - 1},
+        {"$FFFFFFFF", -1},
     };
     for (const auto &[value, expected] : cases) {
         ini.WriteString("S", "i", value);
@@ -252,8 +257,9 @@ TEST(IniLists, ShrinkingKeepsOldLinesButReadsToCount)
 TEST(IniLineBreaks, ValueWithLineBreakSurvivesTheTextForm)
 {
     const QString values[] = {
-        QStringLiteral("one\r\ntwo"), QStringLiteral("a\nb\rc"), QStringLiteral("x\\ny\\\\"),
-        QStringLiteral("{qel:ml}plain"), QStringLiteral("\n[Injected]\nk=v"), QStringLiteral("end\n"),
+        QStringLiteral("one\r\ntwo"),        QStringLiteral("a\nb\rc"),
+        QStringLiteral("x\\ny\\\\"),         QStringLiteral("{qel:ml}plain"),
+        QStringLiteral("\n[Injected]\nk=v"), QStringLiteral("end\n"),
     };
     for (const QString &value : values) {
         TStringIniFile ini;
@@ -324,7 +330,8 @@ TEST_F(IniFileTest, EncodingsWrittenBackAsRead)
     for (const EncodingCase &c : cases) {
         SCOPED_TRACE(c.name);
         QStringEncoder encoder(c.encoding);
-        const QString file = writeFile(QString(c.name) + ".ini", c.bom + QByteArray(encoder.encode(content)));
+        const QString file =
+            writeFile(QString(c.name) + ".ini", c.bom + QByteArray(encoder.encode(content)));
         TStringIniFile ini(file);
         EXPECT_EQ(ini.Encoding(), c.expected);
         EXPECT_EQ(ini.ReadString("sektion", "name", ""), QStringLiteral("Grüße € ✓ 𝄞"));
@@ -362,13 +369,15 @@ TEST_F(IniFileTest, NewFileIsWindows1252WhenEverythingFitsElseUtf8WithBom)
         TStringIniFile ini(path("fits.ini"));
         ini.WriteString("S", "k", QStringLiteral("Grüße €"));
         ini.UpdateFile();
-        EXPECT_EQ(readFile("fits.ini"), QByteArray("[S]\r\nk=Gr\xFC\xDF""e \x80\r\n\r\n"));
+        EXPECT_EQ(readFile("fits.ini"), QByteArray("[S]\r\nk=Gr\xFC\xDF"
+                                                   "e \x80\r\n\r\n"));
     }
     {
         TStringIniFile ini(path("wide.ini"));
         ini.WriteString("S", "k", QStringLiteral("Grüße Ω"));
         ini.UpdateFile();
-        EXPECT_EQ(readFile("wide.ini"), QByteArray("\xEF\xBB\xBF[S]\r\nk=Gr\xC3\xBC\xC3\x9F""e \xCE\xA9\r\n\r\n"));
+        EXPECT_EQ(readFile("wide.ini"), QByteArray("\xEF\xBB\xBF[S]\r\nk=Gr\xC3\xBC\xC3\x9F"
+                                                   "e \xCE\xA9\r\n\r\n"));
         TStringIniFile back(path("wide.ini"));
         EXPECT_EQ(back.ReadString("S", "k", ""), QStringLiteral("Grüße Ω"));
     }

@@ -27,15 +27,19 @@ TEST(Encoding, QtKnowsTheNamedConverters)
     EXPECT_EQ(ansiBack.decode(QByteArray("\xC4\x80\x84\x9F")), QString::fromUtf8("Ä€„Ÿ"));
     QStringDecoder utf7("UTF-7");
     EXPECT_EQ(utf7.decode(QByteArray("A+ImIDkQ.")), QString::fromUtf8("A\u2262\u0391."));
-    EXPECT_EQ(QStringDecoder("UTF-7").decode(QByteArray("+ZeVnLIqe-")), QString::fromUtf8("日本語"));
+    EXPECT_EQ(QStringDecoder("UTF-7").decode(QByteArray("+ZeVnLIqe-")),
+              QString::fromUtf8("日本語"));
 }
 
 TEST(Encoding, Ansi)
 {
     const TQelEncoding ansi(ekAnsi);
     EXPECT_EQ(ansi.Name(), "windows-1252");
-    EXPECT_EQ(ansi.Encode("Grüße €"), QByteArray("Gr\xFC\xDF" "e \x80"));
-    EXPECT_EQ(ansi.Decode(QByteArray("Gr\xFC\xDF" "e \x80")), QString::fromUtf8("Grüße €"));
+    EXPECT_EQ(ansi.Encode("Grüße €"), QByteArray("Gr\xFC\xDF"
+                                                 "e \x80"));
+    EXPECT_EQ(ansi.Decode(QByteArray("Gr\xFC\xDF"
+                                     "e \x80")),
+              QString::fromUtf8("Grüße €"));
     // No code for these: "?" instead, the rest kept.
     EXPECT_EQ(ansi.Encode("aΩb😀c"), QByteArray("a?b?c"));
     EXPECT_EQ(ansi.Encode(QString::fromUtf8("\u001A")), QByteArray("\x1A"));
@@ -50,7 +54,8 @@ TEST(Encoding, Ansi)
 TEST(Encoding, Utf7RoundTrips)
 {
     const TQelEncoding utf7(ekUtf7);
-    const QString texts[] = {"", "a", "Hi Mom -☺-!", "Ä", "Ä+", "1 + 1", "ÄÖÜ", "€x", "a\r\nb", "日本語"};
+    const QString texts[] = {"",      "a",   "Hi Mom -☺-!", "Ä",      "Ä+",
+                             "1 + 1", "ÄÖÜ", "€x",          "a\r\nb", "日本語"};
     for (const QString &t : texts) {
         const QByteArray bytes = utf7.Encode(t);
         for (const char b : bytes)
@@ -66,7 +71,9 @@ TEST(Encoding, AsciiUtf8Utf16)
 {
     const TQelEncoding ascii(ekAscii);
     EXPECT_EQ(ascii.Encode("aÄb"), QByteArray("a?b"));
-    EXPECT_EQ(ascii.Decode(QByteArray("a\xC4" "b")), QString("a?b"));
+    EXPECT_EQ(ascii.Decode(QByteArray("a\xC4"
+                                      "b")),
+              QString("a?b"));
 
     const TQelEncoding utf8(ekUtf8);
     EXPECT_EQ(utf8.Encode("Ä"), QByteArray("\xC3\x84"));
@@ -92,12 +99,9 @@ TEST(Encoding, ByteOrderMarks)
         int length;
     };
     const Case cases[] = {
-        {QByteArray("\xEF\xBB\xBFx"), ekUtf8, 3},
-        {QByteArray("\xFF\xFEx\0", 4), ekUtf16LE, 2},
-        {QByteArray("\xFE\xFF\0x", 4), ekUtf16BE, 2},
-        {QByteArray("\xEF\xBB"), std::nullopt, 0},
-        {QByteArray("abc"), std::nullopt, 0},
-        {QByteArray(), std::nullopt, 0},
+        {QByteArray("\xEF\xBB\xBFx"), ekUtf8, 3},     {QByteArray("\xFF\xFEx\0", 4), ekUtf16LE, 2},
+        {QByteArray("\xFE\xFF\0x", 4), ekUtf16BE, 2}, {QByteArray("\xEF\xBB"), std::nullopt, 0},
+        {QByteArray("abc"), std::nullopt, 0},         {QByteArray(), std::nullopt, 0},
     };
     for (const Case &c : cases) {
         int length = -1;
@@ -113,15 +117,22 @@ TEST(Encoding, ByteOrderMarks)
 TEST(Encoding, DecodeText)
 {
     TQelEncoding used;
-    EXPECT_EQ(DecodeText(QByteArray("\xEF\xBB\xBF\xC3\x84"), std::nullopt, &used), QString::fromUtf8("Ä"));
+    EXPECT_EQ(DecodeText(QByteArray("\xEF\xBB\xBF\xC3\x84"), std::nullopt, &used),
+              QString::fromUtf8("Ä"));
     EXPECT_EQ(used.Kind(), ekUtf8);
-    EXPECT_EQ(DecodeText(QByteArray("\xFF\xFE\xC4\0", 4), std::nullopt, &used), QString::fromUtf8("Ä"));
+    EXPECT_EQ(DecodeText(QByteArray("\xFF\xFE\xC4\0", 4), std::nullopt, &used),
+              QString::fromUtf8("Ä"));
     EXPECT_EQ(used.Kind(), ekUtf16LE);
     EXPECT_EQ(DecodeText(QByteArray("\xC4"), std::nullopt, &used), QString::fromUtf8("Ä"));
     EXPECT_EQ(used.Kind(), ekAnsi);
     // A given encoding wins; only its own mark is skipped.
-    EXPECT_EQ(DecodeText(QByteArray("\xEF\xBB\xBF" "a"), TQelEncoding(ekUtf8), &used), QString("a"));
-    EXPECT_EQ(DecodeText(QByteArray("\xEF\xBB\xBF" "a"), TQelEncoding(ekAnsi), &used),
+    EXPECT_EQ(DecodeText(QByteArray("\xEF\xBB\xBF"
+                                    "a"),
+                         TQelEncoding(ekUtf8), &used),
+              QString("a"));
+    EXPECT_EQ(DecodeText(QByteArray("\xEF\xBB\xBF"
+                                    "a"),
+                         TQelEncoding(ekAnsi), &used),
               QString::fromUtf8("ï»¿a"));
     EXPECT_EQ(DecodeText(QByteArray()), QString());
     EXPECT_EQ(EncodeTextWithPreamble("a", TQelEncoding(ekUtf16BE)), QByteArray("\xFE\xFF\0a", 4));

@@ -41,17 +41,39 @@ TEST(TypesEnums, OrdinalsKeepTheirOrder)
 TEST(TypesCellType, KeywordsBothWays)
 {
     const std::pair<const char *, TQelPageCellType> reads[] = {
-        {"header", ctHeader},     {"lookup", ctLookup},       {"curr", ctCurr},
-        {"curr2", ctCurr},        {"curr4", ctCurr4},         {"int", ctInt},
-        {"bool", ctBool},         {"bool2", ctBool2},         {"guid", ctGuid},
-        {"link", ctLink},         {"lookuplive", ctLookupLive}, {"lookupstatus", ctLookupStatus},
-        {"button", ctButton},     {"iban", ctIBAN},           {"date", ctDate},
-        {"datemin", ctDateMin},   {"datesek", ctDateSek},     {"datesec", ctDateSek},
-        {"color", ctColor},       {"colorhex", ctColorHex},   {"todo", ctTodo},
-        {"memo", ctMemo},         {"radio", ctRadio},         {"triplus", ctTriPlus},
-        {"triex", ctTriEx},       {"boolinv", ctBoolInv},     {"lookuptext", ctLookupText},
-        {"currint", ctCurrInt},   {"", ctText},               {"Date", ctText},
-        {"multiline", ctText},    {" date", ctText},          {"text", ctText},
+        {"header", ctHeader},
+        {"lookup", ctLookup},
+        {"curr", ctCurr},
+        {"curr2", ctCurr},
+        {"curr4", ctCurr4},
+        {"int", ctInt},
+        {"bool", ctBool},
+        {"bool2", ctBool2},
+        {"guid", ctGuid},
+        {"link", ctLink},
+        {"lookuplive", ctLookupLive},
+        {"lookupstatus", ctLookupStatus},
+        {"button", ctButton},
+        {"iban", ctIBAN},
+        {"date", ctDate},
+        {"datemin", ctDateMin},
+        {"datesek", ctDateSek},
+        {"datesec", ctDateSek},
+        {"color", ctColor},
+        {"colorhex", ctColorHex},
+        {"todo", ctTodo},
+        {"memo", ctMemo},
+        {"radio", ctRadio},
+        {"triplus", ctTriPlus},
+        {"triex", ctTriEx},
+        {"boolinv", ctBoolInv},
+        {"lookuptext", ctLookupText},
+        {"currint", ctCurrInt},
+        {"", ctText},
+        {"Date", ctText},
+        {"multiline", ctText},
+        {" date", ctText},
+        {"text", ctText},
     };
     for (const auto &[word, type] : reads)
         EXPECT_EQ(StrToCellType(word), type) << word;
@@ -72,9 +94,10 @@ TEST(TypesCellType, KeywordsBothWays)
 TEST(TypesKeywords, Alignment)
 {
     const std::pair<const char *, TQelAlignment> reads[] = {
-        {"l", taExplicitLeft}, {"L", taExplicitLeft}, {"el", taExplicitLeft}, {"EL", taExplicitLeft},
-        {"r", taRightJustify}, {"c", taCenter},       {"d2", taDecimal2},     {"D4", taDecimal4},
-        {"x", taCenter},       {"", taCenter},        {" l", taCenter},
+        {"l", taExplicitLeft},  {"L", taExplicitLeft}, {"el", taExplicitLeft},
+        {"EL", taExplicitLeft}, {"r", taRightJustify}, {"c", taCenter},
+        {"d2", taDecimal2},     {"D4", taDecimal4},    {"x", taCenter},
+        {"", taCenter},         {" l", taCenter},
     };
     for (const auto &[word, alignment] : reads)
         EXPECT_EQ(StrToAlignment(word, taCenter), alignment) << word;
@@ -147,13 +170,27 @@ TEST(TypesKeywords, FieldTypeNames)
 TEST(TypesColors, StrToColor)
 {
     const std::pair<const char *, TColor> cases[] = {
-        {"Red", 0x0000FF},     {"navy", 0x800000},   {"#00ff00", 0x00FF00},
-        {"12345678", 0x2345678}, {"cream", 0xF0FBFF}, {"", 0},
-        {"grey", 0x808080},    {"GRAY", 0x808080},   {"aliceblue", 0xFFF8F0},
-        {"yellowgreen", 0x32CD9A}, {"ltgray", 0xC0C0C0}, {"medgray", 0xA4A0A0},
-        {"dkgray", 0x808080},  {"moneygreen", 0xC0DCC0}, {"legacyskyblue", 0xF0CAA6},
-        {"#0000FF", 0x0000FF}, {"#FF0000", 0xFF0000}, {"rebeccapurple", 0xA00000E},
-        {"  ff ", 0xFF},       {"zz", 0},            {"#1", 1},
+        {"Red", 0x0000FF},
+        {"navy", 0x800000},
+        {"#00ff00", 0x00FF00},
+        {"12345678", 0x2345678},
+        {"cream", 0xF0FBFF},
+        {"", 0},
+        {"grey", 0x808080},
+        {"GRAY", 0x808080},
+        {"aliceblue", 0xFFF8F0},
+        {"yellowgreen", 0x32CD9A},
+        {"ltgray", 0xC0C0C0},
+        {"medgray", 0xA4A0A0},
+        {"dkgray", 0x808080},
+        {"moneygreen", 0xC0DCC0},
+        {"legacyskyblue", 0xF0CAA6},
+        {"#0000FF", 0x0000FF},
+        {"#FF0000", 0xFF0000},
+        {"rebeccapurple", 0xA00000E},
+        {"  ff ", 0xFF},
+        {"zz", 0},
+        {"#1", 1},
     };
     for (const auto &[text, color] : cases)
         EXPECT_EQ(StrToColor(text), color) << text;
@@ -263,16 +300,15 @@ TEST(TypesText, PipeCaretAndSort)
 TEST(TypesNumbers, Hundredths)
 {
     const std::pair<const char *, const char *> toCents[] = {
-        {"", ""},          {"12,345", "1234"}, {"12,355", "1236"}, {"x", "0"},
+        {"", ""},          {"12,345", "1234"},   {"12,355", "1236"},   {"x", "0"},
         {"12,34", "1234"}, {"-12,345", "-1234"}, {"-12,355", "-1236"}, {"0,005", "0"},
-        {"0,015", "2"},    {"12,3451", "1235"}, {"1.5", "0"},
+        {"0,015", "2"},    {"12,3451", "1235"},  {"1.5", "0"},
     };
     for (const auto &[text, cents] : toCents)
         EXPECT_EQ(CurrToCents(text), cents) << text;
     const std::pair<const char *, const char *> toCurr[] = {
-        {"", ""},     {"1234", "12,34"}, {"x", "0,00"},  {"-5", "-0,05"},
-        {"0", "0,00"}, {"$10", "0,16"},  {"1234 ", "0,00"},
-        {"9999999999", "99999999,99"},
+        {"", ""},      {"1234", "12,34"}, {"x", "0,00"},     {"-5", "-0,05"},
+        {"0", "0,00"}, {"$10", "0,16"},   {"1234 ", "0,00"}, {"9999999999", "99999999,99"},
     };
     for (const auto &[text, curr] : toCurr)
         EXPECT_EQ(CentsToCurr(text), curr) << text;
@@ -302,7 +338,8 @@ TEST(TypesNumbers, SortComparisons)
     EXPECT_EQ(CompareCurrencyItems(amounts, 0, 0), 0);
     EXPECT_EQ(CompareCurrencyItems(amounts, 3, 99), 0); // both 0
 
-    const QStringList dates{"01.01.2024 12:00:00", "01.01.2024", "31.12.2023", "x", "01.01.2024 12:00"};
+    const QStringList dates{"01.01.2024 12:00:00", "01.01.2024", "31.12.2023", "x",
+                            "01.01.2024 12:00"};
     EXPECT_GT(CompareDateTimeItems(dates, 0, 1), 0);
     EXPECT_LT(CompareDateTimeItems(dates, 2, 1), 0);
     EXPECT_LT(CompareDateTimeItems(dates, 3, 2), 0);

@@ -162,8 +162,8 @@ std::string Numbered(const QStringList &ALines)
 // Saves the actual output where a reviewer finds it.
 QString SaveActual(const TQslScript &AScript, const QStringList &ALines)
 {
-    const QString path = QStringLiteral(QEL_QSL_ACTUAL_DIR "/") + AScript.TestName() +
-                         QStringLiteral(".out");
+    const QString path =
+        QStringLiteral(QEL_QSL_ACTUAL_DIR "/") + AScript.TestName() + QStringLiteral(".out");
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
@@ -241,9 +241,8 @@ std::vector<TQslScript> FindScripts(const QString &ACorpus)
                                file.absolutePath() + u'/' + file.completeBaseName()});
         }
     }
-    std::sort(scripts.begin(), scripts.end(), [](const TQslScript &A, const TQslScript &B) {
-        return A.TestName() < B.TestName();
-    });
+    std::sort(scripts.begin(), scripts.end(),
+              [](const TQslScript &A, const TQslScript &B) { return A.TestName() < B.TestName(); });
     return scripts;
 }
 
@@ -251,9 +250,9 @@ std::vector<TQslScript> FindScripts(const QString &ACorpus)
 const bool KRegistered = [] {
     const std::vector<TQslScript> scripts = FindScripts(QStringLiteral(QEL_QSL_CORPUS_DIR));
     for (const TQslScript &script : scripts) {
-        ::testing::RegisterTest("qsl", script.TestName().toStdString().c_str(), nullptr, nullptr,
-                                __FILE__, __LINE__,
-                                [script]() -> ::testing::Test * { return new QslScriptTest(script); });
+        ::testing::RegisterTest(
+            "qsl", script.TestName().toStdString().c_str(), nullptr, nullptr, __FILE__, __LINE__,
+            [script]() -> ::testing::Test * { return new QslScriptTest(script); });
     }
     if (scripts.empty())
         ::testing::RegisterTest("qsl", "corpus", nullptr, nullptr, __FILE__, __LINE__,

@@ -48,8 +48,8 @@ bool QelCheckDocumentNumber(const QString &ANumber, QChar AFirst, QString &AMess
             forbidden.append(QString(c));
     }
     if (!lowerCase.isEmpty())
-        AMessage += QStringLiteral("Zeichen in Kleinschreibung: ") + lowerCase.join(QStringLiteral(", ")) +
-                    QStringLiteral(" - ");
+        AMessage += QStringLiteral("Zeichen in Kleinschreibung: ") +
+                    lowerCase.join(QStringLiteral(", ")) + QStringLiteral(" - ");
     if (!forbidden.isEmpty())
         AMessage += QStringLiteral("Unzulässige Zeichen: ") + forbidden.join(QStringLiteral(", ")) +
                     QStringLiteral(" - ");

@@ -49,7 +49,8 @@ QStringList QelSplitAtEach(const QString &ALine, const QString &ASeparator, bool
         return fields;
     const QString text = ALine + ASeparator;
     qsizetype start = 0;
-    for (qsizetype pos = text.indexOf(ASeparator); pos >= 0; pos = text.indexOf(ASeparator, start)) {
+    for (qsizetype pos = text.indexOf(ASeparator); pos >= 0;
+         pos = text.indexOf(ASeparator, start)) {
         const QString field = text.mid(start, pos - start);
         fields.append(ATrim ? QelTrim(field) : field);
         start = pos + ASeparator.size();
@@ -69,7 +70,8 @@ void TQelCsvCommands::CsvOpen(TQelVarModule &AModule, int AIndex)
     if (QFileInfo(path).isFile()) {
         lines = QelSplitLines(QelReadTextFile(path, encoding));
     } else if (textList < 1) {
-        AModule.Inter()->DoLog(QStringLiteral("E"), QStringLiteral("#csv_open - Datei existiert nicht: ") + fileName);
+        AModule.Inter()->DoLog(QStringLiteral("E"),
+                               QStringLiteral("#csv_open - Datei existiert nicht: ") + fileName);
         return;
     } else {
         lines = AModule.TextList(textList).Lines();
@@ -84,7 +86,8 @@ void TQelCsvCommands::CsvOpen(TQelVarModule &AModule, int AIndex)
 
 void TQelCsvCommands::CsvLine(TQelVarModule &AModule, int AIndex)
 {
-    const QChar sep = QelSeparatorChar(AModule.FindParamStringReplaced(QStringLiteral("sep"), QStringLiteral(";")));
+    const QChar sep = QelSeparatorChar(
+        AModule.FindParamStringReplaced(QStringLiteral("sep"), QStringLiteral(";")));
     const int max = AModule.FindParamIntegerReplaced(QStringLiteral("m"), KMaxRuns);
     const TQelRowCommand row = TQelLoopCommands::ReadRowCommand(AModule, rrNoErn);
     const bool trim = AModule.FindParamBooleanReplaced(QStringLiteral("trim"), false);
@@ -109,16 +112,17 @@ void TQelCsvCommands::CsvLine(TQelVarModule &AModule, int AIndex)
             for (QString &field : fields.Fields)
                 field = QelTrim(field);
         row.Run(AModule, QStringLiteral("#csvline"));
-        if (TQelLoopCommands::StopAfterRun(AModule, ++count, max,
-                                           QStringLiteral("#csvline, Max (%d) reached, execution aborted"),
-                                           QString()))
+        if (TQelLoopCommands::StopAfterRun(
+                AModule, ++count, max,
+                QStringLiteral("#csvline, Max (%d) reached, execution aborted"), QString()))
             return;
     }
 }
 
 void TQelCsvCommands::CsvCheck(TQelVarModule &AModule, int AIndex)
 {
-    const QChar sep = QelSeparatorChar(AModule.FindParamStringReplaced(QStringLiteral("sep"), QStringLiteral(";")));
+    const QChar sep = QelSeparatorChar(
+        AModule.FindParamStringReplaced(QStringLiteral("sep"), QStringLiteral(";")));
     const int count = AModule.FindParamIntegerReplaced(QStringLiteral("cnt"), 0);
     TQelDelimitedList &columns = AModule.GetCsvHeaderList(AIndex);
     columns.Separator = sep;
@@ -126,7 +130,8 @@ void TQelCsvCommands::CsvCheck(TQelVarModule &AModule, int AIndex)
     bool complete = true;
     QString missing;
     for (int i = 1; i <= count; ++i) {
-        const QString name = AModule.FindParamStringReplacedLower(QStringLiteral("h") + IntToStr(i), QString());
+        const QString name =
+            AModule.FindParamStringReplacedLower(QStringLiteral("h") + IntToStr(i), QString());
         if (!ContainsText(columns.Fields, name)) {
             complete = false;
             missing += name + sep;
@@ -138,20 +143,24 @@ void TQelCsvCommands::CsvCheck(TQelVarModule &AModule, int AIndex)
 
 void TQelCsvCommands::CsvPaste(TQelVarModule &AModule, int)
 {
-    const QString sep = AModule.FindParamStringReplaced(QStringLiteral("sep"), QStringLiteral("\t"));
+    const QString sep =
+        AModule.FindParamStringReplaced(QStringLiteral("sep"), QStringLiteral("\t"));
     const bool header = AModule.FindParamBooleanReplaced(QStringLiteral("hhr"), false);
-    const bool cells = AModule.FindParamStringLower(QStringLiteral("y"), QStringLiteral("s")) == QLatin1String("m");
+    const bool cells = AModule.FindParamStringLower(QStringLiteral("y"), QStringLiteral("s")) ==
+                       QLatin1String("m");
     const int max = AModule.FindParamInteger(QStringLiteral("m"), KMaxRuns);
     const TQelRowCommand row = TQelLoopCommands::ReadRowCommand(AModule, rrTransAsWritten);
     const int firstCell = AModule.FindParamInteger(QStringLiteral("mrs"), KMaxRuns);
     const bool trim = AModule.FindParamBooleanReplaced(QStringLiteral("trim"), false);
-    const QString firstLine = QelTrim(AModule.FindParamStringReplaced(QStringLiteral("fr"), QString()));
+    const QString firstLine =
+        QelTrim(AModule.FindParamStringReplaced(QStringLiteral("fr"), QString()));
     const QStringList lines = QelSplitLines(QelClipboard().AsText());
     if (lines.isEmpty())
         return;
     if (!firstLine.isEmpty() && QelTrim(lines.first()) != firstLine) {
         AModule.Inter()->DoLog(QStringLiteral("E"),
-                               QStringLiteral("Die erste Datenzeile muss folgenden Wert haben: ") + firstLine);
+                               QStringLiteral("Die erste Datenzeile muss folgenden Wert haben: ") +
+                                   firstLine);
         return;
     }
     const int first = (header ? 1 : 0) + (firstLine.isEmpty() ? 0 : 1);
@@ -159,9 +168,9 @@ void TQelCsvCommands::CsvPaste(TQelVarModule &AModule, int)
     qint64 count = 0;
     const auto runOnce = [&] {
         row.Run(AModule, QStringLiteral("#csv_paste"));
-        return TQelLoopCommands::StopAfterRun(AModule, ++count, max,
-                                              QStringLiteral("#csv_paste, Max (%d) reached, loop aborted"),
-                                              QStringLiteral("#csv_paste, loop by user aborted"));
+        return TQelLoopCommands::StopAfterRun(
+            AModule, ++count, max, QStringLiteral("#csv_paste, Max (%d) reached, loop aborted"),
+            QStringLiteral("#csv_paste, loop by user aborted"));
     };
     for (int i = first; i < lines.size(); ++i) {
         const QStringList fields = QelSplitAtEach(lines.at(i), sep, trim);
@@ -185,7 +194,8 @@ void TQelCsvCommands::SepLine(TQelVarModule &AModule, int AIndex)
 {
     if (!AModule.FindParamBooleanReplaced(QStringLiteral("cnd"), true))
         return;
-    const QChar sep = QelSeparatorChar(AModule.FindParamStringReplaced(QStringLiteral("sep"), QStringLiteral(";")));
+    const QChar sep = QelSeparatorChar(
+        AModule.FindParamStringReplaced(QStringLiteral("sep"), QStringLiteral(";")));
     const QString text = AModule.FindParamStringReplaced(QStringLiteral("z"), QString());
     const int max = AModule.FindParamIntegerReplaced(QStringLiteral("m"), KMaxRuns);
     const TQelRowCommand row = TQelLoopCommands::ReadRowCommand(AModule);
@@ -205,9 +215,9 @@ void TQelCsvCommands::SepLine(TQelVarModule &AModule, int AIndex)
         if (skipEmpty && trimmed.isEmpty())
             continue;
         row.Run(AModule, QStringLiteral("#sepline"));
-        if (TQelLoopCommands::StopAfterRun(AModule, ++count, max,
-                                           QStringLiteral("#sepline, Max (%d) reached, loop aborted"),
-                                           QStringLiteral("#sepline, loop by user aborted")))
+        if (TQelLoopCommands::StopAfterRun(
+                AModule, ++count, max, QStringLiteral("#sepline, Max (%d) reached, loop aborted"),
+                QStringLiteral("#sepline, loop by user aborted")))
             return;
     }
 }

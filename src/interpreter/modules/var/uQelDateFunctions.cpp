@@ -33,7 +33,8 @@ TDateTime QelFunctionNow()
     const QDateTime now = Clock()();
     const QDate d = now.date();
     const QTime t = now.time();
-    return TryEncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec())
+    return TryEncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
+                             t.msec())
         .value_or(0);
 }
 

@@ -151,7 +151,8 @@ QString writeBatchFile(const QString &AFolder, const QStringList &ALines)
     QByteArray path = encoded(AFolder) + "qel-batch-XXXXXX";
     const int fd = ::mkstemp(path.data());
     if (fd < 0)
-        throw EQelError(QStringLiteral("#batchexec - cannot create a batch file in %1").arg(AFolder));
+        throw EQelError(
+            QStringLiteral("#batchexec - cannot create a batch file in %1").arg(AFolder));
     ::fchmod(fd, 0700);
     QByteArray text;
     for (const QString &line : ALines)
@@ -176,7 +177,8 @@ QString writeBatchFile(const QString &AFolder, const QStringList &ALines)
 void moveInto(TQelVarModule &AModule, const QString &APath, const QString &AFolder)
 {
     if (!QelMoveFileNoReplace(APath, withSlash(AFolder) + QFileInfo(APath).fileName()))
-        AModule.Inter()->DoLog(QStringLiteral("W"), QStringLiteral("#dir_proc - file not moved: ") + APath);
+        AModule.Inter()->DoLog(QStringLiteral("W"),
+                               QStringLiteral("#dir_proc - file not moved: ") + APath);
 }
 
 bool fileOperation(const QString &AOperation, const QString &AFile, const QString &ASource)
@@ -266,7 +268,8 @@ void TQelFileCommands::DirProc(TQelVarModule &AModule, int)
     }
     const QString folder = withSlash(QelLocalPath(dn));
     // The list is taken first: files the commands add are not processed.
-    const QList<TQelFileEntry> files = QelFindFiles(folder + QelLocalPath(mask), faAnyFile & ~faDirectory);
+    const QList<TQelFileEntry> files =
+        QelFindFiles(folder + QelLocalPath(mask), faAnyFile & ~faDirectory);
     for (const TQelFileEntry &file : files) {
         bool done = true;
         if (!doneVar.isEmpty())
@@ -287,7 +290,8 @@ void TQelFileCommands::DirForce(TQelVarModule &AModule, int)
 {
     const QString name = TLine(AModule).Str(QStringLiteral("n"));
     if (QelTrim(name).isEmpty()) {
-        AModule.Inter()->DoLog(QStringLiteral("W"), QStringLiteral("ForceDir not executed, dir name empty"));
+        AModule.Inter()->DoLog(QStringLiteral("W"),
+                               QStringLiteral("ForceDir not executed, dir name empty"));
         return;
     }
     QDir().mkpath(QelLocalPath(name));
@@ -346,7 +350,8 @@ void TQelFileCommands::FileSearch(TQelVarModule &AModule, int)
         return;
     TQelStringList &list = AModule.TextList(line.Int(QStringLiteral("n"), 1));
     const QString path = QelLocalPath(line.Str(QStringLiteral("fn")));
-    const int attributes = QelFileAttrSet(line.Lower(QStringLiteral("y"), QStringLiteral("AnyFile")));
+    const int attributes =
+        QelFileAttrSet(line.Lower(QStringLiteral("y"), QStringLiteral("AnyFile")));
     const bool all = line.Bool(QStringLiteral("all"), false);
     if (line.Bool(QStringLiteral("clr"), true))
         list.Clear();
@@ -360,7 +365,8 @@ void TQelFileCommands::FileWait(TQelVarModule &AModule, int)
     if (!line.Bool(QStringLiteral("cnd"), true))
         return;
     const QString path = QelLocalPath(line.Str(QStringLiteral("fn")));
-    const int attributes = QelFileAttrSet(line.Lower(QStringLiteral("y"), QStringLiteral("AnyFile")));
+    const int attributes =
+        QelFileAttrSet(line.Lower(QStringLiteral("y"), QStringLiteral("AnyFile")));
     // At least 10 ms per look, so that a sleep of 0 still runs out.
     const int pause = qMax(line.Int(QStringLiteral("sleep"), 1000), 10);
     int left = line.Int(QStringLiteral("to"), 15000);
@@ -386,7 +392,8 @@ void TQelFileCommands::ZipCreate(TQelVarModule &AModule, int)
         return;
     const QString archive = line.Str(QStringLiteral("fn"));
     if (archive.isEmpty()) {
-        AModule.Inter()->DoLog(QStringLiteral("E"), QStringLiteral("#zip_create - no FileName (fn)"));
+        AModule.Inter()->DoLog(QStringLiteral("E"),
+                               QStringLiteral("#zip_create - no FileName (fn)"));
         return;
     }
     const QString dir = QelLocalPath(line.Str(QStringLiteral("dir")));

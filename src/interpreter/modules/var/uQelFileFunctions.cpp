@@ -46,7 +46,8 @@ QString QelDialogFilter(const QString &AFilter)
     QStringList result;
     for (int i = 0; i < parts.size(); i += 2) {
         if (i + 1 < parts.size())
-            result << parts.at(i) + QStringLiteral(" (") + parts.at(i + 1).split(u';').join(u' ') + u')';
+            result << parts.at(i) + QStringLiteral(" (") + parts.at(i + 1).split(u';').join(u' ') +
+                          u')';
         else
             result << parts.at(i);
     }
@@ -72,7 +73,8 @@ QString QelSizeAuto(qint64 ASize)
 
 QString QelSizeKb(qint64 ASize)
 {
-    return FormatFloat(KGroupedPattern, double(qMax<qint64>(ASize, 1)) / 1024) + QStringLiteral(" kB");
+    return FormatFloat(KGroupedPattern, double(qMax<qint64>(ASize, 1)) / 1024) +
+           QStringLiteral(" kB");
 }
 
 QString TQelFileFunctions::Dir(TQelVarModule &AModule, const QString &, const QStringList &AParams)
@@ -98,7 +100,8 @@ QString TQelFileFunctions::FileDialog(TQelVarModule &AModule, const QString &,
         return result;
     const bool save = QelUpper(param(AParams, 0)) == u"SAVE";
     QString chosen;
-    switch (dialog->ChooseFile(save, QelDialogFilter(param(AParams, 1)), param(AParams, 2), chosen)) {
+    switch (
+        dialog->ChooseFile(save, QelDialogFilter(param(AParams, 1)), param(AParams, 2), chosen)) {
     case IQelFileDialogService::fdChosen:
         result = chosen;
         break;

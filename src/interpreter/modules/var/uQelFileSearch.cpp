@@ -72,7 +72,8 @@ bool userMayWrite(int ADirFd, const QByteArray &AName, const struct stat &AStat)
     return ::faccessat(ADirFd, AName.constData(), W_OK, AT_EACCESS) == 0; // groups, ACLs
 }
 
-int attributesOf(const QString &AName, int ADirFd, const QByteArray &AEncoded, const struct stat &AStat)
+int attributesOf(const QString &AName, int ADirFd, const QByteArray &AEncoded,
+                 const struct stat &AStat)
 {
     int result = S_ISDIR(AStat.st_mode) ? faDirectory : faArchive;
     if (AName.startsWith(u'.') && !isDotEntry(AName))
@@ -197,8 +198,9 @@ QString QelFileEntryLine(const TQelFileEntry &AEntry)
     struct tm local {};
     ::localtime_r(&seconds, &local);
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%02d.%02d.%04d %02d:%02d:%02d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "%02d.%02d.%04d %02d:%02d:%02d", local.tm_mday,
+                  local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min,
+                  local.tm_sec);
     return AEntry.Name + u';' + QLatin1String(stamp) + u';' + QString::number(AEntry.Size) + u';' +
            QString::number(AEntry.Attributes);
 }

@@ -46,11 +46,11 @@ int QelFileAttrSet(const QString &AText);
 bool QelMaskMatches(const QString &AMask, const QString &AName);
 
 struct TQelFileEntry {
-    QString Name;       // without folder
-    QString Path;       // the folder as given, "/" and the name
-    qint64 Size = 0;    // bytes (0 for folders)
+    QString Name;        // without folder
+    QString Path;        // the folder as given, "/" and the name
+    qint64 Size = 0;     // bytes (0 for folders)
     qint64 Modified = 0; // last write, seconds since 1970 (UTC)
-    int Attributes = 0; // TQelFileAttr bits
+    int Attributes = 0;  // TQelFileAttr bits
 };
 
 // The matching entries of the folder of APathMask (a local path: "/" only;

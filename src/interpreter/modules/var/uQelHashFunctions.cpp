@@ -30,8 +30,8 @@ struct TEntity {
 };
 // In the order they are tested.
 const TEntity KEntities[] = {
-    {u"&amp;", u"&"},    {u"&lt;", u"<"},       {u"&gt;", u">"},       {u"&quot;", u"\""},
-    {u"&apos;", u"'"},   {u"&#x20AC;", u"\u20AC"}, {u"&#x142;", u"\u0142"},
+    {u"&amp;", u"&"},  {u"&lt;", u"<"},          {u"&gt;", u">"},         {u"&quot;", u"\""},
+    {u"&apos;", u"'"}, {u"&#x20AC;", u"\u20AC"}, {u"&#x142;", u"\u0142"},
 };
 // Two letters whose UTF-8 bytes were read as Latin-1 and half escaped.
 const TEntity KBrokenLetters[] = {
@@ -88,12 +88,23 @@ QString QelXmlEscape(const QString &AText)
     result.reserve(AText.size());
     for (const QChar c : AText) {
         switch (c.unicode()) {
-        case u'"': result += QLatin1String("&quot;"); break;
-        case u'&': result += QLatin1String("&amp;"); break;
-        case u'\'': result += QLatin1String("&apos;"); break;
-        case u'<': result += QLatin1String("&lt;"); break;
-        case u'>': result += QLatin1String("&gt;"); break;
-        default: result += c;
+        case u'"':
+            result += QLatin1String("&quot;");
+            break;
+        case u'&':
+            result += QLatin1String("&amp;");
+            break;
+        case u'\'':
+            result += QLatin1String("&apos;");
+            break;
+        case u'<':
+            result += QLatin1String("&lt;");
+            break;
+        case u'>':
+            result += QLatin1String("&gt;");
+            break;
+        default:
+            result += c;
         }
     }
     return result;
@@ -140,12 +151,14 @@ QString TQelHashFunctions::Base64(TQelVarModule &AModule, const QString &AComman
     // A file's content must not leave through a text from data: the call
     // stays as written, as for the functions marked unsafe.
     if (root.InTextFromData()) {
-        root.DoLog(QStringLiteral("W"), QStringLiteral("function not run in a text from data: ") + ACommand);
+        root.DoLog(QStringLiteral("W"),
+                   QStringLiteral("function not run in a text from data: ") + ACommand);
         return ACommand + u'(' + AParams.join(u',') + u')';
     }
     QFile file(QelLocalPath(AParams.at(1)));
     if (!file.open(QIODevice::ReadOnly))
-        throw EQelError(QStringLiteral("Cannot open file \"%1\". %2").arg(AParams.at(1), file.errorString()));
+        throw EQelError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(AParams.at(1), file.errorString()));
     return QString::fromLatin1(file.readAll().toBase64());
 }
 

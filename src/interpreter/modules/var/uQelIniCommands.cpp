@@ -25,8 +25,10 @@ QByteArray QelIniFileBytes(const QString &AText)
 void TQelIniCommands::IniVal(TQelVarModule &AModule, int AIndex)
 {
     const QString target = AModule.FindParamStringLower(QStringLiteral("n"), QString());
-    const QString section = AModule.FindParamStringReplaced(QStringLiteral("sec"), QStringLiteral("values"));
-    const QString key = AModule.FindParamStringReplaced(QStringLiteral("i"), QStringLiteral("value"));
+    const QString section =
+        AModule.FindParamStringReplaced(QStringLiteral("sec"), QStringLiteral("values"));
+    const QString key =
+        AModule.FindParamStringReplaced(QStringLiteral("i"), QStringLiteral("value"));
     const QString value = AModule.FindParamStringReplaced(QStringLiteral("z"), QString());
     const bool user = target == QLatin1String("usr") || target == QLatin1String("user");
     TStringIniFile &ini = user ? QelRequireSettingsFile(AModule, true) : *AModule.GetIni(AIndex);
@@ -39,7 +41,8 @@ void TQelIniCommands::IniLoad(TQelVarModule &AModule, int AIndex)
     const QString path = QelLocalPath(fileName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EQelError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        throw EQelError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     const QString text = DecodeText(file.readAll()); // the byte-order mark decides, else ANSI
     AModule.GetIni(AIndex)->SetAsString(QelJoinLines(QelSplitLines(text)));
 }

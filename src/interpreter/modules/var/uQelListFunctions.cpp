@@ -24,7 +24,8 @@ QString CountVariable(TQelStringList &AVars, const QString &AName, const QString
     if (!increase && AStep != QLatin1String("db") && AStep != QLatin1String("da"))
         return value;
     const qint64 changed = qint64(StrToIntDef(value, 0)) + (increase ? 1 : -1);
-    if (changed > std::numeric_limits<qint32>::max() || changed < std::numeric_limits<qint32>::min())
+    if (changed > std::numeric_limits<qint32>::max() ||
+        changed < std::numeric_limits<qint32>::min())
         throw EQelError(QStringLiteral("Integer overflow"));
     const QString stored = IntToStr(changed);
     AVars.SetValue(AName, stored);
@@ -71,7 +72,8 @@ QString TQelListFunctions::Var(TQelVarModule &AModule, const QString &ACommand, 
         QelFunctionParamError(AModule, QStringLiteral("$VAR(name) - name ist leer"));
     if (QelIsNumericName(name))
         QelFunctionParamError(AModule, QStringLiteral("$VAR(name) - name is numeric"));
-    TQelStringList &vars = ACommand == QLatin1String("$GVAR") ? GlobalVariables() : AModule.NamedVariables();
+    TQelStringList &vars =
+        ACommand == QLatin1String("$GVAR") ? GlobalVariables() : AModule.NamedVariables();
     return CountVariable(vars, name, QelLower(QelParamOr(AParams, 1, QString())));
 }
 
@@ -128,7 +130,8 @@ QString TQelListFunctions::Vtvl(TQelVarModule &AModule, const QString &, TArgs A
     QelNeedParams(AModule, AParams, 3, "$VTVL - number of params too low");
     const int number = StrToIntDef(AParams.at(2), -1);
     if (number < 0)
-        QelFunctionParamError(AModule, QStringLiteral("$VTVL(ix) - id of text not numeric or less 0"));
+        QelFunctionParamError(AModule,
+                              QStringLiteral("$VTVL(ix) - id of text not numeric or less 0"));
     const TQelStringList &list = AModule.TextList(number);
     const int index = list.IndexOfName(AParams.at(0));
     if (index < 0)
@@ -147,19 +150,23 @@ QString TQelListFunctions::Csv(TQelVarModule &AModule, const QString &, TArgs AP
     const int column = StrToIntDef(AParams.at(1), -1);
     QString result;
     if (column == -1) {
-        const int index = IndexOfText(AModule.GetCsvHeaderList(number).Fields, QelLower(QelTrim(AParams.at(1))));
+        const int index =
+            IndexOfText(AModule.GetCsvHeaderList(number).Fields, QelLower(QelTrim(AParams.at(1))));
         if (index < 0 || index >= fields.size())
-            QelFunctionParamError(AModule, QStringLiteral("$CSV(ix, n) - Column n not found: ") + AParams.at(1));
+            QelFunctionParamError(AModule, QStringLiteral("$CSV(ix, n) - Column n not found: ") +
+                                               AParams.at(1));
         result = fields.at(index);
     } else if (column < fields.size()) {
         result = FieldAt(fields, column); // below -1: the list's index error
     } else {
-        QelFunctionParamError(AModule, QStringLiteral("$CSV(ix, n) - n must be less then the number of columns"));
+        QelFunctionParamError(
+            AModule, QStringLiteral("$CSV(ix, n) - n must be less then the number of columns"));
     }
     if (AParams.size() > 2) {
         const int start = StrToIntDef(AParams.at(2), -1);
         if (start > 0)
-            result = QelCopy(result, start, StrToIntDef(QelParamOr(AParams, 3, QString()), KMaxLength));
+            result =
+                QelCopy(result, start, StrToIntDef(QelParamOr(AParams, 3, QString()), KMaxLength));
     }
     return result;
 }

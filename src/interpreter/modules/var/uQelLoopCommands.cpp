@@ -46,7 +46,8 @@ bool TQelLoopCommands::StopAfterRun(TQelVarModule &AModule, qint64 ACount, qint6
 {
     TQelInterpreter &root = *AModule.Inter();
     if (!AMaxText.isEmpty() && ACount >= AMax) {
-        root.DoLog(QStringLiteral("I"), QString(AMaxText).replace(QLatin1String("%d"), IntToStr(AMax)));
+        root.DoLog(QStringLiteral("I"),
+                   QString(AMaxText).replace(QLatin1String("%d"), IntToStr(AMax)));
         return true;
     }
     if (!AAbortText.isEmpty() && root.ProgressAborted()) {
@@ -90,12 +91,15 @@ void TQelLoopCommands::TextLoop(TQelVarModule &AModule, int AIndex)
         std::function<void(TQelCustomInterpreter &)> setUp;
         if (position > 0) {
             exec.SetValues(position, index);
-            setUp = [position, index](TQelCustomInterpreter &ALevel) { ALevel.SetValues(position, index); };
+            setUp = [position, index](TQelCustomInterpreter &ALevel) {
+                ALevel.SetValues(position, index);
+            };
         } else if (!name.isEmpty()) {
             AModule.SetVariable(name, index);
         }
         row.Run(AModule, word, setUp);
-        if (StopAfterRun(AModule, i + 1, max, word + QStringLiteral(", Max (%d) reached, execution aborted"),
+        if (StopAfterRun(AModule, i + 1, max,
+                         word + QStringLiteral(", Max (%d) reached, execution aborted"),
                          word + QStringLiteral(", loop by user aborted")))
             return;
     }

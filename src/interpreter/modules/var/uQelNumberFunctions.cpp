@@ -155,7 +155,8 @@ std::optional<TQelCurrency> RandomAmount(const QStringList &AParams)
         StrToCurrDef(QelParamOr(AParams, 2, QString()), TQelCurrency::FromUnits(100));
     if (high < low)
         return std::nullopt;
-    const double value = low.ToDouble() + (high.ToDouble() - low.ToDouble()) * Generator().generateDouble();
+    const double value =
+        low.ToDouble() + (high.ToDouble() - low.ToDouble()) * Generator().generateDouble();
     return TQelCurrency::FromDouble(value);
 }
 
@@ -292,7 +293,7 @@ QString TQelNumberFunctions::IncDec(TQelVarModule &, const QString &ACommand, TA
     const qint32 step = AParams.size() > 1 ? StrToIntDef(AParams.at(1), 1) : 1;
     qint32 result = 0;
     const bool overflow = ACommand == u"$DEC" ? __builtin_sub_overflow(n, step, &result)
-                                               : __builtin_add_overflow(n, step, &result);
+                                              : __builtin_add_overflow(n, step, &result);
     if (overflow)
         RaiseOverflow();
     return IntToStr(result);
@@ -318,14 +319,16 @@ QString TQelNumberFunctions::NumFmt(TQelVarModule &AModule, const QString &, TAr
     const QString type = QelLower(AParams.at(0));
     if (type == u"int") {
         const qint64 number = StrToIntDef(value, -1);
-        return Signed(number < 0, QelTrim(FormatFloat(KIntGroups, double(number < 0 ? -number : number))));
+        return Signed(number < 0,
+                      QelTrim(FormatFloat(KIntGroups, double(number < 0 ? -number : number))));
     }
     if (type == u"curr" || type == u"curr4") {
         const qint64 raw = StrToCurrDef(value, TQelCurrency::FromUnits(-1)).Raw;
         // The smallest amount has no positive twin; it keeps the pattern's own sign.
         const bool negative = raw < 0 && raw != std::numeric_limits<qint64>::min();
         const QString &pattern = type == u"curr" ? KCurrGroups : KCurr4Groups;
-        return Signed(negative, QelTrim(FormatCurr(pattern, TQelCurrency::FromRaw(negative ? -raw : raw))));
+        return Signed(negative,
+                      QelTrim(FormatCurr(pattern, TQelCurrency::FromRaw(negative ? -raw : raw))));
     }
     return QStringLiteral("no valid type");
 }

@@ -22,7 +22,8 @@ bool RefusedInDataText(TQelVarModule &AModule, const QString &ACommand, const QS
     TQelInterpreter &root = *AModule.Inter();
     if (!root.InRestrictedText())
         return false;
-    root.DoLog(QStringLiteral("W"), QStringLiteral("function not run in a text from data: ") + ACommand);
+    root.DoLog(QStringLiteral("W"),
+               QStringLiteral("function not run in a text from data: ") + ACommand);
     AResult = ACommand + u'(' + AParams.join(u',') + u')';
     return true;
 }
@@ -76,7 +77,8 @@ QString TQelSettingsFunctions::Ini(TQelVarModule &AModule, const QString &AComma
     } else {
         const int number = StrToIntDef(source, -1);
         if (number < 0)
-            QelFunctionParamError(AModule, QStringLiteral("$INI(ix, item, [sec], [default]) - ini not found"));
+            QelFunctionParamError(
+                AModule, QStringLiteral("$INI(ix, item, [sec], [default]) - ini not found"));
         ini = AModule.GetIni(number);
     }
     const QString section = DbNameFor(QelParamOr(AParams, 2, QStringLiteral("values")));
@@ -84,7 +86,8 @@ QString TQelSettingsFunctions::Ini(TQelVarModule &AModule, const QString &AComma
     return ini->ReadString(section, AParams.at(1), fallback);
 }
 
-QString TQelSettingsFunctions::IniText(TQelVarModule &AModule, const QString &ACommand, TArgs AParams)
+QString TQelSettingsFunctions::IniText(TQelVarModule &AModule, const QString &ACommand,
+                                       TArgs AParams)
 {
     const QString &source = QelParam(AParams, 0);
     const int number = StrToIntDef(source, -1);
@@ -107,7 +110,8 @@ QString TQelSettingsFunctions::Lookup(TQelVarModule &AModule, const QString &, T
 
 QString TQelSettingsFunctions::InvLookup(TQelVarModule &AModule, const QString &, TArgs AParams)
 {
-    QelNeedParams(AModule, AParams, 2, "$INVLOOKUP(name, value, default) - number of params less 2");
+    QelNeedParams(AModule, AParams, 2,
+                  "$INVLOOKUP(name, value, default) - number of params less 2");
     return LookupWithDefault(AParams, true);
 }
 

@@ -124,7 +124,8 @@ QString TQelTestFunctions::In(TQelVarModule &AModule, const QString &ACommand, T
         value = name.isEmpty() ? QString() : AModule.Inter()->GetVariable(name);
     }
     for (int i = 1; i < AParams.size(); ++i) {
-        const bool equal = ignoreCase ? QelCompareText(value, AParams.at(i)) == 0 : value == AParams.at(i);
+        const bool equal =
+            ignoreCase ? QelCompareText(value, AParams.at(i)) == 0 : value == AParams.at(i);
         if (equal)
             return yn(true);
     }
@@ -196,7 +197,8 @@ QString TQelTestFunctions::Vt(TQelVarModule &AModule, const QString &, TArgs APa
 QString TQelTestFunctions::VtRdb(TQelVarModule &AModule, const QString &, TArgs AParams)
 {
     if (AParams.size() < 3) {
-        logError(AModule, QStringLiteral("$VTRDB(item, value1, result1...) - count of params less 3"));
+        logError(AModule,
+                 QStringLiteral("$VTRDB(item, value1, result1...) - count of params less 3"));
         return QString();
     }
     const IQelQueryService *data = QelQueryServiceSlot.Get();

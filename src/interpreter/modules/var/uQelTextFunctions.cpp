@@ -22,7 +22,13 @@ bool IsLetter(QChar AChar)
     if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
         return true;
     switch (c) {
-    case 196: case 214: case 220: case 223: case 228: case 246: case 252:
+    case 196:
+    case 214:
+    case 220:
+    case 223:
+    case 228:
+    case 246:
+    case 252:
         return true;
     default:
         return false;
@@ -38,14 +44,22 @@ bool IsDigit(QChar AChar)
 const char16_t *UmlautExpansion(QChar AChar)
 {
     switch (AChar.unicode()) {
-    case 196: return u"Ae";
-    case 214: return u"Oe";
-    case 220: return u"Ue";
-    case 223: return u"ss";
-    case 228: return u"ae";
-    case 246: return u"oe";
-    case 252: return u"ue";
-    default: return nullptr;
+    case 196:
+        return u"Ae";
+    case 214:
+        return u"Oe";
+    case 220:
+        return u"Ue";
+    case 223:
+        return u"ss";
+    case 228:
+        return u"ae";
+    case 246:
+        return u"oe";
+    case 252:
+        return u"ue";
+    default:
+        return nullptr;
     }
 }
 
@@ -95,10 +109,14 @@ TOnlyCharMode FindOnlyCharMode(const QString &AMode)
 bool InSet(QChar AChar, TCharSet ASet)
 {
     switch (ASet) {
-    case csLetters: return IsLetter(AChar);
-    case csLettersDigits: return IsLetter(AChar) || IsDigit(AChar);
-    case csNot191: return AChar.unicode() != 191;
-    case csNothing: break;
+    case csLetters:
+        return IsLetter(AChar);
+    case csLettersDigits:
+        return IsLetter(AChar) || IsDigit(AChar);
+    case csNot191:
+        return AChar.unicode() != 191;
+    case csNothing:
+        break;
     }
     return false;
 }
@@ -107,8 +125,10 @@ bool InSet(QChar AChar, TCharSet ASet)
 // the umlauts have their pair 32 codes apart; "ß" and digits stay.
 char16_t InCase(char16_t AChar, TCharCase ACase)
 {
-    const bool upper = (AChar >= u'A' && AChar <= u'Z') || AChar == 196 || AChar == 214 || AChar == 220;
-    const bool lower = (AChar >= u'a' && AChar <= u'z') || AChar == 228 || AChar == 246 || AChar == 252;
+    const bool upper =
+        (AChar >= u'A' && AChar <= u'Z') || AChar == 196 || AChar == 214 || AChar == 220;
+    const bool lower =
+        (AChar >= u'a' && AChar <= u'z') || AChar == 228 || AChar == 246 || AChar == 252;
     if (ACase == ccLower && upper)
         return char16_t(AChar + 32);
     if (ACase == ccUpper && lower)
@@ -220,11 +240,11 @@ struct TChrKeyword {
 };
 
 const TChrKeyword KChrKeywords[] = {
-    {"crlf", u"\r\n"}, {"lfcr", u"\r\n"}, {"cr", u"\r"}, {"lf", u"\n"}, {"tab", u"\t"},
-    {"quote", u"'"}, {"dquote", u"\""}, {"space", u" "}, {"leer", u" "}, {"comma", u","},
-    {"komma", u","}, {"questionmark", u"?"}, {"qmark", u"?"}, {"frage", u"?"},
-    {"fragezeichen", u"?"}, {"bro", u"("}, {"bracket_open", u"("}, {"brc", u")"},
-    {"bracket_close", u")"}, {"dollar", u"$"},
+    {"crlf", u"\r\n"},      {"lfcr", u"\r\n"}, {"cr", u"\r"},           {"lf", u"\n"},
+    {"tab", u"\t"},         {"quote", u"'"},   {"dquote", u"\""},       {"space", u" "},
+    {"leer", u" "},         {"comma", u","},   {"komma", u","},         {"questionmark", u"?"},
+    {"qmark", u"?"},        {"frage", u"?"},   {"fragezeichen", u"?"},  {"bro", u"("},
+    {"bracket_open", u"("}, {"brc", u")"},     {"bracket_close", u")"}, {"dollar", u"$"},
 };
 
 // --- $PAD -------------------------------------------------------------------------------
@@ -465,10 +485,9 @@ QString TQelTextFunctions::StrExtr(TQelVarModule &AModule, const QString &, TArg
     const QString &text = AParams.at(0);
     const QString mode = QelLower(QelTrim(AParams.at(1)));
     const QString &marker = AParams.at(2);
-    static const QStringList modes = {QStringLiteral("ffi"), QStringLiteral("fli"),
-                                      QStringLiteral("ffe"), QStringLiteral("fle"),
-                                      QStringLiteral("tfi"), QStringLiteral("tli"),
-                                      QStringLiteral("tfe"), QStringLiteral("tle")};
+    static const QStringList modes = {
+        QStringLiteral("ffi"), QStringLiteral("fli"), QStringLiteral("ffe"), QStringLiteral("fle"),
+        QStringLiteral("tfi"), QStringLiteral("tli"), QStringLiteral("tfe"), QStringLiteral("tle")};
     if (!modes.contains(mode))
         return QString();
     const bool fromMarker = mode.at(0) == u'f';

@@ -42,8 +42,8 @@ bool QelTextSet(TQelStringList &AList, const QString &AIndexText, const QString 
         AList.SetText(AText);
         return true;
     }
-    const int Index = AIndexText == QLatin1String("last") ? AList.Count() - 1
-                                                         : StrToIntDef(AIndexText, -1);
+    const int Index =
+        AIndexText == QLatin1String("last") ? AList.Count() - 1 : StrToIntDef(AIndexText, -1);
     if (Index == -1 || Index >= AList.Count())
         return false;
     AList.Put(Index, AText); // below -1: the list's index error

@@ -8,8 +8,8 @@ bool QelGroupPathWithin(const QString &APath, const QString &AGroup)
     if (APath.size() == AGroup.size())
         return APath.compare(AGroup, Qt::CaseInsensitive) == 0;
     // A prefix counts only when a segment boundary follows it.
-    return APath.size() > AGroup.size() && APath.at(AGroup.size()) == u'.'
-        && APath.startsWith(AGroup, Qt::CaseInsensitive);
+    return APath.size() > AGroup.size() && APath.at(AGroup.size()) == u'.' &&
+           APath.startsWith(AGroup, Qt::CaseInsensitive);
 }
 
 TQelGroupUserRights::TQelGroupUserRights(QStringList AGroups, QStringList AAdminPaths)

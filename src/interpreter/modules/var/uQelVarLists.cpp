@@ -21,8 +21,8 @@ TQelStringList &TQelKatList::Add(const QString &AName)
     const int Pos = FindPos(AName, Found);
     if (Found)
         throw EQelError(QStringLiteral("String list does not allow duplicates"));
-    auto It = FEntries.insert(FEntries.begin() + Pos,
-                              TEntry{AName, std::make_unique<TQelStringList>()});
+    auto It =
+        FEntries.insert(FEntries.begin() + Pos, TEntry{AName, std::make_unique<TQelStringList>()});
     return *It->Values;
 }
 

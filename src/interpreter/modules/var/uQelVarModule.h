@@ -52,7 +52,7 @@ public:
     QString GetCode(bool AClear) override;
     // The lines of command list AIndex, each followed by CR LF.
     QString GetCmdText(int AIndex) override;
-    TStringIniFile *GetIni(int AIndex) override;          // not owned
+    TStringIniFile *GetIni(int AIndex) override;            // not owned
     TQelStringList *GetTextStringList(int AIndex) override; // not owned
     TQelKatList *GetKatStringList(int AIndex) override;     // not owned
 
@@ -79,16 +79,16 @@ private:
     friend class TQelTextListCommands;
     friend class TQelVarCommands;
 
-    TQelNumberedLists<TQelStringList> FTextList;      // text lists: plain lines
-    TQelNumberedLists<TQelKatList> FKatList;          // categories with value lists
-    TQelNumberedLists<TQelStringList> FCsvList;       // CSV texts, one entry per line
+    TQelNumberedLists<TQelStringList> FTextList;         // text lists: plain lines
+    TQelNumberedLists<TQelKatList> FKatList;             // categories with value lists
+    TQelNumberedLists<TQelStringList> FCsvList;          // CSV texts, one entry per line
     TQelNumberedLists<TQelDelimitedList> FCsvHeaderList; // lower-cased CSV column names
     TQelNumberedLists<TQelDelimitedList> FCsvZeileList;  // fields of the current CSV line
-    TQelNumberedLists<TStringIniFile> FIniList;       // ini data without a file
-    TQelNumberedLists<TQelStringList> FSepLineList;   // parts of the last "#sepline" N
-    TQelStringList FSepLineValue;                     // current separated-line values
-    TQelStringList FCode;                             // the code buffer
-    TQelStringList FNamedVars;                        // named variables, name=value
-    TQelNumberedLists<TQelStringList> FCmdList;       // command lists: QSL lines
-    TQelStringList FRightDefs;                        // definition name = right letter
+    TQelNumberedLists<TStringIniFile> FIniList;          // ini data without a file
+    TQelNumberedLists<TQelStringList> FSepLineList;      // parts of the last "#sepline" N
+    TQelStringList FSepLineValue;                        // current separated-line values
+    TQelStringList FCode;                                // the code buffer
+    TQelStringList FNamedVars;                           // named variables, name=value
+    TQelNumberedLists<TQelStringList> FCmdList;          // command lists: QSL lines
+    TQelStringList FRightDefs;                           // definition name = right letter
 };

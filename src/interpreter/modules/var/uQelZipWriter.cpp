@@ -22,7 +22,8 @@ constexpr qint64 KChunk = 1 << 16;
 
 [[noreturn]] void fail(const QString &AFileName, const QString &AReason)
 {
-    throw EQelError(QStringLiteral("#zip_create - cannot write \"%1\": %2").arg(AFileName, AReason));
+    throw EQelError(
+        QStringLiteral("#zip_create - cannot write \"%1\": %2").arg(AFileName, AReason));
 }
 
 // The CRC-32 of a file, needed before its encrypted data is written.

@@ -34,8 +34,8 @@ private:
     bool writePlain(QFile &AFile);
     bool writeEncrypted(QFile &AFile, unsigned long ACrc);
 
-    QString FFileName;  // the target
-    QByteArray FTemp;   // the temporary file (encoded name)
+    QString FFileName; // the target
+    QByteArray FTemp;  // the temporary file (encoded name)
     QByteArray FPassword;
     void *FZip = nullptr; // the minizip handle
     int FCount = 0;

@@ -35,7 +35,8 @@ protected:
     void ExpectCases(std::initializer_list<TFunctionCase> ACases)
     {
         for (const TFunctionCase &c : ACases)
-            EXPECT_EQ(Eval(QString::fromUtf8(c.Call)).toStdString(), std::string(c.Expected)) << c.Call;
+            EXPECT_EQ(Eval(QString::fromUtf8(c.Call)).toStdString(), std::string(c.Expected))
+                << c.Call;
     }
 };
 

@@ -82,7 +82,8 @@ QByteArray readEncrypted(const QString &AFile, const QString &AEntry, const QByt
                  {"-c",
                   "import sys, zipfile\n"
                   "try:\n"
-                  "    sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2], pwd=sys.argv[3].encode()))\n"
+                  "    sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2], "
+                  "pwd=sys.argv[3].encode()))\n"
                   "except RuntimeError:\n"
                   "    sys.stdout.write('<bad password>')\n",
                   AFile, AEntry, QString::fromUtf8(APassword)});
@@ -250,7 +251,9 @@ TEST_F(FileCommandsTest, FileWaitCountsLooksThroughTheInjectedSleep)
     EXPECT_EQ(LogOf("I"), QStringList({"timed out"}));
 
     sleeps.clear();
-    EXPECT_EQ(Run("#file_wait fn=never.txt sleep=400 to=1000\n#file_wait fn=never.txt sleep=-5 to=25"), "");
+    EXPECT_EQ(
+        Run("#file_wait fn=never.txt sleep=400 to=1000\n#file_wait fn=never.txt sleep=-5 to=25"),
+        "");
     // Never past "to"; at least 10 ms a look.
     EXPECT_EQ(sleeps, QList<int>({400, 400, 200, 10, 10, 5}));
 }
@@ -279,7 +282,8 @@ TEST_F(FileCommandsTest, OpenFileAndTextSaveGoThroughTheDesktop)
     EXPECT_EQ(desktop.Plans[4].Url, QUrl::fromLocalFile(path("saved.txt")).toString());
 
     EXPECT_EQ(Run("#openfile fn="), "Error: #openfile, fn: ");
-    EXPECT_EQ(Run("#openfile fn=D:\\doc.pdf"), "A path with a drive letter cannot be used here: D:\\doc.pdf");
+    EXPECT_EQ(Run("#openfile fn=D:\\doc.pdf"),
+              "A path with a drive letter cannot be used here: D:\\doc.pdf");
     EXPECT_EQ(desktop.Plans.size(), 5);
 }
 
@@ -314,11 +318,13 @@ TEST_F(FileCommandsTest, BatchExecRunsAndRemovesItsFile)
     SetUserRootFolder(FDir->path());
     QDir().mkpath(path("work"));
     QDir::setCurrent(path("work"));
-    EXPECT_EQ(Run("#text_clear printf 'ran\\n' > out.tmp\n#text mv out.tmp out.txt\n#batchexec n=1"), "");
+    EXPECT_EQ(
+        Run("#text_clear printf 'ran\\n' > out.tmp\n#text mv out.tmp out.txt\n#batchexec n=1"), "");
     QElapsedTimer timer;
     timer.start();
     auto batchFiles = [&] { return QDir(FDir->path()).entryList({"qel-batch-*"}, QDir::Files); };
-    while ((!QFileInfo::exists(path("work/out.txt")) || !batchFiles().isEmpty()) && timer.elapsed() < 20000)
+    while ((!QFileInfo::exists(path("work/out.txt")) || !batchFiles().isEmpty()) &&
+           timer.elapsed() < 20000)
         QThread::msleep(20);
     EXPECT_EQ(readFile("work/out.txt"), "ran\n"); // in the working folder
     EXPECT_TRUE(batchFiles().isEmpty());
@@ -339,9 +345,10 @@ TEST_F(FileCommandsTest, FileSearchAllPrintsTimesSizesAndAttributes)
     EXPECT_EQ(Run("#file_search n=2 fn=f/* y=18 all=Y"), "");
     const QStringList lines = Text(2);
     EXPECT_EQ(lines.filter(QRegularExpression("^\\.\\.?;")).size(), 2);
-    EXPECT_EQ(lines.filter(QRegularExpression("^[^.]|^\\.h")),
-              QStringList({".hidden;15.03.2024 10:20:30;1;34", "data.bin;15.03.2024 10:20:30;1234;32",
-                           "ro.txt;15.03.2024 10:20:30;1;33", "sub;15.03.2024 10:20:30;0;16"}));
+    EXPECT_EQ(
+        lines.filter(QRegularExpression("^[^.]|^\\.h")),
+        QStringList({".hidden;15.03.2024 10:20:30;1;34", "data.bin;15.03.2024 10:20:30;1234;32",
+                     "ro.txt;15.03.2024 10:20:30;1;33", "sub;15.03.2024 10:20:30;0;16"}));
     QFile::setPermissions(path("f/ro.txt"), QFile::ReadOwner | QFile::WriteOwner);
 }
 
@@ -367,8 +374,10 @@ TEST_F(FileCommandsTest, MoveNeverReplacesAlsoAcrossFileSystems)
     EXPECT_FALSE(QelMoveFileNoReplace(path("missing.txt"), path("c.txt")));
 
     // /dev/shm is another file system than the test folder on most machines.
-    struct stat here {}, there {};
-    if (::stat("/dev/shm", &there) != 0 || ::stat(QFile::encodeName(FDir->path()).constData(), &here) != 0 ||
+    struct stat here {
+    }, there{};
+    if (::stat("/dev/shm", &there) != 0 ||
+        ::stat(QFile::encodeName(FDir->path()).constData(), &here) != 0 ||
         here.st_dev == there.st_dev)
         GTEST_SKIP() << "no second file system";
     QTemporaryDir other("/dev/shm/qel-move-XXXXXX");
@@ -382,7 +391,8 @@ TEST_F(FileCommandsTest, MoveNeverReplacesAlsoAcrossFileSystems)
     QFile moved(target);
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
     EXPECT_EQ(moved.readAll(), "a");
-    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList({"a.txt"})); // no temporary left
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files),
+              QStringList({"a.txt"})); // no temporary left
 }
 
 TEST_F(FileCommandsTest, CopyKeepsTheOldTargetWhenItFails)

@@ -85,9 +85,10 @@ TEST_F(QslVarTest, FileInfoSizesTimesAndExistence)
     EXPECT_EQ(Root->GetValues(0), "05.03.2024|20240305|05.03.2024 07:08:09|20240305070809|Y|[]");
 
     Root->SetValues(1, path("missing.bin"));
-    EXPECT_EQ(Run("#setval n=0 z=\"$FILEINFO($VAL(1),size)|$FILEINFO($VAL(1),size_auto)|"
-                  "$FILEINFO($VAL(1),size_kb)|[$FILEINFO($VAL(1),date)]|$FILEINFO($VAL(1),exists)\""),
-              "");
+    EXPECT_EQ(
+        Run("#setval n=0 z=\"$FILEINFO($VAL(1),size)|$FILEINFO($VAL(1),size_auto)|"
+            "$FILEINFO($VAL(1),size_kb)|[$FILEINFO($VAL(1),date)]|$FILEINFO($VAL(1),exists)\""),
+        "");
     EXPECT_EQ(Root->GetValues(0), "0|0 Byte|0 kB|[]|N");
 
     // A folder does not exist as a file; a mask takes the first match's size.
@@ -95,7 +96,10 @@ TEST_F(QslVarTest, FileInfoSizesTimesAndExistence)
     writeFile("A.dat", "a");
     Root->SetValues(1, FDir->path());
     Root->SetValues(2, path("*.dat"));
-    EXPECT_EQ(Run("#setval n=0 z=\"$FILEINFO($VAL(1),exists)|$FILEINFO($VAL(2),size)|$FILEINFO($VAL(2),exists)\""), "");
+    EXPECT_EQ(
+        Run("#setval n=0 "
+            "z=\"$FILEINFO($VAL(1),exists)|$FILEINFO($VAL(2),size)|$FILEINFO($VAL(2),exists)\""),
+        "");
     EXPECT_EQ(Root->GetValues(0), "N|1|N");
 }
 
@@ -170,7 +174,9 @@ TEST_F(QslVarTest, ParameterErrorsOfTheFunctions)
         {"$INTMAX", {"5"}, "List index out of bounds (1)"},
         {"$INTMIN", {"5"}, "List index out of bounds (1)"},
         {"$BASE64", {"e"}, "Error: $BASE64 - Number of Params less 2"},
-        {"$BASE64", {"ef", "missing.bin"}, "Cannot open file \"missing.bin\". No such file or directory"},
+        {"$BASE64",
+         {"ef", "missing.bin"},
+         "Cannot open file \"missing.bin\". No such file or directory"},
         {"$FILEINFO", {"a"}, "Error: $FILEINFO needs at least two Parameters"},
     };
     for (const TCase &c : cases) {

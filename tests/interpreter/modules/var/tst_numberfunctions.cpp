@@ -230,8 +230,8 @@ TEST(NumberCurrencyCalc, ProductsRoundTiesToEvenIn128Bits)
     EXPECT_THROW(raw("+", {"922337203685477,5807", "0,0001"}), EQelError);
     EXPECT_THROW(raw("-", {"-922337203685477,5807", "0,0002"}), EQelError);
     // Divisions in double precision, ties to even.
-    EXPECT_EQ(raw("/", {"0,0001", "2"}), 0); // 0,5 raw
-    EXPECT_EQ(raw("/", {"0,0005", "2"}), 2); // 2,5 raw
-    EXPECT_EQ(raw("/", {"0,0003", "2"}), 1); // 3 ÷ 20 000 × 10 000 is 1,4999... in double
+    EXPECT_EQ(raw("/", {"0,0001", "2"}), 0);   // 0,5 raw
+    EXPECT_EQ(raw("/", {"0,0005", "2"}), 2);   // 2,5 raw
+    EXPECT_EQ(raw("/", {"0,0003", "2"}), 1);   // 3 ÷ 20 000 × 10 000 is 1,4999... in double
     EXPECT_EQ(raw("%", {"0,0001", "200"}), 0); // 100 raw ÷ 2 000 000 × 10 000 = 0,5
 }

@@ -26,7 +26,7 @@ TEST_F(QslFunctionTest, TextTrim)
         {"$TRIM( x ,r)", " x"},
         {"$TRIM( x ,Links)", "x "},
         {"$TRIM( x ,x)", "x"},
-        {"$TRIM( x , l)", "x"}, // " L" starts with a blank: both ends
+        {"$TRIM( x , l)", "x"},                          // " L" starts with a blank: both ends
         {"$TRIM($CHR(160)x$CHR(160))", "\u00a0x\u00a0"}, // only codes up to 32
     });
 }
@@ -127,7 +127,7 @@ TEST_F(QslFunctionTest, TextStrExtr)
         {"$STREXTR(a.b.c,tfe,#)", "a.b.c"},
         {"$STREXTR(a.b.c, TLE ,.)", "a.b"},
         {"$STREXTR(a.b.c,xyz,.)", ""},
-        {"$STREXTR(aXbxc,ffe,x)", "c"}, // the marker is searched with case
+        {"$STREXTR(aXbxc,ffe,x)", "c"},     // the marker is searched with case
         {"$STREXTR(a--b---c,fle,--)", "c"}, // the highest place of the whole marker
         {"$STREXTR(a--b---c,tle,--)", "a--b-"},
     });
@@ -254,7 +254,7 @@ TEST_F(QslFunctionTest, FunctionsWithoutAnyParameter)
             EXPECT_TRUE(error.Message().endsWith(message)) << error.Message().toStdString();
         }
     }
-    EXPECT_EQ(LogOf("E"), QStringList({"$TRIM - Number of Params less 1",
-                                       "$ONLYCHAR - needs a parameter",
-                                       "$ISDATE - Number of Params less 1"}));
+    EXPECT_EQ(LogOf("E"),
+              QStringList({"$TRIM - Number of Params less 1", "$ONLYCHAR - needs a parameter",
+                           "$ISDATE - Number of Params less 1"}));
 }

@@ -62,14 +62,22 @@ TEST_F(QslVarTest, TextSaveAndOpen)
     const QString Sorted = path("sorted.txt");
     const QString Utf8 = path("utf8.txt");
     EXPECT_EQ(Run("#text b\n#text A\n#text a\n#text Ä€\n"
-                  "#text_save fn=" + Plain + " e=ansi\n"
-                  "#textsave fn=" + Sorted + " sort=Y bom=N\n"
-                  "#text_save fn=" + Utf8 + " e=UTF8\n"
-                  "#text_save fn=" + path("never.txt") + " cnd=N"),
+                  "#text_save fn=" +
+                  Plain +
+                  " e=ansi\n"
+                  "#textsave fn=" +
+                  Sorted +
+                  " sort=Y bom=N\n"
+                  "#text_save fn=" +
+                  Utf8 +
+                  " e=UTF8\n"
+                  "#text_save fn=" +
+                  path("never.txt") + " cnd=N"),
               "");
     EXPECT_EQ(readFile("plain.txt"), QByteArray("b\r\nA\r\na\r\n\xC4\x80\r\n"));
     EXPECT_EQ(readFile("sorted.txt"), QByteArray("A\r\n\xC4\x80\r\nb\r\n"));
-    EXPECT_EQ(readFile("utf8.txt"), QByteArray("\xEF\xBB\xBF" "b\r\nA\r\na\r\n\xC3\x84\xE2\x82\xAC\r\n"));
+    EXPECT_EQ(readFile("utf8.txt"), QByteArray("\xEF\xBB\xBF"
+                                               "b\r\nA\r\na\r\n\xC3\x84\xE2\x82\xAC\r\n"));
     EXPECT_FALSE(QFile::exists(path("never.txt")));
 
     EXPECT_EQ(Run("#text_open2 fn=" + Utf8 + " e=utf8\n#textopen3 fn=" + Utf8), "");

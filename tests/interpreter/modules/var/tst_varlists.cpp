@@ -75,10 +75,11 @@ TEST(VarLists, SortedListRules)
 TEST(VarLists, SortKeepsTheGermanOrder)
 {
     const QStringList words = {
-        "Zürich", "zahl", "Äpfel", "apfel", "Apfel", "Straße", "Strasse", "strasse", "Öl",
-        "Ofen",   "über", "Uber",  "Ufer",  "10 Äpfel", "2 Birnen", "Muße", "Masse",  "Maße",
-        "ähnlich", "Ahnen", "b1",  "B10",   "b2",    "ß",        "ss",       "Éclair", "eclair",
-        "",       " leer", "Zoo",  "zoo",   "Ärger", "arg",      "Mädchen",  "Made",  "Möbel",
+        "Zürich", "zahl",    "Äpfel",   "apfel", "Apfel", "Straße",   "Strasse",  "strasse",
+        "Öl",     "Ofen",    "über",    "Uber",  "Ufer",  "10 Äpfel", "2 Birnen", "Muße",
+        "Masse",  "Maße",    "ähnlich", "Ahnen", "b1",    "B10",      "b2",       "ß",
+        "ss",     "Éclair",  "eclair",  "",      " leer", "Zoo",      "zoo",      "Ärger",
+        "arg",    "Mädchen", "Made",    "Möbel",
     };
     // The list's sort against a sort that asks the comparison each time.
     const auto sorted = [](const QStringList &ALines) {
@@ -94,17 +95,18 @@ TEST(VarLists, SortKeepsTheGermanOrder)
         return list.Lines();
     };
     // Lines of ASCII letters only take a shorter way to the same order.
-    const QStringList letters = {"zahl", "Apfel", "apfel", "b", "B", "ab", "abc", "Ab", "ABC",
+    const QStringList letters = {"zahl", "Apfel", "apfel", "b", "B", "ab",   "abc",  "Ab", "ABC",
                                  "Zoo",  "zoo",   "a",     "Z", "y", "Ufer", "ufer", "u"};
-    EXPECT_EQ(sorted(letters), (QStringList{"a", "ab", "Ab", "abc", "ABC", "Apfel", "apfel", "b", "B",
-                                        "u", "Ufer", "ufer", "y", "Z", "zahl", "Zoo", "zoo"}));
+    EXPECT_EQ(sorted(letters),
+              (QStringList{"a", "ab", "Ab", "abc", "ABC", "Apfel", "apfel", "b", "B", "u", "Ufer",
+                           "ufer", "y", "Z", "zahl", "Zoo", "zoo"}));
     EXPECT_EQ(sorted(words),
-              (QStringList{"",        " leer",   "10 Äpfel", "2 Birnen", "Ahnen",   "ähnlich",
-                           "apfel",   "Apfel",   "Äpfel",    "arg",      "Ärger",   "b1",
-                           "B10",     "b2",      "eclair",   "Éclair",   "Mädchen", "Made",
-                           "Masse",   "Maße",    "Möbel",    "Muße",     "Ofen",    "Öl",
-                           "ss",      "ß",       "Strasse",  "strasse",  "Straße",  "Uber",
-                           "über",    "Ufer",    "zahl",     "Zoo",      "zoo",     "Zürich"}));
+              (QStringList{"",      " leer", "10 Äpfel", "2 Birnen", "Ahnen",   "ähnlich",
+                           "apfel", "Apfel", "Äpfel",    "arg",      "Ärger",   "b1",
+                           "B10",   "b2",    "eclair",   "Éclair",   "Mädchen", "Made",
+                           "Masse", "Maße",  "Möbel",    "Muße",     "Ofen",    "Öl",
+                           "ss",    "ß",     "Strasse",  "strasse",  "Straße",  "Uber",
+                           "über",  "Ufer",  "zahl",     "Zoo",      "zoo",     "Zürich"}));
 }
 
 TEST(VarLists, IndexErrorsAndText)
@@ -157,9 +159,12 @@ TEST(VarLists, GroupPathsCompareWholeSegments)
         const char *Path, *Group;
         bool Within;
     } cases[] = {
-        {"user.admin", "user.admin", true},     {"user.admin.dev", "user.admin", true},
-        {"User.Admin", "user.admin", true},     {"user.admin2", "user.admin", false},
-        {"user.adminx.dev", "user.admin", false}, {"user", "user.admin", false},
+        {"user.admin", "user.admin", true},
+        {"user.admin.dev", "user.admin", true},
+        {"User.Admin", "user.admin", true},
+        {"user.admin2", "user.admin", false},
+        {"user.adminx.dev", "user.admin", false},
+        {"user", "user.admin", false},
         {"user.admin", "", false},
     };
     for (const Case &c : cases)
@@ -182,9 +187,8 @@ TEST(VarLists, RightsLettersAndGroupWalk)
 
     auto walk = [](QStringList AValues) {
         QStringList groups{"a", "b", "c"};
-        return QelRightsFromGroups(groups, [&](const QString &group) {
-            return AValues.value(groups.indexOf(group));
-        });
+        return QelRightsFromGroups(
+            groups, [&](const QString &group) { return AValues.value(groups.indexOf(group)); });
     };
     EXPECT_EQ(walk({"r", "", "w"}), "w");
     EXPECT_EQ(walk({"x", "", "w"}), "x");
@@ -219,8 +223,7 @@ TEST(VarLists, AddByKind)
         EXPECT_EQ(QelAddByKind(c.Old, c.Operand, c.Kind, c.Month), c.Result)
             << c.Old << " + " << c.Operand << " (" << c.Kind << ")";
 
-    EXPECT_EQ(ErrorOf([] { QelAddByKind("2147483647", "1", "int", false); }),
-              "Integer overflow");
+    EXPECT_EQ(ErrorOf([] { QelAddByKind("2147483647", "1", "int", false); }), "Integer overflow");
     EXPECT_EQ(ErrorOf([] { QelAddByKind("31.01.2025", "1", "month", true); }),
               "Invalid argument to date encode");
 }

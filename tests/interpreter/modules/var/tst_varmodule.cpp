@@ -24,9 +24,9 @@ TEST_F(QslVarTest, VarDispatchOfNumberedAndPlainWords)
     EXPECT_EQ(Text(2), QStringList({"a", "$VAL(0)"}));
     EXPECT_EQ(Text(3), QStringList({"d", ""})); // a numbered word ignores case
     EXPECT_EQ(Text(10), QStringList({"e"}));
-    EXPECT_EQ(LogOf("W"), QStringList({"unknown procedure: #text0", "unknown procedure: #text-1",
-                                       "unknown procedure: #TEXT_CLEARALL",
-                                       "unknown procedure: #nosuch"}));
+    EXPECT_EQ(LogOf("W"),
+              QStringList({"unknown procedure: #text0", "unknown procedure: #text-1",
+                           "unknown procedure: #TEXT_CLEARALL", "unknown procedure: #nosuch"}));
     EXPECT_EQ(Run("#text_clearall"), "");
     EXPECT_EQ(Var().TextListCount(), 0);
 }

@@ -117,9 +117,13 @@ TEST_F(QslVarWords, IniSaveWritesAnsiOrUtf8WithBomAndLoadReadsBoth)
 {
     const QString ansi = path("ansi.ini");
     const QString utf8 = path("utf8.ini");
-    EXPECT_EQ(Run("#ini_val sec=Adresse i=Ort z=Köln\n#ini_save fn=" + ansi + "\n"
-                  "#ini_val2 sec=Preis i=Zeichen z=€Ω\n#ini_save2 fn=" + utf8 + "\n"
-                  "#ini_load3 fn=" + ansi + "\n#ini_load4 fn=" + utf8),
+    EXPECT_EQ(Run("#ini_val sec=Adresse i=Ort z=Köln\n#ini_save fn=" + ansi +
+                  "\n"
+                  "#ini_val2 sec=Preis i=Zeichen z=€Ω\n#ini_save2 fn=" +
+                  utf8 +
+                  "\n"
+                  "#ini_load3 fn=" +
+                  ansi + "\n#ini_load4 fn=" + utf8),
               "");
     EXPECT_EQ(readFile("ansi.ini"), QByteArray("[Adresse]\r\nOrt=K\xf6ln\r\n\r\n"));
     EXPECT_EQ(readFile("utf8.ini"),
@@ -161,7 +165,8 @@ TEST_F(QslVarWords, TextFromDataReadsNoSettingsFile)
     Var().GetIni(1)->WriteString("values", "k", "listed");
     Root->SetValues(0, "$INITEXT(root)|$INI(root,Password,qsl)|$INI(1,k)|$INITEXT(usr)");
     EXPECT_EQ(Run("#text $VAL(0)"), "");
-    EXPECT_EQ(Text(1), QStringList({"$INITEXT(root)|$INI(root,Password,qsl)|listed|$INITEXT(usr)"}));
+    EXPECT_EQ(Text(1),
+              QStringList({"$INITEXT(root)|$INI(root,Password,qsl)|listed|$INITEXT(usr)"}));
     EXPECT_EQ(LogOf("W"), QStringList({"function not run in a text from data: $INITEXT",
                                        "function not run in a text from data: $INI",
                                        "function not run in a text from data: $INITEXT"}));
@@ -176,11 +181,14 @@ TEST_F(QslVarWords, CsvPasteRowAndCellMode)
     EXPECT_EQ(Text(1), QStringList({"[a][b][x]", "[a][b][y]"}));
 
     Clip->Content = "a:: b ::c::\r\nd";
-    EXPECT_EQ(Run("#csv_paste sep=:: trim=Y ern=\"#text2 [$SEPLINE(0)][$SEPLINE(1)][$SEPLINE(2)][$SEPLINE(3)]\""), "");
+    EXPECT_EQ(Run("#csv_paste sep=:: trim=Y ern=\"#text2 "
+                  "[$SEPLINE(0)][$SEPLINE(1)][$SEPLINE(2)][$SEPLINE(3)]\""),
+              "");
     EXPECT_EQ(Text(2), QStringList({"[a][b][c][]", "[d][][][]"}));
 
     Clip->Content = "1\r\n2\r\n3";
-    EXPECT_EQ(Run("#csv_paste m=2 ern=\"#text3 $SEPLINE(0)\"\n#csv_paste y=m ern=\"#text3 never\""), "");
+    EXPECT_EQ(Run("#csv_paste m=2 ern=\"#text3 $SEPLINE(0)\"\n#csv_paste y=m ern=\"#text3 never\""),
+              "");
     EXPECT_EQ(Text(3), QStringList({"1", "2"}));
     EXPECT_EQ(Infos(), QStringList({"#csv_paste, Max (2) reached, loop aborted"}));
 
@@ -202,8 +210,9 @@ TEST_F(QslVarWords, LoopsStopWhenTheUserAborts)
                   "#csv_paste ern=#abort\n"
                   "#loop lf=1 lt=2 ern=\"#text3 ran\""),
               "");
-    EXPECT_EQ(Infos(), QStringList({"#loop, loop by user aborted", "#text_loop2, loop by user aborted",
-                                    "#sepline, loop by user aborted", "#csv_paste, loop by user aborted"}));
+    EXPECT_EQ(Infos(),
+              QStringList({"#loop, loop by user aborted", "#text_loop2, loop by user aborted",
+                           "#sepline, loop by user aborted", "#csv_paste, loop by user aborted"}));
     EXPECT_EQ(Text(3), QStringList({"ran", "ran"})); // the flag was reset
 }
 
@@ -216,9 +225,9 @@ TEST_F(QslVarWords, LoopTargets)
                   "#check_string z=x y=qm_de_rp suc=0 msg=-1"),
               "");
     EXPECT_EQ(Root->GetVariable("5"), "7");
-    EXPECT_EQ(Root->GetValues(5), "1");      // the executing level
+    EXPECT_EQ(Root->GetValues(5), "1");          // the executing level
     EXPECT_EQ(Text(2), QStringList({"0", "1"})); // and each run's level
-    EXPECT_EQ(Root->GetVariable("0"), "N");  // "#check_string": only numbers above 0
+    EXPECT_EQ(Root->GetVariable("0"), "N");      // "#check_string": only numbers above 0
     EXPECT_EQ(Root->GetVariable("-1").left(9), "Länge 1 Z");
 }
 
@@ -276,7 +285,8 @@ TEST_F(QslVarWords, FunctionMessages)
         {"$CSV_LINE(x,1)", "ERROR Error: $CSV_LINE(ix, n) - ix missing or lower 0"},
         {"$SEPLINE(-1)", "ERROR Error: $SEPLINE(ix) - ix missed or below 0"},
         {"$LOOKUP(land)", "ERROR Error: $LOOKUP(name, value, default) - number of params less 2"},
-        {"$INVLOOKUP(land)", "ERROR Error: $INVLOOKUP(name, value, default) - number of params less 2"},
+        {"$INVLOOKUP(land)",
+         "ERROR Error: $INVLOOKUP(name, value, default) - number of params less 2"},
         {"$EXEC(#text $VAR(1))", "ERROR Error: $VAR(name) - name is numeric"},
     });
 }
