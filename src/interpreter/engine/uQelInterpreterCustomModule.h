@@ -130,8 +130,6 @@ protected:
     {
         for (const TQelFunctionRow<TModule> &row : ARows) {
             auto *handler = row.Handler;
-            if (!handler)
-                continue; // a row whose function is not built yet
             AddFunction(QLatin1String(row.Name), row.Flags, QLatin1String(row.Synopsis),
                         [this, handler](const QString &ACommand, const QStringList &AParams) {
                             return handler(static_cast<TModule &>(*this), ACommand, AParams);

@@ -19,8 +19,6 @@ using F = TQelFileFunctions;
 using H = TQelHashFunctions;
 using T = TQelTestFunctions;
 
-// A row whose handler is not built yet has no synopsis either; the module
-// does not register it, so its name stays an unknown function.
 const TQelFunctionRow<TQelVarModule> KRows[] = {
     {"$TEXT", qffNone, "$TEXT([LIST], [cnt|last|ix|as_line|INDEX], [ARGUMENT])",
      &TQelListFunctions::Text},                                                // variables, lists

@@ -3,10 +3,8 @@
 // flags, synopsis and handler (uQelModuleTables.h).
 //
 // A name is compared exactly (the interpreter hands it over upper-cased, with
-// its "$").  A row whose handler is not there yet is not registered, so the
-// interpreter reports the name as an unknown function instead of pretending
-// that it works.  A function family, once built, puts its handlers and
-// synopses into its rows of the table in uQelVarFunctions.cpp.
+// its "$").  The handlers live in the family units (text, number, date,
+// distance, list, settings, test, hash and file functions).
 #pragma once
 
 #include "uQelModuleTables.h"
