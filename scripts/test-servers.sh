@@ -30,6 +30,12 @@ wait_for() { # seconds command...
 
 pg_version() { ls /usr/lib/postgresql | sort -n | tail -1; }
 
+# A server never inherits the lock (descriptor 9, hence "9>&-" wherever one
+# starts): it would hold it for as long as it runs, and every later start or
+# stop would wait for it forever. The dry run leaves a stand-in process
+# behind the same way.
+dry_server() { (sleep 60 >/dev/null 2>&1 &) 9>&-; }
+
 users_of() { cat "$STATE.$1.users" 2>/dev/null || echo 0; }
 
 # One more user of a server that a start started (after starting it when
@@ -66,7 +72,7 @@ my_running() {
 
 start_pg() {
   if [ -n "$DRY" ]; then
-    if pg_running; then count_start pg 0; else echo "start pg" >&2; touch "$STATE.pg.running"; count_start pg 1; fi
+    if pg_running; then count_start pg 0; else echo "start pg" >&2; dry_server; touch "$STATE.pg.running"; count_start pg 1; fi
     return
   fi
   local v; v=$(pg_version)
@@ -74,7 +80,7 @@ start_pg() {
     pg_createcluster "$v" main >/dev/null
   fi
   if ! pg_running; then
-    pg_ctlcluster "$v" main start
+    pg_ctlcluster "$v" main start 9>&-
     count_start pg 1
   else
     count_start pg 0
@@ -94,12 +100,12 @@ SQL
 
 start_my() {
   if [ -n "$DRY" ]; then
-    if my_running; then count_start my 0; else echo "start my" >&2; touch "$STATE.my.running"; count_start my 1; fi
+    if my_running; then count_start my 0; else echo "start my" >&2; dry_server; touch "$STATE.my.running"; count_start my 1; fi
     return
   fi
   if ! my_running; then
     mkdir -p /run/mysqld && chown mysql:mysql /run/mysqld
-    (mysqld_safe --user=mysql --bind-address=127.0.0.1 >/dev/null 2>&1 &)
+    (mysqld_safe --user=mysql --bind-address=127.0.0.1 >/dev/null 2>&1 &) 9>&-
     count_start my 1
   else
     count_start my 0

@@ -9,8 +9,10 @@ DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
 export QEL_SERVER_DRY_RUN=1 QEL_SERVER_STATE="$DIR/state"
 
-actions() { # command -> the actions it printed, one line
-  bash "$SCRIPT" "$1" 2>&1 >/dev/null | tr '\n' ' ' | sed 's/ $//'
+actions() { # command -> the actions it printed, one line ("hung" if it waits)
+  local out
+  out=$(timeout 20 bash "$SCRIPT" "$1" 2>&1 >/dev/null) || { echo hung; return; }
+  echo "$out" | tr '\n' ' ' | sed 's/ $//'
 }
 expect() { # label expected actual
   if [ "$2" != "$3" ]; then echo "FAIL $1: expected '$2', got '$3'"; exit 1; fi
@@ -18,6 +20,7 @@ expect() { # label expected actual
 }
 
 expect "first start starts both" "start pg start my" "$(actions start)"
+# The started servers live on; a later start must not wait for them.
 expect "second start starts nothing" "" "$(actions start)"
 expect "users counted" "2 2" "$(cat "$DIR/state.pg.users") $(cat "$DIR/state.my.users")"
 expect "first stop keeps both for the other user" "" "$(actions stop)"
