@@ -110,29 +110,39 @@ QImage renderPage(const QString &AFile, int APage)
 
 namespace {
 
-bool near(QRgb AFirst, QRgb ASecond, int ATolerance)
+// True when each channel of APixel lies within ATolerance of the range the
+// channels of AIn span in the 3 x 3 pixels around (X, Y): a pixel of an
+// edge, blended from its neighbours, counts as there.
+bool inNeighbourhood(QRgb APixel, const QImage &AIn, int AX, int AY, int ATolerance)
 {
-    return qAbs(qRed(AFirst) - qRed(ASecond)) <= ATolerance &&
-           qAbs(qGreen(AFirst) - qGreen(ASecond)) <= ATolerance &&
-           qAbs(qBlue(AFirst) - qBlue(ASecond)) <= ATolerance;
+    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int x = AX + dx, y = AY + dy;
+            if (x < 0 || y < 0 || x >= AIn.width() || y >= AIn.height())
+                continue;
+            const QRgb q = AIn.pixel(x, y);
+            const int channels[3] = {qRed(q), qGreen(q), qBlue(q)};
+            for (int c = 0; c < 3; ++c) {
+                low[c] = qMin(low[c], channels[c]);
+                high[c] = qMax(high[c], channels[c]);
+            }
+        }
+    }
+    const int channels[3] = {qRed(APixel), qGreen(APixel), qBlue(APixel)};
+    for (int c = 0; c < 3; ++c) {
+        if (channels[c] < low[c] - ATolerance || channels[c] > high[c] + ATolerance)
+            return false;
+    }
+    return true;
 }
 
 int pixelsWithoutMatch(const QImage &AFrom, const QImage &AIn, int ATolerance)
 {
     int count = 0;
     for (int y = 0; y < AFrom.height(); ++y) {
-        for (int x = 0; x < AFrom.width(); ++x) {
-            const QRgb pixel = AFrom.pixel(x, y);
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy) {
-                for (int dx = -1; dx <= 1 && !found; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    found = nx >= 0 && ny >= 0 && nx < AIn.width() && ny < AIn.height() &&
-                            near(pixel, AIn.pixel(nx, ny), ATolerance);
-                }
-            }
-            count += found ? 0 : 1;
-        }
+        for (int x = 0; x < AFrom.width(); ++x)
+            count += inNeighbourhood(AFrom.pixel(x, y), AIn, x, y, ATolerance) ? 0 : 1;
     }
     return count;
 }

@@ -41,9 +41,10 @@ QStringList fonts(const QString &AFile);
 // Page APage rendered by pdftoppm at 72 dots per inch (1 pixel a point).
 QImage renderPage(const QString &AFile, int APage);
 
-// The number of pixels of AActual that differ by more than ATolerance in a
-// colour channel from every pixel of AExpected within one pixel around,
-// and the other way round: edges may lie one pixel apart.
+// The number of pixels of AActual whose colour lies, in some channel, more
+// than ATolerance outside the colours of AExpected within one pixel around,
+// and the other way round: edges may lie one pixel apart, and a pixel of an
+// edge may be any blend of its neighbours.
 int pixelsApart(const QImage &AActual, const QImage &AExpected, int ATolerance);
 
 // Saves the image as build/tests/artifacts/<AName> for a look.
