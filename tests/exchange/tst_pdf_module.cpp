@@ -15,9 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -85,14 +83,11 @@ TEST_F(PdfModuleTest, ASizeLimitMidDocumentKeepsTheOldFile)
     qeltest::QslRoot root;
     ASSERT_EQ(root.run(QStringLiteral("#pdf_start fn=") + file), QString());
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 8192;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const QString error = root.run(lines(400) + QStringLiteral("#pdf_stop"));
-    setrlimit(RLIMIT_FSIZE, &saved);
+    QString error;
+    {
+        const qeltest::FileSizeLimit limit(8192);
+        error = root.run(lines(400) + QStringLiteral("#pdf_stop"));
+    }
 
     EXPECT_EQ(error, QStringLiteral("Error: #pdf_stop, document not saved as ") + file +
                          QStringLiteral(": File too large"));
