@@ -68,6 +68,7 @@ TEST_F(PdfFilesTest, TextLinesLandWhereTheirAlignmentSays)
                        "#pdf_text c=Same l=100\n"
                        "#pdf_text c=Next\n"
                        "#pdf_coldef cc=2\n"
+                       "#pdf_texto c=Column0r a=r l=0 r=0\n"
                        "#pdf_newcol\n"
                        "#pdf_text c=Column1 l=0\n"
                        "#pdf_text c=Column1r a=r l=0 r=0\n"
@@ -86,6 +87,7 @@ TEST_F(PdfFilesTest, TextLinesLandWhereTheirAlignmentSays)
     EXPECT_NEAR(at("Same").XMin, 100 * zoom, 0.5);
     EXPECT_NEAR(at("Same").YMax, at("Left").YMax, 0.01); // one baseline
     EXPECT_NEAR(at("Next").YMax - at("Same").YMax, 12, 0.01);
+    EXPECT_NEAR(at("Column0r").XMax, 291.83 - 2, 0.5);
     EXPECT_NEAR(at("Column1").XMin, 311.67, 0.5);
     EXPECT_NEAR(at("Column1r").XMax, 552.5 - 2, 0.5);
     EXPECT_EQ(at("Column1").Page, 1);

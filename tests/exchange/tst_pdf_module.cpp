@@ -157,7 +157,7 @@ TEST_F(PdfModuleTest, TheDialogsRefuseOrOverwriteAnExistingFile)
     TQelPdfModule &module = pdfModule(root);
     services.SaveAnswer = path(QStringLiteral("chosen.pdf"));
     EXPECT_EQ(root.run(QStringLiteral("#pdf_start\n#pdf_text c=chosen\n#pdf_stop")), QString());
-    EXPECT_TRUE(QFile::exists(services.SaveAnswer));
+    pdftest::expectQpdfClean(services.SaveAnswer);
 
     EXPECT_EQ(root.run(QStringLiteral("#pdf_start\n#pdf_text c=refused\n#pdf_line\n"
                                       "#logi [$PDF_PAGE()]")),
@@ -187,6 +187,7 @@ TEST_F(PdfModuleTest, OnlyASavedFileIsOpened)
     EXPECT_EQ(root.run(QStringLiteral("#pdf_start fn=") + file + QStringLiteral("\n#pdf_stop o=Y")),
               QString());
     EXPECT_EQ(services.Calls, QStringList{QStringLiteral("open ") + file});
+    pdftest::expectQpdfClean(file);
     services.Calls.clear();
     const QString missing = path(QStringLiteral("missing/open.pdf"));
     EXPECT_EQ(root.run(QStringLiteral("#pdf_start fn=") + missing + QStringLiteral(" tfn=") +
@@ -227,6 +228,7 @@ TEST_F(PdfModuleTest, TheExportRunsTheStepsWithDefaults)
 
     EXPECT_EQ(services.Calls, QStringList{QStringLiteral("open ") + file});
     EXPECT_EQ(files(), QStringList{QStringLiteral("export.pdf")});
+    pdftest::expectQpdfClean(file);
     EXPECT_EQ(pdftest::pageSizes(file), (std::vector<QSizeF>{{842, 595}, {595, 842}}));
     const auto words = pdftest::words(file);
     EXPECT_NEAR(pdftest::word(words, QStringLiteral("2")).XMax, 595 - 12, 0.5);
