@@ -18,6 +18,7 @@ QString TQelPdfFont::Resolve(const TQelPdfFontStyle &AStyle, const QPaintDevice 
 {
     FStyle = AStyle;
     QFont font(KFamily);
+    font.setStyleHint(QFont::SansSerif); // the fallback without Lato
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::PreferNoShaping);
     font.setKerning(false);

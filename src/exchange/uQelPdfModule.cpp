@@ -193,7 +193,12 @@ void TQelPdfModule::CmdPdfStart(bool AFromExport, bool ALandscape, const QString
 
     FLandscape = AFromExport ? ALandscape : ParamBool("pal", false);
     FPage = 0;
-    PdfNewPage();
+    try {
+        PdfNewPage();
+    } catch (...) {
+        DiscardDocument();
+        throw;
+    }
     FColCount = 1;
     FColNum = 0;
     FColMargins[0] = TQelPdfColumn{0, float(FPageSize.width())};

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -233,6 +235,44 @@ TEST_F(PdfModuleTest, TheExportRunsTheStepsWithDefaults)
     const auto words = pdftest::words(file);
     EXPECT_NEAR(pdftest::word(words, QStringLiteral("2")).XMax, 595 - 12, 0.5);
     EXPECT_EQ(pdftest::word(words, QStringLiteral("2")).Page, 2);
+}
+
+// Without Lato the system's fallback family serves, and one warning per
+// process names it: qslrun runs on a font configuration that holds DejaVu
+// alone.
+TEST_F(PdfModuleTest, WithoutLatoOneWarningNamesTheFallback)
+{
+    const QString config = writeFile(
+        QStringLiteral("fonts.conf"),
+        QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                       "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
+                       "<cachedir>%1</cachedir></fontconfig>\n")
+            .arg(path(QStringLiteral("cache")))
+            .toUtf8());
+    const QString script =
+        writeFile(QStringLiteral("fallback.qsl"),
+                  "#pdf_start fn=a.pdf\n#pdf_font s=12 b=Y\n#pdf_text c=text\n#pdf_stop\n"
+                  "#pdf_start fn=b.pdf\n#pdf_stop\n");
+    QProcess qslrun;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    qslrun.setProcessEnvironment(env);
+    qslrun.setWorkingDirectory(FDir->path());
+    qslrun.start(QStringLiteral(QEL_QSLRUN_PATH), {script});
+    ASSERT_TRUE(qslrun.waitForFinished(60000));
+    const QStringList out =
+        QString::fromUtf8(qslrun.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(out.size(), 1) << out.join(u'\n').toStdString();
+    static const QRegularExpression warning(
+        QStringLiteral("^W\tPDF font Lato not installed, (DejaVu[^\t]*) used$"));
+    const QRegularExpressionMatch match = warning.match(out.first());
+    ASSERT_TRUE(match.hasMatch()) << out.first().toStdString();
+    EXPECT_EQ(qslrun.exitCode(), 0);
+    const QStringList fonts = pdftest::fonts(path(QStringLiteral("a.pdf")));
+    ASSERT_FALSE(fonts.isEmpty());
+    const QString family = match.captured(1).remove(u' ');
+    EXPECT_TRUE(fonts.first().startsWith(family)) << fonts.join(u'\n').toStdString();
 }
 
 } // namespace
