@@ -2,6 +2,7 @@
 #include "uQelExchangeModules.h"
 
 #include "uQelInterpreterModuleList.h"
+#include "uQelPdfModule.h"
 #include "uQelXlsModule.h"
 
 namespace {
@@ -11,9 +12,15 @@ std::unique_ptr<TQelInterpreterCustomModule> NewXlsModule()
     return std::make_unique<TQelXlsModule>();
 }
 
+std::unique_ptr<TQelInterpreterCustomModule> NewPdfModule()
+{
+    return std::make_unique<TQelPdfModule>();
+}
+
 } // namespace
 
 void QelRegisterExchangeModules()
 {
     QelSetModuleFactory(QStringLiteral("xls"), &NewXlsModule);
+    QelSetModuleFactory(QStringLiteral("pdf"), &NewPdfModule);
 }

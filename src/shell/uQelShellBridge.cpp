@@ -23,12 +23,28 @@ IQelFileDialogService::TOutcome TQelShellBridge::ChooseFile(bool ASave, const QS
                                                             const QString &ADefaultSuffix,
                                                             QString &AFileName)
 {
+    return ShowFileDialog(ASave, true, AFilter, ADefaultSuffix, AFileName);
+}
+
+IQelFileDialogService::TOutcome
+TQelShellBridge::ChooseSaveFileUnasked(const QString &AFilter, const QString &ADefaultSuffix,
+                                       QString &AFileName)
+{
+    return ShowFileDialog(true, false, AFilter, ADefaultSuffix, AFileName);
+}
+
+IQelFileDialogService::TOutcome TQelShellBridge::ShowFileDialog(bool ASave, bool AAskOverwrite,
+                                                                const QString &AFilter,
+                                                                const QString &ADefaultSuffix,
+                                                                QString &AFileName)
+{
     const QString platform = QGuiApplication::platformName();
     if (platform == u"offscreen" || platform == u"minimal")
         return fdNoDisplay;
     QFileDialog dialog(FMain);
     dialog.setAcceptMode(ASave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(ASave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !AAskOverwrite);
     if (!AFilter.isEmpty())
         dialog.setNameFilter(AFilter);
     dialog.setDefaultSuffix(ADefaultSuffix);

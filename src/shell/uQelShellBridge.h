@@ -23,6 +23,9 @@ public:
     // platforms without a screen ("offscreen", "minimal").
     TOutcome ChooseFile(bool ASave, const QString &AFilter, const QString &ADefaultSuffix,
                         QString &AFileName) override;
+    // The save dialog without Qt's question before an existing file.
+    TOutcome ChooseSaveFileUnasked(const QString &AFilter, const QString &ADefaultSuffix,
+                                   QString &AFileName) override;
 
     // The login dialog's published values (uQelLoginResults.h).
     int LoginDbNumber() const override;
@@ -40,6 +43,9 @@ public:
     void ScalePanel(QWidget *APanel, double AFactor) override;
 
 private:
+    TOutcome ShowFileDialog(bool ASave, bool AAskOverwrite, const QString &AFilter,
+                            const QString &ADefaultSuffix, QString &AFileName);
+
     TfrmMain *FMain; // not owned
     TQelShellMessageBox FMessageBox;
     TQelServiceRegistration<IQelShellServices> FShellRegistration{QelShellServicesSlot, *this};

@@ -13,11 +13,9 @@
 #include "uXlsTestTools.h"
 
 #include <QDir>
-#include <csignal>
 #include <QFileInfo>
 #include <QUrl>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -105,14 +103,11 @@ TEST_F(XlsModuleTest, AFailedSaveKeepsTheOldFileAndTheWorkbook)
     qeltest::QslRoot root;
     ASSERT_EQ(root.run(script), QString());
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 2048;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const QString error = root.run(QStringLiteral("#xls_stop fn=") + file + QStringLiteral(" o=N"));
-    setrlimit(RLIMIT_FSIZE, &saved);
+    QString error;
+    {
+        const qeltest::FileSizeLimit limit(2048);
+        error = root.run(QStringLiteral("#xls_stop fn=") + file + QStringLiteral(" o=N"));
+    }
 
     EXPECT_TRUE(error.startsWith(QStringLiteral("Error: #xls_stop, Cannot create file \"") + file +
                                  QStringLiteral("\". ")))

@@ -8,7 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace qeltest {
 
@@ -214,6 +216,24 @@ void ScratchServerDb::exec(const QStringList &statements) const
 {
     withConnection(FDb.qtDriver, &FDb, FDb.database,
                    [&](QSqlDatabase &c) { execAll(c, statements); });
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long ABytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    FSavedCurrent = limit.rlim_cur;
+    limit.rlim_cur = ABytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = FSavedCurrent;
+    setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 } // namespace qeltest

@@ -85,6 +85,20 @@ QString passwordDigest(const QString &APassword);
 // True when the connection variables of the server are set; false for SQLite.
 bool serverConfigured(Backend backend);
 
+// While it lives, a file of the process may grow to ABytes at most (a full
+// disk for the code under test); SIGXFSZ is ignored, so a write beyond
+// fails instead of ending the test program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long ABytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    unsigned long FSavedCurrent;
+};
+
 } // namespace qeltest
 
 // Declares `var` as a fresh scratch database on the server of `backend`

@@ -75,6 +75,14 @@ public:
     // out as the full name of the chosen file.
     virtual TOutcome ChooseFile(bool ASave, const QString &AFilter, const QString &ADefaultSuffix,
                                 QString &AFileName) = 0;
+    // A save dialog that does not ask before an existing file is chosen: the
+    // caller answers that itself (or overwrites without a question).  By
+    // default the save dialog of ChooseFile.
+    virtual TOutcome ChooseSaveFileUnasked(const QString &AFilter, const QString &ADefaultSuffix,
+                                           QString &AFileName)
+    {
+        return ChooseFile(true, AFilter, ADefaultSuffix, AFileName);
+    }
 };
 
 // The user whose rights apply (the logged-in user, or the user chosen in the

@@ -1,11 +1,10 @@
-// This file contains QelWriteFileAtomic (see uQelAtomicFile.h).
+// This file contains TQelAtomicFile and the atomic writes built on it (see
+// uQelAtomicFile.h).
 //
 // Qt's QSaveFile is not used: when a write stops half-way (a full disk, a
 // file size limit) its commit can still report success and replace the old
 // file by the truncated new one.  Every write is checked here.
 #include "uQelAtomicFile.h"
-
-#include "uQelError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,19 +23,11 @@ QString osError(int AErrno)
     return QString::fromLocal8Bit(std::strerror(AErrno));
 }
 
-[[noreturn]] void fail(const QString &AFileName, int AErrno)
-{
-    throw EQelError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, osError(AErrno)));
-}
-
 // Writes all bytes or returns the errno of the failure (0 on success).
-int writeAll(int AFd, const QByteArray &ABytes)
+int writeAll(int AFd, const char *AData, qsizetype ASize)
 {
-    const char *data = ABytes.constData();
-    qsizetype left = ABytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(AFd, data, size_t(left));
+    while (ASize > 0) {
+        const ssize_t n = ::write(AFd, AData, size_t(ASize));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -44,88 +35,202 @@ int writeAll(int AFd, const QByteArray &ABytes)
         }
         if (n == 0)
             return EIO;
-        data += n;
-        left -= n;
+        AData += n;
+        ASize -= n;
     }
     return 0;
 }
 
-// The temporary file beside the target: created empty with the old file's
-// permissions (else the usual ones); answers its descriptor and fills
-// ATarget and ATemp (OUT).
-int createTemp(const QString &AFileName, QByteArray &ATarget, QByteArray &ATemp)
+// Gives the file behind AFd the permissions of the file ATarget, or the
+// usual ones under the umask when there is none.
+void takePermissions(int AFd, const QByteArray &ATarget)
 {
-    if (AFileName.isEmpty())
-        throw EQelError(QStringLiteral("Cannot create file \"\". No file name given"));
-    QFileInfo info(AFileName);
-    if (info.isSymLink()) // replace the file a link points to, keep the link
-        info = QFileInfo(info.symLinkTarget());
-    if (info.isDir())
-        fail(AFileName, EISDIR);
-    ATarget = QFile::encodeName(info.absoluteFilePath());
-    ATemp = ATarget + ".XXXXXX";
-    const int fd = ::mkstemp(ATemp.data());
-    if (fd < 0)
-        fail(AFileName, errno);
-
     struct stat old {};
     if (::stat(ATarget.constData(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(AFd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(AFd, 0666 & ~mask);
     }
+}
+
+// A new file of a unique name beside ATarget (ATemp, OUT), with ATarget's
+// permissions; its descriptor, or -1 with errno set.
+int createBeside(const QByteArray &ATarget, QByteArray &ATemp)
+{
+    ATemp = ATarget + ".XXXXXX";
+    const int fd = ::mkstemp(ATemp.data());
+    if (fd >= 0)
+        takePermissions(fd, ATarget);
     return fd;
 }
 
-// Flushes and closes the descriptor and renames the temporary file over the
-// target; on any failure removes it and raises naming the file.  AError is
-// the errno of an earlier failure (0: none).
-void commitTemp(const QString &AFileName, int AFd, const QByteArray &ATarget,
-                const QByteArray &ATemp, int AError)
+bool sameFile(const QString &AFirst, const QString &ASecond)
 {
-    int error = AError;
-    if (error == 0 && ::fsync(AFd) != 0)
-        error = errno;
-    if (::close(AFd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(ATemp.constData(), ATarget.constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(ATemp.constData());
-        fail(AFileName, error);
-    }
+    const QFileInfo first(AFirst);
+    const QFileInfo second(ASecond);
+    if (first.absoluteFilePath() == second.absoluteFilePath())
+        return true;
+    return first.exists() && second.exists() &&
+           first.canonicalFilePath() == second.canonicalFilePath();
 }
 
 } // namespace
 
+EQelFileReplaceError::EQelFileReplaceError(const QString &AFileName, QString AReason,
+                                           bool AWorkKept)
+    : EQelError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, AReason)),
+      FReason(std::move(AReason)), FWorkKept(AWorkKept)
+{
+}
+
+TQelAtomicFile::TQelAtomicFile(const QString &AFileName, const QString &AWorkName)
+    : FFileName(AFileName)
+{
+    if (AFileName.isEmpty())
+        throw EQelFileReplaceError(QString(), QStringLiteral("No file name given"));
+    QFileInfo info(AFileName);
+    if (info.isSymLink()) // replace the file a link points to, keep the link
+        info = QFileInfo(info.symLinkTarget());
+    if (info.isDir())
+        throw EQelFileReplaceError(AFileName, osError(EISDIR));
+    FTarget = QFile::encodeName(info.absoluteFilePath());
+
+    FWorkIsNamed = !AWorkName.isEmpty() && !sameFile(AWorkName, AFileName) &&
+                   !sameFile(AWorkName, info.absoluteFilePath());
+    if (FWorkIsNamed) {
+        FWork = QFile::encodeName(QFileInfo(AWorkName).absoluteFilePath());
+        FFd = ::open(FWork.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (FFd < 0)
+            throw EQelFileReplaceError(AWorkName, osError(errno));
+    } else {
+        FFd = createBeside(FTarget, FWork);
+        if (FFd < 0)
+            throw EQelFileReplaceError(AFileName, osError(errno));
+    }
+}
+
+TQelAtomicFile::~TQelAtomicFile()
+{
+    Discard();
+}
+
+QString TQelAtomicFile::WorkName() const
+{
+    return QFile::decodeName(FWork);
+}
+
+void TQelAtomicFile::CloseHandle()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = -1;
+}
+
+void TQelAtomicFile::Fail(int AErrno, bool AWorkKept)
+{
+    throw EQelFileReplaceError(FFileName, osError(AErrno), AWorkKept);
+}
+
+void TQelAtomicFile::Commit(int AError)
+{
+    if (FDone)
+        return;
+    int error = AError;
+    if (FFd < 0 && error == 0) {
+        FFd = ::open(FWork.constData(), O_RDONLY | O_CLOEXEC);
+        if (FFd < 0)
+            error = errno;
+    }
+    if (error == 0 && ::fsync(FFd) != 0)
+        error = errno;
+    if (FFd >= 0 && ::close(FFd) != 0 && error == 0)
+        error = errno;
+    FFd = -1;
+    if (error != 0) {
+        Discard();
+        Fail(error, false);
+    }
+    FDone = true;
+    if (!FWorkIsNamed) {
+        if (::rename(FWork.constData(), FTarget.constData()) != 0) {
+            error = errno;
+            ::unlink(FWork.constData());
+            Fail(error, false);
+        }
+        return;
+    }
+    // A named working file: the old file's permissions go with it.
+    struct stat old {};
+    if (::stat(FTarget.constData(), &old) == 0)
+        ::chmod(FWork.constData(), old.st_mode & 07777);
+    if (::rename(FWork.constData(), FTarget.constData()) == 0)
+        return;
+    if (errno != EXDEV)
+        Fail(errno, true);
+    CopyOver();
+    ::unlink(FWork.constData());
+}
+
+void TQelAtomicFile::CopyOver()
+{
+    const int in = ::open(FWork.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        Fail(errno, true);
+    QByteArray temp;
+    const int out = createBeside(FTarget, temp);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        Fail(error, true);
+    }
+    int error = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = errno;
+        if (n <= 0 || (error = writeAll(out, buffer, n)) != 0)
+            break;
+    }
+    ::close(in);
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.constData(), FTarget.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temp.constData());
+        Fail(error, true);
+    }
+}
+
+void TQelAtomicFile::Discard() noexcept
+{
+    if (FDone)
+        return;
+    FDone = true;
+    CloseHandle();
+    ::unlink(FWork.constData());
+}
+
 void QelWriteFileAtomic(const QString &AFileName, const QByteArray &ABytes)
 {
-    QByteArray target, temp;
-    const int fd = createTemp(AFileName, target, temp);
-    commitTemp(AFileName, fd, target, temp, writeAll(fd, ABytes));
+    TQelAtomicFile file(AFileName);
+    file.Commit(writeAll(file.Handle(), ABytes.constData(), ABytes.size()));
 }
 
 void QelWriteFileAtomicWith(const QString &AFileName,
                             const std::function<void(const QString &ATempName)> &AWrite)
 {
-    QByteArray target, temp;
-    int fd = createTemp(AFileName, target, temp);
-    ::close(fd);
-    try {
-        AWrite(QFile::decodeName(temp));
-    } catch (...) {
-        ::unlink(temp.constData());
-        throw;
-    }
-    fd = ::open(temp.constData(), O_RDONLY);
-    if (fd < 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        fail(AFileName, error);
-    }
-    commitTemp(AFileName, fd, target, temp, 0);
+    TQelAtomicFile file(AFileName);
+    file.CloseHandle();
+    AWrite(file.WorkName());
+    file.Commit();
 }
 
 void QelIgnoreFileSizeSignal()

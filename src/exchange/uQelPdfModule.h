@@ -1,0 +1,195 @@
+// This file contains TQelPdfModule, the "pdf" module: QSL scripts draw one
+// PDF document at a time on A4 pages, at a current position that moves down
+// the page, in columns, with a text font and a pen.
+//
+// Units: scripts give lengths in millimetres, the module draws in points
+// (page 595 x 842, landscape 842 x 595, origin top left, y downwards);
+// FZoom is points per millimetre (page width / 210, landscape / 297).  FY
+// is where the next item goes: the baseline of a text line.
+//
+//     #pdf_start fn=out.pdf            page 1, FY at 15 mm, one column
+//     #pdf_font s=12 b=Y               font; line advance 1.2 x 12 points
+//     #pdf_coldef cc=2                 two columns from FY on
+//     #pdf_text c=Hello a=r            a line in the column, then advance
+//     #pdf_stop o=N                    last page ended, file moved into place
+//
+// Every word reads "cnd" first.  Without a document the words that draw or
+// change pages fail with "E" word + ", no document"; "#pdf_font",
+// "#pdf_drawdef", "#pdf_coldef" and "#pdf_sety" only set state.  After a
+// start that ended without a document (a cancelled dialog, an existing
+// file chosen there) those words do nothing until the next start or stop.
+// Lengths lie within +-100,000 mm, sizes and widths within 0 to 1,000
+// points; else "E" word + ", value out of range: " + the parameter.
+//
+// The document grows in a working file and replaces the final file only
+// when "#pdf_stop" finds it complete (TQelPdfDocument); a discarded or
+// unfinished document leaves nothing behind.
+//
+// The shared steps below the contract serve the page and segment exports
+// and the seat plans too; there no script line may run, and the parameters
+// the steps read take their defaults.
+#pragma once
+
+#include "uQelInterpreterCustomModule.h"
+#include "uQelPdfFont.h"
+#include "uQelTypes.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QPen>
+#include <QSet>
+#include <QSizeF>
+#include <array>
+#include <memory>
+
+class QPainter;
+class QPointF;
+class QRectF;
+class TQelPdfDocument;
+
+// The pen of lines and shapes.  Lines are always stroked; shapes follow the
+// style (fill: the brush alone).
+enum TQelPdfDrawStyle { dsStroke, dsFill, dsStrokeAndFill };
+struct TQelPdfPen {
+    QColor Color = Qt::black;
+    float Width = 0; // points; 0 is the hairline
+    TQelPdfDrawStyle Style = dsStroke;
+};
+
+enum TQelPdfShape { psRectangle, psRoundRect, psOval };
+
+// The horizontal extent of a column in points from the left page edge.
+struct TQelPdfColumn {
+    float Left = 0;
+    float Right = 0;
+};
+
+class TQelPdfModule : public TQelInterpreterCustomModule {
+public:
+    static constexpr int KMaxColumns = 10;
+
+    TQelPdfModule();
+    // Discards an open document silently.
+    ~TQelPdfModule() override;
+
+    // --- Shared steps. -------------------------------------------------------
+    // x of a text in the current column: the offset by the alignment within
+    // AWidth plus the column's left edge.  Raises "PDF column out of range".
+    float PdfTextOffset(const QString &AText, float AWidth, TQelAlignment AAlignment);
+    // One line advance; a column step when FY passes page height - margin.
+    void PdfNextLine(float AMarginBottom);
+    // The next column, or a new page after the last; FY to the columns' top.
+    void PdfNewColumn();
+    // Ends the page and begins the next one in FLandscape's orientation.
+    void PdfNewPage();
+    // The document start: a script line passes false and two empty values,
+    // the export true, its orientation and its file name.  A failure to make
+    // the working file raises ("E"); a cancelled dialog starts nothing.
+    void CmdPdfStart(bool AFromExport, bool ALandscape, const QString &AFileName);
+    // The document end; the file opens afterwards when AOpen (or "o").
+    void CmdPdfStop(bool AOpen);
+    // The export's save dialog: true and the chosen name when confirmed.
+    bool PdfSaveDialog(QString &AFileName);
+
+    // --- State for the content commands, exports and seat plans. ------------
+    bool HasDocument() const { return FDocument != nullptr; }
+    // The painter of the open page; nullptr without a document.
+    QPainter *Painter();
+    float Y() const { return FY; }
+    void SetY(float AValue) { FY = AValue; }
+    float Zoom() const { return FZoom; }
+    int Page() const { return FPage; }
+    QSizeF PageSize() const { return FPageSize; }
+    bool Landscape() const { return FLandscape; }
+    // The orientation of the pages begun from now on.
+    void SetLandscape(bool AValue) { FLandscape = AValue; }
+    float LineHeight() const { return FLineHeight; }
+    void SetLineHeight(float AValue) { FLineHeight = AValue; }
+    int ColCount() const { return FColCount; }
+    int ColNum() const { return FColNum; }
+    void SetColNum(int AValue) { FColNum = AValue; }
+    // The current column; raises "PDF column out of range: " + FColNum.
+    const TQelPdfColumn &CurrentColumn() const;
+
+    const TQelPdfFontStyle &FontStyle() const { return FFontStyle; }
+    // Sets the text font (resolved on the open document at once).
+    void SetFontStyle(const TQelPdfFontStyle &AStyle);
+    // The advance of the text in the current font (0 without a document).
+    double TextWidth(const QString &AText) const;
+    // A text run in the current font and colour, baseline from ABaseline.
+    void PdfDrawText(const QString &AText, const QPointF &ABaseline);
+
+    const TQelPdfPen &DrawPen() const { return FDrawPen; }
+    void SetDrawPen(const TQelPdfPen &APen) { FDrawPen = APen; }
+    // The pen's stroke (flat caps, miter joins) and fill brush.
+    QPen StrokePen() const;
+    QBrush FillBrush() const;
+    // A line with the pen's stroke, whatever its style.
+    void PdfDrawLine(const QPointF &AFrom, const QPointF &ATo);
+    // A shape in the rectangle (any corner order) as the pen's style says.
+    void PdfDrawShape(TQelPdfShape AShape, const QRectF &ARect, float ARadius);
+
+private:
+    static void CmdStart(TQelPdfModule &AModule, int);
+    static void CmdStop(TQelPdfModule &AModule, int);
+    static void CmdText(TQelPdfModule &AModule, int);
+    static void CmdTextO(TQelPdfModule &AModule, int);
+    static void CmdFont(TQelPdfModule &AModule, int);
+    static void CmdSetY(TQelPdfModule &AModule, int);
+    static void CmdCheckNewLine(TQelPdfModule &AModule, int);
+    static void CmdNewPage(TQelPdfModule &AModule, int);
+    static void CmdNewCol(TQelPdfModule &AModule, int);
+    static void CmdExecSub(TQelPdfModule &AModule, int);
+    static void CmdLine(TQelPdfModule &AModule, int);
+    static void CmdColDef(TQelPdfModule &AModule, int);
+    static void CmdDrawDef(TQelPdfModule &AModule, int);
+    static void CmdRect(TQelPdfModule &AModule, int);
+    static QString FnPage(TQelPdfModule &AModule, const QString &, const QStringList &);
+    static QString FnYmm(TQelPdfModule &AModule, const QString &, const QStringList &);
+
+    // "#pdf_text" and "#pdf_texto".
+    void TextLine(const QString &AWord, bool AAdvance);
+    bool Condition();
+    // True when the word may draw.  After a start without a document false
+    // (the word does nothing); without one at all "E" AWord + ", no document".
+    bool CanDraw(const QString &AWord);
+    [[noreturn]] void Fail(const QString &AText);
+    // Parameter readers of the commands: replaced, range-checked.  Outside a
+    // script line every parameter takes its default.
+    QString ParamText(const char *AName, const QString &ADefault);
+    bool ParamBool(const char *AName, bool ADefault);
+    int ParamInt(const char *AName, int ADefault);
+    bool HasParam(const char *AName);
+    // A number; ADefault when missing or no number; outside ALow to AHigh
+    // "E" AWord + ", value out of range: " + AName.
+    float ParamNumber(const QString &AWord, const char *AName, float ADefault, float ALow,
+                      float AHigh);
+    // A length in millimetres (+-100,000), a size in points (0 to 1,000).
+    float ParamMm(const QString &AWord, const char *AName, float ADefault);
+    float ParamPoints(const QString &AWord, const char *AName, float ADefault);
+    QColor ParamColor(const char *AName);
+    // The text of "cn", else "c" replaced a second time (restricted).
+    QString ParamTextLine();
+    // Drops the open document (its working file goes).
+    void DiscardDocument();
+    void ResolveFont();
+
+    std::unique_ptr<TQelPdfDocument> FDocument; // owned; the open document
+    QString FDocumentFileName;                  // final file name, as the script gave it
+    QString FTemporaryFileName;                 // "tfn" as given (the final name by default)
+    bool FStartedEmpty = false;                 // the last start ended without a document
+    bool FLandscape = false;                    // pages begun from now on are landscape
+    TQelPdfFontStyle FFontStyle;                // the text font's values
+    TQelPdfFont FFont;                          // resolved on the open document
+    TQelPdfPen FDrawPen;                        // pen of lines and shapes
+    QSizeF FPageSize;                           // points; (0, 0) before the first start
+    int FPage = 0;                              // current page, 1 for the first
+    float FY = 0;                               // current position, points from the top
+    float FLineHeight = 0;                      // advance of a text line, points
+    float FZoom = 0;                            // points per millimetre
+    int FColCount = 0;                          // columns of the layout
+    int FColNum = 0;                            // current column from 0
+    float FColYPos = 0;                         // where columns begin, points
+    std::array<TQelPdfColumn, KMaxColumns> FColMargins{};
+    QSet<QString> FLineGroup; // "grp" values drawn since the start
+};
