@@ -9,7 +9,9 @@
 #include "uQelPageUtils.h"
 #include "uQelScale.h"
 #include "uQelSegmentBodies.h"
+#include "uQelSegmentHistory.h"
 #include "uQelSimpleGrid.h"
+#include "foQelHistory.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -213,8 +215,7 @@ void TQelPageSegment::HeaderButtonClick(QChar ALetter)
             QelSegmentBodies().ShowFilter(*this);
         break;
     case u'H':
-        if (QelSegmentBodies().ShowHistory)
-            QelSegmentBodies().ShowHistory(*this);
+        ShowHistory();
         break;
     case u'X':
     case u'Y':
@@ -224,6 +225,22 @@ void TQelPageSegment::HeaderButtonClick(QChar ALetter)
     default:
         break;
     }
+}
+
+IQelHistorySegment &TQelPageSegment::HistoryView()
+{
+    if (!FHistoryView)
+        FHistoryView = std::make_unique<TQelSegmentHistory>(*this);
+    return *FHistoryView;
+}
+
+void TQelPageSegment::ShowHistory()
+{
+    // A registered entry point (tests, tools) takes the place of the window.
+    if (QelSegmentBodies().ShowHistory)
+        QelSegmentBodies().ShowHistory(*this);
+    else
+        TfrmQelHistory::ShowSegment(HistoryView());
 }
 
 // --- Dock buttons -----------------------------------------------------------------------

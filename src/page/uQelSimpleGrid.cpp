@@ -109,6 +109,52 @@ TQelSgCell *TQelSimpleGrid::Cells(TQelGridRowType AType, int ACol, int ARow)
     return row ? row->GetCell(ACol) : nullptr;
 }
 
+TQelSgRow *TQelSimpleGrid::RowIfAny(TQelGridRowType AType, int ARow) const
+{
+    if (ARow < 0 || ARow >= RowCount(AType))
+        return nullptr;
+    switch (AType) {
+    case rtHeader:
+        return FHeaderRows[size_t(ARow)].get();
+    case rtFooter:
+        return FFooterRows[size_t(ARow)].get();
+    case rtDisplayData:
+        return FFiltered ? FFilteredRows[size_t(ARow)] : FDataRows[size_t(ARow)].get();
+    case rtData:
+        return FDataRows[size_t(ARow)].get();
+    default:
+        return nullptr;
+    }
+}
+
+TQelSgCell *TQelSimpleGrid::CellIfAny(TQelGridRowType AType, int ACol, int ARow) const
+{
+    TQelSgRow *row = RowIfAny(AType, ARow);
+    return row ? row->CellIfAny(ACol) : nullptr;
+}
+
+QString TQelSimpleGrid::GetVlCellText(const QString &AFieldName) const
+{
+    for (const auto &row : FDataRows)
+        for (int col = 0; col < row->Count(); ++col) {
+            const TQelSgCell *cell = row->CellIfAny(col);
+            if (cell && cell->DataFieldName() == AFieldName)
+                return cell->Text();
+        }
+    return QString();
+}
+
+QString TQelSimpleGrid::GetVlCellIndexFieldName(int AQIndex, const QString &AKeyField) const
+{
+    for (const auto &row : FDataRows)
+        for (int col = 0; col < row->Count(); ++col) {
+            const TQelSgCell *cell = row->CellIfAny(col);
+            if (cell && cell->DataFieldName() == AKeyField && cell->DataQIndex() == AQIndex)
+                return cell->YFieldName();
+        }
+    return QString();
+}
+
 TQelSgRow *TQelSimpleGrid::InsertRow(int ARow)
 {
     if (BeforeRowsChange)
