@@ -12,6 +12,7 @@ PACKAGES=(
   postgresql mariadb-server xvfb xauth poppler-utils sqlite3 libsqlite3-dev python3 xdotool imagemagick
   python3-openpyxl
   tcl8.6
+  fonts-dejavu-core
 )
 
 missing=()

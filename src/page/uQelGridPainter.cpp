@@ -54,13 +54,21 @@ QColor ToColor(TAlphaColor AColor)
     return QColor::fromRgba(AColor);
 }
 
-// One line: line breaks and tabs become blanks.
-QString OneLine(QString AText)
+bool IsBreak(QChar AChar)
 {
-    for (QChar &c : AText)
-        if (c == u'\n' || c == u'\r' || c == u'\t')
+    return AChar == u'\n' || AChar == u'\r' || AChar == u'\t';
+}
+
+// One line: line breaks and tabs become blanks (a copy only when needed).
+QString OneLine(const QString &AText)
+{
+    if (std::none_of(AText.cbegin(), AText.cend(), IsBreak))
+        return AText;
+    QString line = AText;
+    for (QChar &c : line)
+        if (IsBreak(c))
             c = u' ';
-    return AText;
+    return line;
 }
 
 // The text of a glyph, or its plain fallback without the icon font.
@@ -170,6 +178,7 @@ struct TQelGridPainter::TPass {
         return QelIconAvailableSolid(ACode) ? SolidFont : TextFont;
     }
     QPen Frame;
+    QFontMetricsF Metrics;
 };
 
 int TQelGridPainter::BringIntoView(int AFirst, int ASelected, int AVisible)
@@ -195,13 +204,14 @@ void TQelGridPainter::Paint(QPainter &APainter, const TQelGridPaintState &AState
                AState.Font,
                QelIconFont(AState.Font),
                QelIconSolidFont(AState.Font),
-               QPen(ToColor(AColors.HeaderBackground).darker(130), 0)};
+               QPen(ToColor(AColors.HeaderBackground).darker(130), 0),
+               QFontMetricsF(AState.Font, APainter.device())};
+    FFont = AState.Font;
     APainter.setFont(pass.TextFont);
     APainter.fillRect(QRectF(-1, -1, AState.DeskWidth + 2, AState.DeskHeight + 2),
                       ToColor(AColors.BackgroundColor));
-    const QFontMetricsF metrics(pass.TextFont, APainter.device());
-    FDec2 = metrics.horizontalAdvance(QStringLiteral(",00")) + 2;
-    FDec4 = metrics.horizontalAdvance(QStringLiteral(",0000")) + 2;
+    FDec2 = pass.Metrics.horizontalAdvance(QStringLiteral(",00")) + 2;
+    FDec4 = pass.Metrics.horizontalAdvance(QStringLiteral(",0000")) + 2;
 
     const int headers = FGrid.RowCount(rtHeader);
     const int displays = FGrid.RowCount(rtDisplayData);
@@ -272,11 +282,7 @@ void TQelGridPainter::PaintCell(TPass &APass, TQelGridRowType AType, int ACol, i
     const double inset = gridSegment ? column->CellArp : ACell->CellArp();
     const bool shown = ACell->Visible() || gridSegment || segment == stSGrid;
 
-    const QFontMetricsF metrics(APass.TextFont, painter.device());
-    const double textWidth = metrics.horizontalAdvance(text);
-    QRectF caption = ARect;
-    caption.setRight(std::min(ARect.right(), ARect.left() + textWidth + 2));
-    FPainted.push_back({AType, ACol, ARow, ASlot, ACell, ARect, caption});
+    FPainted.push_back({AType, ACol, ARow, ASlot, ACell, ARect, text});
 
     painter.setPen(APass.Frame);
     painter.setBrush(Qt::NoBrush);
@@ -397,8 +403,13 @@ QRectF TQelGridPainter::DisplayRect(const TQelSgCell *ACell) const
 QRectF TQelGridPainter::CaptionRect(const TQelSgCell *ACell) const
 {
     for (const TQelPaintedCell &painted : FPainted)
-        if (painted.Cell == ACell)
-            return painted.Caption;
+        if (painted.Cell == ACell) {
+            // Measured on request: the pass itself never needs the width.
+            const double width = QFontMetricsF(FFont).horizontalAdvance(painted.Text);
+            QRectF caption = painted.Display;
+            caption.setRight(std::min(caption.right(), caption.left() + width + 2));
+            return caption;
+        }
     return QRectF();
 }
 

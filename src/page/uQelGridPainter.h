@@ -55,7 +55,7 @@ struct TQelPaintedCell {
     int Slot;
     const TQelSgCell *Cell; // compared only, never read
     QRectF Display;
-    QRectF Caption;
+    QString Text; // the cell's text as drawn before glyphs (for CaptionRect)
 };
 
 // A text the painter drew (the trace the tests read).
@@ -104,6 +104,7 @@ private:
     std::vector<TQelPaintedCell> FPainted;
     double FDec2 = 0;
     double FDec4 = 0;
+    QFont FFont; // of the last pass
 };
 
 // A ctInt text with blank-separated groups ("1 234 567", 0 as nothing) and

@@ -245,14 +245,20 @@ struct TSortEntry {
 
 TSortKey KeyOf(TQelSgCell *ACell, TQelPageCellType AType, const QCollator &ACollator)
 {
-    bool lookup = AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus;
-    QString text = !ACell ? QString() : lookup ? ACell->GetDisplayText(false) : ACell->Text();
+    static const QString empty;
+    const QString &stored = ACell ? ACell->Text() : empty;
     switch (AType) {
     case ctCurr:
     case ctCurr4:
     case ctCurrInt:
     case ctInt:
-        return TSortKey{StrToCurrDef(text.trimmed(), TQelCurrency{}).Raw, std::nullopt};
+        return TSortKey{StrToCurrDef(stored.trimmed(), TQelCurrency{}).Raw, std::nullopt};
+    default:
+        break;
+    }
+    bool lookup = AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus;
+    QString text = lookup && ACell ? ACell->GetDisplayText(false) : stored;
+    switch (AType) {
     case ctDate:
     case ctDateMin:
     case ctDateSek: {
@@ -303,26 +309,30 @@ void TQelSimpleGrid::SortRows(const QStringList &ASortStack)
         BeforeRowsChange();
     std::vector<TSortEntry> entries = SortEntries(ASortStack, FColumns.Count());
     QCollator collator = SortCollator();
+    // One key per row and entry, in one block; the sort moves row numbers.
     auto sortList = [&](auto &AList, auto ARowOf) {
-        std::vector<std::pair<std::vector<TSortKey>, size_t>> keyed;
-        for (size_t i = 0; i < AList.size(); ++i) {
-            std::vector<TSortKey> keys;
+        const size_t width = entries.size();
+        std::vector<TSortKey> keys;
+        keys.reserve(AList.size() * width);
+        for (size_t i = 0; i < AList.size(); ++i)
             for (const TSortEntry &entry : entries)
                 keys.push_back(KeyOf(ARowOf(AList[i])->GetCell(entry.Col),
                                      FColumns.Items(entry.Col)->CellType(), collator));
-            keyed.emplace_back(std::move(keys), i);
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &A, const auto &B) {
-            for (size_t k = 0; k < entries.size(); ++k) {
-                int order = A.first[k].Compare(B.first[k]);
-                if (order != 0)
-                    return entries[k].Descending ? order > 0 : order < 0;
+        std::vector<size_t> order(AList.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t A, size_t B) {
+            for (size_t k = 0; k < width; ++k) {
+                int result = keys[A * width + k].Compare(keys[B * width + k]);
+                if (result != 0)
+                    return entries[k].Descending ? result > 0 : result < 0;
             }
             return false;
         });
         std::remove_reference_t<decltype(AList)> sorted;
-        for (auto &item : keyed)
-            sorted.push_back(std::move(AList[item.second]));
+        sorted.reserve(AList.size());
+        for (size_t i : order)
+            sorted.push_back(std::move(AList[i]));
         AList = std::move(sorted);
     };
     sortList(FDataRows, [](const std::unique_ptr<TQelSgRow> &ARow) { return ARow.get(); });
