@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -36,15 +35,7 @@ using TPlainRows = std::vector<std::vector<QString>>;
 
 double Best(const std::function<double()> &ARun)
 {
-    double best = 1e9;
-    for (int i = 0; i < CRuns; ++i)
-        best = std::min(best, ARun());
-    return best;
-}
-
-size_t HeapBytes()
-{
-    return mallinfo2().uordblks;
+    return BestOf(CRuns, ARun);
 }
 
 // The text of a cell: column 0 a name, column 1 an amount, the rest numbers.

@@ -21,7 +21,6 @@
 #include <QTableView>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -35,15 +34,7 @@ const QSize CSize(900, 500);
 
 double Best(const std::function<double()> &ARun)
 {
-    double best = 1e9;
-    for (int i = 0; i < CRuns; ++i)
-        best = std::min(best, ARun());
-    return best;
-}
-
-size_t HeapBytes()
-{
-    return mallinfo2().uordblks;
+    return BestOf(CRuns, ARun);
 }
 
 // Texts of the same length in every row, so that viewports at different

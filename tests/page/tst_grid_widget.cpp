@@ -3,6 +3,8 @@
 // confirmation window, the bars, the wheel, the hit test, scale 1.5, texts
 // that must paint without an error, and two screenshots.
 #include "uQelDataServices.h"
+#include "uQelComboHelper.h"
+#include "uQelError.h"
 #include "uQelIconFont.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
@@ -399,6 +401,39 @@ TEST_F(GridWidget, RelayoutWhenTheWidthChangesByMoreThanOne)
     grid->resize(320, 100);
     QApplication::processEvents();
     EXPECT_GT(column->CalcedRect.right(), right);
+}
+
+// A failing cell ends the pass (the painter ended, the image kept), is
+// logged once however often it fails, and the next paint tries again.
+TEST_F(GridWidget, PaintErrorEndsThePassAndIsLoggedOnce)
+{
+    TQelPageParents parents;
+    parents.Page = TQelPage::Place(FHost.get(), FHost.get());
+    auto *grid = new TQelSimpleGridWidget(FHost.get(), parents, stGrid);
+    grid->setFont(CFont);
+    grid->setGeometry(0, 0, 300, 100);
+    grid->Painter().Trace = &FTrace;
+    grid->raise();
+    FHost->show();
+    AddColumn(grid, 100);
+    AddColumn(grid, 100, ctLookupLive);
+    TQelComboHelper helper;
+    TQelSgCell *cell = grid->Grid().DataCells(1, 0);
+    cell->SetCellType(ctLookupLive);
+    cell->SetLookupHelper(&helper);
+    bool fail = true;
+    parents.Page->OnFillLookupLiveEvent = [&](QObject *, TQelComboHelper *, TQelSgCell *) {
+        if (fail)
+            throw EQelError("the live lookup of the grid test failed");
+    };
+    for (int i = 0; i < 3; ++i)
+        Paint(grid);
+    EXPECT_EQ(FLog, QStringList({"E: the live lookup of the grid test failed"}));
+    EXPECT_EQ(grid->Painter().Painted().size(), 1u); // the pass ended at the failing cell
+    fail = false;
+    Paint(grid);
+    EXPECT_EQ(grid->Painter().Painted().size(), 2u);
+    parents.Page->OnFillLookupLiveEvent = nullptr;
 }
 
 // Line breaks, 1 MB texts and unreadable numbers in every type and
