@@ -9,8 +9,11 @@
 TQelDeskFrame::TQelDeskFrame(QWidget *AParent) : QAbstractScrollArea(AParent)
 {
     setFrameShape(QFrame::NoFrame);
+    // The desk hands the focus to the frame (its focus proxy), so the frame
+    // is the one that holds it; setting the desk's own policy would set the
+    // frame's.
+    viewport()->setFocusProxy(this);
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setFocusPolicy(Qt::NoFocus);
     viewport()->setObjectName(QStringLiteral("pushpanel2"));
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);

@@ -20,6 +20,12 @@
 // painted under a point, so a cell scrolled away is never hit and a footer
 // row is hit where it is painted.  The list is cleared when a pass starts and
 // when the row lists change.
+//
+// Glyphs come from the icon font's regular face where it has them (so an
+// unchecked box and an unset radio show as outlines), else from its solid
+// face; without the font a glyph cell shows the icon's plain fallback text.
+// A cell draws one line (line breaks as blanks) of at most the characters
+// that could fill it; a stored text that is no number is drawn as stored.
 #pragma once
 
 #include "uQelColors.h"

@@ -356,6 +356,31 @@ TEST_F(GridWidget, BarsAndWheel)
     EXPECT_EQ(type, rtNone);
 }
 
+// A filtered display list: painting, bars and hit test count display rows;
+// the grid takes the focus, its desk never.
+TEST_F(GridWidget, FilteredDisplayRowsAndTheFocus)
+{
+    TQelSimpleGridWidget *grid = MakeGrid(stGrid, QSize(300, 66)); // 3 slots
+    EXPECT_EQ(grid->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(grid->viewport()->focusProxy(), grid);
+    AddColumn(grid, 100);
+    TQelSimpleGrid &model = grid->Grid();
+    for (int r = 0; r < 10; ++r)
+        model.DataCells(0, r)->SetText(QString::number(r));
+    model.SetFilteredRows({model.RowIfAny(rtData, 2), model.RowIfAny(rtData, 5),
+                           model.RowIfAny(rtData, 7), model.RowIfAny(rtData, 9)});
+    grid->CalcScrollbars();
+    EXPECT_EQ(grid->verticalScrollBar()->maximum(), 4 - 3);
+    grid->verticalScrollBar()->setValue(1);
+    Paint(grid);
+    EXPECT_EQ(TextsIn(QRectF(0, 0, 300, 66)), QStringList({"5", "7", "9"}));
+    TQelGridRowType type;
+    int col = -1, row = -1;
+    ASSERT_TRUE(grid->Mouse2Cell(QPointF(50, 50), type, col, row));
+    EXPECT_EQ(row, 3); // display row 3 is data row 9
+    EXPECT_EQ(model.RowIfAny(rtDisplayData, row)->RowIndex, 9);
+}
+
 TEST_F(GridWidget, WheelWithoutOwnBarGoesToThePage)
 {
     TQelSimpleGridWidget *grid = MakeGrid(stGrid, QSize(300, 200));
