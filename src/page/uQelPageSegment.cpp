@@ -78,6 +78,10 @@ TQelPageSegment::TQelPageSegment(TQelPageSegments &ACollection)
 TQelPageSegment::~TQelPageSegment()
 {
     FGuard.reset(); // every body connection and filter goes with it
+    // The division frees the panels, and with them the grid, later: the grid
+    // must not reach this segment meanwhile.
+    if (TQelSimpleGrid *grid = FGrid ? FGrid->SimpleGrid() : nullptr)
+        grid->Parents.Segment = nullptr;
     if (!FButtonDock)
         return;
     FButtonDock->OnHeightChange = nullptr;

@@ -17,10 +17,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
+
+// A page on AHost with one grid segment (defined at the end).
+TQelPageSegment *AddGridSegmentOnPage(QWidget *AHost);
 
 namespace {
 
@@ -459,6 +463,30 @@ TEST_F(GridWidget, PaintErrorEndsThePassAndIsLoggedOnce)
     Paint(grid);
     EXPECT_EQ(grid->Painter().Painted().size(), 2u);
     parents.Page->OnFillLookupLiveEvent = nullptr;
+}
+
+// A cleared page frees its segments now and their panels later: a grid
+// painted in between no longer reaches its segment.
+TEST_F(GridWidget, GridOutlivingItsSegmentPaints)
+{
+    QelRegisterGridBody();
+    FHost->show();
+    TQelPageSegment *seg = AddGridSegmentOnPage(FHost.get());
+    auto *body = dynamic_cast<TQelSimpleGridWidget *>(seg->Grid());
+    ASSERT_NE(body, nullptr);
+    QPointer<TQelSimpleGridWidget> grid(body);
+    AddColumn(body, 100);
+    body->Grid().DataCells(0, 0)->SetText("x");
+    seg->Parents.Page->Clear();
+    ASSERT_FALSE(grid.isNull());
+    EXPECT_EQ(grid->Grid().Parents.Segment, nullptr);
+    EXPECT_EQ(grid->Grid().SegmentType(), stGrid);
+    grid->resize(200, 50);
+    Paint(grid);
+    EXPECT_EQ(grid->Painter().Painted().size(), 1u);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(grid.isNull());
+    QelSegmentBodies() = TQelSegmentBodyFactories();
 }
 
 // Line breaks, 1 MB texts and unreadable numbers in every type and
