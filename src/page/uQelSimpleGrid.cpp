@@ -318,12 +318,25 @@ void TQelSimpleGrid::SortRows(const QStringList &ASortStack)
             for (const TSortEntry &entry : entries)
                 keys.push_back(KeyOf(ARowOf(AList[i])->GetCell(entry.Col),
                                      FColumns.Items(entry.Col)->CellType(), collator));
-        std::vector<size_t> order(AList.size());
+        // A numeric first key travels with its row number, so that the
+        // merges read one contiguous block.
+        const bool numericFirst = width > 0 && !keys.empty() && !keys[0].Text;
+        struct TOrder {
+            qint64 First;
+            size_t Row;
+        };
+        std::vector<TOrder> order(AList.size());
         for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t A, size_t B) {
-            for (size_t k = 0; k < width; ++k) {
-                int result = keys[A * width + k].Compare(keys[B * width + k]);
+            order[i] = {numericFirst ? keys[i * width].Number : 0, i};
+        std::stable_sort(order.begin(), order.end(), [&](const TOrder &A, const TOrder &B) {
+            size_t k = 0;
+            if (numericFirst) {
+                if (A.First != B.First)
+                    return entries[0].Descending ? A.First > B.First : A.First < B.First;
+                k = 1;
+            }
+            for (; k < width; ++k) {
+                int result = keys[A.Row * width + k].Compare(keys[B.Row * width + k]);
                 if (result != 0)
                     return entries[k].Descending ? result > 0 : result < 0;
             }
@@ -331,8 +344,8 @@ void TQelSimpleGrid::SortRows(const QStringList &ASortStack)
         });
         std::remove_reference_t<decltype(AList)> sorted;
         sorted.reserve(AList.size());
-        for (size_t i : order)
-            sorted.push_back(std::move(AList[i]));
+        for (const TOrder &item : order)
+            sorted.push_back(std::move(AList[item.Row]));
         AList = std::move(sorted);
     };
     sortList(FDataRows, [](const std::unique_ptr<TQelSgRow> &ARow) { return ARow.get(); });
