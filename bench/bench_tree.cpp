@@ -15,7 +15,6 @@
 #include <QImage>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -26,15 +25,7 @@ constexpr int CNodes = 100000;
 
 double Best(const std::function<double()> &ARun)
 {
-    double best = 1e9;
-    for (int i = 0; i < CRuns; ++i)
-        best = std::min(best, ARun());
-    return best;
-}
-
-size_t HeapBytes()
-{
-    return mallinfo2().uordblks;
+    return BestOf(CRuns, ARun);
 }
 
 // ATop nodes with AChilds open children each, every node opened.

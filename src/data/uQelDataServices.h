@@ -71,6 +71,9 @@ public:
     virtual void Terminate() {}
     // The main window's DoubleClickSclale ([SYS] DCScale).
     virtual void SetDoubleClickScale(int /*APercent*/) {}
+    // True while the statement confirmation window is on the screen; the
+    // owner-drawn grids paint nothing new meanwhile.
+    virtual bool ConfirmationVisible() const { return false; }
     // The main window's Scale (1 for 100 %; 1 without a main window).
     virtual double MainScale() const { return 1.0; }
     // The shell's scale helper: scales APanel and everything below it to

@@ -19,6 +19,7 @@ namespace {
 bool GLoaded = false; // QelLoadIconFonts found the family
 bool GTried = false;  // QelLoadIconFonts ran
 QRawFont GProbe;      // a face of the family, to test code points
+QRawFont GProbeSolid; // its solid face, which has the most glyphs
 
 struct TFallback {
     char32_t CodePoint;
@@ -28,6 +29,21 @@ struct TFallback {
 // Plain texts of the same meaning for every icon the program shows.
 const TFallback KFallbacks[] = {
     {QelIconWindowClose, u"\u00D7"}, // multiplication sign as "close"
+    // The glyphs of grid cells.
+    {0xF14A, u"[x]"},    // checked
+    {0xF0C8, u"[ ]"},    // unchecked
+    {0xF192, u"(o)"},    // radio on, to-do "A"
+    {0xF111, u"( )"},    // radio off, "0" of the three-state cells
+    {0xF058, u"ok"},     // to-do done
+    {0xF057, u"x"},      // to-do refused
+    {0xF055, u"+"},      // plus
+    {0xF056, u"-"},      // minus
+    {0xF06A, u"!"},      // exclamation
+    {0xF059, u"?"},      // question
+    {0xF28D, u"->"},     // link, read-only
+    {0xF14D, u"->"},     // link
+    {0xF358, u"\u25BC"}, // sorted down
+    {0xF35B, u"\u25B2"}, // sorted up
 };
 
 } // namespace
@@ -64,6 +80,8 @@ bool QelLoadIconFonts(const QStringList &AFolders)
             QRawFont raw(path, 16);
             if (raw.isValid() && (!GProbe.isValid() || file.contains(QStringLiteral("regular"))))
                 GProbe = raw;
+            if (raw.isValid() && file.contains(QStringLiteral("solid")))
+                GProbeSolid = raw;
             GLoaded = true;
         }
         if (GLoaded)
@@ -75,6 +93,18 @@ bool QelLoadIconFonts(const QStringList &AFolders)
 bool QelIconAvailable(char32_t ACodePoint)
 {
     return GLoaded && GProbe.isValid() && GProbe.supportsCharacter(uint(ACodePoint));
+}
+
+bool QelIconAvailableSolid(char32_t ACodePoint)
+{
+    return GLoaded && GProbeSolid.isValid() && GProbeSolid.supportsCharacter(uint(ACodePoint));
+}
+
+QFont QelIconSolidFont(const QFont &ABase)
+{
+    QFont font = QelIconFont(ABase);
+    font.setWeight(QFont::Black);
+    return font;
 }
 
 QFont QelIconFont(const QFont &ABase)

@@ -28,6 +28,9 @@ bool QelIconAvailable(char32_t ACodePoint);
 
 // The icon font at the point size of ABase.
 QFont QelIconFont(const QFont &ABase);
+// The same for the solid face (weight 900), which the grid's glyphs use.
+bool QelIconAvailableSolid(char32_t ACodePoint);
+QFont QelIconSolidFont(const QFont &ABase);
 
 // Shows the icon ACodePoint on AButton: with the icon font its glyph, else
 // the plain fallback text for that icon ("" for an icon without one).

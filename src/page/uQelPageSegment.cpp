@@ -9,7 +9,9 @@
 #include "uQelPageUtils.h"
 #include "uQelScale.h"
 #include "uQelSegmentBodies.h"
+#include "uQelSegmentHistory.h"
 #include "uQelSimpleGrid.h"
+#include "foQelHistory.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -76,6 +78,10 @@ TQelPageSegment::TQelPageSegment(TQelPageSegments &ACollection)
 TQelPageSegment::~TQelPageSegment()
 {
     FGuard.reset(); // every body connection and filter goes with it
+    // The division frees the panels, and with them the grid, later: the grid
+    // must not reach this segment meanwhile.
+    if (TQelSimpleGrid *grid = FGrid ? FGrid->SimpleGrid() : nullptr)
+        grid->Parents.Segment = nullptr;
     if (!FButtonDock)
         return;
     FButtonDock->OnHeightChange = nullptr;
@@ -213,8 +219,7 @@ void TQelPageSegment::HeaderButtonClick(QChar ALetter)
             QelSegmentBodies().ShowFilter(*this);
         break;
     case u'H':
-        if (QelSegmentBodies().ShowHistory)
-            QelSegmentBodies().ShowHistory(*this);
+        ShowHistory();
         break;
     case u'X':
     case u'Y':
@@ -224,6 +229,22 @@ void TQelPageSegment::HeaderButtonClick(QChar ALetter)
     default:
         break;
     }
+}
+
+IQelHistorySegment &TQelPageSegment::HistoryView()
+{
+    if (!FHistoryView)
+        FHistoryView = std::make_unique<TQelSegmentHistory>(*this);
+    return *FHistoryView;
+}
+
+void TQelPageSegment::ShowHistory()
+{
+    // A registered entry point (tests, tools) takes the place of the window.
+    if (QelSegmentBodies().ShowHistory)
+        QelSegmentBodies().ShowHistory(*this);
+    else
+        TfrmQelHistory::ShowSegment(HistoryView());
 }
 
 // --- Dock buttons -----------------------------------------------------------------------

@@ -45,6 +45,8 @@ class IQelSegmentGrid;
 class IQelSegmentDia;
 class IQelSegmentMap;
 class IQelSegmentPic;
+class IQelHistorySegment;
+class TQelSegmentHistory;
 
 class TQelPageSegment {
 public:
@@ -105,6 +107,13 @@ public:
     QString GetQelConName(int AIndex);
     void SetQelConName(int AIndex, const QString &AValue);
     int GetDataTableCount() const { return int(FDataTable.size()); }
+    const QStringList &DataTables() const { return FDataTable; }
+    const QStringList &DataKeys() const { return FDataKey; }
+    const QStringList &QelConNames() const { return FQelConName; }
+    // The segment as the record history window sees it (made on first use).
+    IQelHistorySegment &HistoryView();
+    // Header button "H": the history window of the selected record.
+    void ShowHistory();
     int DataKeyCount() const { return int(FDataKey.size()); }
     TQelSgCell *LinkedCell = nullptr; // not owned
     bool AutoSizeClosed = false;
@@ -177,6 +186,7 @@ private:
     QStringList FQelConName;
     bool FMemoHandlerAttached = true;
     std::unique_ptr<QObject> FGuard; // context of the body connections
+    std::unique_ptr<TQelSegmentHistory> FHistoryView;
 };
 
 class TQelPageSegments {

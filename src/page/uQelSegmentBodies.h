@@ -6,9 +6,10 @@
 // diagram, map and picture panels; the height rules of the segment work
 // the same on them.
 //
-// The header buttons "F" (filter dialog) and "H" (history window) call the
-// entry points the filter dialog and the history window register; without
-// a registration they do nothing.
+// The header button "F" (filter dialog) calls the entry point the filter
+// dialog registers; without a registration it does nothing. The button "H"
+// opens the record history window, unless an entry point is registered in
+// its place.
 #pragma once
 
 #include "uQelTypes.h"
@@ -55,6 +56,11 @@ public:
     // The height of the drawing panel, design units.
     virtual double PanelDeskHeight() const = 0;
     virtual void Repaint() = 0;
+    // The selected display row and column; -1 for none.
+    virtual int SelectedRow() const { return -1; }
+    virtual int SelectedCol() const { return -1; }
+    virtual void SetSelectedRow(int) {}
+    virtual void SetSelectedCol(int) {}
 };
 
 class IQelSegmentDia {

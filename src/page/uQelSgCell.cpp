@@ -230,29 +230,33 @@ TQelPageCellType TQelSgCell::GetCellType(bool AHeaderFooter) const
     return column ? column->CellType() : CellType();
 }
 
-QString TQelSgCell::GetDisplayText(bool ANumFormat) const
+QString TQelSgCell::GetDisplayText(bool ANumFormat, qsizetype AMaxLength) const
 {
+    const bool cut = AMaxLength >= 0 && FText.size() > AMaxLength;
+    const QString text = cut ? FText.left(AMaxLength) : FText;
     TQelPageCellType type = CellType();
     if (type == ctGuid)
         return QString(3, QChar(0xB0));
     if (type == ctIBAN) {
         QString result;
-        for (qsizetype i = 0; i < FText.size(); ++i) {
-            result += FText[i];
+        result.reserve(text.size() + text.size() / 4 + 1);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            result += text[i];
             if (i % 4 == 3)
                 result += ' ';
         }
         return result;
     }
     if (FPassword)
-        return QString(FText.size(), '*');
+        return QString(text.size(), '*');
     if (type == ctLookup || type == ctLookupLive || type == ctLookupStatus) {
         TQelComboHelper *list = nullptr;
         if (!const_cast<TQelSgCell *>(this)->GetLookupHelper(list, false) || !list)
             return QString();
-        return list->GetCaptionGuid(FText);
+        const QString caption = list->GetCaptionGuid(FText);
+        return AMaxLength >= 0 ? caption.left(AMaxLength) : caption;
     }
-    if (ANumFormat && IsAmountType(type) && !FText.isEmpty()) {
+    if (ANumFormat && !cut && IsAmountType(type) && !FText.isEmpty()) {
         TQelSgColumn *column = Column();
         TQelAlignment alignment =
             SegType() == stValueList || !column ? Alignment() : column->CellAlignment;
@@ -268,7 +272,7 @@ QString TQelSgCell::GetDisplayText(bool ANumFormat) const
         if (alignment == taDecimal4)
             return FormattedAmount(FText, 4).trimmed();
     }
-    return FText;
+    return text;
 }
 
 bool TQelSgCell::GetLookupHelper(TQelComboHelper *&ALookupHelper, bool ALive)

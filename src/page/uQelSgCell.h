@@ -84,8 +84,19 @@ public:
     uint32_t CellAlphaColor() const { return FExtra ? FExtra->CellAlphaColor : 0; }
     int MaxLength() const { return FExtra ? FExtra->MaxLength : 0; }
     void SetMaxLength(int AValue) { Extra().MaxLength = AValue; }
+    // The data source the cell's value came from (value lists).
+    int DataQIndex() const { return FExtra ? FExtra->DataQIndex : 0; }
+    void SetDataQIndex(int AValue) { Extra().DataQIndex = AValue; }
+    // The right inset of a right-aligned text, design units.
+    float CellArp() const { return FExtra ? FExtra->CellArp : 0; }
+    void SetCellArp(float AValue) { Extra().CellArp = AValue; }
+    // Header cells: the column's sort glyph is drawn.
+    bool ShowSort() const { return FShowSort; }
+    void SetShowSort(bool AValue) { FShowSort = AValue; }
 
-    QString GetDisplayText(bool ANumFormat) const;
+    // With AMaxLength of 0 or more, at most that many characters of the
+    // stored text are looked at (painting a cell of a very long text).
+    QString GetDisplayText(bool ANumFormat, qsizetype AMaxLength = -1) const;
     // The caption list translating the cell's key; false without one.
     bool GetLookupHelper(TQelComboHelper *&ALookupHelper, bool ALive);
     void SetCellColorString(const QString &ACellColor);
@@ -107,6 +118,8 @@ private:
         TQelCellColor CellColor = ccNone;
         uint32_t CellAlphaColor = 0;
         int MaxLength = 0;
+        int DataQIndex = 0;
+        float CellArp = 0;
     };
     TExtra &Extra();
     TQelPageSegmentType SegType() const;
@@ -128,6 +141,7 @@ private:
     bool FPassword : 1 = false;
     bool FIsCalced : 1 = false;
     bool FVisible : 1 = false;
+    bool FShowSort : 1 = false;
 };
 
 // What a map row needs of its map: the columns named for the item roles

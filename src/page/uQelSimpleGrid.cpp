@@ -109,6 +109,52 @@ TQelSgCell *TQelSimpleGrid::Cells(TQelGridRowType AType, int ACol, int ARow)
     return row ? row->GetCell(ACol) : nullptr;
 }
 
+TQelSgRow *TQelSimpleGrid::RowIfAny(TQelGridRowType AType, int ARow) const
+{
+    if (ARow < 0 || ARow >= RowCount(AType))
+        return nullptr;
+    switch (AType) {
+    case rtHeader:
+        return FHeaderRows[size_t(ARow)].get();
+    case rtFooter:
+        return FFooterRows[size_t(ARow)].get();
+    case rtDisplayData:
+        return FFiltered ? FFilteredRows[size_t(ARow)] : FDataRows[size_t(ARow)].get();
+    case rtData:
+        return FDataRows[size_t(ARow)].get();
+    default:
+        return nullptr;
+    }
+}
+
+TQelSgCell *TQelSimpleGrid::CellIfAny(TQelGridRowType AType, int ACol, int ARow) const
+{
+    TQelSgRow *row = RowIfAny(AType, ARow);
+    return row ? row->CellIfAny(ACol) : nullptr;
+}
+
+QString TQelSimpleGrid::GetVlCellText(const QString &AFieldName) const
+{
+    for (const auto &row : FDataRows)
+        for (int col = 0; col < row->Count(); ++col) {
+            const TQelSgCell *cell = row->CellIfAny(col);
+            if (cell && cell->DataFieldName() == AFieldName)
+                return cell->Text();
+        }
+    return QString();
+}
+
+QString TQelSimpleGrid::GetVlCellIndexFieldName(int AQIndex, const QString &AKeyField) const
+{
+    for (const auto &row : FDataRows)
+        for (int col = 0; col < row->Count(); ++col) {
+            const TQelSgCell *cell = row->CellIfAny(col);
+            if (cell && cell->DataFieldName() == AKeyField && cell->DataQIndex() == AQIndex)
+                return cell->YFieldName();
+        }
+    return QString();
+}
+
 TQelSgRow *TQelSimpleGrid::InsertRow(int ARow)
 {
     if (BeforeRowsChange)
@@ -199,14 +245,20 @@ struct TSortEntry {
 
 TSortKey KeyOf(TQelSgCell *ACell, TQelPageCellType AType, const QCollator &ACollator)
 {
-    bool lookup = AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus;
-    QString text = !ACell ? QString() : lookup ? ACell->GetDisplayText(false) : ACell->Text();
+    static const QString empty;
+    const QString &stored = ACell ? ACell->Text() : empty;
     switch (AType) {
     case ctCurr:
     case ctCurr4:
     case ctCurrInt:
     case ctInt:
-        return TSortKey{StrToCurrDef(text.trimmed(), TQelCurrency{}).Raw, std::nullopt};
+        return TSortKey{StrToCurrDef(stored.trimmed(), TQelCurrency{}).Raw, std::nullopt};
+    default:
+        break;
+    }
+    bool lookup = AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus;
+    QString text = lookup && ACell ? ACell->GetDisplayText(false) : stored;
+    switch (AType) {
     case ctDate:
     case ctDateMin:
     case ctDateSek: {
@@ -257,26 +309,43 @@ void TQelSimpleGrid::SortRows(const QStringList &ASortStack)
         BeforeRowsChange();
     std::vector<TSortEntry> entries = SortEntries(ASortStack, FColumns.Count());
     QCollator collator = SortCollator();
+    // One key per row and entry, in one block; the sort moves row numbers.
     auto sortList = [&](auto &AList, auto ARowOf) {
-        std::vector<std::pair<std::vector<TSortKey>, size_t>> keyed;
-        for (size_t i = 0; i < AList.size(); ++i) {
-            std::vector<TSortKey> keys;
+        const size_t width = entries.size();
+        std::vector<TSortKey> keys;
+        keys.reserve(AList.size() * width);
+        for (size_t i = 0; i < AList.size(); ++i)
             for (const TSortEntry &entry : entries)
                 keys.push_back(KeyOf(ARowOf(AList[i])->GetCell(entry.Col),
                                      FColumns.Items(entry.Col)->CellType(), collator));
-            keyed.emplace_back(std::move(keys), i);
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &A, const auto &B) {
-            for (size_t k = 0; k < entries.size(); ++k) {
-                int order = A.first[k].Compare(B.first[k]);
-                if (order != 0)
-                    return entries[k].Descending ? order > 0 : order < 0;
+        // A numeric first key travels with its row number, so that the
+        // merges read one contiguous block.
+        const bool numericFirst = width > 0 && !keys.empty() && !keys[0].Text;
+        struct TOrder {
+            qint64 First;
+            size_t Row;
+        };
+        std::vector<TOrder> order(AList.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = {numericFirst ? keys[i * width].Number : 0, i};
+        std::stable_sort(order.begin(), order.end(), [&](const TOrder &A, const TOrder &B) {
+            size_t k = 0;
+            if (numericFirst) {
+                if (A.First != B.First)
+                    return entries[0].Descending ? A.First > B.First : A.First < B.First;
+                k = 1;
+            }
+            for (; k < width; ++k) {
+                int result = keys[A.Row * width + k].Compare(keys[B.Row * width + k]);
+                if (result != 0)
+                    return entries[k].Descending ? result > 0 : result < 0;
             }
             return false;
         });
         std::remove_reference_t<decltype(AList)> sorted;
-        for (auto &item : keyed)
-            sorted.push_back(std::move(AList[item.second]));
+        sorted.reserve(AList.size());
+        for (const TOrder &item : order)
+            sorted.push_back(std::move(AList[item.Row]));
         AList = std::move(sorted);
     };
     sortList(FDataRows, [](const std::unique_ptr<TQelSgRow> &ARow) { return ARow.get(); });

@@ -21,6 +21,7 @@ public:
 
     TQelPageParents Parents;
     TQelSgColumns &Columns() { return FColumns; }
+    const TQelSgColumns &Columns() const { return FColumns; }
     TQelPageSegmentType SegmentType() const;
     bool IsDataLoading() const;
     void SetDataLoading(bool AValue) { FDataLoading = AValue; }
@@ -39,6 +40,15 @@ public:
     TQelSgRow *Rows(TQelGridRowType AType, int ARow);
     TQelSgCell *Cells(TQelGridRowType AType, int ACol, int ARow);
     TQelSgCell *DataCells(int ACol, int ARow) { return Cells(rtData, ACol, ARow); }
+    // The row or cell when it exists; nil otherwise, creating nothing.
+    TQelSgRow *RowIfAny(TQelGridRowType AType, int ARow) const;
+    TQelSgCell *CellIfAny(TQelGridRowType AType, int ACol, int ARow) const;
+    // Value lists: the text of the first data cell, rows top down and
+    // columns left to right, whose DataFieldName is AFieldName; the Y field
+    // name of the first data cell of data source AQIndex whose
+    // DataFieldName is AKeyField (that source's key). Empty without one.
+    QString GetVlCellText(const QString &AFieldName) const;
+    QString GetVlCellIndexFieldName(int AQIndex, const QString &AKeyField) const;
     TQelSgRow *InsertRow(int ARow);
     void DeleteRow(int ARow);
     bool IsFiltered() const { return FFiltered; }

@@ -12,17 +12,24 @@
 #include "uQelHistory.h"
 #include "uQelInterpreter.h"
 #include "uQelVarLists.h"
+#include "uQelPageSegment.h"
+#include "uQelSimpleGridWidget.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <optional>
 
 using namespace qeltest;
 using enum TQelHistSegmentType;
+
+// A page on AHost with one grid segment (tst_grid_widget.cpp: the page's
+// headers and the interpreter's do not go into one file).
+TQelPageSegment *AddGridSegmentOnPage(QWidget *AHost);
 
 namespace {
 
@@ -603,6 +610,61 @@ TEST_P(HistoryWindow, Screenshot)
     const QString png = QCoreApplication::applicationDirPath() + "/artifacts/history_window.png";
     ASSERT_TRUE(form->grab().save(png));
     form->close();
+}
+
+// A grid segment on a page, with the real grid: its selected record is the
+// history's record, and its "H" button opens the window (closed here as
+// soon as it shows).
+TEST_P(HistoryWindow, RealGridSegmentAndItsHButton)
+{
+    Start("#gvar_set n=h_grid z=$HISTTABLE()");
+    QelRegisterGridBody();
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    TQelPageSegment *seg = AddGridSegmentOnPage(&host);
+    seg->SetButtons("H");
+    seg->SetDataTable(0, "orders");
+    seg->SetDataKey(0, "id");
+    auto *body = dynamic_cast<TQelSimpleGridWidget *>(seg->Grid());
+    ASSERT_NE(body, nullptr);
+    TQelSimpleGrid &grid = body->Grid();
+    for (const char *field : {"id", "name"}) {
+        TQelSgColumn *column = grid.Columns().Add();
+        column->SetCellFieldName(field);
+        column->SetWidth(100);
+        column->CellVisible = true;
+    }
+    const char *rows[][2] = {{"K1", "first"}, {"K2", "second"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            grid.DataCells(c, r)->SetPlainText(rows[r][c]);
+    body->SetSelectedCol(1);
+    body->SetSelectedRow(1);
+
+    IQelHistorySegment &view = seg->HistoryView();
+    EXPECT_EQ(view.SegmentType(), hstGrid);
+    EXPECT_EQ(view.CellText(0, 1), "K2");
+    EXPECT_EQ(view.CellText(5, 1), "");
+    EXPECT_EQ(view.CellText(0, 9), "");
+    TQelHistory history(view);
+    history.CreateInter(nullptr);
+    EXPECT_EQ(history.Inter()->NeedInfo("HistSql", ""),
+              FDm->GetHistSqlStatement("", "orders", "id", "K2"));
+
+    int shown = 0;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown += dynamic_cast<TfrmQelHistory *>(modal) ? 1 : 0;
+            modal->close();
+        }
+    });
+    ASSERT_EQ(seg->HeaderButtons().size(), 1u);
+    seg->HeaderButtons()[0]->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Global("h_grid"), "orders");
+    EXPECT_EQ(OpenWindows(), 0);
+    QelSegmentBodies() = TQelSegmentBodyFactories();
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+// This file contains TQelDeskFrame, the frame of the owner-drawn bodies (the
+// grid, and later the diagram, the map and the picture):
+//
+//   +-- frame (takes the focus) ------------------+---+
+//   | desk (the viewport; painted by the body,    | v |
+//   | its mouse events are the body's; never      | e |
+//   | takes the focus)                            | r |
+//   |                                             | t |
+//   +---------------------------------------------+---+
+//   | horizontal bar                              |
+//   +---------------------------------------------+
+//
+// A bar shows while its range is not empty; the body sets the ranges. Both
+// bar changes reach the body through ScrollChanged. Sizes the body works
+// with are design units: the widget's pixels divided by the panel's scale.
+#pragma once
+
+#include <QAbstractScrollArea>
+
+class TQelDeskFrame : public QAbstractScrollArea {
+public:
+    explicit TQelDeskFrame(QWidget *AParent);
+
+    QWidget *Desk() const { return viewport(); }
+    double ScaleFactor() const;
+    double DeskDesignWidth() const;
+    double DeskDesignHeight() const;
+    double FrameDesignWidth() const;
+    // The height of the horizontal bar, design units.
+    double HorzBarDesignHeight() const;
+
+protected:
+    // A bar's value changed (AHorizontal: the bottom one).
+    virtual void ScrollChanged(bool AHorizontal) = 0;
+    void scrollContentsBy(int, int) override {}
+};
