@@ -12,6 +12,7 @@
 #include "uQelDataLayer.h"
 #include "uQelDataModules.h"
 #include "uQelExchangeModules.h"
+#include "uQelSimpleGridWidget.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreterModules.h"
 #include "uQelPerformanceLog.h"
@@ -41,6 +42,8 @@ int main(int argc, char **argv)
     QelRegisterInterpreterModules();
     QelRegisterDataModules();
     QelRegisterExchangeModules();
+    // Grid segments show the owner-drawn grid.
+    QelRegisterGridBody();
     int result = 0;
     {
         // The process-wide objects before any window: the performance-log

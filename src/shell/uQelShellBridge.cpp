@@ -115,6 +115,12 @@ bool TQelShellBridge::ConfirmStatement(const QString &ACheckText, const QString 
     return window->Confirm(ACheckText, AText, AChecked);
 }
 
+bool TQelShellBridge::ConfirmationVisible() const
+{
+    TfrmQelDbDebug *window = FMain->DbDebugWindow();
+    return window && window->isVisible();
+}
+
 bool TQelShellBridge::Login()
 {
     return TfrmLogin::Login();

@@ -36,6 +36,8 @@ public:
     bool DebugChecked(TQelDebugKind AKind) const override;
     void SetDebugChecked(TQelDebugKind AKind, bool AChecked) override;
     bool ConfirmStatement(const QString &ACheckText, const QString &AText, bool &AChecked) override;
+    // True while the statement confirmation window is on the screen.
+    bool ConfirmationVisible() const override;
     bool Login() override;
     void Terminate() override;
     void SetDoubleClickScale(int APercent) override;

@@ -26,6 +26,7 @@
 #include "uQelInterpreter.h"
 #include "uQelDataModules.h"
 #include "uQelExchangeModules.h"
+#include "uQelSimpleGridWidget.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterModules.h"
 #include "uQelDataServices.h"
@@ -158,6 +159,8 @@ int main(int argc, char **argv)
     QelRegisterInterpreterModules();
     QelRegisterDataModules();
     QelRegisterExchangeModules();
+    // Grid segments show the owner-drawn grid.
+    QelRegisterGridBody();
     TOptions LOptions;
     if (!ReadOptions(QCoreApplication::arguments(), LOptions)) {
         std::fprintf(stderr, "usage: qslrun [--ini FILE [--user NAME --password PW]] FILE"
