@@ -44,6 +44,15 @@ void AssignText(QString &ATarget, QStringView AText, bool ALower)
         *out++ = ALower ? c.toLower() : c;
 }
 
+// Whether ALine holds "$CODE" (found through its "$" characters).
+bool HasCodeMark(const QString &ALine)
+{
+    for (qsizetype p = ALine.indexOf(u'$'); p >= 0; p = ALine.indexOf(u'$', p + 1))
+        if (QStringView(ALine).mid(p).startsWith(QStringView(u"$CODE")))
+            return true;
+    return false;
+}
+
 // Whether ALine begins with APrefix, compared code unit by code unit.
 bool Begins(const QString &ALine, std::u16string_view APrefix)
 {
@@ -215,7 +224,7 @@ void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
 {
     TQelInterpreter &root = *FInter;
     QString line = AZeile;
-    if (line.contains(QStringView(u"$CODE"))) {
+    if (HasCodeMark(line)) {
         if (line.contains(QStringView(u"$CODEN$")))
             line += QStringLiteral("   ") + root.GetCode(false);
         else if (line.contains(QStringView(u"$CODE$")))
