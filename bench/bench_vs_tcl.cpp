@@ -221,7 +221,9 @@ void PrintRatios()
         std::printf("tclsh not found: no ratios\n");
         return;
     }
-    const int reps = qMax(1, qEnvironmentVariableIntValue("QEL_BENCH_REPS"));
+    const int reps = qEnvironmentVariableIsSet("QEL_BENCH_REPS")
+                         ? qMax(1, qEnvironmentVariableIntValue("QEL_BENCH_REPS"))
+                         : 5;
     const int maxAppends = qEnvironmentVariableIsSet("QEL_BENCH_MAX_APPENDS")
                                ? qEnvironmentVariableIntValue("QEL_BENCH_MAX_APPENDS")
                                : 1000000;

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -67,7 +68,9 @@ private:
     TQelDbKind FDriver;
     bool FActive = false;
     std::vector<TQelField> FFields;
-    std::vector<QVariant> FValues; // row-major, FFields.size() per row
+    // Row-major, FFields.size() per row; kept in blocks, so that growing
+    // neither copies the values nor leaves unused room behind.
+    std::deque<QVariant> FValues;
     int FRowCount = 0;
     int FRecNo = 0;
 };

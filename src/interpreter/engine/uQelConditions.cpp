@@ -17,7 +17,7 @@ constexpr int KMaxBoolDepth = 100;
 // sides; an input that needs more keeps its remaining parentheses as text.
 constexpr qint64 KResolveBudget = 20'000'000;
 
-bool IsTruthValue(const QString &AText)
+bool IsTruthValue(QStringView AText)
 {
     if (AText.isEmpty())
         return true;
@@ -30,15 +30,40 @@ bool IsTruthValue(const QString &AText)
 enum TCompare { cmEqualText, cmDiffer, cmGreaterEqual, cmGreater, cmLessEqual, cmLess, cmEqual };
 
 struct TCompareOperator {
-    const char *Text;
+    const char16_t *Text;
     TCompare Kind;
 };
 
 // Tried in this order; the first that occurs anywhere is used.
 const TCompareOperator KOperators[] = {
-    {"==", cmEqualText}, {"<>", cmDiffer},    {"!=", cmDiffer}, {">=", cmGreaterEqual},
-    {">", cmGreater},    {"<=", cmLessEqual}, {"<", cmLess},    {"=", cmEqual},
+    {u"==", cmEqualText}, {u"<>", cmDiffer},    {u"!=", cmDiffer}, {u">=", cmGreaterEqual},
+    {u">", cmGreater},    {u"<=", cmLessEqual}, {u"<", cmLess},    {u"=", cmEqual},
 };
+
+// Position of the first " OR " / " AND " (AWord: the word between the
+// blanks, in upper case) from AFrom on, without regard to case; -1.  No
+// character outside ASCII folds to these letters, so an ASCII comparison
+// answers what a case-insensitive search answers.
+qsizetype IndexOfOperator(QStringView AText, qsizetype AFrom, QLatin1String AWord)
+{
+    const qsizetype length = AWord.size() + 2;
+    for (qsizetype blank = AText.indexOf(u' ', AFrom); blank >= 0 && blank + length <= AText.size();
+         blank = AText.indexOf(u' ', blank + 1)) {
+        if (AText.at(blank + length - 1) != u' ')
+            continue;
+        qsizetype i = 0;
+        while (i < AWord.size()) {
+            const char16_t c = AText.at(blank + 1 + i).unicode();
+            const char16_t upper = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+            if (upper != char16_t(AWord.at(i).unicode()))
+                break;
+            ++i;
+        }
+        if (i == AWord.size())
+            return blank;
+    }
+    return -1;
+}
 
 bool CompareNumbers(const QString &ALeft, const QString &ARight, TCompare AKind)
 {
@@ -67,15 +92,15 @@ bool TQelCustomInterpreter::ParseBoolStatement(const QString &AStmnt)
     return ParseBoolAt(AStmnt, 0);
 }
 
-bool TQelCustomInterpreter::ParseComparison(const QString &AText)
+bool TQelCustomInterpreter::ParseComparison(QStringView AText)
 {
     for (const TCompareOperator &LOperator : KOperators) {
-        const QLatin1String LText(LOperator.Text);
+        const QStringView LText(LOperator.Text);
         const qsizetype LPos = AText.indexOf(LText);
         if (LPos < 0)
             continue;
-        const QStringView LLeft = QelTrimmed(QStringView(AText).left(LPos));
-        const QStringView LRight = QelTrimmed(QStringView(AText).mid(LPos + LText.size()));
+        const QStringView LLeft = QelTrimmed(AText.left(LPos));
+        const QStringView LRight = QelTrimmed(AText.mid(LPos + LText.size()));
         switch (LOperator.Kind) {
         case cmEqualText:
             return LLeft.compare(LRight, Qt::CaseInsensitive) == 0;
@@ -87,7 +112,7 @@ bool TQelCustomInterpreter::ParseComparison(const QString &AText)
             return CompareNumbers(LLeft.toString(), LRight.toString(), LOperator.Kind);
         }
     }
-    return IsTruthValue(QelTrim(AText));
+    return IsTruthValue(QelTrimmed(AText));
 }
 
 // Groups are read as views into the one statement, so nested groups take no
@@ -143,7 +168,14 @@ bool TQelCustomInterpreter::ParseBoolAt(QStringView AStmnt, int ADepth)
     // The chain "a OP b OP c" is walked as a loop over the right-hand sides
     // (each a statement of its own), with the operators searched without
     // regard to case from the last one on, so that a long chain stays linear.
-    QString LStmnt = ResolveParentheses(AStmnt, ADepth);
+    // The statement is read in place; only resolved parentheses make a text
+    // of their own (LOwned).
+    QString LOwned;
+    QStringView LStmnt = AStmnt;
+    if (AStmnt.contains(u'(')) {
+        LOwned = ResolveParentheses(AStmnt, ADepth);
+        LStmnt = LOwned;
+    }
     qint64 LBudget = KResolveBudget;
     qsizetype LOffset = 0;
     qsizetype LNextOr = -2; // -2: not searched yet from LOffset on
@@ -152,14 +184,14 @@ bool TQelCustomInterpreter::ParseBoolAt(QStringView AStmnt, int ADepth)
     qsizetype LLastClose = LStmnt.lastIndexOf(u')');
     for (;;) {
         if (LNextOr != -1 && LNextOr < LOffset)
-            LNextOr = LStmnt.indexOf(QLatin1String(" OR "), LOffset, Qt::CaseInsensitive);
+            LNextOr = IndexOfOperator(LStmnt, LOffset, QLatin1String("OR"));
         if (LNextAnd != -1 && LNextAnd < LOffset)
-            LNextAnd = LStmnt.indexOf(QLatin1String(" AND "), LOffset, Qt::CaseInsensitive);
+            LNextAnd = IndexOfOperator(LStmnt, LOffset, QLatin1String("AND"));
         if (LNextOr < 0 && LNextAnd < 0)
             return ParseComparison(LStmnt.mid(LOffset));
         const bool LIsOr = LNextAnd < 0 || (LNextOr >= 0 && LNextOr < LNextAnd);
         const qsizetype LPos = LIsOr ? LNextOr : LNextAnd;
-        const bool LLeft = ParseComparison(QelTrim(LStmnt.mid(LOffset, LPos - LOffset)));
+        const bool LLeft = ParseComparison(QelTrimmed(LStmnt.mid(LOffset, LPos - LOffset)));
         if (LIsOr && LLeft)
             return true;
         if (!LIsOr && !LLeft)
@@ -170,11 +202,12 @@ bool TQelCustomInterpreter::ParseBoolAt(QStringView AStmnt, int ADepth)
         if (LNextOpen != -1 && LNextOpen < LOffset)
             LNextOpen = LStmnt.indexOf(u'(', LOffset);
         if (LNextOpen >= 0 && LLastClose > LNextOpen && LBudget > 0) {
-            const QString LRest = LStmnt.mid(LOffset);
+            const QStringView LRest = LStmnt.mid(LOffset);
             LBudget -= LRest.size();
-            const QString LResolved = ResolveParentheses(LRest, ADepth);
+            QString LResolved = ResolveParentheses(LRest, ADepth);
             if (LResolved != LRest) {
-                LStmnt = LResolved;
+                LOwned = std::move(LResolved);
+                LStmnt = LOwned;
                 LOffset = 0;
                 LNextOr = -2;
                 LNextAnd = -2;

@@ -44,6 +44,26 @@ void AssignText(QString &ATarget, QStringView AText, bool ALower)
         *out++ = ALower ? c.toLower() : c;
 }
 
+// Whether ALine holds "$CODE" (found through its "$" characters).
+bool HasCodeMark(const QString &ALine)
+{
+    for (qsizetype p = ALine.indexOf(u'$'); p >= 0; p = ALine.indexOf(u'$', p + 1))
+        if (QStringView(ALine).mid(p).startsWith(QStringView(u"$CODE")))
+            return true;
+    return false;
+}
+
+// Whether ALine begins with APrefix, compared code unit by code unit.
+bool Begins(const QString &ALine, std::u16string_view APrefix)
+{
+    if (ALine.size() < qsizetype(APrefix.size()))
+        return false;
+    for (std::size_t i = 0; i < APrefix.size(); ++i)
+        if (ALine[qsizetype(i)] != APrefix[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 TQelCustomInterpreter::TQelCustomInterpreter() = default;
@@ -159,18 +179,18 @@ void TQelCustomInterpreter::interpret()
 
 void TQelCustomInterpreter::InterpretCodeLine(const QString &ALine)
 {
-    if (ALine.startsWith(QLatin1String("~~"))) {
+    if (Begins(ALine, u"~~")) {
         SetFilterStatus(fsNone);
         return;
     }
-    if (ALine.startsWith(QLatin1String("----"))) {
+    if (Begins(ALine, u"----")) {
         CurrentRun().Break = true;
         return;
     }
     switch (FilterStatus()) {
     case fsNone:
     case fsInFilter:
-        if (!ALine.startsWith(QLatin1String("--")))
+        if (!Begins(ALine, u"--"))
             InterpretLine(ALine);
         break;
     case fsOutFilter:
@@ -204,11 +224,14 @@ void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
 {
     TQelInterpreter &root = *FInter;
     QString line = AZeile;
-    if (line.contains(QLatin1String("$CODEN$")))
-        line += QStringLiteral("   ") + root.GetCode(false);
-    else if (line.contains(QLatin1String("$CODE$")))
-        line += QStringLiteral("   ") + root.GetCode(true);
-    root.DebugLog(DebugCopy(line));
+    if (HasCodeMark(line)) {
+        if (line.contains(QStringView(u"$CODEN$")))
+            line += QStringLiteral("   ") + root.GetCode(false);
+        else if (line.contains(QStringView(u"$CODE$")))
+            line += QStringLiteral("   ") + root.GetCode(true);
+    }
+    if (root.DebugLogWanted())
+        root.DebugLog(DebugCopy(line));
 
     const qsizetype blank = line.indexOf(u' ');
     if (blank <= 0) {

@@ -200,7 +200,7 @@ private:
     bool ParseBoolAt(QStringView AStmnt, int ADepth);
     QString ResolveParentheses(QStringView AStmnt, int ADepth);
     static int FindBoolOperator(const QString &AStmnt, int &ALength, bool &AIsOr);
-    static bool ParseComparison(const QString &AText);
+    static bool ParseComparison(QStringView AText);
     QString FieldLookup(const IQelFieldSource *ADataObject, TQelDataQuelle AQuelle,
                         const QString &AName, const QString &AValueText, const QString &ASep);
 

@@ -15,9 +15,26 @@
 
 namespace {
 
+char16_t AsciiLower(char16_t AChar)
+{
+    return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + 32) : AChar;
+}
+
+// Whether the line holds AKey at APos without regard to case.  Two ASCII
+// characters are compared here; any other pair goes to the library's
+// comparison (some characters outside ASCII fold to ASCII letters).
 bool KeyAt(const QString &ALine, qsizetype APos, QStringView AKey)
 {
-    return QStringView(ALine).mid(APos, AKey.size()).compare(AKey, Qt::CaseInsensitive) == 0;
+    for (qsizetype i = 0; i < AKey.size(); ++i) {
+        const char16_t c = ALine.at(APos + i).unicode();
+        const char16_t k = AKey.at(i).unicode();
+        if (c >= 0x80 || k >= 0x80)
+            return QStringView(ALine).mid(APos + i, AKey.size() - i).compare(
+                       AKey.mid(i), Qt::CaseInsensitive) == 0;
+        if (AsciiLower(c) != AsciiLower(k))
+            return false;
+    }
+    return true;
 }
 
 bool IsAscii(const QString &AText)

@@ -20,7 +20,7 @@ const QCollator &GermanCollator()
     return Collator;
 }
 
-bool IsPrintableAscii(const QString &AText)
+bool IsPrintableAscii(QStringView AText)
 {
     for (QChar c : AText)
         if (c.unicode() < 0x20 || c.unicode() > 0x7E)
@@ -31,7 +31,7 @@ bool IsPrintableAscii(const QString &AText)
 // Equality under the comparison of QelCompareText; printable ASCII texts
 // that differ without regard to case never compare equal there, so they
 // need no collation.
-bool SameText(const QString &A, const QString &B)
+bool SameText(QStringView A, QStringView B)
 {
     if (A.compare(B, Qt::CaseInsensitive) == 0)
         return true;
@@ -51,24 +51,31 @@ int QelCompareText(const QString &A, const QString &B)
 
 QStringList QelSplitLines(const QString &AText)
 {
+    // The breaks are found with the library's character search; the next
+    // CR and the next LF are each searched again only once passed, so a
+    // text without CR (the usual case) is walked once.
     QStringList result;
-    // One allocation for the list (a line per break at most).
-    result.reserve(AText.count(u'\n') + AText.count(u'\r') + 1);
-    qsizetype start = 0;
     const qsizetype length = AText.size();
-    qsizetype i = 0;
-    while (i < length) {
-        const QChar c = AText.at(i);
-        if (c == u'\r' || c == u'\n') {
-            result.append(AText.mid(start, i - start));
-            if (c == u'\r' && i + 1 < length && AText.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
+    qsizetype nextCr = AText.indexOf(u'\r');
+    qsizetype nextLf = AText.indexOf(u'\n');
+    qsizetype start = 0;
+    while (start < length) {
+        if (nextCr >= 0 && nextCr < start)
+            nextCr = AText.indexOf(u'\r', start);
+        if (nextLf >= 0 && nextLf < start)
+            nextLf = AText.indexOf(u'\n', start);
+        qsizetype end = nextLf;
+        if (nextCr >= 0 && (end < 0 || nextCr < end))
+            end = nextCr;
+        if (end < 0) {
+            result.append(AText.mid(start));
+            break;
         }
-        ++i;
+        result.append(AText.mid(start, end - start));
+        start = end + 1;
+        if (AText.at(end) == u'\r' && start < length && AText.at(start) == u'\n')
+            ++start;
     }
-    if (start < length)
-        result.append(AText.mid(start));
     return result;
 }
 
@@ -177,7 +184,7 @@ int TQelStringList::IndexOfName(const QString &AName) const
     for (int i = 0; i < Count(); ++i) {
         const QString &line = FLines.at(i);
         const qsizetype p = line.indexOf(u'=');
-        if (p >= 0 && SameText(line.left(p), AName))
+        if (p >= 0 && SameText(QStringView(line).left(p), AName))
             return i;
     }
     return -1;
@@ -205,6 +212,21 @@ void TQelStringList::SetValue(const QString &AName, const QString &AValue)
         Add(AName + u'=' + AValue);
     else
         Put(i, Name(i) + u'=' + AValue);
+}
+
+void TQelStringList::AppendValue(const QString &AName, const QString &AText)
+{
+    const int i = IndexOfName(AName);
+    // A sorted list refuses to replace a line, whatever the value becomes.
+    if (i < 0 || FSorted) {
+        SetValue(AName, Value(AName) + AText);
+        return;
+    }
+    QString &line = FLines[i];
+    if (!AText.isEmpty())
+        line += AText;
+    else if (line.indexOf(u'=') == line.size() - 1)
+        Delete(i); // the empty value deletes the line
 }
 
 QString TQelStringList::Name(int AIndex) const

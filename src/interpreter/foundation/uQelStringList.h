@@ -80,6 +80,9 @@ public:
     // spelling), appends "AName=AValue" when there is none, and deletes the
     // line when AValue is empty.
     void SetValue(const QString &AName, const QString &AValue);
+    // SetValue(AName, Value(AName) + AText), with AText appended to the line
+    // itself: n appends to one value cost time linear in n.
+    void AppendValue(const QString &AName, const QString &AText);
     // The name of the line at AIndex: its text before the first "=" (the
     // whole line when it has none).
     QString Name(int AIndex) const;

@@ -51,20 +51,16 @@ QString AddMonths(const QString &AOld, const QString &AOperand)
 
 } // namespace
 
-namespace {
-
-bool IsTextKind(const QString &AKind, bool AWithMonth)
+bool QelIsTextAddKind(const QString &AKind, bool AWithMonth)
 {
     return AKind != QLatin1String("int") && AKind != QLatin1String("curr") &&
            AKind != QLatin1String("date") && AKind != QLatin1String("datetime") &&
            !(AWithMonth && AKind == QLatin1String("month"));
 }
 
-} // namespace
-
 void QelAddByKindTo(QString &AValue, const QString &AOperand, const QString &AKind, bool AWithMonth)
 {
-    if (IsTextKind(AKind, AWithMonth))
+    if (QelIsTextAddKind(AKind, AWithMonth))
         AValue += AOperand;
     else
         AValue = QelAddByKind(AValue, AOperand, AKind, AWithMonth);

@@ -21,6 +21,8 @@
 //   otherwise   AOperand appended to AOld
 QString QelAddByKind(const QString &AOld, const QString &AOperand, const QString &AKind,
                      bool AWithMonth);
+// True when AKind (lower case) adds by appending the operand as text.
+bool QelIsTextAddKind(const QString &AKind, bool AWithMonth);
 // The same in place: AValue becomes QelAddByKind(AValue, ...).  A text is
 // appended to AValue's own buffer, so n appends cost time linear in n; on
 // an error AValue is unchanged.

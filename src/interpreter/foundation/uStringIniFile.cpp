@@ -93,12 +93,33 @@ QString textLine(const QString &ALine)
     return name + u'=' + encodeValue(ALine.mid(eq + 1));
 }
 
+// True when two names are the same name: equal, or without regard to case
+// equal as their upper-case forms (QelUpper maps character by character),
+// compared without making those forms.
+bool SameName(QStringView A, QStringView B, bool ACaseSensitive)
+{
+    if (A.size() != B.size())
+        return false;
+    if (ACaseSensitive)
+        return A == B;
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (A[i] != B[i] && A[i].toUpper() != B[i].toUpper())
+            return false;
+    return true;
+}
+
+// Small sections and small files are searched line by line: a hashed lookup
+// costs more memory than it saves time there (a node's data, a row's ini).
+constexpr qsizetype CLinearLines = 16;
+constexpr std::size_t CLinearSections = 8;
+
 } // namespace
 
-// A section: its name and its lines, with a hashed lookup of the key names.
-// The lookup keeps a shared copy of the line list it was built from; any
-// change to the list (also through GetCompleteSection) detaches the list from
-// that copy, which tells the next lookup to rebuild.
+// A section: its name and its lines, with a hashed lookup of the key names
+// once it holds more than a few lines.  The lookup keeps a shared copy of the
+// line list it was built from; any change to the list (also through
+// GetCompleteSection) detaches the list from that copy, which tells the next
+// lookup to rebuild.
 struct TStringIniFile::TSection {
     QString Name;
     QStringList Lines;
@@ -112,9 +133,11 @@ struct TStringIniFile::TSection {
         return KeysValid && Lines.size() == Built.size() && Lines.constData() == Built.constData();
     }
 
-    // Index of the first line named by the lookup key, or -1.
-    int IndexOf(const QString &AKey, const TStringIniFile &AOwner) const
+    // Index of the first line of that name, or -1.
+    int IndexOf(const QString &AName, const TStringIniFile &AOwner) const
     {
+        if (Lines.size() <= CLinearLines)
+            return LinearIndexOf(AName, AOwner.FCaseSensitive);
         if (!KeysCurrent()) {
             // From the end, so that the first line of a name wins.
             Keys.clear();
@@ -126,7 +149,18 @@ struct TStringIniFile::TSection {
             Built = Lines;
             KeysValid = true;
         }
-        return Keys.value(AKey, -1);
+        return Keys.value(AOwner.LookupKey(AName), -1);
+    }
+
+    int LinearIndexOf(const QString &AName, bool ACaseSensitive) const
+    {
+        for (int i = 0; i < int(Lines.size()); ++i) {
+            const QString &line = Lines[i];
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq >= 0 && SameName(QStringView(line).left(eq), AName, ACaseSensitive))
+                return i;
+        }
+        return -1;
     }
 
     // Changes the lines without copying them away from the lookup's copy.
@@ -161,15 +195,26 @@ void TStringIniFile::InvalidateSections() const
     FSectionIndexValid = false;
 }
 
-TStringIniFile::TSection *TStringIniFile::FindSection(const QString &ASection) const
+int TStringIniFile::SectionIndexOf(const QString &ASection) const
 {
+    if (FSections.size() <= CLinearSections) {
+        for (std::size_t i = 0; i < FSections.size(); ++i)
+            if (SameName(FSections[i]->Name, ASection, FCaseSensitive))
+                return int(i);
+        return -1;
+    }
     if (!FSectionIndexValid) {
         FSectionIndex.clear();
         for (int i = int(FSections.size()) - 1; i >= 0; --i)
             FSectionIndex.insert(LookupKey(FSections[i]->Name), i);
         FSectionIndexValid = true;
     }
-    const int index = FSectionIndex.value(LookupKey(ASection), -1);
+    return FSectionIndex.value(LookupKey(ASection), -1);
+}
+
+TStringIniFile::TSection *TStringIniFile::FindSection(const QString &ASection) const
+{
+    const int index = SectionIndexOf(ASection);
     return index < 0 ? nullptr : FSections[index].get();
 }
 
@@ -180,7 +225,8 @@ TStringIniFile::TSection &TStringIniFile::SectionForWrite(const QString &ASectio
     auto section = std::make_unique<TSection>();
     section->Name = ASection;
     FSections.push_back(std::move(section));
-    FSectionIndex.insert(LookupKey(ASection), int(FSections.size()) - 1);
+    if (FSectionIndexValid)
+        FSectionIndex.insert(LookupKey(ASection), int(FSections.size()) - 1);
     return *FSections.back();
 }
 
@@ -188,7 +234,7 @@ void TStringIniFile::Clear()
 {
     FSections.clear();
     FSectionIndex.clear();
-    FSectionIndexValid = true;
+    FSectionIndexValid = false;
 }
 
 QString TStringIniFile::ReadString(const QString &Section, const QString &Ident,
@@ -197,7 +243,7 @@ QString TStringIniFile::ReadString(const QString &Section, const QString &Ident,
     const TSection *section = FindSection(Section);
     if (!section)
         return Default;
-    const int index = section->IndexOf(LookupKey(Ident), *this);
+    const int index = section->IndexOf(Ident, *this);
     if (index < 0)
         return Default;
     const QString &line = section->Lines[index];
@@ -214,19 +260,21 @@ void TStringIniFile::WriteString(const QString &Section, const QString &Ident, c
     }
     TSection &section = SectionForWrite(Section);
     const QString line = Ident + u'=' + Value;
-    const QString key = LookupKey(Ident);
-    const int index = section.IndexOf(key, *this);
+    const int index = section.IndexOf(Ident, *this);
+    const bool hashed = section.KeysCurrent();
     section.Change([&] {
         if (index >= 0) {
             section.Lines[index] = line;
             // The stored name may differ from Ident when Ident holds "=".
-            if (LookupKey(line.left(line.indexOf(u'='))) != key)
+            if (hashed && LookupKey(line.left(line.indexOf(u'='))) != LookupKey(Ident))
                 section.KeysValid = false;
         } else {
             section.Lines.append(line);
-            const QString stored = LookupKey(line.left(line.indexOf(u'=')));
-            if (!section.Keys.contains(stored))
-                section.Keys.insert(stored, int(section.Lines.size()) - 1);
+            if (hashed) {
+                const QString stored = LookupKey(line.left(line.indexOf(u'=')));
+                if (!section.Keys.contains(stored))
+                    section.Keys.insert(stored, int(section.Lines.size()) - 1);
+            }
         }
     });
 }
@@ -255,7 +303,7 @@ void TStringIniFile::DeleteKey(const QString &Section, const QString &Ident)
     TSection *section = FindSection(Section);
     if (!section)
         return;
-    const int index = section->IndexOf(LookupKey(Ident), *this);
+    const int index = section->IndexOf(Ident, *this);
     if (index < 0)
         return;
     section->Lines.removeAt(index);
@@ -264,10 +312,9 @@ void TStringIniFile::DeleteKey(const QString &Section, const QString &Ident)
 
 void TStringIniFile::EraseSection(const QString &Section)
 {
-    const TSection *section = FindSection(Section);
-    if (!section)
+    const int index = SectionIndexOf(Section);
+    if (index < 0)
         return;
-    const int index = FSectionIndex.value(LookupKey(Section));
     FSections.erase(FSections.begin() + index);
     InvalidateSections();
 }
@@ -307,7 +354,7 @@ bool TStringIniFile::SectionExists(const QString &Section) const
 bool TStringIniFile::ValueExists(const QString &Section, const QString &Ident) const
 {
     const TSection *section = FindSection(Section);
-    return section && section->IndexOf(LookupKey(Ident), *this) >= 0;
+    return section && section->IndexOf(Ident, *this) >= 0;
 }
 
 QStringList *TStringIniFile::GetCompleteSection(const QString &aSection)

@@ -108,6 +108,8 @@ public:
 
 private:
     struct TSection;
+    // Index of the first section of that name, -1 when there is none.
+    int SectionIndexOf(const QString &ASection) const;
     TSection *FindSection(const QString &ASection) const;
     TSection &SectionForWrite(const QString &ASection);
     QString LookupKey(const QString &AName) const;

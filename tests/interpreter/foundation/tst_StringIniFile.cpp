@@ -150,6 +150,43 @@ TEST(IniLookup, ManyKeys)
         ASSERT_EQ(ini.ReadInteger("S", "K" + QString::number(i), -1), i);
 }
 
+// Small sections and files are searched line by line, large ones through a
+// hashed lookup: both answer the same.
+TEST(IniLookup, SmallAndLargeSectionsAnswerAlike)
+{
+    for (const int filler : {0, 40}) {
+        SCOPED_TRACE(filler);
+        TStringIniFile ini;
+        for (int i = 0; i < filler; ++i) {
+            ini.WriteString("Filler" + QString::number(i), "f", "x");
+            ini.WriteString("S", "f" + QString::number(i), "x");
+        }
+        ini.WriteString("S", "Ärger", "1");
+        ini.WriteString("S", "straße", "2");
+        ini.WriteString("S", "a=b", "3"); // stored as name "a"
+        ini.GetCompleteSection("s")->append("free line");
+        ini.GetCompleteSection("s")->append("ärger=second");
+        EXPECT_EQ(ini.ReadString("s", "äRGER", "d"), "1");
+        EXPECT_EQ(ini.ReadString("S", "STRAßE", "d"), "2");
+        EXPECT_EQ(ini.ReadString("S", "STRASSE", "d"), "d");
+        EXPECT_EQ(ini.ReadString("S", "a", "d"), "b=3");
+        EXPECT_EQ(ini.ReadString("S", "a=b", "d"), "d");
+        EXPECT_FALSE(ini.ValueExists("S", "free line"));
+        ini.WriteString("S", "ÄRGER", "4");
+        EXPECT_EQ(ini.ReadString("S", "ärger", "d"), "4");
+        ini.DeleteKey("S", "ärger");
+        EXPECT_EQ(ini.ReadString("S", "Ärger", "d"), "second");
+        ini.SetCaseSensitive(true);
+        EXPECT_EQ(ini.ReadString("S", "Ärger", "d"), "d");
+        EXPECT_EQ(ini.ReadString("S", "ärger", "d"), "second");
+        EXPECT_EQ(ini.ReadString("s", "ärger", "d"), "d");
+        ini.SetCaseSensitive(false);
+        ini.EraseSection("s");
+        EXPECT_EQ(ini.ReadString("S", "ärger", "d"), "d");
+        EXPECT_EQ(ini.SectionCount(), filler);
+    }
+}
+
 TEST(IniCase, CaseSensitiveSwitch)
 {
     TStringIniFile ini;

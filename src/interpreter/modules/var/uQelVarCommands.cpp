@@ -19,6 +19,17 @@ TQelRight RightOf(TQelVarModule &AModule, const QString &ADefinition)
     return AModule.GetRightOfDef(ADefinition);
 }
 
+// The value named AName in AList after adding AOperand by AKind; a text is
+// appended in place.
+void AddToList(TQelStringList &AList, const QString &AName, const QString &AOperand,
+               const QString &AKind, bool AWithMonth)
+{
+    if (QelIsTextAddKind(AKind, AWithMonth))
+        AList.AppendValue(AName, AOperand);
+    else
+        AList.SetValue(AName, QelAddByKind(AList.Value(AName), AOperand, AKind, AWithMonth));
+}
+
 } // namespace
 
 TQelStringList &TQelVarCommands::List(TQelVarModule &AModule, TTarget ATarget)
@@ -69,8 +80,7 @@ void TQelVarCommands::Add(TQelVarModule &AModule, TTarget ATarget)
     const QString Name = AModule.FindParamStringReplaced(QStringLiteral("n"), QString());
     const QString Kind = AModule.FindParamStringReplacedLower(QStringLiteral("y"), QString());
     const QString Operand = AModule.FindParamStringReplaced(QStringLiteral("z"), QString());
-    TQelStringList &Vars = List(AModule, ATarget);
-    Vars.SetValue(Name, QelAddByKind(Vars.Value(Name), Operand, Kind, true));
+    AddToList(List(AModule, ATarget), Name, Operand, Kind, true);
 }
 
 void TQelVarCommands::TvlAdd(TQelVarModule &AModule, int AIndex)
@@ -80,8 +90,7 @@ void TQelVarCommands::TvlAdd(TQelVarModule &AModule, int AIndex)
     const QString Kind = AModule.FindParamStringReplacedLower(QStringLiteral("y"), QString());
     const QString Name = AModule.FindParamStringReplaced(QStringLiteral("n"), QString());
     const QString Operand = AModule.FindParamStringReplaced(QStringLiteral("z"), QString());
-    TQelStringList &Values = AModule.TextList(AIndex);
-    Values.SetValue(Name, QelAddByKind(Values.Value(Name), Operand, Kind, false));
+    AddToList(AModule.TextList(AIndex), Name, Operand, Kind, false);
 }
 
 void TQelVarCommands::ClearAll(TQelVarModule &AModule, TTarget ATarget)
