@@ -12,6 +12,7 @@
 #include "uQelDataLayer.h"
 #include "uQelDataModules.h"
 #include "uQelExchangeModules.h"
+#include "uQelFormsModules.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreterModules.h"
 #include "uQelPerformanceLog.h"
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     // interpreter (the data cache's) is made.
     QelRegisterInterpreterModules();
     QelRegisterDataModules();
+    QelRegisterFormsModules();
     QelRegisterExchangeModules();
     int result = 0;
     {
