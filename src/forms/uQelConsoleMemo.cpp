@@ -8,7 +8,6 @@
 TQelConsoleMemo::TQelConsoleMemo(QWidget *AParent) : QPlainTextEdit(AParent)
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    setUndoRedoEnabled(false);
 }
 
 int TQelConsoleMemo::LineCount() const
@@ -79,4 +78,14 @@ void TQelConsoleMemo::Trim(int AMax, int AIndex)
     while (LineCount() > AMax && LineCount() > AIndex)
         if (!DeleteLine(AIndex))
             return;
+}
+
+TQelConsoleMemo::TBatch::TBatch(TQelConsoleMemo &AMemo) : FMemo(AMemo)
+{
+    FMemo.viewport()->setUpdatesEnabled(false);
+}
+
+TQelConsoleMemo::TBatch::~TBatch()
+{
+    FMemo.viewport()->setUpdatesEnabled(true);
 }

@@ -24,6 +24,19 @@ public:
     // lines and more than AIndex lines (a negative index deletes nothing).
     void Trim(int AMax, int AIndex);
 
+    // While one lives the view does not follow each change (it is updated
+    // once when the batch ends).
+    class TBatch {
+    public:
+        explicit TBatch(TQelConsoleMemo &AMemo);
+        ~TBatch();
+        TBatch(const TBatch &) = delete;
+        TBatch &operator=(const TBatch &) = delete;
+
+    private:
+        TQelConsoleMemo &FMemo;
+    };
+
 private:
     bool FEmpty = true;
 };

@@ -313,8 +313,12 @@ void TQelFrmFormCommands::Cout(TQelFrmModule &AModule)
         text = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("   ") +
                AModule.FindParamString(QStringLiteral("y"), QStringLiteral("I")) +
                QStringLiteral("   ") + text;
-    console->AddLine(text);
-    console->Trim(max, removed);
+    {
+        // Between repaints lines are only appended: no scroll of the view per line.
+        const TQelConsoleMemo::TBatch batch(*console);
+        console->AddLine(text);
+        console->Trim(max, removed);
+    }
     const QDateTime now = QDateTime::currentDateTime();
     if (!AModule.FLastConsoleRefresh.isValid() ||
         AModule.FLastConsoleRefresh.msecsTo(now) > KConsoleRefreshMs) {
