@@ -133,6 +133,18 @@ void TfrmQelDialog::Prepare(const QString &ATitle, const QString &AMessage)
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void TfrmQelDialog::PrepareModal(const QString &ATitle, const QString &AMessage,
+                                 QWidget *AParentForm, QWidget *AButtons, QPushButton *ADefault)
+{
+    Prepare(ATitle, AMessage);
+    for (QWidget *panel : {pnlYesNo, pnlOk, pnlProgress, pnlProgress2})
+        panel->setVisible(panel == AButtons);
+    ADefault->setDefault(true);
+    ApplyZoom();
+    FitToText();
+    CenterOnForm(AParentForm);
+}
+
 void TfrmQelDialog::ApplyZoom()
 {
     QelApplyScale(pnlDesk, QelMainScalePercent() / 100.0);
@@ -164,14 +176,7 @@ void TfrmQelDialog::ShowMessage(const QString &ATitle, const QString &AMessage,
                                 QWidget *AParentForm)
 {
     TfrmQelDialog box;
-    box.Prepare(ATitle, AMessage);
-    box.pnlYesNo->hide();
-    box.pnlProgress->hide();
-    box.pnlProgress2->hide();
-    box.btnOk->setDefault(true);
-    box.ApplyZoom();
-    box.FitToText();
-    box.CenterOnForm(AParentForm);
+    box.PrepareModal(ATitle, AMessage, AParentForm, box.pnlOk, box.btnOk);
     QelDialogService().ExecModal(box, dkMessage, ATitle, AMessage);
 }
 
@@ -179,14 +184,7 @@ bool TfrmQelDialog::DialogYesNow(const QString &ATitle, const QString &AMessage,
                                  QWidget *AParentForm)
 {
     TfrmQelDialog box;
-    box.Prepare(ATitle, AMessage);
-    box.pnlOk->hide();
-    box.pnlProgress->hide();
-    box.pnlProgress2->hide();
-    box.btnYes->setDefault(true);
-    box.ApplyZoom();
-    box.FitToText();
-    box.CenterOnForm(AParentForm);
+    box.PrepareModal(ATitle, AMessage, AParentForm, box.pnlYesNo, box.btnYes);
     box.btnYes->setText(QelTranslate(QStringLiteral("$T(Yes)")));
     box.btnNo->setText(QelTranslate(QStringLiteral("$T(No)")));
     return QelDialogService().ExecModal(box, dkYesNo, ATitle, AMessage) == daYes;

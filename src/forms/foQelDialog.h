@@ -66,6 +66,9 @@ public:
 
 private:
     void Prepare(const QString &ATitle, const QString &AMessage);
+    // A modal box with one of the button panels (ADefault its default button).
+    void PrepareModal(const QString &ATitle, const QString &AMessage, QWidget *AParentForm,
+                      QWidget *AButtons, QPushButton *ADefault);
     void ApplyZoom();
     void FitToText();
     void CenterOnForm(QWidget *AForm);

@@ -8,6 +8,7 @@
 #include "uQelInterpreterModuleList.h"
 #include "uQelScale.h"
 #include "uQelTextRules.h"
+#include "uQelUserInfo.h"
 #include "uStringIniFile.h"
 
 #include <QVBoxLayout>
@@ -111,24 +112,7 @@ void TfrmDlg::InterNeedCode(const QString &AName, QStringList &ACode)
 
 void TfrmDlg::InterNeedInfo(const QString &AName, const QString &AParam, QString &AInfo)
 {
-    if (!dataMain)
-        return;
-    const QString name = QelLower(AName);
-    if (name == u"usrid") {
-        AInfo = dataMain->GetUserInfo(QStringLiteral("usrid"), AParam);
-    } else if (name == u"rightusrid") {
-        AInfo = dataMain->RightUserId;
-    } else if (name == u"root") {
-        AInfo = dataMain->Root();
-    } else if (name == u"usrroot") {
-        AInfo = dataMain->UserRoot();
-    } else if (name == u"usrini") {
-        const TStringIniFile *user = dataMain->UserIni();
-        AInfo = user ? user->ReadString(QStringLiteral("Userdata"), AParam, QString()) : QString();
-    } else if (name == u"ini") {
-        const TStringIniFile *ini = dataMain->Ini();
-        AInfo = ini ? ini->ReadString(QStringLiteral("Data"), AParam, QString()) : QString();
-    }
+    QelAnswerUserInfo(QelLower(AName), AParam, AInfo);
 }
 
 void TfrmDlg::InterLog(const QString &ALogType, const QString &ALogText)
