@@ -70,10 +70,14 @@ TQelFrmModule::~TQelFrmModule()
 {
     // Nothing of a loader may reach the module once it is gone.
     StopLoaders(true);
-    FreeNamedObjects(FEditList);
-    FreeNamedObjects(FDefNodes);
+    FPageFailed.clear();
+    FTreeNodeList.clear();
     FreeNamedObjects(FXGridCols);
     FreeNamedObjects(FXXGridCols);
+    ClearGridObjectList();
+    FreeNamedObjects(FDefNodes);
+    FreeNamedObjects(FEditList);
+    FCompList.clear();
 }
 
 void TQelFrmModule::FreeNamedObjects(TQelNamedObjects &AList)
