@@ -55,7 +55,7 @@ using TQelPageLinkEvent =
 using TQelPageEditEvent = std::function<void(const TQelPageParents &ASender, QString &AText,
                                              bool &AAbort, const QString &ACommand, bool AChanged)>;
 using TQelPageStatusEvent = std::function<void(QObject *ASender, TQelGridStatus AStatus)>;
-using TQelNotifyEvent = std::function<void(QObject *Sender)>;
+using TQelPageNotifyEvent = std::function<void(QObject *Sender)>;
 using TQelGridFillLookupLiveEvent =
     std::function<void(QObject *ASender, TQelComboHelper *ALookupHelper, TQelSgCell *ACell)>;
 using TQelHeaderButtonClickedEvent =
@@ -81,8 +81,8 @@ public:
     TQelPageEditEvent AfterEdit;
     TQelPageEditEvent OnCellCalc;
     TQelPageStatusEvent OnStatus;
-    TQelNotifyEvent OnHintMouseEnter;
-    TQelNotifyEvent OnHintMouseLeave;
+    TQelPageNotifyEvent OnHintMouseEnter;
+    TQelPageNotifyEvent OnHintMouseLeave;
     TQelGridFillLookupLiveEvent OnFillLookupLiveEvent;
     TQelHeaderButtonClickedEvent OnHeaderButtonClickedEvent;
     TQelPageEvent OnCellButton;

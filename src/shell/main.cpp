@@ -12,6 +12,7 @@
 #include "uQelDataLayer.h"
 #include "uQelDataModules.h"
 #include "uQelExchangeModules.h"
+#include "uQelFormsModules.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreterModules.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     // interpreter (the data cache's) is made.
     QelRegisterInterpreterModules();
     QelRegisterDataModules();
+    QelRegisterFormsModules();
     QelRegisterExchangeModules();
     // Grid segments show the owner-drawn grid.
     QelRegisterGridBody();

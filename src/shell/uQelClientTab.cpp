@@ -12,6 +12,7 @@
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterServices.h"
 #include "uQelShellGuard.h"
+#include "uQelUserInfo.h"
 #include "uStringIniFile.h"
 
 #include <QCheckBox>
@@ -383,23 +384,7 @@ void TQelClientTab::InterNeedInfo(const QString &AName, const QString &AParam, Q
         AInfo = QStringLiteral("QEL-Client ") + FCaption;
         return;
     }
-    if (!dataMain)
-        return;
-    if (name == QStringLiteral("usrid"))
-        AInfo = dataMain->GetUserInfo(QStringLiteral("usrid"), AParam);
-    else if (name == QStringLiteral("rightusrid"))
-        AInfo = dataMain->RightUserId;
-    else if (name == QStringLiteral("root"))
-        AInfo = dataMain->Root();
-    else if (name == QStringLiteral("usrroot"))
-        AInfo = dataMain->UserRoot();
-    else if (name == QStringLiteral("usrini")) {
-        TStringIniFile *user = dataMain->UserIni();
-        AInfo = user ? user->ReadString(QStringLiteral("Userdata"), AParam, QString()) : QString();
-    } else if (name == QStringLiteral("ini")) {
-        TStringIniFile *ini = dataMain->Ini();
-        AInfo = ini ? ini->ReadString(QStringLiteral("Data"), AParam, QString()) : QString();
-    }
+    QelAnswerUserInfo(name, AParam, AInfo);
 }
 
 void TQelClientTab::InterLog(const QString &ALogType, const QString &ALogText)

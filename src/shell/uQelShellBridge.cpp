@@ -141,6 +141,21 @@ double TQelShellBridge::MainScale() const
     return FMain->Scale();
 }
 
+int TQelShellBridge::ScalePercent() const
+{
+    return qRound(FMain->Scale() * 100);
+}
+
+QWidget *TQelShellBridge::Window() const
+{
+    return FMain;
+}
+
+void TQelShellBridge::Log(const QString &ALogType, const QString &ALogText)
+{
+    FMain->Log(ALogType, ALogText);
+}
+
 void TQelShellBridge::ScalePanel(QWidget *APanel, double AFactor)
 {
     QelApplyScale(APanel, AFactor);

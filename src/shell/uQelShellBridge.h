@@ -6,6 +6,7 @@
 #pragma once
 
 #include "uQelDataServices.h"
+#include "uQelFormsServices.h"
 #include "uQelInterpreterServices.h"
 #include "uQelShellMessageBox.h"
 
@@ -13,7 +14,8 @@ class TfrmMain;
 
 class TQelShellBridge : public IQelShellServices,
                         public IQelTabService,
-                        public IQelFileDialogService {
+                        public IQelFileDialogService,
+                        public IQelMainWindow {
 public:
     explicit TQelShellBridge(TfrmMain *AMain); // not owned
 
@@ -42,6 +44,10 @@ public:
     void Terminate() override;
     void SetDoubleClickScale(int APercent) override;
     double MainScale() const override;
+    // The forms layer's main window: the scale bar, the window, its log.
+    int ScalePercent() const override;
+    QWidget *Window() const override;
+    void Log(const QString &ALogType, const QString &ALogText) override;
     void ScalePanel(QWidget *APanel, double AFactor) override;
 
 private:
@@ -56,4 +62,5 @@ private:
     TQelServiceRegistration<IQelTabService> FTabRegistration{QelTabServiceSlot, *this};
     TQelServiceRegistration<IQelFileDialogService> FFileDialogRegistration{QelFileDialogServiceSlot,
                                                                            *this};
+    TQelServiceRegistration<IQelMainWindow> FMainWindowRegistration{QelMainWindowSlot, *this};
 };

@@ -4,7 +4,7 @@
 // "ERROR<TAB>message" and exits with 1; otherwise it exits with 0.
 // A developer tool built with the tests; not part of the client.
 //
-//   qslrun [--ini FILE [--user NAME --password PW]] FILE
+//   qslrun [--admin] [--ini FILE [--user NAME --password PW]] FILE
 //
 // --ini starts the data module from that settings file as the client does,
 // without a window: the database of [DB] "default" (1 when not set), its
@@ -17,7 +17,14 @@
 //
 // The root interpreter's parent panel is a shown offscreen widget of
 // 1200 x 800, so screen programs run; the data cache is made before the data
-// module as in the client, so --user applies that user's rights.
+// module as in the client, so --user applies that user's rights.  --admin
+// (without --user) runs as an administrator: every rights definition gives
+// write, as the screen and console programs of a developer need.
+//
+// Nothing waits for a user: message boxes go to standard error as the
+// title, ": " and the text, yes/no questions are answered "No", progress
+// boxes are not shown and script dialogs return once their command has
+// run.  The log lines of script dialogs are printed like the run's own.
 #include "dmMain.h"
 #include "uQelAtomicFile.h"
 #include "uQelDataCache.h"
@@ -26,6 +33,8 @@
 #include "uQelInterpreter.h"
 #include "uQelDataModules.h"
 #include "uQelExchangeModules.h"
+#include "uQelFormsModules.h"
+#include "uQelFormsServices.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterModules.h"
@@ -41,13 +50,14 @@
 #include <QStringDecoder>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
 void PrintLine(const QString &AType, const QString &AText)
 {
-    const QByteArray LLine = (AType + u'\t' + AText + u'\n').toUtf8();
-    std::fwrite(LLine.constData(), 1, size_t(LLine.size()), stdout);
+    const QByteArray line = (AType + u'\t' + AText + u'\n').toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
 }
 
@@ -73,13 +83,13 @@ QByteArray ReadLimited(QFile &AFile, const QString &APath)
 
 bool ReadSource(const QString &APath, QString &AText)
 {
-    QFile LFile;
-    const bool LOpen = APath == u"-" ? LFile.open(stdin, QIODevice::ReadOnly)
-                                     : (LFile.setFileName(APath), LFile.open(QIODevice::ReadOnly));
-    if (!LOpen)
+    QFile file;
+    const bool open = APath == u"-" ? file.open(stdin, QIODevice::ReadOnly)
+                                    : (file.setFileName(APath), file.open(QIODevice::ReadOnly));
+    if (!open)
         return false;
-    QStringDecoder LDecoder(QStringDecoder::Utf8);
-    AText = LDecoder.decode(ReadLimited(LFile, APath));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    AText = decoder.decode(ReadLimited(file, APath));
     if (AText.startsWith(QChar(0xFEFF)))
         AText.remove(0, 1);
     return true;
@@ -99,6 +109,7 @@ struct TOptions {
     QString Password;
     bool HasUser = false;
     bool HasPassword = false;
+    bool Admin = false;
 };
 
 // Reads the command line; false on a usage error.
@@ -112,7 +123,9 @@ bool ReadOptions(const QStringList &AArgs, TOptions &AOptions)
             ATarget = AArgs.at(++i);
             return true;
         };
-        if (arg == u"--ini") {
+        if (arg == u"--admin") {
+            AOptions.Admin = true;
+        } else if (arg == u"--ini") {
             if (!value(AOptions.Ini))
                 return false;
         } else if (arg == u"--user") {
@@ -129,7 +142,8 @@ bool ReadOptions(const QStringList &AArgs, TOptions &AOptions)
             return false;
         }
     }
-    if (AOptions.Source.isEmpty() || AOptions.HasUser != AOptions.HasPassword)
+    if (AOptions.Source.isEmpty() || AOptions.HasUser != AOptions.HasPassword ||
+        (AOptions.Admin && AOptions.HasUser))
         return false;
     return AOptions.Ini.isEmpty() ? !AOptions.HasUser : true;
 }
@@ -148,6 +162,25 @@ QString PasswordDigest(const QString &APassword)
         QCryptographicHash::hash(APassword.toUtf8(), QCryptographicHash::Sha512).toHex());
 }
 
+// The rights of an administrator (--admin).
+class TAdminRights : public IQelUserRights {
+public:
+    bool RightIsAdmin() const override { return true; }
+    QStringList UserGroups() const override { return QStringList(); }
+};
+
+// The main window as the dialogs see it: unscaled, no window; the log
+// lines of script dialogs are printed.
+class TNoMainWindow : public IQelMainWindow {
+public:
+    int ScalePercent() const override { return 100; }
+    QWidget *Window() const override { return nullptr; }
+    void Log(const QString &ALogType, const QString &ALogText) override
+    {
+        PrintLine(ALogType, ALogText);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -155,22 +188,23 @@ int main(int argc, char **argv)
     QelIgnoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication LApp(argc, argv);
+    QApplication app(argc, argv);
     QelRegisterInterpreterModules();
     QelRegisterDataModules();
+    QelRegisterFormsModules();
     QelRegisterExchangeModules();
     // Grid segments show the owner-drawn grid.
     QelRegisterGridBody();
-    TOptions LOptions;
-    if (!ReadOptions(QCoreApplication::arguments(), LOptions)) {
-        std::fprintf(stderr, "usage: qslrun [--ini FILE [--user NAME --password PW]] FILE"
+    TOptions options;
+    if (!ReadOptions(QCoreApplication::arguments(), options)) {
+        std::fprintf(stderr, "usage: qslrun [--admin] [--ini FILE [--user NAME --password PW]] FILE"
                              "  (or - for standard input)\n");
         return 2;
     }
-    QString LSource;
+    QString source;
     try {
-        if (!ReadSource(LOptions.Source, LSource)) {
-            PrintLine(QStringLiteral("ERROR"), QStringLiteral("cannot read ") + LOptions.Source);
+        if (!ReadSource(options.Source, source)) {
+            PrintLine(QStringLiteral("ERROR"), QStringLiteral("cannot read ") + options.Source);
             return 1;
         }
     } catch (const EQelError &E) {
@@ -183,38 +217,48 @@ int main(int argc, char **argv)
         TCaches() { QelCreateCaches(); }
         ~TCaches() { QelFreeCaches(); }
     } caches;
-    TQelDataLayer LDataLayer;
+    TQelDataLayer dataLayer;
     // The data module's view of a shell without a window: no main window, no
     // login dialog to retry; error messages go to standard error.
-    IQelShellServices LShell;
-    TQelServiceRegistration<IQelShellServices> LShellRegistration(QelShellServicesSlot, LShell);
-    std::unique_ptr<TdataMain> LData;
-    if (!LOptions.Ini.isEmpty()) {
-        const QString LIni = QFileInfo(LOptions.Ini).absoluteFilePath();
+    IQelShellServices shell;
+    TQelServiceRegistration<IQelShellServices> shellRegistration(QelShellServicesSlot, shell);
+    std::unique_ptr<TdataMain> data;
+    if (!options.Ini.isEmpty()) {
+        const QString ini = QFileInfo(options.Ini).absoluteFilePath();
         // The settings file's folder stands for the program folder: the key
         // file and bare database file names are found beside it.
-        LData = std::make_unique<TdataMain>(
-            TdataMain::TPlaces{QFileInfo(LIni).absolutePath(), LIni, QString()});
+        data = std::make_unique<TdataMain>(
+            TdataMain::TPlaces{QFileInfo(ini).absolutePath(), ini, QString()});
         try {
-            LShell.SetLoginValues(DefaultDbNumber(LIni), LOptions.User,
-                                  PasswordDigest(LOptions.Password));
-            LOptions.Password.fill(u' ');
-            if (!LOptions.HasUser) {
-                LData->InitWithoutLogin();
-            } else if (!LData->Init()) {
+            shell.SetLoginValues(DefaultDbNumber(ini), options.User,
+                                 PasswordDigest(options.Password));
+            options.Password.fill(u' ');
+            if (!options.HasUser) {
+                data->InitWithoutLogin();
+            } else if (!data->Init()) {
                 PrintLine(QStringLiteral("ERROR"), QStringLiteral("Login incorrect"));
-                LData.reset();
+                data.reset();
                 return 2;
             }
         } catch (const EQelError &E) {
             PrintLine(QStringLiteral("ERROR"),
                       StartupFailureText() + QStringLiteral(": ") + E.Message());
-            LData.reset();
+            data.reset();
             return 1;
         }
     }
 
-    int LResult = 0;
+    // The rights of --admin apply over those of the data cache.
+    TAdminRights adminRights;
+    std::optional<TQelServiceRegistration<IQelUserRights>> adminRegistration;
+    if (options.Admin)
+        adminRegistration.emplace(QelUserRightsSlot, adminRights);
+    TQelUnattendedDialogs dialogs;
+    TQelServiceRegistration<IQelDialogService> dialogRegistration(QelDialogServiceSlot, dialogs);
+    TNoMainWindow mainWindow;
+    TQelServiceRegistration<IQelMainWindow> mainWindowRegistration(QelMainWindowSlot, mainWindow);
+
+    int result = 0;
     QWidget panel;
     panel.resize(1200, 800);
     panel.show();
@@ -228,16 +272,18 @@ int main(int argc, char **argv)
                 ARoot.SetParentPanel(&panel);
             };
             root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), setup);
-            root->ExecuteCode(QelSplitLines(LSource));
+            root->ExecuteCode(QelSplitLines(source));
             RunQueue(*root);
         } catch (const EQelError &E) {
             PrintLine(QStringLiteral("ERROR"), E.Message());
-            LResult = 1;
+            result = 1;
         } catch (const std::exception &E) {
             PrintLine(QStringLiteral("ERROR"), QString::fromUtf8(E.what()));
-            LResult = 1;
+            result = 1;
         }
     }
-    LData.reset();
-    return LResult;
+    // The controls a form freed are deleted later: before the program ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    data.reset();
+    return result;
 }

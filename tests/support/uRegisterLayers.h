@@ -10,6 +10,9 @@
 #ifdef QEL_LAYER_DATA
 #include "uQelDataModules.h"
 #endif
+#ifdef QEL_LAYER_FORMS
+#include "uQelFormsModules.h"
+#endif
 #ifdef QEL_LAYER_EXCHANGE
 #include "uQelExchangeModules.h"
 #endif
@@ -21,6 +24,9 @@ inline void QelRegisterLinkedLayers()
 #endif
 #ifdef QEL_LAYER_DATA
     QelRegisterDataModules();
+#endif
+#ifdef QEL_LAYER_FORMS
+    QelRegisterFormsModules();
 #endif
 #ifdef QEL_LAYER_EXCHANGE
     QelRegisterExchangeModules();

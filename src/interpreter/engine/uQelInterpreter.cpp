@@ -273,6 +273,13 @@ void TQelInterpreter::TimerCommand()
     FTimer->stop();
     if (FTimerCommandList.isEmpty())
         return;
+    // A command that lets the toolkit process messages (a console line, a
+    // progress step) must not have a queued command run in its middle: the
+    // queue waits until the running command has ended.
+    if (FRunDepth > 0) {
+        FTimer->start();
+        return;
+    }
     const QString LCommand = FTimerCommandList.takeFirst();
     // An error ends this command only: it is reported, and the queue goes on.
     ExecuteFromEvent(LCommand, false);

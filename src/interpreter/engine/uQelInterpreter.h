@@ -119,7 +119,8 @@ public:
     // The queue of deferred commands.
     const QStringList &TimerCommandList() const { return FTimerCommandList; }
     bool TimerActive() const;
-    // One timer step (what the timer calls; public for the tests).
+    // One timer step (what the timer calls; public for the tests); while a
+    // command of this root runs, the queue waits for its end.
     void TimerCommand();
     // Execute for an event handler (timer step, button, menu entry): an error
     // ends the command and is reported (ReportEventError), never thrown.

@@ -7,6 +7,7 @@
 // --ini on a SQLite fixture database "qsl.sqlite" beside the settings file:
 // the platform tables of the generation its "QG" key names, then the
 // statements of <name>.sql (or, without one, of the folder's fixture.sql).
+// A <name>.args holds further qslrun options (blank-separated, "--admin").
 //
 // On a failure the test prints the expected and the actual lines with their
 // numbers and saves the actual output under qsl-actual/ in the build folder,
@@ -181,6 +182,9 @@ public:
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         QStringList args;
+        if (QFile::exists(FScript.Sibling(QStringLiteral(".args"))))
+            args << QString::fromUtf8(FileBytes(FScript.Sibling(QStringLiteral(".args"))))
+                        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (QFile::exists(FScript.Sibling(QStringLiteral(".ini"))))
             args << QStringLiteral("--ini") << PrepareFixture(FScript, folder.path());
         args << FScript.Sibling(QStringLiteral(".qsl"));

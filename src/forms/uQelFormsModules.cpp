@@ -1,0 +1,19 @@
+// This file contains the registration of the forms layer's modules.
+#include "uQelFormsModules.h"
+
+#include "uQelFrmModule.h"
+#include "uQelInterpreterModuleList.h"
+
+namespace {
+
+std::unique_ptr<TQelInterpreterCustomModule> NewFrmModule()
+{
+    return std::make_unique<TQelFrmModule>();
+}
+
+} // namespace
+
+void QelRegisterFormsModules()
+{
+    QelSetModuleFactory(QStringLiteral("frm"), &NewFrmModule);
+}

@@ -1,0 +1,6 @@
+// This file contains the registration of the forms layer's interpreter
+// module ("frm").  Every program that links the forms library calls it once
+// at start-up, before the first root interpreter is made.
+#pragma once
+
+void QelRegisterFormsModules();

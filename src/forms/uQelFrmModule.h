@@ -1,0 +1,172 @@
+// This file contains TQelFrmModule, the interpreter module "frm": one per
+// root interpreter, it turns QSL lines into screens on the root's parent
+// panel and holds the state of the current form (layout controls, page and
+// tree, definition cursor, console, dialogs, loader threads).
+//
+// The command words and functions are the rows of one table each; the
+// handlers live in the command units (uQelFrmFormCommands,
+// uQelFrmDialogCommands), which work on the fields below.
+//
+// Ownership: the layout controls belong to the parent panel and go with the
+// next "#frm" (ClearForm) or with the panel; the module only points at them
+// (QPointer where a control may go without the module's knowing).  Tree
+// nodes are held by weak handles.  FGridObjectList owns its objects until
+// the next page definition.  Loaders are listed, not owned.
+#pragma once
+
+#include "uQelInterpreterCustomModule.h"
+#include "uQelTree.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+class TfrmQelDialog;
+class IQelFrmLoader;
+class TQelButtonDock;
+class TQelComboHelper;
+class TQelConsoleMemo;
+class TQelPage;
+class TQelPageCategory;
+class TQelPagePrimaryDiv;
+class TQelPageSegment;
+class TQelSgCell;
+class TQelSimpleGrid;
+class TQelSingleSplitter;
+class TQelSplitter;
+class TQelSplitterBar;
+
+class TQelFrmModule : public TQelInterpreterCustomModule {
+public:
+    TQelFrmModule();
+    ~TQelFrmModule() override;
+
+    // --- The contract. -----------------------------------------------------
+    QObject *GetFormObject(TQelFrmObject AFormObject) override;
+    // Takes ownership; the next page definition ("#page") frees it.
+    void AddGridObjectList(QObject *AObject) override;
+    void RegisterModule(TQelInterpreter *AInter) override;
+    void DoModuleEvent(TQelCustomInterpreter *AInter, TQelInterpreterEvent AEvent,
+                       const QString &AText) override;
+    QObject *GetFrmComponent(const QString &AType) override;
+
+    // --- Operations other units call. --------------------------------------
+    // The root's return-to-tab event: re-runs the selection (tree) or the
+    // page refresh command when the page asked for it.
+    void InterReturn2Tab(TQelCustomInterpreter *AInter);
+    // True when the executing line's command word equals one of the words
+    // (exactly; empty words are skipped).
+    bool CommandIs(const QString &AWord1, const QString &AWord2 = QString(),
+                   const QString &AWord3 = QString()) const;
+    // The dock that takes a free control (parameter "p"); raises
+    // "<caller>, Parent not found: <p>" when there is none.
+    TQelButtonDock *FindParentDock(const QString &ADefault, const QString &ACaller);
+    // Empties the form's page (nothing without one).
+    void ClearPage();
+    // Frees the objects of the page definition (the next "#page" calls it).
+    void ClearGridObjectList();
+    // A node to select when the running execution ends (the tree commands).
+    void SetTreeSelectNode(TQelTreeNode *ANode) { FTreeSelectNode = TQelTreeNodeHandle(ANode); }
+    TQelTreeNode *TreeSelectNode() const { return FTreeSelectNode.Get(); }
+
+    // Loader threads: listed while they run; LoaderEnded is their
+    // completion's call.  StopLoaders stops and joins every one and runs the
+    // pending completions directly (see uQelFrmLoader.h).
+    void AddLoader(IQelFrmLoader *ALoader);
+    void LoaderEnded(IQelFrmLoader *ALoader);
+    void StopLoaders(bool ADestroying);
+    int LoaderCount() const { return int(FThreadList.size()); }
+
+    // The form's objects (nullptr without them).
+    TQelPage *Page() const;
+    TQelTree *Tree() const;
+    TQelSplitter *QelSplitter() const;
+    TQelSingleSplitter *QelSingleSplitter() const;
+    TQelConsoleMemo *ConsoleMemo() const;
+    QPlainTextEdit *CommandMemo() const;
+    QPushButton *CommandButton() const;
+    QPushButton *ClearButton() const;
+    QWidget *CheckMemo() const;
+    QWidget *PanelHint() const;
+    const QString &FilterStatement() const { return FFilterStatement; }
+    int GridObjectCount() const { return int(FGridObjectList.size()); }
+
+private:
+    friend class TQelFrmFormCommands;
+    friend class TQelFrmDialogCommands;
+
+    // Objects kept by name and freed by the list (a control already freed
+    // with its panel is skipped).
+    using TQelNamedObjects = std::vector<std::pair<QString, QPointer<QObject>>>;
+    static void FreeNamedObjects(TQelNamedObjects &AList);
+
+    QString FFilterStatement;
+    QPointer<TQelConsoleMemo> FConsoleMemo;
+    QPointer<QPlainTextEdit> FCommandMemo;
+    QPointer<QPushButton> FCommandButton;
+    QPointer<QPushButton> FClearButton;
+    QPointer<QWidget> FPanelTop;
+    QPointer<QWidget> FPanelBottom;
+    QPointer<QWidget> FSplitter;
+    QDateTime FLastConsoleRefresh;
+    std::vector<QPointer<QObject>> FCompList; // not owning
+    QPointer<TQelSplitter> FQelSplitter;
+    QPointer<TQelSingleSplitter> FQelSingleSplitter;
+    QPointer<TQelTree> FTree;
+    QPointer<TQelPage> FPage;
+    TQelTreeNodeHandle FTreeSelectNode;
+    TQelTreeNodeHandle FOldSelectedNode;
+    QString FPageRefreshCommand;
+    std::unique_ptr<TfrmQelDialog> FProgressDialog;
+    qint32 FProgressValue = 0;
+    qint32 FProgressMax = 0;
+    TQelNamedObjects FEditList; // owns the free edits and check boxes
+    bool FRefreshDocks = false;
+    QString FHintText;
+    QPointer<QWidget> FPanelHint;
+    bool FTreeLock = false;
+    bool FTreeEmptyOpen = false;
+    TQelTreeNodeHandle FNode;
+    TQelTreeNodeHandle FLast;
+    TQelTreeNodeHandle FLastExpanded;
+    TQelTreeNodeHandle FBeforeSelected;
+    TQelTreeNodeHandle FSpecialNode;
+    TQelNamedObjects FDefNodes;                    // owning
+    std::vector<TQelTreeNodeHandle> FTreeNodeList; // back/forward history
+    qint32 FTreeNodeListPointer = -1;
+    bool FTreeNodeListInProcess = false;
+    QPointer<QPlainTextEdit> FCheckMemo;
+    QString FPageName;
+    std::vector<std::unique_ptr<QObject>> FGridObjectList; // owning
+    TQelPagePrimaryDiv *FLastPrim = nullptr;               // cursor into FPage
+    TQelPageCategory *FLastCat = nullptr;
+    TQelPageSegment *FLastSeg = nullptr;
+    bool FGridRefreshAfterSave = false;
+    bool FGridRefreshAfterReturn = false;
+    QString FPageBeforeSaveCommand;
+    QString FPageAfterSaveCommand;
+    qint32 FHeaderRowCount = 0;
+    qint32 FFooterRowCount = 0;
+    // Cursors that are -1 while idle.
+    qint32 FGridDataRow = -1;
+    qint32 FChangeRow = -1;
+    qint32 FChangeCol = -1;
+    qint32 FGridSaveRow = -1;
+    qint32 FLinkRow = -1;
+    TQelSimpleGrid *FCellCalcGrid = nullptr; // cursor into FPage
+    qint32 FGridDataCol = 0;
+    TQelNamedObjects FXGridCols;  // owning
+    TQelNamedObjects FXXGridCols; // owning
+    QStringList FPageFailed;
+    bool FPageCheckPause = false;
+    TQelComboHelper *FLiveLookupHelper = nullptr; // cursor
+    TQelSgCell *FLiveCell = nullptr;              // cursor
+    std::vector<IQelFrmLoader *> FThreadList;     // not owning
+};
