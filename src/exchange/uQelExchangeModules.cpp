@@ -2,7 +2,9 @@
 #include "uQelExchangeModules.h"
 
 #include "uQelInterpreterModuleList.h"
+#include "uQelJsonModule.h"
 #include "uQelXlsModule.h"
+#include "uQelXmlModule.h"
 
 namespace {
 
@@ -11,9 +13,21 @@ std::unique_ptr<TQelInterpreterCustomModule> NewXlsModule()
     return std::make_unique<TQelXlsModule>();
 }
 
+std::unique_ptr<TQelInterpreterCustomModule> NewXmlModule()
+{
+    return std::make_unique<TQelXmlModule>();
+}
+
+std::unique_ptr<TQelInterpreterCustomModule> NewJsonModule()
+{
+    return std::make_unique<TQelJsonModule>();
+}
+
 } // namespace
 
 void QelRegisterExchangeModules()
 {
     QelSetModuleFactory(QStringLiteral("xls"), &NewXlsModule);
+    QelSetModuleFactory(QStringLiteral("xml"), &NewXmlModule);
+    QelSetModuleFactory(QStringLiteral("json"), &NewJsonModule);
 }
