@@ -25,7 +25,8 @@ QByteArray jsonDocument()
         if (i)
             out += ',';
         out += "{\"id\":" + QByteArray::number(i) + ",\"name\":\"item " + QByteArray::number(i) +
-               "\",\"price\":" + QByteArray::number(i % 1000) + ".25,\"active\":true,"
+               "\",\"price\":" + QByteArray::number(i % 1000) +
+               ".25,\"active\":true,"
                "\"tags\":[\"a\",\"b\"],\"note\":null}";
     }
     return out + "],\"next\":\"p2\"}";
@@ -62,9 +63,8 @@ int main()
         TQelJsonNode::Parse(root, QString::fromUtf8(json));
         sink += root.GetText(jmFlat, 0).toUtf8().size();
     });
-    const double qt = timed([&] {
-        sink += QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact).size();
-    });
+    const double qt =
+        timed([&] { sink += QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact).size(); });
     std::printf("JSON %.1f MB: read + flat write %.3f s, QJsonDocument %.3f s, ratio %.2f "
                 "(goal <= 1.5)\n",
                 json.size() / 1048576.0, ours, qt, ours / qt);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,22 @@ void checkLinear(const char *AName, const QString &AUnit)
     check(largeTime <= 12 * smallTime, "reading is not linear in the input's length");
 }
 
+// True when a node of the tree holds a date with time: written unquoted
+// with its colons, it reads back only as the value of a member.
+bool hasDateTime(const TQelJsonNode &ARoot)
+{
+    std::vector<const TQelJsonNode *> pending{&ARoot};
+    while (!pending.empty()) {
+        const TQelJsonNode *node = pending.back();
+        pending.pop_back();
+        if (node->NodeType() == jtSimple && node->DataType() == jdDateTime)
+            return true;
+        for (const auto &child : node->Childs())
+            pending.push_back(child.get());
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -71,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     // counting rule reads as a string.
     TQelJsonNode again;
     TQelJsonNode::Parse(again, flat);
-    if (root.NodeType() != jtSimple && !flat.contains(QLatin1String("E-")))
+    if (root.NodeType() != jtSimple && !flat.contains(QLatin1String("E-")) && !hasDateTime(root))
         check(again.GetText(jmFlat, 0) == flat, "the flat text does not read back");
     const QString before = again.GetText(jmFlat, 0);
 

@@ -2,8 +2,8 @@
 // JSON) and searches without a crash, and reading stays linear in the input's length
 // (checked once at start on generated 1 MB texts of the worst shapes).
 #include "uQelError.h"
-#include "uQelXmlModule.h"
 #include "uQelXmlNode.h"
+#include "uQelXmlText.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     const QString path = text.left(16);
     root.FindNode(path, u".");
     root.FindNode(path, u"[");
-    TQelXmlModule::ScanRaw(text, path, ASize % 2 == 0, u'.');
-    TQelXmlModule::EscapeValue(text);
+    QelXmlScanRaw(text, path, ASize % 2 == 0, u'.');
+    QelXmlEscapeValue(text);
     return 0;
 }

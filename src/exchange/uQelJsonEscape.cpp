@@ -48,13 +48,27 @@ void QelAppendJsonEscaped(QString &AOut, QStringView AText)
         flush(i);
         plainStart = i + 1;
         switch (c) {
-        case u'"': AOut.append(QLatin1String("\\\"")); break;
-        case u'\\': AOut.append(QLatin1String("\\\\")); break;
-        case u'\b': AOut.append(QLatin1String("\\b")); break;
-        case u'\f': AOut.append(QLatin1String("\\f")); break;
-        case u'\n': AOut.append(QLatin1String("\\n")); break;
-        case u'\r': AOut.append(QLatin1String("\\r")); break;
-        case u'\t': AOut.append(QLatin1String("\\t")); break;
+        case u'"':
+            AOut.append(QLatin1String("\\\""));
+            break;
+        case u'\\':
+            AOut.append(QLatin1String("\\\\"));
+            break;
+        case u'\b':
+            AOut.append(QLatin1String("\\b"));
+            break;
+        case u'\f':
+            AOut.append(QLatin1String("\\f"));
+            break;
+        case u'\n':
+            AOut.append(QLatin1String("\\n"));
+            break;
+        case u'\r':
+            AOut.append(QLatin1String("\\r"));
+            break;
+        case u'\t':
+            AOut.append(QLatin1String("\\t"));
+            break;
         default: {
             const char unit[] = {'\\', 'u', '0', '0', KHex[(c >> 4) & 0xF], KHex[c & 0xF]};
             AOut.append(QLatin1String(unit, 6));
@@ -85,14 +99,30 @@ QString QelJsonUnescape(QStringView AText)
         const char16_t next = AText[i + 1].unicode();
         char16_t decoded = 0;
         switch (next) {
-        case u'"': decoded = u'"'; break;
-        case u'\\': decoded = u'\\'; break;
-        case u'/': decoded = u'/'; break;
-        case u'b': decoded = u'\b'; break;
-        case u'f': decoded = u'\f'; break;
-        case u'n': decoded = u'\n'; break;
-        case u'r': decoded = u'\r'; break;
-        case u't': decoded = u'\t'; break;
+        case u'"':
+            decoded = u'"';
+            break;
+        case u'\\':
+            decoded = u'\\';
+            break;
+        case u'/':
+            decoded = u'/';
+            break;
+        case u'b':
+            decoded = u'\b';
+            break;
+        case u'f':
+            decoded = u'\f';
+            break;
+        case u'n':
+            decoded = u'\n';
+            break;
+        case u'r':
+            decoded = u'\r';
+            break;
+        case u't':
+            decoded = u'\t';
+            break;
         case u'u': {
             const int unit = hexUnit(AText, i + 2);
             if (unit < 0) {
@@ -105,7 +135,9 @@ QString QelJsonUnescape(QStringView AText)
             i += 5;
             continue;
         }
-        default: out.append(c); continue;
+        default:
+            out.append(c);
+            continue;
         }
         out.append(QChar(decoded));
         ++i;

@@ -56,8 +56,8 @@ TQelJsonModule::TQelJsonModule()
     static const TQelWordRow<TQelJsonModule> words[] = {
         {"#json_clearall", wkExact, "#json_clearall", &CmdClearAll},
         {"#json_parse", wkNumbered, "#json_parse json=TEXT cnd=Y", &CmdParse},
-        {"#json_chgdata", wkNumbered, "#json_chgdata n=LOOP path=PATH sep=. z=VALUE is=Y add=N cnd=Y",
-         &CmdChgData},
+        {"#json_chgdata", wkNumbered,
+         "#json_chgdata n=LOOP path=PATH sep=. z=VALUE is=Y add=N cnd=Y", &CmdChgData},
         {"#json_chg", wkNumbered, "#json_chg path=PATH sep=. z=VALUE is=Y add=N cnd=Y", &CmdChg},
         {"#json_loop", wkNumbered,
          "#json_loop n=LOOP path=PATH sep=. m=2147483647 er=COMMAND ern=COMMAND ert=N nex=N "
@@ -70,8 +70,8 @@ TQelJsonModule::TQelJsonModule()
         {"$JSON", qffNone, "$JSON(VARIABLE,PATH[,X[,SEP]])", &FnJson},
         {"$JSON_TEXT", qffNone, "$JSON_TEXT(SLOT,flat|frm[,PATH[,SEP]])", &FnText},
         {"$JSON_VALUE", qffNone, "$JSON_VALUE(SLOT,PATH[,SEP])", &FnValue},
-        {"$JSON_ARRAY_VALUE", qffNone, "$JSON_ARRAY_VALUE(SLOT,PATH,first|last|INDEX,SUBPATH[,SEP])",
-         &FnArrayValue},
+        {"$JSON_ARRAY_VALUE", qffNone,
+         "$JSON_ARRAY_VALUE(SLOT,PATH,first|last|INDEX,SUBPATH[,SEP])", &FnArrayValue},
         {"$JSON_DATA", qffNone, "$JSON_DATA(LOOP,PATH|!name[,SEP])", &FnData},
         {"$JSON_DATATEXT", qffNone, "$JSON_DATATEXT(LOOP,flat|frm[,PATH[,SEP]])", &FnDataText},
         {"$JSON_LFR", qffNone, "$JSON_LFR(SLOT,PATH,SEP,NAME,SUBPATH[,PATTERN])", &FnLfr},
@@ -322,7 +322,8 @@ TQelJsonLoopResult TQelJsonModule::JsonLoopData(TQelPageSegment &ALastSeg, TQelT
                                                 const QString &ALineP)
 {
     TQelJsonLoopResult result;
-    const QString path = AExecInter.FindParamStringReplaced(ALineP, QStringLiteral("path"), QString());
+    const QString path =
+        AExecInter.FindParamStringReplaced(ALineP, QStringLiteral("path"), QString());
     const QString sep =
         AExecInter.FindParamStringReplaced(ALineP, QStringLiteral("sep"), QStringLiteral("."));
     const TQelJsonNode *value = find(GetParsedJson(1), path, sep);
@@ -349,9 +350,8 @@ TQelNullValueAction rowNullAction(const QString &ALineP, int ANumber, QString &A
         TQelNullValueAction Action;
     } actions[] = {{"nvic", nvInsertChange}, {"nvc", nvChange}, {"nvi", nvInsert}, {"nv", nvValue}};
     for (const auto &action : actions) {
-        if (TQelCustomInterpreter::FindParamIn(ALineP, QLatin1String(action.Prefix) +
-                                                            QString::number(ANumber),
-                                                AValue))
+        if (TQelCustomInterpreter::FindParamIn(
+                ALineP, QLatin1String(action.Prefix) + QString::number(ANumber), AValue))
             return action.Action;
     }
     return nvNone;
@@ -383,8 +383,8 @@ void handOverKey(TQelPageSegment &ASegment, TQelSgCell &ACell, const QString &AF
 } // namespace
 
 void TQelJsonModule::FillValueList(TQelPageSegment &ALastSeg, const TQelJsonNode &AValue,
-                                   const QString &ASep, TQelTree *ATree, TQelCustomInterpreter &AExecInter,
-                                   TQelJsonLoopResult &AResult)
+                                   const QString &ASep, TQelTree *ATree,
+                                   TQelCustomInterpreter &AExecInter, TQelJsonLoopResult &AResult)
 {
     AResult.GridJson = AValue.GetText(jmFormatted, 0);
     IQelSegmentGrid *body = ALastSeg.Grid();

@@ -73,8 +73,7 @@ private:
     static QString FnArrayValue(TQelJsonModule &AModule, const QString &,
                                 const QStringList &AParams);
     static QString FnData(TQelJsonModule &AModule, const QString &, const QStringList &AParams);
-    static QString FnDataText(TQelJsonModule &AModule, const QString &,
-                              const QStringList &AParams);
+    static QString FnDataText(TQelJsonModule &AModule, const QString &, const QStringList &AParams);
     static QString FnLfr(TQelJsonModule &AModule, const QString &, const QStringList &AParams);
 
     bool Condition();
@@ -82,8 +81,8 @@ private:
     // "#json_chg" and "#json_chgdata" below ABase.
     void ChangeBelow(TQelJsonNode &ABase);
     void FillValueList(TQelPageSegment &ALastSeg, const TQelJsonNode &AValue, const QString &ASep,
-                       TQelTree *ATree,
-                       TQelCustomInterpreter &AExecInter, TQelJsonLoopResult &AResult);
+                       TQelTree *ATree, TQelCustomInterpreter &AExecInter,
+                       TQelJsonLoopResult &AResult);
 
     TQelTreeSlots<TQelJsonNode> FSlots;
 };

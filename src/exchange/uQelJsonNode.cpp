@@ -121,10 +121,18 @@ TCounts countChars(const QString &AText)
     TCounts counts;
     for (const QChar c : AText) {
         switch (c.unicode()) {
-        case u',': ++counts.Commas; break;
-        case u'.': ++counts.Points; break;
-        case u'-': ++counts.Minus; break;
-        case u':': ++counts.Colons; break;
+        case u',':
+            ++counts.Commas;
+            break;
+        case u'.':
+            ++counts.Points;
+            break;
+        case u'-':
+            ++counts.Minus;
+            break;
+        case u':':
+            ++counts.Colons;
+            break;
         default:
             if (c >= u'0' && c <= u'9')
                 ++counts.Digits;
@@ -225,14 +233,21 @@ void TQelJsonNode::SetValueText(const QString &AText, bool AIsString)
 QString TQelJsonNode::GetValueText() const
 {
     switch (FDataType) {
-    case jdInt: return IntToStr(FInt);
-    case jdFloat: return FloatToStr(FNumber);
-    case jdDate: return DateToStr(FNumber);
-    case jdDateTime: return FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), FNumber);
-    case jdFalse: return QStringLiteral("false");
-    case jdTrue: return QStringLiteral("true");
+    case jdInt:
+        return IntToStr(FInt);
+    case jdFloat:
+        return FloatToStr(FNumber);
+    case jdDate:
+        return DateToStr(FNumber);
+    case jdDateTime:
+        return FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), FNumber);
+    case jdFalse:
+        return QStringLiteral("false");
+    case jdTrue:
+        return QStringLiteral("true");
     case jdNull:
-    case jdString: break;
+    case jdString:
+        break;
     }
     return FValue;
 }
@@ -280,7 +295,9 @@ public:
                 FStringStart = i + 1;
                 FElementSet = false;
                 break;
-            case u',': Comma(i); break;
+            case u',':
+                Comma(i);
+                break;
             case u':':
                 if (!FAfterColon) {
                     FAfterColon = true;
@@ -288,16 +305,24 @@ public:
                 }
                 break;
             case u'{':
-            case u'[': Open(i, c == u'{' ? jtObject : jtArray); break;
+            case u'[':
+                Open(i, c == u'{' ? jtObject : jtArray);
+                break;
             case u'}':
-            case u']': Close(i); break;
-            default: break;
+            case u']':
+                Close(i);
+                break;
+            default:
+                break;
             }
         }
     }
 
 private:
-    bool ParentIsArray() const { return FCurrent->FParent && FCurrent->FParent->FNodeType == jtArray; }
+    bool ParentIsArray() const
+    {
+        return FCurrent->FParent && FCurrent->FParent->FNodeType == jtArray;
+    }
 
     void StringEnd(qsizetype APos)
     {
@@ -399,25 +424,35 @@ namespace {
 void appendSimple(QString &AOut, const TQelJsonNode &ANode)
 {
     switch (ANode.DataType()) {
-    case jdNull: AOut.append(QLatin1String("null")); break;
+    case jdNull:
+        AOut.append(QLatin1String("null"));
+        break;
     case jdString:
         AOut.append(u'"');
         QelAppendJsonEscaped(AOut, ANode.Value());
         AOut.append(u'"');
         break;
-    case jdInt: AOut.append(IntToStr(ANode.IntValue())); break;
-    case jdFloat: AOut.append(FloatToStr(ANode.NumberValue()).replace(u',', u'.')); break;
+    case jdInt:
+        AOut.append(IntToStr(ANode.IntValue()));
+        break;
+    case jdFloat:
+        AOut.append(FloatToStr(ANode.NumberValue()).replace(u',', u'.'));
+        break;
     case jdDate:
     case jdDateTime:
     case jdFalse:
-    case jdTrue: AOut.append(ANode.GetValueText()); break;
+    case jdTrue:
+        AOut.append(ANode.GetValueText());
+        break;
     }
 }
 
-// A member of an object is written with its name, also an empty one.
+// A member of an object is written with its name, also an empty one; an
+// element of an array without one, also when it has one (an object that a
+// later bracket turned into an array keeps its members' names).
 bool writesName(const TQelJsonNode &ANode)
 {
-    return !ANode.Name().isEmpty() || (ANode.Parent() && ANode.Parent()->NodeType() == jtObject);
+    return ANode.Parent() && ANode.Parent()->NodeType() == jtObject;
 }
 
 void appendName(QString &AOut, const TQelJsonNode &ANode)

@@ -49,7 +49,7 @@ void fillCell(TQelPageSegment &ASegment, TQelSgColumn &AColumn, TQelSgRow &ARow,
     if (!AColumn.CellHintFieldName.isEmpty()) {
         QString hint;
         cell->SetHint(ASource.Value(AColumn.CellHintFieldName, hint) ? hint
-                                                                      : AColumn.CellHintFieldName);
+                                                                     : AColumn.CellHintFieldName);
     }
     if (!AColumn.CellReadOnlyFieldName.isEmpty()) {
         QString value;

@@ -8,9 +8,8 @@
 
 #include <QRegularExpression>
 
-void QelRunTreeLoop(TQelCustomInterpreter &AExecInter, TQelInterpreter &ARoot,
-                    const QString &AWord, const TQelTreeLoop &ALoop,
-                    const std::function<bool()> &ANext)
+void QelRunTreeLoop(TQelCustomInterpreter &AExecInter, TQelInterpreter &ARoot, const QString &AWord,
+                    const TQelTreeLoop &ALoop, const std::function<bool()> &ANext)
 {
     int count = 0;
     while (ANext()) {

@@ -26,9 +26,8 @@ struct TQelTreeLoop {
 // the loop ends at ALoop.Max rows ("<word>, Max (%d) reached, loop
 // aborted") or when the user aborted ("<word>, loop by user aborted"),
 // both logged "I".
-void QelRunTreeLoop(TQelCustomInterpreter &AExecInter, TQelInterpreter &ARoot,
-                    const QString &AWord, const TQelTreeLoop &ALoop,
-                    const std::function<bool()> &ANext);
+void QelRunTreeLoop(TQelCustomInterpreter &AExecInter, TQelInterpreter &ARoot, const QString &AWord,
+                    const TQelTreeLoop &ALoop, const std::function<bool()> &ANext);
 
 // The pattern of an "_LFR" function; empty when APattern, trimmed, is
 // empty.  An invalid pattern logs "W" AFunction + ", invalid pattern: " +

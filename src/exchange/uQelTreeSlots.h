@@ -35,8 +35,9 @@ public:
     }
     quint64 Generation(int AIndex) const
     {
-        return AIndex >= 1 && size_t(AIndex) <= FSlots.size() ? FSlots[size_t(AIndex - 1)].Generation
-                                                             : 0;
+        return AIndex >= 1 && size_t(AIndex) <= FSlots.size()
+                   ? FSlots[size_t(AIndex - 1)].Generation
+                   : 0;
     }
     // The slot's nodes are about to be freed or moved: its loop names go.
     void Renewed(int AIndex)

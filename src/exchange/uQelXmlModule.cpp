@@ -7,6 +7,7 @@
 #include "uQelTextRules.h"
 #include "uQelTreeGridFill.h"
 #include "uQelTreeModuleSupport.h"
+#include "uQelXmlText.h"
 
 #include <QRegularExpression>
 #include <climits>
@@ -43,14 +44,6 @@ QString valueAt(const TQelXmlNode &ANode, const QString &APath, const QString &A
 {
     const TQelXmlNode *node = ANode.FindNode(APath, ASep);
     return node ? node->Value() : QString();
-}
-
-// True when AText at APos begins a reference: "&name;", "&#n;" or "&#xh;".
-bool beginsReference(const QString &AText, qsizetype APos)
-{
-    static const QRegularExpression reference(
-        QStringLiteral("\\G&(?:[A-Za-z_:][A-Za-z0-9_.:-]*|#[0-9]+|#[xX][0-9A-Fa-f]+);"));
-    return reference.match(AText, APos, QRegularExpression::NormalMatch).hasMatch();
 }
 
 } // namespace
@@ -96,24 +89,6 @@ void TQelXmlModule::NeedParams(const QStringList &AParams, int ACount, const cha
         FInter->LogError(QLatin1String(AMessage));
 }
 
-QString TQelXmlModule::EscapeValue(const QString &AText)
-{
-    QString out;
-    out.reserve(AText.size());
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText[i];
-        if (c == u'<')
-            out.append(QLatin1String("&lt;"));
-        else if (c == u'>')
-            out.append(QLatin1String("&gt;"));
-        else if (c == u'&' && !beginsReference(AText, i))
-            out.append(QLatin1String("&amp;"));
-        else
-            out.append(c);
-    }
-    return out;
-}
-
 // --- Commands ----------------------------------------------------------------------------
 
 void TQelXmlModule::CmdClearAll(TQelXmlModule &AModule, int)
@@ -138,7 +113,7 @@ void TQelXmlModule::CmdChg(TQelXmlModule &AModule, int ASlot)
     const QString sep = AModule.FindParamStringReplaced(QStringLiteral("sep"), QStringLiteral("."));
     const QString z = AModule.FindParamStringReplaced(QStringLiteral("z"), QString());
     if (TQelXmlNode *node = AModule.GetParsedXml(ASlot).FindNode(path, sep))
-        node->SetValue(EscapeValue(z));
+        node->SetValue(QelXmlEscapeValue(z));
 }
 
 void TQelXmlModule::CmdGav(TQelXmlModule &AModule, int ASlot)
@@ -212,64 +187,12 @@ void TQelXmlModule::CmdLoop(TQelXmlModule &AModule, int ASlot)
 
 // --- Functions ---------------------------------------------------------------------------
 
-QString TQelXmlModule::ScanRaw(const QString &AText, const QString &APath, bool AIgnoreCase,
-                               QChar ASep)
-{
-    const Qt::CaseSensitivity cs = AIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    const QString wanted = ASep + APath;
-    QString path; // E: the open elements, each after the separator
-    qsizetype contentStart = -1, tagStart = 0, slashPos = -1, appended = 0;
-    bool inTag = false, inQuote = false, slash = false, nameTaken = false;
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText[i];
-        if (inTag && inQuote) {
-            if (c == u'"')
-                inQuote = false;
-            continue;
-        }
-        if (c == u'<') {
-            inTag = true;
-            tagStart = i;
-        } else if (!inTag) {
-            continue;
-        } else if (c == u'"') {
-            inQuote = true;
-        } else if (c == u'/') {
-            slash = true;
-            slashPos = i;
-        } else if (c == u' ' && !slash && !nameTaken) {
-            const QString name = AText.mid(tagStart + 1, i - tagStart - 1);
-            path += ASep + name;
-            appended = name.size() + 1;
-            nameTaken = true;
-        } else if (c == u'>') {
-            if (slash && slashPos == i - 1) {
-                if (nameTaken)
-                    path.chop(appended);
-            } else if (slash) {
-                if (contentStart >= 0 && path.compare(wanted, cs) == 0)
-                    return AText.mid(contentStart, tagStart - contentStart);
-                const QString closing = AText.mid(tagStart + 2, i - tagStart - 2);
-                if (path.endsWith(closing, cs))
-                    path.chop(qMin(path.size(), closing.size() + 1));
-            } else {
-                if (!nameTaken)
-                    path += ASep + AText.mid(tagStart + 1, i - tagStart - 1);
-                if (contentStart < 0 && path.compare(wanted, cs) == 0)
-                    contentStart = i + 1;
-            }
-            inTag = slash = nameTaken = false;
-        }
-    }
-    return QString();
-}
-
 QString TQelXmlModule::FnXml(TQelXmlModule &AModule, const QString &, const QStringList &AParams)
 {
     AModule.NeedParams(AParams, 2, "$XML, number of params less 2");
     const QString sep = QelSepParam(AParams, 3);
-    return ScanRaw(AModule.FInter->GetVariable(QelTreeParam(AParams, 0)), QelTreeParam(AParams, 1),
-                   StrToBoolJN(QelTreeParam(AParams, 2)), sep[0]);
+    return QelXmlScanRaw(AModule.FInter->GetVariable(QelTreeParam(AParams, 0)),
+                         QelTreeParam(AParams, 1), StrToBoolJN(QelTreeParam(AParams, 2)), sep[0]);
 }
 
 QString TQelXmlModule::FnText(TQelXmlModule &AModule, const QString &, const QStringList &AParams)
@@ -301,7 +224,8 @@ QString TQelXmlModule::FnDataText(TQelXmlModule &AModule, const QString &,
     const TQelXmlNode *loop = AModule.FSlots.Loop(QelTreeParam(AParams, 0));
     if (!loop)
         return QString();
-    const TQelXmlNode *node = optionalPath(*loop, QelTreeParam(AParams, 2), QelSepParam(AParams, 3));
+    const TQelXmlNode *node =
+        optionalPath(*loop, QelTreeParam(AParams, 2), QelSepParam(AParams, 3));
     return node ? nodeText(*node, xmlMode(QelTreeParam(AParams, 1))) : QString();
 }
 
@@ -339,8 +263,7 @@ QString TQelXmlModule::FnLfr(TQelXmlModule &AModule, const QString &, const QStr
     return QString();
 }
 
-QString TQelXmlModule::FnValex(TQelXmlModule &AModule, const QString &,
-                               const QStringList &AParams)
+QString TQelXmlModule::FnValex(TQelXmlModule &AModule, const QString &, const QStringList &AParams)
 {
     AModule.NeedParams(AParams, 6, "$XML_VALEX, number of params less 6");
     const QString wanted = AParams.value(5);
@@ -376,8 +299,10 @@ void TQelXmlModule::FetchGridFields(const TQelXmlNode &ACurrentNode, int &ARow, 
 void TQelXmlModule::XmlLoopData(TQelPageSegment &ALastSeg, TQelCustomInterpreter &AExecInter,
                                 const QString &ALineP)
 {
-    const QString path = AExecInter.FindParamStringReplaced(ALineP, QStringLiteral("path"), QString());
-    const QString pfx = AExecInter.FindParamStringReplaced(ALineP, QStringLiteral("pfx"), QString());
+    const QString path =
+        AExecInter.FindParamStringReplaced(ALineP, QStringLiteral("path"), QString());
+    const QString pfx =
+        AExecInter.FindParamStringReplaced(ALineP, QStringLiteral("pfx"), QString());
     const QString sep =
         AExecInter.FindParamStringReplaced(ALineP, QStringLiteral("sep"), QStringLiteral("."));
     const TQelXmlNode &document = GetParsedXml(1);

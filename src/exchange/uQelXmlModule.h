@@ -41,13 +41,6 @@ public:
                                 int AXXGridIndex, bool AIncRow, const QString &ASep,
                                 TQelCustomInterpreter &AExecInter, TQelPageSegment &ALastSeg);
 
-    // "z" of "#xml_chg" as XML text: "<" and ">" as entities, "&" as
-    // "&amp;" unless it begins a reference ("&name;", "&#n;", "&#xh;").
-    static QString EscapeValue(const QString &AText);
-    // The scan of "$XML": the inner text of the first element at APath.
-    static QString ScanRaw(const QString &AText, const QString &APath, bool AIgnoreCase,
-                           QChar ASep);
-
 private:
     static void CmdClearAll(TQelXmlModule &AModule, int);
     static void CmdParse(TQelXmlModule &AModule, int ASlot);
@@ -58,8 +51,7 @@ private:
     static QString FnText(TQelXmlModule &AModule, const QString &, const QStringList &AParams);
     static QString FnValue(TQelXmlModule &AModule, const QString &, const QStringList &AParams);
     static QString FnData(TQelXmlModule &AModule, const QString &, const QStringList &AParams);
-    static QString FnDataText(TQelXmlModule &AModule, const QString &,
-                              const QStringList &AParams);
+    static QString FnDataText(TQelXmlModule &AModule, const QString &, const QStringList &AParams);
     static QString FnLfr(TQelXmlModule &AModule, const QString &, const QStringList &AParams);
     static QString FnValex(TQelXmlModule &AModule, const QString &, const QStringList &AParams);
 

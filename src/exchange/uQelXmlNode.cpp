@@ -96,7 +96,8 @@ public:
                     TagEnd(i);
                 ClearTagStates();
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -299,8 +300,11 @@ QString TQelXmlNode::GetJsonText(TQelXmlMode AMode, int ALevel, const QString &A
     };
     const auto afterChild = [&](TFrame &AFrame) {
         switch (AFrame.After) {
-        case acNone: break;
-        case acComma: out.append(u','); break;
+        case acNone:
+            break;
+        case acComma:
+            out.append(u',');
+            break;
         case acCommaPrefix:
             out.append(u',');
             appendPrefix(out, formatted, AFrame.L);
@@ -437,7 +441,8 @@ TQelXmlNode *TQelXmlNode::FindNode(QStringView APath, QStringView ASep) const
                 if (QStringView(child->FName) != step.Name)
                     continue;
                 const TQelXmlNode *keyNode = child->FindNode(key, ASep);
-                if (keyNode && QStringView(keyNode->FValue).compare(value, Qt::CaseInsensitive) == 0) {
+                if (keyNode &&
+                    QStringView(keyNode->FValue).compare(value, Qt::CaseInsensitive) == 0) {
                     found = child.get();
                     break;
                 }

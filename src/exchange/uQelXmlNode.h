@@ -72,9 +72,9 @@ private:
     void ClearChilds();
 
     std::vector<std::unique_ptr<TQelXmlNode>> FChilds; // owned, document order
-    QStringList FProperties; // attribute texts as written
-    QStringList FAdditional; // "<!" tags, "<" to ">"
-    TQelXmlNode *FParent;    // not owned; nullptr for a document node
+    QStringList FProperties;                           // attribute texts as written
+    QStringList FAdditional;                           // "<!" tags, "<" to ">"
+    TQelXmlNode *FParent;                              // not owned; nullptr for a document node
     QString FValue;
     QString FName;
 };

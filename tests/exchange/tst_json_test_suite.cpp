@@ -51,11 +51,20 @@ void tokens(const TQelJsonNode &ANode, QStringList &AOut)
 {
     if (ANode.NodeType() == jtSimple) {
         switch (ANode.DataType()) {
-        case jdNull: AOut << QStringLiteral("Z"); break;
-        case jdTrue: AOut << QStringLiteral("T"); break;
-        case jdFalse: AOut << QStringLiteral("F"); break;
-        case jdString: AOut << QStringLiteral("S") + hex(ANode.Value()); break;
-        default: AOut << QStringLiteral("N");
+        case jdNull:
+            AOut << QStringLiteral("Z");
+            break;
+        case jdTrue:
+            AOut << QStringLiteral("T");
+            break;
+        case jdFalse:
+            AOut << QStringLiteral("F");
+            break;
+        case jdString:
+            AOut << QStringLiteral("S") + hex(ANode.Value());
+            break;
+        default:
+            AOut << QStringLiteral("N");
         }
         return;
     }
@@ -116,8 +125,9 @@ TEST(JsonTestSuite, EveryCaseReadsAndTheValidOnesHaveJsonParsesStructure)
             }
             ++cases;
         } else if (line.startsWith(QLatin1String("expect "))) {
-            if (std::any_of(std::begin(KDuplicateNames), std::end(KDuplicateNames),
-                            [&](const char *ADuplicate) { return name == QLatin1String(ADuplicate); }))
+            if (std::any_of(
+                    std::begin(KDuplicateNames), std::end(KDuplicateNames),
+                    [&](const char *ADuplicate) { return name == QLatin1String(ADuplicate); }))
                 continue;
             QStringList ours;
             tokens(*root, ours);
@@ -135,7 +145,8 @@ TEST(JsonTestSuite, EveryCaseReadsAndTheValidOnesHaveJsonParsesStructure)
 TEST(JsonTestSuite, RfcExamplesReadAsJsonParseReadsThem)
 {
     const auto root = std::make_unique<TQelJsonNode>();
-    TQelJsonNode::Parse(*root, uR"({"Image": {"Width": 800, "Height": 600, "Title": "View from 15th Floor",
+    TQelJsonNode::Parse(*root,
+                        uR"({"Image": {"Width": 800, "Height": 600, "Title": "View from 15th Floor",
         "Thumbnail": {"Url": "http://www.example.com/image/481989943", "Height": 125, "Width": 100},
         "Animated" : false, "IDs": [116, 943, 234, 38793]}})");
     QString value;
@@ -145,7 +156,8 @@ TEST(JsonTestSuite, RfcExamplesReadAsJsonParseReadsThem)
     EXPECT_EQ(value, QStringLiteral("38793"));
     EXPECT_TRUE(QelJsonNodeValue(root.get(), u"Image.Animated", u".", value));
     EXPECT_EQ(value, QStringLiteral("false"));
-    TQelJsonNode::Parse(*root, uR"([{"precision": "zip", "Latitude": 37.7668, "Longitude": -122.3959,
+    TQelJsonNode::Parse(*root,
+                        uR"([{"precision": "zip", "Latitude": 37.7668, "Longitude": -122.3959,
         "Address": "", "City": "SAN FRANCISCO", "State": "CA", "Zip": "94107", "Country": "US"},
         {"precision": "zip", "Latitude": 37.371991, "Longitude": -122.026020, "Address": "",
         "City": "SUNNYVALE", "State": "CA", "Zip": "94085", "Country": "US"}])");

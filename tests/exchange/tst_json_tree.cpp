@@ -9,7 +9,8 @@
 
 namespace {
 
-const char *const KTypes[] = {"null", "string", "int", "float", "date", "datetime", "false", "true"};
+const char *const KTypes[] = {"null", "string",   "int",   "float",
+                              "date", "datetime", "false", "true"};
 
 // The tree in one line: objects {name:...}, arrays [...], simple values as
 // type:text.
@@ -107,8 +108,12 @@ TEST(JsonTree, SetValueTextTypesByCounting)
         const char *Text;
         const char *Shape;
     } cases[] = {
-        {"1,5.5", "string=1,5.5"}, {"-5", "string=-5"},         {"2024-01-15T10:00", "string=2024-01-15T10:00"},
-        {"1,5", "float=1,5"},      {"", "null="},              {"0x1F", "int=31"},
+        {"1,5.5", "string=1,5.5"},
+        {"-5", "string=-5"},
+        {"2024-01-15T10:00", "string=2024-01-15T10:00"},
+        {"1,5", "float=1,5"},
+        {"", "null="},
+        {"0x1F", "int=31"},
     };
     for (const auto &c : cases) {
         TQelJsonNode node;
@@ -133,13 +138,14 @@ TEST(JsonTree, FindNode)
         const char *Sep;
         const char *Value; // nullptr: not found
     } cases[] = {
-        {"B", ".", "1"},          {"items.1.id", ".", "8"}, {"items.x", ".", nullptr},
-        {"items.-1", ".", nullptr}, {"x/y", "/", "3"},      {"x.z", ".", nullptr},
+        {"B", ".", "1"},           {"items.1.id", ".", "8"},
+        {"items.x", ".", nullptr}, {"items.-1", ".", nullptr},
+        {"x/y", "/", "3"},         {"x.z", ".", nullptr},
     };
     for (const auto &c : cases) {
         QString value;
-        const bool found =
-            QelJsonNodeValue(root.get(), QString::fromUtf8(c.Path), QString::fromUtf8(c.Sep), value);
+        const bool found = QelJsonNodeValue(root.get(), QString::fromUtf8(c.Path),
+                                            QString::fromUtf8(c.Sep), value);
         EXPECT_EQ(found, c.Value != nullptr) << c.Path;
         if (c.Value) {
             EXPECT_EQ(value, QString::fromUtf8(c.Value)) << c.Path;
@@ -189,7 +195,8 @@ TEST(JsonTree, RefusedMergeLeavesBothTreesAsTheyWere)
         const char *Target;
         const char *Source;
     } cases[] = {
-        {R"({"a":1,"o":{"x":1},"items":[{"id":1}]})", R"({"a":2,"o":{"y":1},"n":3,"items":[{"id":2},5]})"},
+        {R"({"a":1,"o":{"x":1},"items":[{"id":1}]})",
+         R"({"a":2,"o":{"y":1},"n":3,"items":[{"id":2},5]})"},
         {R"([{"a":1}])", R"([{"a":2},7])"},
     };
     for (const auto &c : cases) {

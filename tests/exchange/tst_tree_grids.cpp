@@ -24,7 +24,8 @@ protected:
     {
         return TTreeGridPage::GridOf(ASegment);
     }
-    static TQelSgColumn &Column(TQelSimpleGrid &AGrid, const QString &AField, TQelDataQuelle AQuelle)
+    static TQelSgColumn &Column(TQelSimpleGrid &AGrid, const QString &AField,
+                                TQelDataQuelle AQuelle)
     {
         TQelSgColumn *column = AGrid.Columns().Add();
         column->SetCellFieldName(AField);
@@ -55,10 +56,11 @@ TEST_F(TreeGridTest, XmlLoopDataFillsOneRowPerElementNamedPfx)
     Column(grid, QString(), dqXML).LineP = QStringLiteral("z=$VAL(1)");
     Column(grid, QStringLiteral("x"), dqXML).SetCellType(ctLookupLive);
     FRoot.run(QStringLiteral("#setval n=1 z=fixed"));
-    TQelXmlModule::Parse(xml.GetParsedXml(1),
-                         u"<list><row><id>7</id><d>20240115</d><note>n7</note><locked>Y</locked></row>"
-                         u"<Row><id>skipped</id></Row>"
-                         u"<row><id>8</id><locked>N</locked></row></list>");
+    TQelXmlModule::Parse(
+        xml.GetParsedXml(1),
+        u"<list><row><id>7</id><d>20240115</d><note>n7</note><locked>Y</locked></row>"
+        u"<Row><id>skipped</id></Row>"
+        u"<row><id>8</id><locked>N</locked></row></list>");
     xml.XmlLoopData(segment, *FRoot.Root, QStringLiteral("path=list pfx=row"));
     ASSERT_EQ(grid.RowCount(rtData), 2);
     EXPECT_EQ(Text(grid, 0, 0), QStringLiteral("7"));
@@ -82,7 +84,8 @@ TEST_F(TreeGridTest, JsonGridTakesOnlyJsonColumnsAndTheTrueReadOnlyValue)
     TQelSimpleGrid &grid = GridOf(segment);
     Column(grid, QStringLiteral("a.b"), dqJSON).CellReadOnlyFieldName = QStringLiteral("ro");
     Column(grid, QStringLiteral("a.b"), dqXML);
-    json.ParseSlot(1, u"{\"items\":[{\"a\":{\"b\":1.5},\"ro\":true},{\"a\":{\"b\":2},\"ro\":false}]}");
+    json.ParseSlot(1,
+                   u"{\"items\":[{\"a\":{\"b\":1.5},\"ro\":true},{\"a\":{\"b\":2},\"ro\":false}]}");
     json.JsonLoopData(segment, nullptr, *FRoot.Root, QStringLiteral("path=items"));
     ASSERT_EQ(grid.RowCount(rtData), 2);
     EXPECT_EQ(Text(grid, 0, 0), QStringLiteral("1,5"));
@@ -103,10 +106,10 @@ TEST_F(TreeGridTest, ValueListNullActionsAndTheKeyHandOverToTheTreeNode)
         const char *Field;
         const char *LineP;
     } rows[] = {
-        {"id", "nvi1=$VAL(1)"},            // missing: inserted, not changed, handed over
-        {"name", "nvc1=never"},            // present: the node's value
-        {"city", "nvc1=Bonn nv1=x"},       // missing: changed, nothing handed over
-        {"zip", "nv1=00000"},              // missing: plain value
+        {"id", "nvi1=$VAL(1)"},      // missing: inserted, not changed, handed over
+        {"name", "nvc1=never"},      // present: the node's value
+        {"city", "nvc1=Bonn nv1=x"}, // missing: changed, nothing handed over
+        {"zip", "nv1=00000"},        // missing: plain value
     };
     for (int r = 0; r < 4; ++r) {
         grid.Rows(rtData, r)->LineP = QString::fromUtf8(rows[r].LineP);
@@ -114,7 +117,8 @@ TEST_F(TreeGridTest, ValueListNullActionsAndTheKeyHandOverToTheTreeNode)
     }
     TQelTree tree(FPage.Host());
     TQelTreeNode *node = TQelTreeNode::CreateInsertItem(&tree, nullptr, QStringLiteral("new"));
-    node->Ini.WriteString(QStringLiteral("Additional"), QStringLiteral("table"), QStringLiteral("person"));
+    node->Ini.WriteString(QStringLiteral("Additional"), QStringLiteral("table"),
+                          QStringLiteral("person"));
     node->Ini.WriteString(QStringLiteral("Additional"), QStringLiteral("k"), QStringLiteral("id"));
     tree.SetSelected(node);
     int handedOver = 0;
