@@ -2,49 +2,15 @@
 // searches and merges without a crash, the flat text of a tree reads back
 // to the same flat text, and reading stays linear in the input's length
 // (checked once at start on generated 1 MB texts of the worst shapes).
+#include "uFuzzLinear.h"
 #include "uQelError.h"
 #include "uQelJsonNode.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
-
-void check(bool ACondition, const char *AWhat)
-{
-    if (!ACondition) {
-        std::fprintf(stderr, "fuzz_json: %s\n", AWhat);
-        std::abort();
-    }
-}
-
-qint64 readTime(const QString &AText)
-{
-    QElapsedTimer timer;
-    timer.start();
-    TQelJsonNode root;
-    TQelJsonNode::Parse(root, AText);
-    root.GetText(jmFlat, 0);
-    return timer.nsecsElapsed();
-}
-
-// Reading 1 MB may take at most 12 times as long as reading 256 KB (4
-// times the text, with room for the machine's noise).
-void checkLinear(const char *AName, const QString &AUnit)
-{
-    const auto text = [&](qsizetype ASize) { return AUnit.repeated(ASize / AUnit.size()); };
-    const QString small = text(256 * 1024), large = text(1024 * 1024);
-    readTime(small);
-    const qint64 smallTime = qMax<qint64>(readTime(small), 1000000);
-    const qint64 largeTime = readTime(large);
-    std::fprintf(stderr, "fuzz_json: 1 MB of %s read in %.1f ms (256 KB: %.1f ms)\n", AName,
-                 largeTime / 1e6, smallTime / 1e6);
-    check(largeTime <= 12 * smallTime, "reading is not linear in the input's length");
-}
 
 // True when a node of the tree holds a date with time: written unquoted
 // with its colons, it reads back only as the value of a member.
@@ -60,6 +26,15 @@ bool hasDateTime(const TQelJsonNode &ARoot)
             pending.push_back(child.get());
     }
     return false;
+}
+
+void checkLinear(const char *AName, const QString &AUnit)
+{
+    FuzzCheckLinear("fuzz_json", AName, AUnit, [](const QString &AText) {
+        TQelJsonNode root;
+        TQelJsonNode::Parse(root, AText);
+        root.GetText(jmFlat, 0);
+    });
 }
 
 } // namespace
@@ -89,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     TQelJsonNode again;
     TQelJsonNode::Parse(again, flat);
     if (root.NodeType() != jtSimple && !flat.contains(QLatin1String("E-")) && !hasDateTime(root))
-        check(again.GetText(jmFlat, 0) == flat, "the flat text does not read back");
+        FuzzCheck(again.GetText(jmFlat, 0) == flat, "fuzz_json",
+                  "the flat text does not read back");
     const QString before = again.GetText(jmFlat, 0);
 
     // Paths from the input itself, with and without adding.
@@ -104,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     try {
         again.Merge(root, ASize % 2 == 0);
     } catch (const EQelError &) {
-        check(again.GetText(jmFlat, 0) == before, "a refused merge changed the target");
+        FuzzCheck(again.GetText(jmFlat, 0) == before, "fuzz_json",
+                  "a refused merge changed the target");
     }
     return 0;
 }

@@ -14,7 +14,6 @@
 #include "uQelTreeModuleSupport.h"
 
 #include <QRegularExpression>
-#include <climits>
 
 namespace {
 
@@ -100,17 +99,6 @@ void TQelJsonModule::MergeSlot(int AIndex, TQelJsonNode &ARoot, bool AMergeOverw
     GetParsedJson(AIndex).Merge(ARoot, AMergeOverwrite);
 }
 
-bool TQelJsonModule::Condition()
-{
-    return FindParamBooleanReplaced(QStringLiteral("cnd"), true);
-}
-
-void TQelJsonModule::NeedParams(const QStringList &AParams, int ACount, const char *AMessage)
-{
-    if (AParams.size() < ACount)
-        FInter->LogError(QLatin1String(AMessage));
-}
-
 // --- Commands ----------------------------------------------------------------------------
 
 void TQelJsonModule::CmdClearAll(TQelJsonModule &AModule, int)
@@ -161,15 +149,7 @@ void TQelJsonModule::CmdLoop(TQelJsonModule &AModule, int ASlot)
     const QString name = AModule.FindParamStringReplaced(QStringLiteral("n"), QString());
     const QString path = AModule.FindParamStringReplaced(QStringLiteral("path"), QString());
     const QString sep = AModule.FindParamStringReplaced(QStringLiteral("sep"), QStringLiteral("."));
-    TQelTreeLoop loop;
-    loop.Max = AModule.FindParamInteger(QStringLiteral("m"), INT_MAX);
-    loop.Command = AModule.FindParamString(QStringLiteral("ern"), QString());
-    if (loop.Command.isEmpty())
-        loop.Command = AModule.FindParamStringReplaced(QStringLiteral("er"), QString());
-    loop.Transaction = AModule.FindParamBoolean(QStringLiteral("ert"), false);
-    loop.NoException = AModule.FindParamBooleanReplaced(QStringLiteral("nex"), false);
-    loop.Connection =
-        AModule.FindParamStringReplacedLower(QStringLiteral("db"), QStringLiteral("default"));
+    const TQelTreeLoop loop = AModule.ReadLoop();
     const TQelJsonNode *node = find(AModule.GetParsedJson(ASlot), path, sep);
     if (!node)
         return;

@@ -16,8 +16,8 @@
 // "#json_clearall"; "#json_chgdata" then raises Loop "n" not found.
 #pragma once
 
-#include "uQelInterpreterCustomModule.h"
 #include "uQelJsonNode.h"
+#include "uQelTreeModule.h"
 #include "uQelTreeSlots.h"
 
 class TQelPageSegment;
@@ -31,7 +31,7 @@ struct TQelJsonLoopResult {
     bool VlInsert = false;
 };
 
-class TQelJsonModule : public TQelInterpreterCustomModule {
+class TQelJsonModule : public TQelTreeModule {
 public:
     TQelJsonModule();
     ~TQelJsonModule() override;
@@ -76,8 +76,6 @@ private:
     static QString FnDataText(TQelJsonModule &AModule, const QString &, const QStringList &AParams);
     static QString FnLfr(TQelJsonModule &AModule, const QString &, const QStringList &AParams);
 
-    bool Condition();
-    void NeedParams(const QStringList &AParams, int ACount, const char *AMessage);
     // "#json_chg" and "#json_chgdata" below ABase.
     void ChangeBelow(TQelJsonNode &ABase);
     void FillValueList(TQelPageSegment &ALastSeg, const TQelJsonNode &AValue, const QString &ASep,

@@ -6,6 +6,7 @@
 #include "uQelJsonEscape.h"
 #include "uQelNumberRules.h"
 #include "uQelTextRules.h"
+#include "uQelTreeNodeRules.h"
 
 #include <functional>
 
@@ -14,14 +15,6 @@ namespace {
 [[noreturn]] void indexError(qsizetype AIndex)
 {
     throw EQelError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
-}
-
-void appendPrefix(QString &AOut, bool AFormatted, int ALevel)
-{
-    if (!AFormatted)
-        return;
-    AOut.append(QLatin1String("\r\n"));
-    AOut.append(QString(qMax(0, 2 * ALevel), u' '));
 }
 
 bool isBlank(QStringView AText)
@@ -48,19 +41,9 @@ TQelJsonNode::~TQelJsonNode()
     ClearChilds();
 }
 
-// Children go through a work list, so a deep tree never frees itself
-// recursively.
 void TQelJsonNode::ClearChilds()
 {
-    std::vector<std::unique_ptr<TQelJsonNode>> pending = std::move(FChilds);
-    FChilds.clear();
-    while (!pending.empty()) {
-        std::unique_ptr<TQelJsonNode> node = std::move(pending.back());
-        pending.pop_back();
-        for (auto &child : node->FChilds)
-            pending.push_back(std::move(child));
-        node->FChilds.clear();
-    }
+    QelFreeChilds(FChilds);
 }
 
 TQelJsonNode *TQelJsonNode::GetChild(int AIndex) const
@@ -476,14 +459,14 @@ QString TQelJsonNode::GetText(TQelJsonMode AMode, int ALevel) const
     std::vector<TFrame> stack;
     const auto open = [&](const TQelJsonNode *ANode, int ANodeLevel) {
         if (ANode->FNodeType == jtSimple) {
-            appendPrefix(out, formatted, ANodeLevel);
+            QelAppendLinePrefix(out, formatted, ANodeLevel);
             if (writesName(*ANode))
                 appendName(out, *ANode);
             appendSimple(out, *ANode);
             return;
         }
         if (ANodeLevel > 0)
-            appendPrefix(out, formatted, ANodeLevel);
+            QelAppendLinePrefix(out, formatted, ANodeLevel);
         if (writesName(*ANode)) {
             appendName(out, *ANode);
             out.append(u' ');
@@ -501,7 +484,7 @@ QString TQelJsonNode::GetText(TQelJsonMode AMode, int ALevel) const
             open(child, frame.Level + 1);
             continue;
         }
-        appendPrefix(out, formatted, frame.Level);
+        QelAppendLinePrefix(out, formatted, frame.Level);
         out.append(frame.Node->FNodeType == jtObject ? u'}' : u']');
         stack.pop_back();
     }

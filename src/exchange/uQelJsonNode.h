@@ -38,6 +38,9 @@ enum TQelJsonMode { jmFlat, jmFormatted, jmXmlFlat, jmXmlFormatted };
 
 inline constexpr int QelJsonMaxDepth = 10000;
 
+template <class TNode>
+void QelFreeChilds(std::vector<std::unique_ptr<TNode>> &AChilds);
+
 class TQelJsonNode {
 public:
     // A simple jdNull node; with a parent it appends itself to its children.
@@ -97,6 +100,7 @@ public:
 
 private:
     friend class TQelJsonReader;
+    friend void QelFreeChilds<TQelJsonNode>(std::vector<std::unique_ptr<TQelJsonNode>> &);
     void CopyValue(const TQelJsonNode &ASource);
 
     std::vector<std::unique_ptr<TQelJsonNode>> FChilds; // owned, document order

@@ -10,7 +10,6 @@
 #include "uQelXmlText.h"
 
 #include <QRegularExpression>
-#include <climits>
 
 namespace {
 
@@ -78,17 +77,6 @@ TQelXmlModule::TQelXmlModule()
 
 TQelXmlModule::~TQelXmlModule() = default;
 
-bool TQelXmlModule::Condition()
-{
-    return FindParamBooleanReplaced(QStringLiteral("cnd"), true);
-}
-
-void TQelXmlModule::NeedParams(const QStringList &AParams, int ACount, const char *AMessage)
-{
-    if (AParams.size() < ACount)
-        FInter->LogError(QLatin1String(AMessage));
-}
-
 // --- Commands ----------------------------------------------------------------------------
 
 void TQelXmlModule::CmdClearAll(TQelXmlModule &AModule, int)
@@ -154,15 +142,7 @@ void TQelXmlModule::CmdLoop(TQelXmlModule &AModule, int ASlot)
     const QString path = AModule.FindParamStringReplaced(QStringLiteral("path"), QString());
     const QString pfx = AModule.FindParamStringReplaced(QStringLiteral("pfx"), QString());
     const QString sep = AModule.FindParamStringReplaced(QStringLiteral("sep"), QStringLiteral("."));
-    TQelTreeLoop loop;
-    loop.Max = AModule.FindParamInteger(QStringLiteral("m"), INT_MAX);
-    loop.Command = AModule.FindParamString(QStringLiteral("ern"), QString());
-    if (loop.Command.isEmpty())
-        loop.Command = AModule.FindParamStringReplaced(QStringLiteral("er"), QString());
-    loop.Transaction = AModule.FindParamBoolean(QStringLiteral("ert"), false);
-    loop.NoException = AModule.FindParamBooleanReplaced(QStringLiteral("nex"), false);
-    loop.Connection =
-        AModule.FindParamStringReplacedLower(QStringLiteral("db"), QStringLiteral("default"));
+    const TQelTreeLoop loop = AModule.ReadLoop();
     const TQelXmlNode *node = AModule.GetParsedXml(ASlot).FindNode(path, sep);
     if (!node)
         return;

@@ -14,13 +14,13 @@
 // forgotten when the slot is read anew, and all of them by "#xml_clearall".
 #pragma once
 
-#include "uQelInterpreterCustomModule.h"
+#include "uQelTreeModule.h"
 #include "uQelTreeSlots.h"
 #include "uQelXmlNode.h"
 
 class TQelPageSegment;
 
-class TQelXmlModule : public TQelInterpreterCustomModule {
+class TQelXmlModule : public TQelTreeModule {
 public:
     TQelXmlModule();
     ~TQelXmlModule() override;
@@ -55,8 +55,6 @@ private:
     static QString FnLfr(TQelXmlModule &AModule, const QString &, const QStringList &AParams);
     static QString FnValex(TQelXmlModule &AModule, const QString &, const QStringList &AParams);
 
-    bool Condition();
-    void NeedParams(const QStringList &AParams, int ACount, const char *AMessage);
     // The sub-path values of the elements named AElement below APath.
     QStringList ElementValues(const QStringList &AParams);
 

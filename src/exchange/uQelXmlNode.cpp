@@ -6,19 +6,7 @@
 #include "uQelError.h"
 #include "uQelJsonEscape.h"
 #include "uQelTextRules.h"
-
-namespace {
-
-// The line prefix P(n): CR LF and 2 x n blanks when formatted, else empty.
-void appendPrefix(QString &AOut, bool AFormatted, int ALevel)
-{
-    if (!AFormatted)
-        return;
-    AOut.append(QLatin1String("\r\n"));
-    AOut.append(QString(qMax(0, 2 * ALevel), u' '));
-}
-
-} // namespace
+#include "uQelTreeNodeRules.h"
 
 // --- Nodes -------------------------------------------------------------------------------
 
@@ -27,19 +15,9 @@ TQelXmlNode::~TQelXmlNode()
     ClearChilds();
 }
 
-// Children are moved to a work list before they go, so a deep tree never
-// frees itself recursively.
 void TQelXmlNode::ClearChilds()
 {
-    std::vector<std::unique_ptr<TQelXmlNode>> pending = std::move(FChilds);
-    FChilds.clear();
-    while (!pending.empty()) {
-        std::unique_ptr<TQelXmlNode> node = std::move(pending.back());
-        pending.pop_back();
-        for (auto &child : node->FChilds)
-            pending.push_back(std::move(child));
-        node->FChilds.clear();
-    }
+    QelFreeChilds(FChilds);
 }
 
 TQelXmlNode *TQelXmlNode::AddChild(QStringView AName)
@@ -228,14 +206,14 @@ QString TQelXmlNode::GetText(TQelXmlMode AMode, int ALevel) const
         if (frame.Next < node->FChilds.size()) {
             const TQelXmlNode *child = node->FChilds[frame.Next++].get();
             const int level = frame.Level;
-            appendPrefix(out, formatted, level);
+            QelAppendLinePrefix(out, formatted, level);
             open(child, level + 1);
             continue;
         }
         if (node->FParent && (!node->FValue.isEmpty() || !node->FChilds.empty())) {
             if (!node->FChilds.empty()) {
                 QString prefix;
-                appendPrefix(prefix, formatted, frame.Level);
+                QelAppendLinePrefix(prefix, formatted, frame.Level);
                 out.append(prefix.left(qMax<qsizetype>(0, prefix.size() - 2)));
             }
             out.append(QLatin1String("</"));
@@ -283,7 +261,7 @@ QString TQelXmlNode::GetJsonText(TQelXmlMode AMode, int ALevel, const QString &A
             if (!AInRun) {
                 if (hasChilds && l <= 1)
                     ++l;
-                appendPrefix(out, formatted, l - 1);
+                QelAppendLinePrefix(out, formatted, l - 1);
                 appendQuoted(out, ANode->FName);
                 out.append(QLatin1String(": "));
                 if (hasChilds)
@@ -307,13 +285,13 @@ QString TQelXmlNode::GetJsonText(TQelXmlMode AMode, int ALevel, const QString &A
             break;
         case acCommaPrefix:
             out.append(u',');
-            appendPrefix(out, formatted, AFrame.L);
+            QelAppendLinePrefix(out, formatted, AFrame.L);
             break;
         case acEndRunComma:
         case acEndRun:
             AFrame.InRun = false;
             --AFrame.L;
-            appendPrefix(out, formatted, AFrame.L);
+            QelAppendLinePrefix(out, formatted, AFrame.L);
             out.append(AFrame.After == acEndRunComma ? QLatin1String("],") : QLatin1String("]"));
             break;
         }
@@ -331,11 +309,11 @@ QString TQelXmlNode::GetJsonText(TQelXmlMode AMode, int ALevel, const QString &A
             const bool sameNext = next && next->FName == child->FName;
             if (sameNext && !frame.InRun) {
                 frame.InRun = true;
-                appendPrefix(out, formatted, frame.L);
+                QelAppendLinePrefix(out, formatted, frame.L);
                 appendQuoted(out, child->FName);
                 out.append(QLatin1String(": ["));
                 ++frame.L;
-                appendPrefix(out, formatted, frame.L);
+                QelAppendLinePrefix(out, formatted, frame.L);
                 frame.After = acCommaPrefix;
             } else if (sameNext) {
                 frame.After = acCommaPrefix;
@@ -352,7 +330,7 @@ QString TQelXmlNode::GetJsonText(TQelXmlMode AMode, int ALevel, const QString &A
         if (node->FParent) {
             --frame.L;
             if (count > 0) {
-                appendPrefix(out, formatted, frame.L);
+                QelAppendLinePrefix(out, formatted, frame.L);
                 out.append(u'}');
             }
         }

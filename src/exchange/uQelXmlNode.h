@@ -34,6 +34,9 @@ enum TQelXmlMode { xmFlat, xmFormatted, xmJsonFlat, xmJsonFormatted };
 
 inline constexpr int QelXmlMaxDepth = 10000;
 
+template <class TNode>
+void QelFreeChilds(std::vector<std::unique_ptr<TNode>> &AChilds);
+
 class TQelXmlNode {
 public:
     explicit TQelXmlNode(TQelXmlNode *AParent = nullptr) : FParent(AParent) {}
@@ -68,6 +71,7 @@ public:
 
 private:
     friend class TQelXmlReader;
+    friend void QelFreeChilds<TQelXmlNode>(std::vector<std::unique_ptr<TQelXmlNode>> &);
     TQelXmlNode *AddChild(QStringView AName);
     void ClearChilds();
 
