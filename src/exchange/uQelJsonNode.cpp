@@ -124,6 +124,17 @@ TCounts countChars(const QString &AText)
     return counts;
 }
 
+// Digits with an optional leading "+".
+bool isDecimal(const QString &AText)
+{
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText[i];
+        if (!(c >= u'0' && c <= u'9') && !(i == 0 && c == u'+' && AText.size() > 1))
+            return false;
+    }
+    return true;
+}
+
 // "yyyy-mm-dd": characters 9 and 10 the day, 6 and 7 the month, 1 to 4 the
 // year; empty when they do not form a date.
 std::optional<TDateTime> isoDate(const QString &AText)
@@ -184,7 +195,10 @@ void TQelJsonNode::SetValueText(const QString &AText, bool AIsString)
     if (n.Digits > 0) {
         const bool none = n.Commas + n.Points + n.Minus + n.Colons == 0;
         if (none) {
-            if (const auto value = TryStrToInt64(AText)) {
+            // Decimal digits only: a hexadecimal form ("$FF", "0x1F") the
+            // value layer would read stays a string.
+            const auto value = isDecimal(AText) ? TryStrToInt64(AText) : std::nullopt;
+            if (value) {
                 FInt = *value;
                 FDataType = jdInt;
                 return;

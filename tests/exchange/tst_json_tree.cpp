@@ -113,7 +113,7 @@ TEST(JsonTree, SetValueTextTypesByCounting)
         {"2024-01-15T10:00", "string=2024-01-15T10:00"},
         {"1,5", "float=1,5"},
         {"", "null="},
-        {"0x1F", "int=31"},
+        {"0x1F", "string=0x1F"}, {"+7", "int=7"},
     };
     for (const auto &c : cases) {
         TQelJsonNode node;
