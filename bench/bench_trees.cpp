@@ -1,5 +1,5 @@
 // Benchmark of the program's own trees on a generated 10 MB document, one
-// run each after a warm-up.  JSON: our read plus flat write, from UTF-8
+// best of three runs after a warm-up.  JSON: our read plus flat write, from UTF-8
 // bytes to UTF-8 bytes, against QJsonDocument::fromJson plus
 // toJson(Compact) of the same bytes (goal: at most 1.5 times).  XML: our
 // read into the tree against a bare QXmlStreamReader loop over every token
@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QString>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -43,13 +44,19 @@ QString xmlDocument()
     return out + QStringLiteral("</list>");
 }
 
+// The best of three runs after a warm-up: the machine is shared, and the
+// best run is the one least disturbed.
 template <class TStep>
 double timed(TStep AStep)
 {
-    AStep(); // warm-up
-    const double start = ThreadSeconds();
     AStep();
-    return ThreadSeconds() - start;
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const double start = ThreadSeconds();
+        AStep();
+        best = std::min(best, ThreadSeconds() - start);
+    }
+    return best;
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "uQelTextRules.h"
 #include "uQelTreeNodeRules.h"
 
+#include <charconv>
+#include <limits>
 #include <functional>
 
 namespace {
@@ -32,8 +34,11 @@ bool isBlank(QStringView AText)
 
 TQelJsonNode::TQelJsonNode(TQelJsonNode *AParent) : FParent(AParent)
 {
-    if (AParent)
+    if (AParent) {
+        if (AParent->FChilds.empty())
+            AParent->FChilds.reserve(4);
         AParent->FChilds.emplace_back(this);
+    }
 }
 
 TQelJsonNode::~TQelJsonNode()
@@ -156,6 +161,37 @@ std::optional<TDateTime> isoDate(const QString &AText)
 }
 
 } // namespace
+
+// The common raw values without a text of their own: null, the truth
+// values and decimal integers within range; false for every other text.
+bool TQelJsonNode::SetCommonRawValue(QStringView AText)
+{
+    if (AText.isEmpty() || AText.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
+        FDataType = jdNull;
+        return true;
+    }
+    if (AText.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        FDataType = jdFalse;
+        return true;
+    }
+    if (AText.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        FDataType = jdTrue;
+        return true;
+    }
+    qsizetype i = AText[0] == u'+' ? 1 : 0;
+    if (i >= AText.size())
+        return false;
+    qint64 value = 0;
+    for (; i < AText.size(); ++i) {
+        const char16_t c = AText[i].unicode();
+        if (c < u'0' || c > u'9' || value > (std::numeric_limits<qint64>::max() - (c - u'0')) / 10)
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    FInt = value;
+    FDataType = jdInt;
+    return true;
+}
 
 void TQelJsonNode::SetValueText(const QString &AText, bool AIsString)
 {
@@ -342,10 +378,12 @@ private:
             return;
         if (FHasString)
             FCurrent->SetValueText(FString, true);
-        else
-            FCurrent->SetValueText(
-                QelTrimmed(FJson.mid(FRawStart, qMax<qsizetype>(0, APos - FRawStart))).toString(),
-                false);
+        else {
+            const QStringView raw =
+                QelTrimmed(FJson.mid(FRawStart, qMax<qsizetype>(0, APos - FRawStart)));
+            if (!FCurrent->SetCommonRawValue(raw))
+                FCurrent->SetValueText(raw.toString(), false);
+        }
     }
 
     void Comma(qsizetype APos)

@@ -102,6 +102,7 @@ private:
     friend class TQelJsonReader;
     friend void QelFreeChilds<TQelJsonNode>(std::vector<std::unique_ptr<TQelJsonNode>> &);
     void CopyValue(const TQelJsonNode &ASource);
+    bool SetCommonRawValue(QStringView AText);
 
     std::vector<std::unique_ptr<TQelJsonNode>> FChilds; // owned, document order
     TQelJsonNode *FParent = nullptr;                    // not owned
