@@ -16,6 +16,7 @@
 // "#json_clearall"; "#json_chgdata" then raises Loop "n" not found.
 #pragma once
 
+#include "uQelCustomInterpreter.h"
 #include "uQelJsonNode.h"
 #include "uQelTreeModule.h"
 #include "uQelTreeSlots.h"
@@ -29,6 +30,20 @@ class TQelTree;
 struct TQelJsonLoopResult {
     QString GridJson;
     bool VlInsert = false;
+};
+
+// A JSON node as a row of fields (Fields2IniData of the interpreter): a
+// field name is a path below the node.
+class TQelJsonFieldSource : public IQelFieldSource {
+public:
+    explicit TQelJsonFieldSource(const TQelJsonNode &ANode) : FNode(ANode) {}
+    bool FieldValue(const QString &AName, const QString &ASep, QString &AValue) const override
+    {
+        return QelJsonNodeValue(&FNode, AName, ASep, AValue);
+    }
+
+private:
+    const TQelJsonNode &FNode;
 };
 
 class TQelJsonModule : public TQelTreeModule {

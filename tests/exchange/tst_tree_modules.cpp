@@ -73,4 +73,15 @@ TEST_F(TreeModuleTest, MergingIntoASlotForgetsItsLoopNames)
               QStringLiteral("Error: Loop \"e\" not found"));
 }
 
+TEST_F(TreeModuleTest, JsonNodeServesAsARowOfFields)
+{
+    TQelJsonNode root;
+    TQelJsonNode::Parse(root, u"{\"a\":{\"b\":2024-01-15},\"n\":7}");
+    const TQelJsonFieldSource row(root);
+    QString value;
+    EXPECT_TRUE(row.FieldValue(QStringLiteral("A/b"), QStringLiteral("/"), value));
+    EXPECT_EQ(value, QStringLiteral("15.01.2024"));
+    EXPECT_FALSE(row.FieldValue(QStringLiteral("x"), QStringLiteral("."), value));
+}
+
 } // namespace
