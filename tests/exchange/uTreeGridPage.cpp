@@ -11,34 +11,15 @@
 
 namespace {
 
-// A grid body holding the real grid model and nothing of the widget.
-class TModelGrid : public QWidget, public IQelSegmentGrid {
+// The placeholder grid body with the real grid model behind it.
+class TModelGrid : public TQelGridPlaceholder {
 public:
     TModelGrid(TQelPageSegment &ASegment, QWidget *AParent)
-        : QWidget(AParent), Grid(ASegment.Parents, ASegment.SegmentType())
+        : TQelGridPlaceholder(AParent), Grid(ASegment.Parents, ASegment.SegmentType())
     {
     }
-    QWidget *Widget() override { return this; }
     TQelSimpleGrid *SimpleGrid() override { return &Grid; }
     int RowCount(TQelGridRowType AType) const override { return Grid.RowCount(AType); }
-    int LinesPerRecord() const override { return 1; }
-    bool WithoutHorizontalScrollBar() const override { return true; }
-    void CalcScrollbars() override {}
-    void HideEdit(bool) override {}
-    TQelClientEditComp VisibleEditComp() const override { return ecNone; }
-    void ResetChangedFlags() override {}
-    void RecalcCells() override {}
-    QString GridCache() const override { return QString(); }
-    int SelectionColumn() const override { return -1; }
-    void SetCellTextChange(TQelGridRowType, int, int, const QString &) override {}
-    int ColumnCount() const override { return 0; }
-    TQelOpenCloseType ColumnOpenClose(int) const override { return ocOpenAndClose; }
-    double ColumnWidth(int) const override { return 0; }
-    void SetColumnVisible(int, bool) override {}
-    QString ColumnFieldName(int) const override { return QString(); }
-    QRectF ColumnCalcedRect(int) const override { return QRectF(); }
-    double PanelDeskHeight() const override { return 0; }
-    void Repaint() override {}
 
     TQelSimpleGrid Grid;
 };
