@@ -59,11 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     QStringList lines;
     root.WriteDebugText(lines);
 
-    // Floats below 0.0001 are written with a negative exponent, which the
-    // counting rule reads as a string.
     TQelJsonNode again;
     TQelJsonNode::Parse(again, flat);
-    if (root.NodeType() != jtSimple && !flat.contains(QLatin1String("E-")) && !hasDateTime(root))
+    if (root.NodeType() != jtSimple && !hasDateTime(root))
         FuzzCheck(again.GetText(jmFlat, 0) == flat, "fuzz_json",
                   "the flat text does not read back");
     const QString before = again.GetText(jmFlat, 0);

@@ -456,6 +456,22 @@ void TQelJsonNode::Parse(TQelJsonNode &ARoot, QStringView AJson)
 
 namespace {
 
+// The regional text with a decimal point; a number below 0.0001, which
+// that text writes with a negative exponent ("1,5E-5") that the counting
+// rule would read as a string, goes out in plain decimals ("0.000015").
+void appendFloat(QString &AOut, double AValue)
+{
+    const QString text = FloatToStr(AValue);
+    if (!text.contains(QLatin1String("E-"))) {
+        AOut.append(QString(text).replace(u',', u'.'));
+        return;
+    }
+    char digits[400];
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, AValue, std::chars_format::fixed);
+    AOut.append(QLatin1String(digits, result.ptr - digits));
+}
+
 void appendSimple(QString &AOut, const TQelJsonNode &ANode)
 {
     switch (ANode.DataType()) {
@@ -471,7 +487,7 @@ void appendSimple(QString &AOut, const TQelJsonNode &ANode)
         AOut.append(IntToStr(ANode.IntValue()));
         break;
     case jdFloat:
-        AOut.append(FloatToStr(ANode.NumberValue()).replace(u',', u'.'));
+        appendFloat(AOut, ANode.NumberValue());
         break;
     case jdDate:
     case jdDateTime:

@@ -92,6 +92,7 @@ TEST(JsonTree, Writer)
         {R"({"f":2024-01-15,"g":"2024-01-15","h":-3,"e":1.5})", jmFlat,
          R"({"f":15.01.2024,"g":"2024-01-15","h":"-3","e":1.5})"},
         {"{}", jmFlat, "{}"},
+        {"[0.000015, 1e20, 0.5]", jmFlat, "[0.000015,1E20,0.5]"},
         {"[]", jmXmlFlat, "[]"},
         {R"({"":0,"q":"a\"b\\c\u0001\t"})", jmFlat, R"({"":0,"q":"a\"b\\c\u0001\t"})"},
         {R"({"a":1,"b":{"c":2}})", jmFormatted,
@@ -113,7 +114,8 @@ TEST(JsonTree, SetValueTextTypesByCounting)
         {"2024-01-15T10:00", "string=2024-01-15T10:00"},
         {"1,5", "float=1,5"},
         {"", "null="},
-        {"0x1F", "string=0x1F"}, {"+7", "int=7"},
+        {"0x1F", "string=0x1F"},
+        {"+7", "int=7"},
     };
     for (const auto &c : cases) {
         TQelJsonNode node;
