@@ -2,8 +2,10 @@
 #include "uQelExchangeModules.h"
 
 #include "uQelInterpreterModuleList.h"
+#include "uQelJsonModule.h"
 #include "uQelPdfModule.h"
 #include "uQelXlsModule.h"
+#include "uQelXmlModule.h"
 
 namespace {
 
@@ -17,10 +19,22 @@ std::unique_ptr<TQelInterpreterCustomModule> NewPdfModule()
     return std::make_unique<TQelPdfModule>();
 }
 
+std::unique_ptr<TQelInterpreterCustomModule> NewXmlModule()
+{
+    return std::make_unique<TQelXmlModule>();
+}
+
+std::unique_ptr<TQelInterpreterCustomModule> NewJsonModule()
+{
+    return std::make_unique<TQelJsonModule>();
+}
+
 } // namespace
 
 void QelRegisterExchangeModules()
 {
     QelSetModuleFactory(QStringLiteral("xls"), &NewXlsModule);
     QelSetModuleFactory(QStringLiteral("pdf"), &NewPdfModule);
+    QelSetModuleFactory(QStringLiteral("xml"), &NewXmlModule);
+    QelSetModuleFactory(QStringLiteral("json"), &NewJsonModule);
 }

@@ -1,6 +1,7 @@
 // This file contains the registration of the exchange layer's interpreter
-// modules ("xls", "pdf").  Every program that links the exchange library calls it
-// once at start-up, before the first root interpreter is made.
+// modules ("xls", "pdf", "xml", "json").  Every program that links the
+// exchange library calls it once at start-up, before the first root
+// interpreter is made.
 #pragma once
 
 void QelRegisterExchangeModules();

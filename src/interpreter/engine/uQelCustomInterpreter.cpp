@@ -20,7 +20,7 @@ namespace {
 // The words Execute runs before a command when it clears.
 const char *const KClearWords[] = {"#text_clearall", "#kat_clearall", "#cmd_clearall",
                                    "#var_clearall",  "#val_clearall", "#sql_clearall",
-                                   "#rights_clear"};
+                                   "#rights_clear",  "#xml_clearall", "#json_clearall"};
 
 // Puts the line word and parameter text back when the guard goes.
 auto KeepLine(QString &AWord, QString &AParams)

@@ -218,9 +218,13 @@ TEST_F(QslVarTest, VarExecuteWithClearingEmptiesOnlyTheRunData)
     EXPECT_EQ(Var().GetSepLineList(1).Count(), 1);
     EXPECT_EQ(Var().SepLineValues().Count(), 1);
     EXPECT_EQ(Var().CodeBuffer().Count(), 1);
-    // Every clearing word of this module is taken.
+    // Every clearing word of this module is taken; those of the data and
+    // exchange layers are unknown in a program without them.
     for (const QString &w : LogOf("W"))
-        EXPECT_TRUE(w == "unknown procedure: #sql_clearall") << w.toStdString();
+        EXPECT_TRUE(w == "unknown procedure: #sql_clearall" ||
+                    w == "unknown procedure: #xml_clearall" ||
+                    w == "unknown procedure: #json_clearall")
+            << w.toStdString();
 }
 
 TEST_F(QslVarTest, VarContractSlots)
