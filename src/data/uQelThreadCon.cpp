@@ -137,7 +137,8 @@ void TQelThreadCon::TakeHandles()
     std::lock_guard lock(FHandleLock);
     if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
         FSqlite = *static_cast<sqlite3 *const *>(handle.constData());
-    if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
+    // Qt registers the PostgreSQL handle under the struct's own name.
+    if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0) {
         if (PGconn *pg = *static_cast<PGconn *const *>(handle.constData()))
             FPgCancel = PQgetCancel(pg);
     }
