@@ -13,7 +13,7 @@ namespace {
 
 const QDateTime &DayOne()
 {
-    static const QDateTime day(QDate(1899, 12, 31), QTime(0, 0));
+    static const QDateTime day(QDate(1899, 12, 31), QTime(0, 0), Qt::UTC);
     return day;
 }
 

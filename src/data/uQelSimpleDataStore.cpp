@@ -85,8 +85,7 @@ std::vector<QStringList> SplitStatements(const QStringList &AStatements)
 
 // --- entries ---------------------------------------------------------
 
-TQelStoreEntry::TQelStoreEntry(QDateTime AStamp, const QString &AStampText)
-    : FStamp(std::move(AStamp))
+TQelStoreEntry::TQelStoreEntry(qint64 AStampMs, const QString &AStampText) : FStamp(AStampMs)
 {
     FLines.emplace_back(CQelStoreTimeStamp, AStampText);
 }
@@ -129,20 +128,42 @@ void TQelStoreEntry::Write(const QString &AName, const QString &AValue)
 
 TQelSimpleDataStore::TQelSimpleDataStore(TQelClock AClock) : FClock(std::move(AClock)) {}
 
-QDateTime TQelSimpleDataStore::Now() const
+qint64 TQelSimpleDataStore::Now() const
 {
-    return FClock ? FClock() : QDateTime::currentDateTime();
+    // Without a clock of its own the epoch count alone: no time-zone work
+    // per entry.
+    return FClock ? FClock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
 std::shared_ptr<TQelStoreEntry> TQelSimpleDataStore::NewEntry()
 {
-    const QDateTime now = Now();
-    const qint64 second = now.toSecsSinceEpoch();
+    const qint64 now = Now();
+    const qint64 second = now / 1000;
     if (second != FStampSecond) {
         FStampSecond = second;
-        FStampText = now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        FStampText = QDateTime::fromMSecsSinceEpoch(now).toString(
+            QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     }
     return std::make_shared<TQelStoreEntry>(now, FStampText);
+}
+
+const QStringList &TQelSimpleDataStore::EntryNames(const QString &AFieldPrefix,
+                                                   const QStringList &ANames, bool &ADistinct)
+{
+    if (FEntryNames.isEmpty() || FNamesPrefix != AFieldPrefix || FFieldNames != ANames) {
+        FNamesPrefix = AFieldPrefix;
+        FFieldNames = ANames;
+        FEntryNames.clear();
+        FNamesDistinct = true;
+        for (const QString &name : ANames) {
+            const QString entryName = AFieldPrefix + name.toLower();
+            for (const QString &earlier : std::as_const(FEntryNames))
+                FNamesDistinct &= earlier.compare(entryName, Qt::CaseInsensitive) != 0;
+            FEntryNames << entryName;
+        }
+    }
+    ADistinct = FNamesDistinct;
+    return FEntryNames;
 }
 
 bool TQelSimpleDataStore::HasKey(const QString &AKeyValue) const
@@ -161,8 +182,14 @@ void TQelSimpleDataStore::WriteData(const QString &AKeyValue, const QString &AFi
     if (HasKey(AKeyValue))
         return;
     auto entry = NewEntry();
-    for (int i = 0; i < ARecord.Names.size(); ++i)
-        entry->Write(AFieldPrefix + ARecord.Names.at(i).toLower(), ARecord.Texts.value(i));
+    bool distinct = true;
+    const QStringList &names = EntryNames(AFieldPrefix, ARecord.Names, distinct);
+    for (int i = 0; i < names.size(); ++i) {
+        if (distinct)
+            entry->Append(names.at(i), ARecord.Texts.value(i));
+        else
+            entry->Write(names.at(i), ARecord.Texts.value(i));
+    }
     Add(AKeyValue, std::move(entry));
 }
 
@@ -192,7 +219,7 @@ bool TQelSimpleDataStore::HasData(const QString &AKeyValue, TQelStoreEntryPtr &A
     const auto it = FKeys.find(AKeyValue);
     if (it == FKeys.end())
         return false;
-    if (HoldingSeconds == 0 || it->second->Stamp() > Now().addSecs(-HoldingSeconds)) {
+    if (HoldingSeconds == 0 || it->second->Stamp() > Now() - qint64(HoldingSeconds) * 1000) {
         AData = it->second;
         return true;
     }

@@ -26,24 +26,32 @@
 #include <utility>
 #include <vector>
 
+// The time now (tests put in their own); default: the system clock.
 using TQelClock = std::function<QDateTime()>;
 
 extern const QString CQelStoreTimeStamp; // "TQelSimpleDataStore_TimeStamp"
 
 class TQelStoreEntry {
 public:
-    TQelStoreEntry(QDateTime AStamp, const QString &AStampText);
-    const QDateTime &Stamp() const { return FStamp; }
+    TQelStoreEntry(qint64 AStampMs, const QString &AStampText);
+    // The time of writing, milliseconds since the epoch.
+    qint64 Stamp() const { return FStamp; }
     // The value of a name (case aside); empty when the entry has none.
     QString Value(const QString &AName) const;
     bool Find(const QString &AName, QString &AValue) const;
     // Replaces the value of a name the entry holds; an empty value writes
     // no line (and removes the old one).
     void Write(const QString &AName, const QString &AValue);
+    // Appends a line for a name the entry does not hold yet.
+    void Append(const QString &AName, const QString &AValue)
+    {
+        if (!AValue.isEmpty())
+            FLines.emplace_back(AName, AValue);
+    }
     const std::vector<std::pair<QString, QString>> &Lines() const { return FLines; }
 
 private:
-    QDateTime FStamp;
+    qint64 FStamp;
     std::vector<std::pair<QString, QString>> FLines; // stamp line first
 };
 
@@ -91,12 +99,20 @@ private:
     std::shared_ptr<TQelStoreEntry> NewEntry();
     void Add(const QString &AKeyValue, std::shared_ptr<TQelStoreEntry> AEntry);
     bool HasKey(const QString &AKeyValue) const;
-    QDateTime Now() const;
+    qint64 Now() const;
+    // The entry names of a record's fields: AFieldPrefix + lower-cased name,
+    // made once per field list; false when two fields share a name.
+    const QStringList &EntryNames(const QString &AFieldPrefix, const QStringList &ANames,
+                                  bool &ADistinct);
 
     TQelClock FClock;
     std::map<QString, std::shared_ptr<TQelStoreEntry>, TCaseLess> FKeys;
     qint64 FStampSecond = -1; // the second FStampText was formatted for
     QString FStampText;
+    QString FNamesPrefix; // of FEntryNames
+    QStringList FFieldNames;
+    QStringList FEntryNames;
+    bool FNamesDistinct = true;
 };
 
 // A filter statement read as a delimited list: items separated by commas

@@ -29,6 +29,17 @@ bool IsDateKind(TQelFieldKind AKind)
     return AKind == TQelFieldKind::fkDate || AKind == TQelFieldKind::fkDateTime;
 }
 
+// A date or date-time value as a date-time without a time zone: only its
+// fields are read (formats, the day-one test), and a local one would cost
+// a time-zone lookup per value.
+QDateTime ZoneFree(const QVariant &AValue)
+{
+    if (AValue.typeId() == QMetaType::QDate)
+        return QDateTime(AValue.toDate(), QTime(0, 0), Qt::UTC);
+    const QDateTime dt = AValue.toDateTime();
+    return QDateTime(dt.date(), dt.time(), Qt::UTC);
+}
+
 // The statement text of a MySQL/MariaDB query: values inside the text in a
 // form no value can break out of (uQelMySqlLiteral.h).
 QString InlineStatement(const TQelWorkerParams &AParams)
@@ -262,7 +273,7 @@ void TQelThreadCon::ReadOnce(const TQelWorkerParams &AParams, const TRowReader &
             const QVariant v = q.value(i);
             const TQelFieldKind k = fields[size_t(i)].Kind;
             record.Texts << QelFieldText(k, v);
-            record.DateTimes << (IsDateKind(k) && !v.isNull() ? v.toDateTime() : QDateTime());
+            record.DateTimes << (IsDateKind(k) && !v.isNull() ? ZoneFree(v) : QDateTime());
         }
         if (!AReader(record))
             return;
