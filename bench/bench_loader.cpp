@@ -145,23 +145,14 @@ int main(int argc, char **argv)
     {
         QTemporaryDir dir;
         {
-            QSqlDatabase fill = QSqlDatabase::addDatabase("QPSQL", "bench fill");
-            fill.setHostName(host);
-            fill.setPort(qEnvironmentVariable("QEL_TEST_PG_PORT").toInt());
-            fill.setDatabaseName(scratch);
-            fill.setUserName(qEnvironmentVariable("QEL_TEST_PG_USER"));
-            fill.setPassword(qEnvironmentVariable("QEL_TEST_PG_PASSWORD"));
-            if (!fill.open())
+            QSqlDatabase fill = OpenPgDatabase("bench fill", scratch);
+            if (!fill.isOpen())
                 return 1;
             Fill(fill, true);
         }
         QSqlDatabase::removeDatabase("bench fill");
         Bench("PostgreSQL",
-              "[bench]\nuProviderName=PostgreSQL\nDriverName=Postgres\nuServer=" + host + ":" +
-                  qEnvironmentVariable("QEL_TEST_PG_PORT") + "\nDatabase=" + scratch +
-                  "\nUser=" + qEnvironmentVariable("QEL_TEST_PG_USER") + "\nPassword=" +
-                  QelEncrypt(123, qEnvironmentVariable("QEL_TEST_PG_PASSWORD")) + "\n",
-              dir);
+              PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }), dir);
     }
     AdminExec("drop database if exists " + scratch);
     return 0;

@@ -396,14 +396,23 @@ void TQelLoadDataThread::Apply(TQelLoaderItem &AItem)
     }
 }
 
-void TQelLoadDataThread::FillRowFromData(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry)
+bool TQelLoadDataThread::ForEachColumn(TQelLoaderHandle ARow,
+                                       const std::function<void(int ACol)> &AFill)
 {
     if (!Segment->RowExists(ARow))
-        return;
+        return false;
     const int cols = Segment->ColumnCount();
     for (int c = 0; c < cols; ++c) {
         if (Stopped())
-            return;
+            return false;
+        AFill(c);
+    }
+    return !Stopped();
+}
+
+void TQelLoadDataThread::FillRowFromData(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry)
+{
+    const bool complete = ForEachColumn(ARow, [&](int c) {
         const TQelLoaderColumn col = Segment->Column(c);
         QString value;
         const bool found = AEntry.Find(col.CellFieldName.toLower(), value);
@@ -415,58 +424,46 @@ void TQelLoadDataThread::FillRowFromData(TQelLoaderHandle ARow, const TQelStoreE
         } else if (found && Segment->CellText(ARow, c).isEmpty()) {
             Segment->SetCellText(ARow, c, value);
         }
-        if (Stopped())
-            return;
-        QString hint;
-        if (!col.CellHintFieldName.isEmpty() && AEntry.Find(col.CellHintFieldName.toLower(), hint))
-            Segment->SetCellHint(ARow, c, hint);
-    }
-    if (RowNoInsert)
+        if (!Stopped())
+            FillHint(ARow, c, col.CellHintFieldName, AEntry);
+    });
+    if (complete && RowNoInsert)
         Segment->SetRowInserted(ARow, false);
+}
+
+void TQelLoadDataThread::FillHint(TQelLoaderHandle ARow, int ACol, const QString &AHintFieldName,
+                                  const TQelStoreEntry &AEntry)
+{
+    QString hint;
+    if (!AHintFieldName.isEmpty() && AEntry.Find(AHintFieldName.toLower(), hint))
+        Segment->SetCellHint(ARow, ACol, hint);
 }
 
 void TQelLoadDataThread::FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoaderRecord &ARecord)
 {
-    if (!Segment->RowExists(ARow))
-        return;
-    const int cols = Segment->ColumnCount();
-    for (int c = 0; c < cols; ++c) {
-        if (Stopped())
-            return;
+    ForEachColumn(ARow, [&](int c) {
         const TQelLoaderColumn col = Segment->Column(c);
         const int ix = ARecord.IndexOf(col.CellFieldName);
         if (ix >= 0 && (col.CellDataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
             Segment->SetCellText(ARow, c, ARecord.Texts.at(ix));
-        if (Stopped())
-            return;
         const int hint = col.CellHintFieldName.isEmpty() ? -1
                                                          : ARecord.IndexOf(col.CellHintFieldName);
-        if (hint >= 0)
+        if (hint >= 0 && !Stopped())
             Segment->SetCellHint(ARow, c, ARecord.Texts.at(hint));
-    }
+    });
 }
 
 void TQelLoadDataThread::FillSGridRow(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry)
 {
-    if (!Segment->RowExists(ARow))
-        return;
-    const int cols = Segment->ColumnCount();
-    for (int c = 0; c < cols; ++c) {
-        if (Stopped())
-            return;
+    ForEachColumn(ARow, [&](int c) {
         const TQelLoaderCellFields cell = Segment->CellFields(ARow, c);
         QString value;
         const bool found = AEntry.Find(cell.DataFieldName.toLower(), value);
-        if (found &&
-            (cell.DataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
+        if (found && (cell.DataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
             Segment->SetCellText(ARow, c, value);
-        if (Stopped())
-            return;
-        QString hint;
-        if (!cell.DataHintFieldName.isEmpty() &&
-            AEntry.Find(cell.DataHintFieldName.toLower(), hint))
-            Segment->SetCellHint(ARow, c, hint);
-    }
+        if (!Stopped())
+            FillHint(ARow, c, cell.DataHintFieldName, AEntry);
+    });
 }
 
 void TQelLoadDataThread::FillNodeFromData(TQelLoaderHandle ANode, const TQelStoreEntry &AEntry)

@@ -17,6 +17,7 @@
 #include "uQelLoader.h"
 
 #include <QStringList>
+#include <functional>
 
 // A data row (or tree node) as the job sees it, copied before the start.
 struct TQelLoaderRowCopy {
@@ -65,6 +66,11 @@ private:
     TBranch Branch() const;
     void CopyRows();
     void ConvertCacheFilterStatements();
+    // Runs AFill for each column of a row that still exists, checking for a
+    // stop before each; true when every column ran.
+    bool ForEachColumn(TQelLoaderHandle ARow, const std::function<void(int ACol)> &AFill);
+    void FillHint(TQelLoaderHandle ARow, int ACol, const QString &AHintFieldName,
+                  const TQelStoreEntry &AEntry);
     void FillRowFromData(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry);
     void FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoaderRecord &ARecord);
     void FillSGridRow(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry);

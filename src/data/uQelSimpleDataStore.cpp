@@ -227,17 +227,13 @@ bool TQelSimpleDataStore::HasData(const QString &AKeyValue, TQelStoreEntryPtr &A
     return false;
 }
 
-bool TQelSimpleDataStore::HasCacheData(const QStringList &ARowTexts,
-                                       const QStringList &AFilterStatements,
+bool TQelSimpleDataStore::FirstPassing(const QStringList &AFilterStatements,
+                                       const std::function<QString(const QString &)> &AGrid,
                                        TQelStoreEntryPtr &AData) const
 {
     const std::vector<QStringList> statements = SplitStatements(AFilterStatements);
-    const TGridValue grid = [&ARowTexts](const QString &AItem) {
-        const int ix = FilterIndex(AItem);
-        return ix < ARowTexts.size() ? ARowTexts.at(ix) : QString();
-    };
     for (const auto &[key, entry] : FKeys) {
-        if (EntryPasses(statements, grid, *entry)) {
+        if (EntryPasses(statements, AGrid, *entry)) {
             AData = entry;
             return true;
         }
@@ -246,26 +242,27 @@ bool TQelSimpleDataStore::HasCacheData(const QStringList &ARowTexts,
     return false;
 }
 
+bool TQelSimpleDataStore::HasCacheData(const QStringList &ARowTexts,
+                                       const QStringList &AFilterStatements,
+                                       TQelStoreEntryPtr &AData) const
+{
+    return FirstPassing(AFilterStatements, [&ARowTexts](const QString &AItem) {
+        const int ix = FilterIndex(AItem);
+        return ix < ARowTexts.size() ? ARowTexts.at(ix) : QString();
+    }, AData);
+}
+
 bool TQelSimpleDataStore::HasCacheDataSGrid(const TQelFieldCells &ARow,
                                             const QStringList &AFilterStatements,
                                             TQelStoreEntryPtr &AData) const
 {
-    const std::vector<QStringList> statements = SplitStatements(AFilterStatements);
-    const TGridValue grid = [&ARow](const QString &AItem) {
+    return FirstPassing(AFilterStatements, [&ARow](const QString &AItem) {
         for (const auto &[field, text] : ARow) {
             if (field == AItem)
                 return text;
         }
         return QString();
-    };
-    for (const auto &[key, entry] : FKeys) {
-        if (EntryPasses(statements, grid, *entry)) {
-            AData = entry;
-            return true;
-        }
-    }
-    AData.reset();
-    return false;
+    }, AData);
 }
 
 // --- filter statements ----------------------------------------------

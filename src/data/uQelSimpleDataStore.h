@@ -97,6 +97,11 @@ private:
         }
     };
     std::shared_ptr<TQelStoreEntry> NewEntry();
+    // The first entry in key order passing every statement, the grid side
+    // read through AGrid.
+    bool FirstPassing(const QStringList &AFilterStatements,
+                      const std::function<QString(const QString &AItem)> &AGrid,
+                      TQelStoreEntryPtr &AData) const;
     void Add(const QString &AKeyValue, std::shared_ptr<TQelStoreEntry> AEntry);
     bool HasKey(const QString &AKeyValue) const;
     qint64 Now() const;

@@ -153,3 +153,37 @@ TEST(LoaderFilterStatement, SplitAndJoin)
 }
 
 } // namespace
+
+// Only under scripts/tsan.sh (QEL_PLANT_RACE=1): a worker slot's thread and
+// this thread write one counter without a lock, which ThreadSanitizer must
+// report.
+#include "uQelThreadCon.h"
+
+#include <QtGlobal>
+#include <future>
+
+namespace {
+
+TEST(LoaderRace, PlantedRaceOnAWorkerSlot)
+{
+    if (!qEnvironmentVariableIsSet("QEL_PLANT_RACE"))
+        GTEST_SKIP() << "only for the ThreadSanitizer check";
+    auto settings = std::make_shared<TQelConnectSettings>();
+    settings->ProviderName = "SQLite";
+    settings->Database = ":memory:";
+    TQelThreadCon slot(0, "sqlite");
+    slot.ConnectDatabase(settings, {});
+    int counter = 0;
+    std::promise<void> done;
+    slot.Post([&](TQelThreadCon &) {
+        for (int i = 0; i < 1000; ++i)
+            ++counter;
+        done.set_value();
+    });
+    for (int i = 0; i < 1000; ++i)
+        ++counter;
+    done.get_future().wait();
+    EXPECT_GT(counter, 0);
+}
+
+} // namespace
