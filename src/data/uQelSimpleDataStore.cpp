@@ -4,6 +4,8 @@
 #include "uQelDateRules.h"
 #include "uQelError.h"
 
+#include <mutex>
+
 const QString CQelStoreTimeStamp = QStringLiteral("TQelSimpleDataStore_TimeStamp");
 
 namespace {
@@ -140,6 +142,10 @@ std::shared_ptr<TQelStoreEntry> TQelSimpleDataStore::NewEntry()
     const qint64 now = Now();
     const qint64 second = now / 1000;
     if (second != FStampSecond) {
+        // The local time goes through the C library's time-zone state,
+        // which loaders of other slots read too: one at a time.
+        static std::mutex zoneLock;
+        std::lock_guard lock(zoneLock);
         FStampSecond = second;
         FStampText = QDateTime::fromMSecsSinceEpoch(now).toString(
             QStringLiteral("dd.MM.yyyy hh:mm:ss"));
