@@ -17,7 +17,7 @@ using TQelLoaderHandle = std::uintptr_t;
 struct TQelLoaderRecord {
     QStringList Names;          // as the query names them
     QStringList Texts;          // one per name
-    QList<QDateTime> DateTimes; // one per name; invalid for other kinds
+    QList<QDateTime> DateTimes; // one per name (invalid for other kinds), or none without dates
 
     // The index of a field (case aside); -1 when the record has none.
     int IndexOf(const QString &AName) const

@@ -87,16 +87,22 @@ std::vector<QStringList> SplitStatements(const QStringList &AStatements)
 
 // --- entries ---------------------------------------------------------
 
-TQelStoreEntry::TQelStoreEntry(qint64 AStampMs, const QString &AStampText) : FStamp(AStampMs)
+TQelStoreEntry::TQelStoreEntry(qint64 AStampMs, const QString &AStampText)
+    : FStamp(AStampMs), FStampText(AStampText)
 {
-    FLines.emplace_back(CQelStoreTimeStamp, AStampText);
 }
 
 bool TQelStoreEntry::Find(const QString &AName, QString &AValue) const
 {
-    for (const auto &[name, value] : FLines) {
-        if (name.compare(AName, Qt::CaseInsensitive) == 0) {
-            AValue = value;
+    if (AName.compare(CQelStoreTimeStamp, Qt::CaseInsensitive) == 0) {
+        AValue = FStampText;
+        return true;
+    }
+    for (int i = 0; i < FNames.size(); ++i) {
+        if (FNames.at(i).compare(AName, Qt::CaseInsensitive) == 0) {
+            if (FValues.at(i).isEmpty())
+                return false;
+            AValue = FValues.at(i);
             return true;
         }
     }
@@ -112,18 +118,28 @@ QString TQelStoreEntry::Value(const QString &AName) const
 
 void TQelStoreEntry::Write(const QString &AName, const QString &AValue)
 {
-    const auto it = std::find_if(FLines.begin(), FLines.end(), [&AName](const auto &ALine) {
-        return ALine.first.compare(AName, Qt::CaseInsensitive) == 0;
-    });
-    if (AValue.isEmpty()) {
-        if (it != FLines.end())
-            FLines.erase(it);
-        return;
+    for (int i = 0; i < FNames.size(); ++i) {
+        if (FNames.at(i).compare(AName, Qt::CaseInsensitive) == 0) {
+            FValues[i] = AValue;
+            return;
+        }
     }
-    if (it != FLines.end())
-        it->second = AValue;
-    else
-        FLines.emplace_back(AName, AValue);
+    FNames << AName;
+    FValues << AValue;
+}
+
+void TQelStoreEntry::Assign(const QStringList &ANames, const QStringList &AValues)
+{
+    FNames = ANames;
+    FValues = AValues;
+    while (FValues.size() < FNames.size())
+        FValues << QString();
+}
+
+int TQelStoreEntry::LineCount() const
+{
+    return 1 + int(std::count_if(FValues.begin(), FValues.end(),
+                                 [](const QString &AValue) { return !AValue.isEmpty(); }));
 }
 
 // --- the store -------------------------------------------------------
@@ -190,10 +206,10 @@ void TQelSimpleDataStore::WriteData(const QString &AKeyValue, const QString &AFi
     auto entry = NewEntry();
     bool distinct = true;
     const QStringList &names = EntryNames(AFieldPrefix, ARecord.Names, distinct);
-    for (int i = 0; i < names.size(); ++i) {
-        if (distinct)
-            entry->Append(names.at(i), ARecord.Texts.value(i));
-        else
+    if (distinct) {
+        entry->Assign(names, ARecord.Texts);
+    } else {
+        for (int i = 0; i < names.size(); ++i)
             entry->Write(names.at(i), ARecord.Texts.value(i));
     }
     Add(AKeyValue, std::move(entry));

@@ -3,7 +3,8 @@
 // query, and the cache loader matches every row against a whole result.
 //
 // An entry is a list of name=value lines in the order written, the first
-// being "TQelSimpleDataStore_TimeStamp" with the time of writing.  Names
+// being "TQelSimpleDataStore_TimeStamp" with the time of writing; a record's
+// values are shared with the record, not copied.  Names
 // are read without regard to case; an empty value writes no line, so it
 // reads like a missing name.  A key (case aside) is held once: a second
 // write under it is discarded.
@@ -23,7 +24,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 // The time now (tests put in their own); default: the system clock.
@@ -38,21 +38,22 @@ public:
     qint64 Stamp() const { return FStamp; }
     // The value of a name (case aside); empty when the entry has none.
     QString Value(const QString &AName) const;
+    // False for a name the entry has no (non-empty) value of.
     bool Find(const QString &AName, QString &AValue) const;
-    // Replaces the value of a name the entry holds; an empty value writes
-    // no line (and removes the old one).
+    // Replaces the value of a name the entry holds, else appends it; an
+    // empty value reads as no line.
     void Write(const QString &AName, const QString &AValue);
-    // Appends a line for a name the entry does not hold yet.
-    void Append(const QString &AName, const QString &AValue)
-    {
-        if (!AValue.isEmpty())
-            FLines.emplace_back(AName, AValue);
-    }
-    const std::vector<std::pair<QString, QString>> &Lines() const { return FLines; }
+    // Takes a record's values under names known to be distinct; the lists
+    // are shared, not copied.
+    void Assign(const QStringList &ANames, const QStringList &AValues);
+    // The lines with a value, the time-stamp line included.
+    int LineCount() const;
 
 private:
     qint64 FStamp;
-    std::vector<std::pair<QString, QString>> FLines; // stamp line first
+    QString FStampText;
+    QStringList FNames;  // the entry's names, in the order written
+    QStringList FValues; // one per name; an empty one is no line
 };
 
 using TQelStoreEntryPtr = std::shared_ptr<const TQelStoreEntry>;

@@ -264,16 +264,22 @@ void TQelThreadCon::ReadOnce(const TQelWorkerParams &AParams, const TRowReader &
     const std::vector<TQelField> fields = QelQueryFields(q, kind);
     const int cols = int(fields.size());
     TQelLoaderRecord record;
-    for (const TQelField &f : fields)
+    bool dates = false;
+    for (const TQelField &f : fields) {
         record.Names << f.Name;
+        dates |= IsDateKind(f.Kind);
+    }
     while (q.next()) {
-        record.Texts.clear();
-        record.DateTimes.clear();
+        record.Texts = QStringList();
+        record.Texts.reserve(cols);
+        if (dates)
+            record.DateTimes = QList<QDateTime>(cols);
         for (int i = 0; i < cols; ++i) {
             const QVariant v = q.value(i);
             const TQelFieldKind k = fields[size_t(i)].Kind;
             record.Texts << QelFieldText(k, v);
-            record.DateTimes << (IsDateKind(k) && !v.isNull() ? ZoneFree(v) : QDateTime());
+            if (IsDateKind(k) && !v.isNull())
+                record.DateTimes[i] = ZoneFree(v);
         }
         if (!AReader(record))
             return;

@@ -57,7 +57,7 @@ TEST_F(LoaderStore, KeysCaseAsideAndTheFirstWriteStays)
     ASSERT_TRUE(FStore.HasData("a", entry));
     EXPECT_EQ(entry->Value("p_x"), "first");
     // An empty value leaves no line and reads as empty.
-    EXPECT_EQ(entry->Lines().size(), 2u);
+    EXPECT_EQ(entry->LineCount(), 2);
     QString value = "unchanged";
     EXPECT_FALSE(entry->Find("p_empty", value));
     EXPECT_EQ(entry->Value("p_empty"), "");
