@@ -240,20 +240,12 @@ int main(int argc, char **argv)
     {
         QTemporaryDir dir;
         {
-            QSqlDatabase bare = QSqlDatabase::addDatabase("QPSQL", "bench bare");
-            bare.setHostName(host);
-            bare.setPort(qEnvironmentVariable("QEL_TEST_PG_PORT").toInt());
-            bare.setDatabaseName(scratch);
-            bare.setUserName(qEnvironmentVariable("QEL_TEST_PG_USER"));
-            bare.setPassword(qEnvironmentVariable("QEL_TEST_PG_PASSWORD"));
-            if (!bare.open())
+            QSqlDatabase bare = OpenPgDatabase("bench bare", scratch);
+            if (!bare.isOpen())
                 return 1;
             Fill(bare, true);
             Bench("PostgreSQL",
-                  "[bench]\nuProviderName=PostgreSQL\nDriverName=Postgres\nuServer=" + host + ":" +
-                      qEnvironmentVariable("QEL_TEST_PG_PORT") + "\nDatabase=" + scratch +
-                      "\nUser=" + qEnvironmentVariable("QEL_TEST_PG_USER") + "\nPassword=" +
-                      QelEncrypt(123, qEnvironmentVariable("QEL_TEST_PG_PASSWORD")) + "\n",
+                  PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }),
                   bare, dir);
         }
         QSqlDatabase::removeDatabase("bench bare");

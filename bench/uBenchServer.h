@@ -32,3 +32,29 @@ inline bool AdminExec(const QString &ASql)
     QSqlDatabase::removeDatabase("bench admin");
     return ok;
 }
+
+// A connection named AName to database ADb on the PostgreSQL test server,
+// opened (check isOpen()).
+inline QSqlDatabase OpenPgDatabase(const QString &AName, const QString &ADb)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", AName);
+    db.setHostName(qEnvironmentVariable("QEL_TEST_PG_HOST"));
+    db.setPort(qEnvironmentVariable("QEL_TEST_PG_PORT").toInt());
+    db.setDatabaseName(ADb);
+    db.setUserName(qEnvironmentVariable("QEL_TEST_PG_USER"));
+    db.setPassword(qEnvironmentVariable("QEL_TEST_PG_PASSWORD"));
+    db.open();
+    return db;
+}
+
+// The settings section "bench" of database ADb on that server, its
+// password enciphered with AEncipher (the cipher of the data module).
+template <typename TEncipher>
+QString PgBenchSection(const QString &ADb, TEncipher AEncipher)
+{
+    return "[bench]\nuProviderName=PostgreSQL\nDriverName=Postgres\nuServer=" +
+           qEnvironmentVariable("QEL_TEST_PG_HOST") + ":" +
+           qEnvironmentVariable("QEL_TEST_PG_PORT") + "\nDatabase=" + ADb +
+           "\nUser=" + qEnvironmentVariable("QEL_TEST_PG_USER") +
+           "\nPassword=" + AEncipher(qEnvironmentVariable("QEL_TEST_PG_PASSWORD")) + "\n";
+}

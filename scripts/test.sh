@@ -3,7 +3,8 @@
 # MariaDB test servers on loopback, runs every test and stops the servers again.
 # In CI (CI=true), or with QEL_SANITIZE=1, the whole suite runs a second time
 # in build-asan/, built with clang under AddressSanitizer (leaks included) and
-# UndefinedBehaviorSanitizer; any report fails the run.
+# UndefinedBehaviorSanitizer; any report fails the run.  Then the background
+# loaders' tests run under ThreadSanitizer in build-tsan/ (scripts/tsan.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -45,4 +46,5 @@ fi
 
 if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
   bash scripts/sanitize.sh
+  bash scripts/tsan.sh
 fi

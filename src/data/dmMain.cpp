@@ -313,6 +313,38 @@ void TdataMain::ConnectDatabase(TQelDbCon *ACon, const QString &ADbName,
     });
 }
 
+bool TdataMain::ThreadQueryPrepare(const QString &AQelConName, const QString &ASql,
+                                   TQelThreadLease &ALease)
+{
+    ALease = {};
+    TQelDbCon *con = GetQelDbCon(AQelConName);
+    if (!con || !con->ThreadPool())
+        return false;
+    TQelThreadCon *slot = con->ThreadPool()->AcquireThreadCon();
+    if (!slot)
+        return false;
+    slot->Params().SetSql(ASql);
+    ALease.Pool = con->ThreadPool();
+    ALease.Slot = slot;
+    return true;
+}
+
+TQelWorkerParams *TdataMain::ThreadQueryPrepare(const QString &AQelConName, const QString &ASql,
+                                                int &AConPoolIx)
+{
+    TQelThreadLease lease;
+    if (!ThreadQueryPrepare(AQelConName, ASql, lease))
+        return nullptr;
+    AConPoolIx = lease.Ix();
+    return &lease.Slot->Params();
+}
+
+void TdataMain::ThreadQueryClose(const QString &AQelConName, int AConPoolIx)
+{
+    if (TQelDbCon *con = GetQelDbCon(AQelConName); con && con->ThreadPool())
+        con->ThreadPool()->Release(AConPoolIx);
+}
+
 void TdataMain::DbAdditionalConnect(const QString &AName, const QString &ADbName)
 {
     if (AName.isEmpty() || ADbName.isEmpty() || AName.toLower() == CDefault)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "uQelDbCon.h"
+#include "uQelThreadLease.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterServices.h"
 #include "uQelDevTexts.h"
@@ -112,6 +113,19 @@ public:
     // for a name not yet there); none without the connection.
     TQelDatasetPtr QueryData(TQelDbCon *AAddDb, const QString &AName);
     TQelDatasetPtr QueryData(const QString &AQelConName, const QString &AName);
+
+    // --- worker connections of the background loaders -----------------
+    // Lends a worker connection of the named connection (empty: "default")
+    // and sets ASql as its query's text without preparing it.  False (the
+    // lease left empty) without the connection or when no slot could be had.
+    bool ThreadQueryPrepare(const QString &AQelConName, const QString &ASql,
+                            TQelThreadLease &ALease);
+    // The same, answering the slot's query and storing its index; none
+    // (AConPoolIx unchanged) when there is no slot.
+    TQelWorkerParams *ThreadQueryPrepare(const QString &AQelConName, const QString &ASql,
+                                         int &AConPoolIx);
+    // Marks the slot idle again (its job must have ended).
+    void ThreadQueryClose(const QString &AQelConName, int AConPoolIx);
 
     // --- transactions (raise for a connection that does not exist) -----
     void StartTransaction(const QString &AQelConName);

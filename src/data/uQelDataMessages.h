@@ -26,6 +26,8 @@ inline const QString DatabaseFileMissing = QStringLiteral("Database file not fou
 inline const QString ErrorConnecting = QStringLiteral("Error connecting ");
 inline const QString ErrorConnectingMigration = QStringLiteral("Error connecting Migration-DB ");
 inline const QString LoginIncorrect = QStringLiteral("Login incorrect");
+inline const QString ThreadError = QStringLiteral("Fehler bei der Thread-Ausführung");
+inline const QString LoaderSwallowed = QStringLiteral("Loader on %1: %2");
 inline const QString MaskedValue = QStringLiteral("********");
 
 } // namespace QelDataMsg

@@ -14,10 +14,14 @@
 // through QelShowErrorMessage (uQelInterpreterServices.h).
 #pragma once
 
+#include "uQelLoaderRecord.h"
 #include "uQelServiceSlot.h"
+#include "uQelTypes.h"
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <vector>
 
 class QWidget;
 
@@ -144,6 +148,101 @@ public:
     // and the text of the first data cell of a field (empty without one).
     virtual QString GetVlCellIndexFieldName(int AQIndex) const = 0;
     virtual QString GetVlCellText(const QString &AFieldName) const = 0;
+};
+
+// --- the page objects as the background loaders see them ------------
+//
+// A loader reads what it needs while it is set up and writes its results on
+// the user-interface thread; both go through these views, which the page
+// engine implements over its grids and its tree.  Rows and nodes are named
+// by handles: a handle stays valid while its row or node lives, and the
+// view answers false (and writes nothing) for one that has gone.
+
+// The column fields the fill rules read.
+struct TQelLoaderColumn {
+    QString CellFieldName;
+    QString CellHintFieldName;
+    QString CellReadOnlyFieldName;
+    QString CellNullValue;
+    QString CellCommand;
+    QString LineP;
+    TQelDataQuelle CellDataQuelle = TQelDataQuelle(0);
+    int CellDataQIndex = 0;
+    TQelPageCellType CellType = ctText;
+    TQelNullValueAction CellNullValueAction = nvNone;
+    int XGridIndex = -1;
+    int XXGridIndex = -1;
+    bool IsMapSpecCol = false;
+};
+
+// A cell of an SGrid row: its own data field names and data source.
+struct TQelLoaderCellFields {
+    QString DataFieldName;
+    QString DataHintFieldName;
+    TQelDataQuelle DataQuelle = TQelDataQuelle(0);
+    TQelPageCellType CellType = ctText;
+};
+
+// A grid, SGrid, value-list or map segment.  Columns count from 0; data
+// rows in their order.
+class IQelLoaderGrid {
+public:
+    virtual ~IQelLoaderGrid() = default;
+    virtual TQelPageSegmentType SegmentType() const = 0;
+    virtual int ColumnCount() const = 0;
+    virtual TQelLoaderColumn Column(int ACol) const = 0;
+    // -1 when no column has that field name (case aside).
+    virtual int FieldName2Ix(const QString &AFieldName) const = 0;
+    // The segment's key column of data source AIndex (empty when unset).
+    virtual QString DataKey(int AIndex) const = 0;
+
+    virtual int DataRowCount() const = 0;
+    // The data row at that position, created when missing.
+    virtual TQelLoaderHandle GetDataRow(int ARow) = 0;
+    virtual bool RowExists(TQelLoaderHandle ARow) const = 0;
+    // The row's number of cells.
+    virtual int CellCount(TQelLoaderHandle ARow) const = 0;
+    virtual QString CellText(TQelLoaderHandle ARow, int ACol) const = 0;
+    virtual TQelLoaderCellFields CellFields(TQelLoaderHandle ARow, int ACol) const = 0;
+
+    // Writes by handle; a cell missing in its row is made.  SetCellText
+    // has the cell's Text rule (radio columns), SetCellTextChange its
+    // SetTextChange and SetCellHasChanged its SetHasChanged.
+    virtual void SetCellText(TQelLoaderHandle ARow, int ACol, const QString &AText) = 0;
+    virtual void SetCellTextChange(TQelLoaderHandle ARow, int ACol, const QString &AText,
+                                   bool AAlwaysChanged, bool AChangeWhileLoading,
+                                   bool ALookupAsText) = 0;
+    virtual void SetCellHint(TQelLoaderHandle ARow, int ACol, const QString &AHint) = 0;
+    virtual void SetCellInserted(TQelLoaderHandle ARow, int ACol, bool AValue) = 0;
+    virtual void SetCellReadOnly(TQelLoaderHandle ARow, int ACol, bool AValue) = 0;
+    virtual void SetCellType(TQelLoaderHandle ARow, int ACol, TQelPageCellType AType) = 0;
+    virtual void SetCellCommand(TQelLoaderHandle ARow, int ACol, const QString &ACommand) = 0;
+    virtual void SetCellHasChanged(TQelLoaderHandle ARow, int ACol, bool AValue) = 0;
+    virtual void SetRowInserted(TQelLoaderHandle ARow, bool AValue) = 0;
+    virtual void SetRowDataKeyValue(TQelLoaderHandle ARow, const QString &AValue) = 0;
+
+    // The end steps.
+    virtual void RecalcCells() = 0;
+    virtual void Repaint() = 0;
+    virtual void ResizePage() = 0; // the segment's page lays itself out again
+    virtual void SetHeader(const QString &AText) = 0;
+};
+
+// The tree below one root node.
+class IQelLoaderTree {
+public:
+    virtual ~IQelLoaderTree() = default;
+    // The nodes below the root, depth first, each before its children.
+    virtual std::vector<TQelLoaderHandle> NodesBelowRoot() const = 0;
+    virtual bool NodeExists(TQelLoaderHandle ANode) const = 0;
+    // A value of the node's Ini ("Data", "Additional", "DB").
+    virtual QString NodeValue(TQelLoaderHandle ANode, const QString &ASection,
+                              const QString &AName) const = 0;
+    virtual void SetNodeValue(TQelLoaderHandle ANode, const QString &ASection,
+                              const QString &AName, const QString &AValue) = 0;
+    // Caption := the node's display text (GetCaption).
+    virtual void RenewCaption(TQelLoaderHandle ANode) = 0;
+    virtual void Repaint() = 0;
 };
 
 // The form builder's notice box (a title and a text, an OK button).

@@ -40,23 +40,30 @@ TQelDataset::TQelDataset(QString AName, TQelDbKind ADriver)
 {
 }
 
-void TQelDataset::Materialise(QSqlQuery &AQuery)
+std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADriver)
 {
-    Close();
     const QSqlRecord rec = AQuery.record();
     const int cols = rec.count();
     const QStringList decl =
-        FDriver == TQelDbKind::dkSqlite ? SqliteDeclTypes(AQuery, cols) : QStringList();
-    FFields.resize(cols);
+        ADriver == TQelDbKind::dkSqlite ? SqliteDeclTypes(AQuery, cols) : QStringList();
+    std::vector<TQelField> fields(static_cast<size_t>(cols));
     for (int i = 0; i < cols; ++i) {
         const QSqlField f = rec.field(i);
-        TQelField &fd = FFields[i];
+        TQelField &fd = fields[size_t(i)];
         fd.Name = f.name();
         fd.TypeId = f.typeID();
         fd.DeclType = i < decl.size() ? decl.at(i) : QString();
         fd.MetaType = f.metaType().id();
-        fd.Kind = QelFieldKindOf(FDriver, fd.TypeId, fd.DeclType, fd.MetaType);
+        fd.Kind = QelFieldKindOf(ADriver, fd.TypeId, fd.DeclType, fd.MetaType);
     }
+    return fields;
+}
+
+void TQelDataset::Materialise(QSqlQuery &AQuery)
+{
+    Close();
+    FFields = QelQueryFields(AQuery, FDriver);
+    const int cols = int(FFields.size());
     if (cols > 0) {
         while (AQuery.next()) {
             for (int i = 0; i < cols; ++i)

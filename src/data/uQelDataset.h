@@ -20,6 +20,10 @@
 
 class QSqlQuery;
 
+// The field descriptions of an executed query (SQLite: with the declared
+// types of its columns).
+std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADriver);
+
 class TQelDataset {
 public:
     TQelDataset(QString AName, TQelDbKind ADriver);

@@ -58,6 +58,7 @@ void TQelDbCon::Connect(TQelConnectSettingsPtr ASettings, const TQelPasswordDeci
         Disconnect();
         throw;
     }
+    FThreadPool = std::make_shared<TQelThreadPool>(FSettings, ADecipher, DriverName);
     const QString file = FDb.databaseName();
     if (FProvider.Kind == TQelDbKind::dkSqlite && file != QLatin1String(":memory:") &&
         FileIdentity(file, FFileDevice, FFileInode))
@@ -88,6 +89,16 @@ void TQelDbCon::Disconnect()
     FDb = QSqlDatabase();
     QSqlDatabase::removeDatabase(FConnectionName);
     FConnectionName.clear();
+}
+
+TQelThreadCon *TQelDbCon::AcquireThreadCon()
+{
+    return FThreadPool ? FThreadPool->AcquireThreadCon() : nullptr;
+}
+
+TQelThreadCon *TQelDbCon::GetThreadCon(int AIx)
+{
+    return FThreadPool ? FThreadPool->GetThreadCon(AIx) : nullptr;
 }
 
 bool TQelDbCon::Connected() const

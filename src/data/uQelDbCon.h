@@ -6,15 +6,15 @@
 // Threading: a TQelDbCon and its Qt SQL connection are used on the
 // user-interface thread that made them. Worker threads never touch it; they
 // read the immutable TQelConnectSettings (Settings()) and connect their own.
-// FLock guards only the pool of worker connections.
+// The pool of worker connections has its own lock (uQelThreadPool.h).
 #pragma once
 
 #include "uQelColumnTypes.h"
 #include "uQelConnectSettings.h"
 #include "uQelParams.h"
+#include "uQelThreadPool.h"
 #include "uQelTypes.h"
 
-#include <QMutex>
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
@@ -82,7 +82,12 @@ public:
     void CheckDatabaseFile() const;
 
     TQelColumnTypes &ColumnTypes() { return FColumnTypes; }
-    QMutex &Lock() { return FLock; }
+    // The pool of worker connections of the last Connect (none before);
+    // it connects its slots from the same settings.
+    const TQelThreadPoolPtr &ThreadPool() const { return FThreadPool; }
+    // The pool's operations (none without a pool).
+    TQelThreadCon *AcquireThreadCon();
+    TQelThreadCon *GetThreadCon(int AIx);
 
 private:
     void DropQueries();
@@ -98,6 +103,6 @@ private:
     quint64 FFileDevice = 0;
     quint64 FFileInode = 0;
     TQelColumnTypes FColumnTypes;
-    QMutex FLock;
+    TQelThreadPoolPtr FThreadPool;
     std::vector<std::weak_ptr<TQelParams>> FQueries; // every query made here
 };

@@ -13,6 +13,7 @@
 #include "uQelSimpleGrid.h"
 
 #include <QRegularExpression>
+#include <atomic>
 
 namespace {
 
@@ -387,8 +388,14 @@ void TQelSgCell::ToggleTriEx()
 // TQelSgRow
 // ---------------------------------------------------------------------------
 
+static quint64 NextRowSerial()
+{
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+
 TQelSgRow::TQelSgRow(TQelGridRowType ARowType, TQelSimpleGrid *AGrid, TQelSgColumns *AColumns)
-    : FRowType(ARowType), FGrid(AGrid), FColumns(AColumns)
+    : Serial(NextRowSerial()), FRowType(ARowType), FGrid(AGrid), FColumns(AColumns)
 {
 }
 

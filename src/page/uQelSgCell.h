@@ -206,6 +206,9 @@ public:
     TQelDiaLegendPos CaptionPos = lpNone;
 
     int RowIndex = 0;
+    // Unique for the program's run: names the row while it lives, never
+    // another row after it is freed (the background loaders' handle).
+    const quint64 Serial;
     bool RowInserted = false;
     bool IsAdditionalRow = false;
     QString DataKeyValue;

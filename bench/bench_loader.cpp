@@ -1,0 +1,159 @@
+// Benchmark of the background loaders, 100,000 rows of 6 columns, on SQLite
+// and on PostgreSQL (when the test server's variables are set):
+//   - the cache loader until its store holds every record, against
+//     QueryOpen materialising the same query in the same run;
+//   - a bulk fill of 100,000 rows of a grid in memory, hand-over and fill
+//     rule included, against the same baseline.
+// Prints the seconds of each and their ratio to the baseline; the goal for
+// the cache loader is a ratio of at most 1.3.
+#include "uBenchServer.h"
+#include "uRegisterLayers.h"
+#include "dmMain.h"
+#include "uQelCrypt.h"
+#include "uQelDataLayer.h"
+#include "uQelDataServices.h"
+#include "uQelLoadDataThread.h"
+#include "uQelLoaderGridView.h"
+#include "uQelSimpleGrid.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const int CRows = 100000;
+const int CRuns = 3;
+const QString CSelect = QStringLiteral("select lt_id, name, qty, price, day, note from lt");
+
+void Exec(QSqlDatabase &ADb, const QString &ASql)
+{
+    QSqlQuery q(ADb);
+    if (!q.exec(ASql))
+        std::fprintf(stderr, "%s: %s\n", qPrintable(ASql), qPrintable(q.lastError().text()));
+}
+
+void Fill(QSqlDatabase &ADb, bool APostgres)
+{
+    Exec(ADb, "create table lt (lt_id varchar(36) primary key, name varchar(40), qty integer, "
+              "price numeric(12,2), day date, note varchar(80))");
+    const QString rows = QString::number(CRows);
+    Exec(ADb, APostgres
+                  ? "insert into lt select 'K' || g, 'name ' || g, g, g / 4.0, "
+                    "date '2024-01-01' + (g % 365), 'note ' || g from generate_series(1, " +
+                        rows + ") g"
+                  : "with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
+                        rows +
+                        ") insert into lt select 'K' || n, 'name ' || n, n, n / 4.0, "
+                        "date('2024-01-01', '+' || (n % 365) || ' days'), 'note ' || n from g");
+}
+
+double Materialise(TdataMain &ADm)
+{
+    QElapsedTimer t;
+    t.start();
+    ADm.QueryPrepare(QStringLiteral("default"), QStringLiteral("bench"), CSelect);
+    const TQelDatasetPtr ds = ADm.QueryOpen(QStringLiteral("default"), QStringLiteral("bench"));
+    if (!ds || ds->RecordCount() != CRows)
+        std::fprintf(stderr, "materialised %d rows\n", ds ? ds->RecordCount() : -1);
+    ADm.QueryClose(QStringLiteral("default"), QStringLiteral("bench"));
+    return t.nsecsElapsed() / 1e9;
+}
+
+double Load(TQelLoadDataThreadType AType, TQelSimpleGrid &AGrid)
+{
+    TQelLoaderGridView view(AGrid);
+    view.OnRepaint = [] {};
+    TQelLoadDataThread loader;
+    loader.ThreadType = AType;
+    loader.Segment = &view;
+    loader.SQL = CSelect;
+    loader.QelConName = QStringLiteral("default");
+    loader.KeyName = QStringLiteral("lt_id");
+    QElapsedTimer t;
+    t.start();
+    if (!loader.Init())
+        std::fprintf(stderr, "loader refused\n");
+    loader.Start();
+    loader.Wait();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void Bench(const char *ALabel, const QString &ASection, const QTemporaryDir &ADir)
+{
+    const QString ini = ADir.filePath("QelClientFM.ini");
+    QFile f(ini);
+    f.open(QIODevice::WriteOnly);
+    f.write(("[DB]\ndb_1=bench\n" + ASection).toUtf8());
+    f.close();
+    TdataMain dm(TdataMain::TPlaces{ADir.path(), ini, ADir.filePath("user")});
+    dm.InitWithoutLogin();
+    TQelSimpleGrid empty{TQelPageParents{}};
+    for (const char *name : {"lt_id", "name", "qty", "price", "day", "note"})
+        empty.Columns().AddColumn(name, name, "", false, true, 10, 0)->CellDataQuelle = dqThread;
+    TQelSimpleGrid rows{TQelPageParents{}};
+    for (const char *name : {"lt_id", "name", "qty", "price", "day", "note"})
+        rows.Columns().AddColumn(name, name, "", false, true, 10, 0)->CellDataQuelle = dqThread;
+    for (int i = 0; i < CRows; ++i)
+        rows.DataCells(0, i)->SetText("K" + QString::number(i + 1));
+    double base = 1e9, cache = 1e9, bulk = 1e9;
+    for (int i = 0; i < CRuns; ++i) {
+        base = std::min(base, Materialise(dm));
+        cache = std::min(cache, Load(TQelLoadDataThreadType::ttGridCache, empty));
+        bulk = std::min(bulk, Load(TQelLoadDataThreadType::ttGridBulk, rows));
+    }
+    if (rows.DataCells(1, CRows - 1)->Text() != "name " + QString::number(CRows))
+        std::fprintf(stderr, "bulk fill incomplete\n");
+    std::printf("%-11s QueryOpen %.3f s  gridcache %.3f s (%.2fx)  gridbulk fill %.3f s "
+                "(%.2fx)\n",
+                ALabel, base, cache, cache / base, bulk, bulk / base);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QelRegisterLinkedLayers();
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("bench.sqlite");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench fill");
+            db.setDatabaseName(file);
+            db.open();
+            Fill(db, false);
+        }
+        QSqlDatabase::removeDatabase("bench fill");
+        Bench("SQLite", "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n",
+              dir);
+    }
+    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
+    if (host.isEmpty()) {
+        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
+        return 0;
+    }
+    const QString scratch = "qelbench_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    if (!AdminExec("create database " + scratch))
+        return 1;
+    {
+        QTemporaryDir dir;
+        {
+            QSqlDatabase fill = OpenPgDatabase("bench fill", scratch);
+            if (!fill.isOpen())
+                return 1;
+            Fill(fill, true);
+        }
+        QSqlDatabase::removeDatabase("bench fill");
+        Bench("PostgreSQL",
+              PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }), dir);
+    }
+    AdminExec("drop database if exists " + scratch);
+    return 0;
+}

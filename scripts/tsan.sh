@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the data tests with clang under ThreadSanitizer into build-tsan/ and
+# runs the background-loader tests there; any report fails the run.  Then
+# checks that a planted race (a counter written by a worker slot and by the
+# user-interface thread without a lock) is reported, so the suppressions
+# cannot hide our own races.  The test servers must be running.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=${QEL_JOBS:-$(nproc)}
+FLAGS="-O1 -g -fsanitize=thread -fno-omit-frame-pointer"
+
+CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-tsan BUILD_TYPE=Debug BUILD_TARGET=test_data \
+  bash scripts/build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=OFF \
+  "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)/scripts/tsan.supp"
+LOADERS='LoaderStore*:LoaderFilterStatement*:Db/Loaders.*:Db/SegmentLoaders.*:Db/PoolFailures.*:Db/KilledSlot.*'
+QT_QPA_PLATFORM=offscreen build-tsan/tests/test_data --gtest_filter="$LOADERS"
+
+if QEL_PLANT_RACE=1 QT_QPA_PLATFORM=offscreen build-tsan/tests/test_data \
+  --gtest_filter='LoaderRace.*' >build-tsan/planted-race.log 2>&1; then
+  echo "ThreadSanitizer did not report the planted race"
+  exit 1
+fi
+grep -q "WARNING: ThreadSanitizer: data race" build-tsan/planted-race.log || {
+  tail -30 build-tsan/planted-race.log
+  exit 1
+}
+echo "planted race reported"

@@ -1,0 +1,532 @@
+// This file contains the cell loader (see uQelLoadDataThread.h).
+#include "uQelLoadDataThread.h"
+
+#include "uQelDataServices.h"
+#include "uQelError.h"
+
+#include <map>
+
+namespace {
+
+using TType = TQelLoadDataThreadType;
+
+// What the job works with: copies only, fixed before the start.
+struct TCellJob {
+    TType Type = TType::ttGrid;
+    QString KeyName;
+    QString KeyValue;
+    QString FieldPrefix;
+    QString ListSeparator;
+    QStringList Filters;
+    std::vector<TQelLoaderRowCopy> Rows;
+    TQelSimpleDataStore *External = nullptr; // the owner's, not owned
+    int HoldingSeconds = 10;
+    TQelClock Clock;
+};
+
+struct TCaseLess {
+    bool operator()(const QString &A, const QString &B) const
+    {
+        return QString::compare(A, B, Qt::CaseInsensitive) < 0;
+    }
+};
+
+// The records of one key's query: the first one, or all of them for lists.
+bool ReadKey(TQelThreadCon &ASlot, TQelLoaderChannel &AChannel, bool AAll,
+             std::vector<TQelLoaderRecord> &ARecords)
+{
+    ARecords.clear();
+    ASlot.Read(ASlot.Params(), [&](const TQelLoaderRecord &ARecord) {
+        ARecords.push_back(ARecord);
+        return AAll && !AChannel.Stop;
+    });
+    return !ARecords.empty();
+}
+
+void SetKeyParam(TQelThreadCon &ASlot, const QString &AKey)
+{
+    if (ASlot.Params().Count() > 0)
+        ASlot.Params().ParamAsString(0, AKey);
+}
+
+void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon &ASlot,
+                TQelLoaderChannel &AChannel)
+{
+    const bool list = AJob.Type == TType::ttGridList;
+    std::vector<TQelLoaderRecord> records;
+    for (const TQelLoaderRowCopy &row : AJob.Rows) {
+        if (AChannel.Stop)
+            return;
+        TQelStoreEntryPtr entry;
+        if (AStore.HasData(row.Key, entry)) {
+            AChannel.Push({row.Row, entry, {}});
+            continue;
+        }
+        SetKeyParam(ASlot, row.Key);
+        try {
+            ReadKey(ASlot, AChannel, list, records);
+        } catch (...) {
+            AChannel.NoteError(QelCurrentErrorMessage());
+            continue;
+        }
+        if (AChannel.Stop)
+            return;
+        if (!records.empty()) {
+            if (list)
+                AStore.WriteList(row.Key, AJob.FieldPrefix, AJob.ListSeparator, records);
+            else
+                AStore.WriteData(row.Key, AJob.FieldPrefix, records.front());
+        }
+        if (AChannel.Stop)
+            return;
+        if (AStore.HasData(row.Key, entry))
+            AChannel.Push({row.Row, entry, {}});
+    }
+}
+
+void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)
+{
+    std::map<QString, TQelLoaderHandle, TCaseLess> keys;
+    for (const TQelLoaderRowCopy &row : AJob.Rows)
+        keys.emplace(row.Key, row.Row); // a key in several rows: its first row
+    if (AChannel.Stop)
+        return;
+    int keyIx = -2;
+    ASlot.Read(ASlot.Params(), [&](const TQelLoaderRecord &ARecord) {
+        if (AChannel.Stop)
+            return false;
+        if (keyIx == -2)
+            keyIx = ARecord.IndexOf(AJob.KeyName);
+        if (keyIx < 0)
+            return true;
+        const auto it = keys.find(ARecord.Texts.at(keyIx));
+        if (it != keys.end())
+            AChannel.Push({it->second, {}, ARecord});
+        return true;
+    });
+}
+
+void LoadCache(const TCellJob &AJob, TQelSimpleDataStore &AStore, bool ASGrid,
+               TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)
+{
+    int position = 0;
+    ASlot.Read(ASlot.Params(), [&](const TQelLoaderRecord &ARecord) {
+        if (AChannel.Stop)
+            return false;
+        try {
+            AStore.WriteData(QString::number(++position), AJob.FieldPrefix, ARecord);
+        } catch (...) {
+            AChannel.NoteError(QelCurrentErrorMessage());
+        }
+        return true;
+    });
+    if (AChannel.Stop)
+        return;
+    for (const TQelLoaderRowCopy &row : AJob.Rows) {
+        if (AChannel.Stop)
+            return;
+        TQelStoreEntryPtr entry;
+        const bool found = ASGrid ? AStore.HasCacheDataSGrid(row.Fields, AJob.Filters, entry)
+                                  : AStore.HasCacheData(row.Texts, AJob.Filters, entry);
+        if (found)
+            AChannel.Push({row.Row, entry, {}});
+    }
+}
+
+void LoadTree(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon &ASlot,
+              TQelLoaderChannel &AChannel)
+{
+    std::vector<TQelLoaderRecord> records;
+    for (const TQelLoaderRowCopy &node : AJob.Rows) {
+        if (AChannel.Stop)
+            return;
+        if (node.Key.isEmpty())
+            continue;
+        TQelStoreEntryPtr entry;
+        if (!AStore.HasData(node.Key, entry)) {
+            SetKeyParam(ASlot, node.Key);
+            ReadKey(ASlot, AChannel, false, records); // an error ends the run
+            if (AChannel.Stop)
+                return;
+            AStore.WriteData(node.Key, AJob.FieldPrefix,
+                             records.empty() ? TQelLoaderRecord{} : records.front());
+            AStore.HasData(node.Key, entry);
+        }
+        if (entry)
+            AChannel.Push({node.Row, entry, {}});
+    }
+}
+
+void LoadValueList(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)
+{
+    SetKeyParam(ASlot, AJob.KeyValue);
+    std::vector<TQelLoaderRecord> records;
+    try {
+        ReadKey(ASlot, AChannel, false, records);
+    } catch (...) {
+        AChannel.NoteError(QelCurrentErrorMessage());
+        return;
+    }
+    if (!records.empty() && !AChannel.Stop)
+        AChannel.Push({0, {}, records.front()});
+}
+
+// "dd.mm.yyyy hh:mm" or with seconds, for the two date cell types; else
+// the text.
+QString RecordText(const TQelLoaderRecord &ARecord, int AIx, TQelPageCellType ACellType)
+{
+    const QDateTime &dt = ARecord.DateTimes.value(AIx);
+    if (ACellType == ctDateMin && dt.isValid())
+        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    if (ACellType == ctDateSek && dt.isValid())
+        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    return ARecord.Texts.value(AIx);
+}
+
+} // namespace
+
+bool TQelLoadDataThread::IsSGrid() const
+{
+    return Segment && Segment->SegmentType() == stSGrid;
+}
+
+TQelLoadDataThread::TBranch TQelLoadDataThread::Branch() const
+{
+    if (!Segment)
+        return ThreadType == TType::ttTree ? TBranch::bTree : TBranch::bNone;
+    if (IsSGrid()) {
+        switch (ThreadType) {
+        case TType::ttGrid:
+        case TType::ttGridList:
+            return TBranch::bSGridPerKey;
+        case TType::ttGridCache:
+            return TBranch::bSGridCache;
+        default:
+            return TBranch::bNone;
+        }
+    }
+    switch (ThreadType) {
+    case TType::ttGrid:
+    case TType::ttGridList:
+        return TBranch::bPerKey;
+    case TType::ttTree:
+        return TBranch::bTree;
+    case TType::ttVL:
+        return TBranch::bVL;
+    case TType::ttGridBulk:
+        return TBranch::bBulk;
+    case TType::ttGridCache:
+        return TBranch::bCache;
+    default:
+        return TBranch::bNone; // the web types and the segment types
+    }
+}
+
+bool TQelLoadDataThread::Init()
+{
+    if (!Segment)
+        return false;
+    if (ThreadType != TType::ttGridCache && !IsSGrid()) {
+        FKeyColIx = Segment->FieldName2Ix(KeyName);
+        if (FKeyColIx == -1 || KeyName.trimmed().isEmpty())
+            return false;
+    }
+    const bool query = ThreadType == TType::ttGrid || ThreadType == TType::ttGridList ||
+                       ThreadType == TType::ttGridBulk || ThreadType == TType::ttGridCache;
+    if (query && !Prepare())
+        return false;
+    CopyRows();
+    if (ThreadType == TType::ttGridCache && !IsSGrid())
+        ConvertCacheFilterStatements();
+    FInitDone = true;
+    return true;
+}
+
+void TQelLoadDataThread::CopyRows()
+{
+    FRows.clear();
+    const TBranch branch = Branch();
+    const int rows = Segment->DataRowCount();
+    FRows.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        TQelLoaderRowCopy copy;
+        copy.Row = Segment->GetDataRow(r);
+        const int cells = Segment->CellCount(copy.Row);
+        if (branch == TBranch::bSGridPerKey) {
+            for (int c = 0; c < cells && copy.Key.isEmpty(); ++c) {
+                if (Segment->CellFields(copy.Row, c).DataFieldName == KeyName) {
+                    copy.Key = Segment->CellText(copy.Row, c);
+                    break;
+                }
+            }
+            if (copy.Key.isEmpty())
+                continue; // no key cell, or an empty key: the row is skipped
+        } else if (branch == TBranch::bCache) {
+            for (int c = 0; c < cells; ++c)
+                copy.Texts << Segment->CellText(copy.Row, c);
+        } else if (branch == TBranch::bSGridCache) {
+            for (int c = 0; c < cells; ++c)
+                copy.Fields.emplace_back(Segment->CellFields(copy.Row, c).DataFieldName,
+                                         Segment->CellText(copy.Row, c));
+        } else if (FKeyColIx >= 0) {
+            copy.Key = Segment->CellText(copy.Row, FKeyColIx);
+        }
+        FRows.push_back(std::move(copy));
+    }
+}
+
+void TQelLoadDataThread::ConvertCacheFilterStatements()
+{
+    for (QString &statement : FCacheFilterStatement) {
+        QStringList items = QelSplitFilterStatement(statement);
+        const QString word = items.value(0);
+        std::vector<int> grid;
+        if (word == QLatin1String("eq") || word == QLatin1String("eqic") ||
+            word == QLatin1String("date_gdd"))
+            grid = {1};
+        else if (word == QLatin1String("date_ggd") || word == QLatin1String("date_ggdd"))
+            grid = {1, 2};
+        for (int ix : grid) {
+            if (ix < items.size())
+                items[ix] = QString::number(Segment->FieldName2Ix(items.at(ix)));
+        }
+        statement = QelJoinFilterStatement(items);
+    }
+}
+
+TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
+{
+    const TBranch branch = Branch();
+    if (branch == TBranch::bTree || branch == TBranch::bVL) {
+        if (branch == TBranch::bTree && !Tree) {
+            EndWithoutJob(true);
+            return {};
+        }
+        if (!Prepare()) {
+            EndWithoutJob(false);
+            return {};
+        }
+        FRows.clear();
+        if (branch == TBranch::bTree) {
+            for (TQelLoaderHandle node : Tree->NodesBelowRoot())
+            {
+                TQelLoaderRowCopy copy;
+                copy.Row = node;
+                copy.Key = Tree->NodeValue(node, QStringLiteral("Data"), KeyName);
+                FRows.push_back(std::move(copy));
+            }
+        }
+    } else if (branch != TBranch::bNone && !FInitDone) {
+        EndWithoutJob(false); // Init was not called or answered false
+        return {};
+    }
+    if (branch == TBranch::bNone) {
+        if (!Lease().Held()) {
+            EndWithoutJob(true);
+            return {};
+        }
+        return [](TQelThreadCon &, TQelLoaderChannel &) {};
+    }
+    auto job = std::make_shared<TCellJob>();
+    job->Type = ThreadType;
+    job->KeyName = KeyName;
+    job->KeyValue = KeyValue;
+    job->FieldPrefix = FFieldPrefix;
+    job->ListSeparator = ListSeparator;
+    job->Filters = FCacheFilterStatement;
+    job->Rows = std::move(FRows);
+    job->External = DataStore;
+    job->HoldingSeconds = HoldingSeconds;
+    job->Clock = Clock;
+    FRows.clear();
+    return [job, branch](TQelThreadCon &ASlot, TQelLoaderChannel &AChannel) {
+        std::unique_ptr<TQelSimpleDataStore> own;
+        TQelSimpleDataStore *store = job->External;
+        if (!store) {
+            own = std::make_unique<TQelSimpleDataStore>(job->Clock);
+            own->HoldingSeconds = job->HoldingSeconds;
+            store = own.get();
+        }
+        switch (branch) {
+        case TBranch::bPerKey:
+        case TBranch::bSGridPerKey:
+            LoadPerKey(*job, *store, ASlot, AChannel);
+            break;
+        case TBranch::bBulk:
+            LoadBulk(*job, ASlot, AChannel);
+            break;
+        case TBranch::bCache:
+        case TBranch::bSGridCache:
+            LoadCache(*job, *store, branch == TBranch::bSGridCache, ASlot, AChannel);
+            break;
+        case TBranch::bTree:
+            LoadTree(*job, *store, ASlot, AChannel);
+            break;
+        case TBranch::bVL:
+            LoadValueList(*job, ASlot, AChannel);
+            break;
+        case TBranch::bNone:
+            break;
+        }
+    };
+}
+
+void TQelLoadDataThread::Apply(TQelLoaderItem &AItem)
+{
+    switch (Branch()) {
+    case TBranch::bPerKey:
+    case TBranch::bCache:
+        FillRowFromData(AItem.Target, *AItem.Entry);
+        break;
+    case TBranch::bSGridPerKey:
+    case TBranch::bSGridCache:
+        FillSGridRow(AItem.Target, *AItem.Entry);
+        break;
+    case TBranch::bBulk:
+        FillRowFromRecord(AItem.Target, AItem.Record);
+        break;
+    case TBranch::bTree:
+        FillNodeFromData(AItem.Target, *AItem.Entry);
+        break;
+    case TBranch::bVL:
+        FillValueList(AItem.Record);
+        break;
+    case TBranch::bNone:
+        break;
+    }
+}
+
+bool TQelLoadDataThread::ForEachColumn(TQelLoaderHandle ARow,
+                                       const std::function<void(int ACol)> &AFill)
+{
+    if (!Segment->RowExists(ARow))
+        return false;
+    const int cols = Segment->ColumnCount();
+    for (int c = 0; c < cols; ++c) {
+        if (Stopped())
+            return false;
+        AFill(c);
+    }
+    return !Stopped();
+}
+
+void TQelLoadDataThread::FillRowFromData(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry)
+{
+    const bool complete = ForEachColumn(ARow, [&](int c) {
+        const TQelLoaderColumn col = Segment->Column(c);
+        QString value;
+        const bool found = AEntry.Find(col.CellFieldName.toLower(), value);
+        if (col.CellDataQuelle == dqThread) {
+            if (found)
+                Segment->SetCellText(ARow, c, value);
+            if (RowNoInsert)
+                Segment->SetCellInserted(ARow, c, false);
+        } else if (found && Segment->CellText(ARow, c).isEmpty()) {
+            Segment->SetCellText(ARow, c, value);
+        }
+        if (!Stopped())
+            FillHint(ARow, c, col.CellHintFieldName, AEntry);
+    });
+    if (complete && RowNoInsert)
+        Segment->SetRowInserted(ARow, false);
+}
+
+void TQelLoadDataThread::FillHint(TQelLoaderHandle ARow, int ACol, const QString &AHintFieldName,
+                                  const TQelStoreEntry &AEntry)
+{
+    QString hint;
+    if (!AHintFieldName.isEmpty() && AEntry.Find(AHintFieldName.toLower(), hint))
+        Segment->SetCellHint(ARow, ACol, hint);
+}
+
+void TQelLoadDataThread::FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoaderRecord &ARecord)
+{
+    ForEachColumn(ARow, [&](int c) {
+        const TQelLoaderColumn col = Segment->Column(c);
+        const int ix = ARecord.IndexOf(col.CellFieldName);
+        if (ix >= 0 && (col.CellDataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
+            Segment->SetCellText(ARow, c, ARecord.Texts.at(ix));
+        const int hint = col.CellHintFieldName.isEmpty() ? -1
+                                                         : ARecord.IndexOf(col.CellHintFieldName);
+        if (hint >= 0 && !Stopped())
+            Segment->SetCellHint(ARow, c, ARecord.Texts.at(hint));
+    });
+}
+
+void TQelLoadDataThread::FillSGridRow(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry)
+{
+    ForEachColumn(ARow, [&](int c) {
+        const TQelLoaderCellFields cell = Segment->CellFields(ARow, c);
+        QString value;
+        const bool found = AEntry.Find(cell.DataFieldName.toLower(), value);
+        if (found && (cell.DataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
+            Segment->SetCellText(ARow, c, value);
+        if (!Stopped())
+            FillHint(ARow, c, cell.DataHintFieldName, AEntry);
+    });
+}
+
+void TQelLoadDataThread::FillNodeFromData(TQelLoaderHandle ANode, const TQelStoreEntry &AEntry)
+{
+    if (!Tree || !Tree->NodeExists(ANode))
+        return;
+    const QString data = QStringLiteral("Data");
+    for (const QString &c : {QStringLiteral("c1"), QStringLiteral("c2")}) {
+        const QString name = Tree->NodeValue(ANode, QStringLiteral("Additional"), c);
+        if (!name.isEmpty() && Tree->NodeValue(ANode, data, name) == name) {
+            const QString value = AEntry.Value(name);
+            Tree->SetNodeValue(ANode, data, name, value);
+            Tree->SetNodeValue(ANode, QStringLiteral("DB"), name, value);
+        }
+    }
+    Tree->RenewCaption(ANode);
+}
+
+void TQelLoadDataThread::FillValueList(const TQelLoaderRecord &ARecord)
+{
+    try {
+        const int rows = Segment->DataRowCount();
+        const int cols = Segment->ColumnCount();
+        for (int r = 0; r < rows; ++r) {
+            const TQelLoaderHandle row = Segment->GetDataRow(r);
+            for (int c = 0; c < cols; ++c) {
+                if (Stopped())
+                    return;
+                const TQelLoaderCellFields cell = Segment->CellFields(row, c);
+                const int ix =
+                    cell.DataFieldName.isEmpty() ? -1 : ARecord.IndexOf(cell.DataFieldName);
+                if (ix >= 0) {
+                    const QString text = RecordText(ARecord, ix, cell.CellType);
+                    if (DoChange || (DoChangeIfNotEmpty && !text.isEmpty()))
+                        Segment->SetCellTextChange(row, c, text, true, false, false);
+                    else
+                        Segment->SetCellText(row, c, text);
+                }
+                if (Stopped())
+                    return;
+                const int hint = cell.DataHintFieldName.isEmpty()
+                                     ? -1
+                                     : ARecord.IndexOf(cell.DataHintFieldName);
+                if (hint >= 0)
+                    Segment->SetCellHint(row, c, ARecord.Texts.at(hint));
+            }
+        }
+    } catch (...) {
+        Channel().NoteError(QelCurrentErrorMessage()); // ends the filling
+    }
+}
+
+void TQelLoadDataThread::EndStep()
+{
+    if (Finished()) {
+        if (ThreadType == TType::ttTree || !Segment) {
+            if (Tree)
+                Tree->Repaint();
+        } else if (Branch() != TBranch::bNone) {
+            Segment->Repaint();
+        }
+    }
+    const QString error = Channel().FirstError();
+    if (!error.isEmpty())
+        QelShellServices().MainLog(QStringLiteral("W"), error);
+}

@@ -1,0 +1,85 @@
+// This file contains TQelLoadDataThread, the cell loader: it completes in
+// the background the data rows a grid, SGrid or value list already shows,
+// or the nodes below a tree node, from a worker query per key, one query
+// for all keys, or one query whose records are matched against the rows by
+// filter statements.  Values are held per key in a store for one run.
+//
+// Init (grid types) and Start run on the user-interface thread: they check
+// the key column, lend the worker connection and copy what the job needs
+// (each row's handle with its key or its cell texts, the filter statements
+// with their field names turned into column indexes).  The job hands over
+// store entries or records; the fill rules apply them to the cells as they
+// are then, each row found by its handle (a row removed meanwhile is
+// skipped).
+#pragma once
+
+#include "uQelDataServices.h"
+#include "uQelLoader.h"
+
+#include <QStringList>
+#include <functional>
+
+// A data row (or tree node) as the job sees it, copied before the start.
+struct TQelLoaderRowCopy {
+    TQelLoaderHandle Row = 0;
+    QString Key;           // per-key, bulk and tree types
+    QStringList Texts;     // cache type, plain grids
+    TQelFieldCells Fields; // cache type, SGrid rows
+};
+
+class TQelLoadDataThread : public TQelLoader {
+public:
+    TQelLoadDataThread() = default;
+
+    IQelLoaderGrid *Segment = nullptr; // not owned; none for the tree
+    IQelLoaderTree *Tree = nullptr;    // not owned; ttTree only
+    QString KeyName;
+    QString KeyValue; // ttVL
+    bool DoChange = false;
+    bool DoChangeIfNotEmpty = false;
+    // The owner's store (not owned, one run at a time); none: each run
+    // makes its own with HoldingSeconds.
+    TQelSimpleDataStore *DataStore = nullptr;
+    int HoldingSeconds = 10;
+    QString ReadyCommand;
+    QString ListSeparator;
+    bool RowNoInsert = false;
+    // The clock of the run's own store (tests).
+    TQelClock Clock;
+
+    // Stored lower-cased.
+    void SetFieldPrefix(const QString &AValue) { FFieldPrefix = AValue.toLower(); }
+    const QString &FieldPrefix() const { return FFieldPrefix; }
+    void AddCacheFilterStatement(const QString &AText) { FCacheFilterStatement << AText; }
+    const QStringList &CacheFilterStatements() const { return FCacheFilterStatement; }
+
+    // Grid types: false means the loader must not be started.
+    bool Init();
+
+private:
+    enum class TBranch { bNone, bPerKey, bSGridPerKey, bBulk, bCache, bSGridCache, bTree, bVL };
+    TJobBody MakeJob() override;
+    void Apply(TQelLoaderItem &AItem) override;
+    void EndStep() override;
+
+    bool IsSGrid() const;
+    TBranch Branch() const;
+    void CopyRows();
+    void ConvertCacheFilterStatements();
+    // Runs AFill for each column of a row that still exists, checking for a
+    // stop before each; true when every column ran.
+    bool ForEachColumn(TQelLoaderHandle ARow, const std::function<void(int ACol)> &AFill);
+    void FillHint(TQelLoaderHandle ARow, int ACol, const QString &AHintFieldName,
+                  const TQelStoreEntry &AEntry);
+    void FillRowFromData(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry);
+    void FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoaderRecord &ARecord);
+    void FillSGridRow(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry);
+    void FillNodeFromData(TQelLoaderHandle ANode, const TQelStoreEntry &AEntry);
+    void FillValueList(const TQelLoaderRecord &ARecord);
+
+    QString FFieldPrefix;
+    QStringList FCacheFilterStatement;
+    int FKeyColIx = -1;
+    bool FInitDone = false;
+    std::vector<TQelLoaderRowCopy> FRows;
+};

@@ -1,0 +1,244 @@
+// This file contains what the background loaders share (see uQelLoader.h).
+#include "uQelLoader.h"
+
+#include "dmMain.h"
+#include "uQelError.h"
+#include "uQelInterpreterServices.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
+
+namespace {
+
+constexpr int CDrainIntervalMs = 5;
+constexpr int CInterruptRepeatMs = 50;
+
+} // namespace
+
+qint64 QelSteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// --- the channel ------------------------------------------------------
+
+void TQelLoaderChannel::Push(TQelLoaderItem AItem)
+{
+    std::lock_guard lock(FLock);
+    FItems.push_back(std::move(AItem));
+    ++FPushed;
+}
+
+void TQelLoaderChannel::End(TQelThreadPool *APool, int AIx, bool AFinished,
+                            qint64 AExecutionTime)
+{
+    {
+        std::lock_guard lock(FLock);
+        if (APool)
+            APool->Release(AIx);
+        FEnded = true;
+        FFinished = AFinished;
+        FExecutionTime = AExecutionTime;
+    }
+    FEndWake.notify_all();
+}
+
+void TQelLoaderChannel::InterruptJob(TQelThreadCon *ASlot)
+{
+    std::lock_guard lock(FLock);
+    if (!FEnded && ASlot)
+        ASlot->Interrupt();
+}
+
+std::deque<TQelLoaderItem> TQelLoaderChannel::Take(size_t AMax, bool &AEnded)
+{
+    std::lock_guard lock(FLock);
+    std::deque<TQelLoaderItem> taken;
+    if (AMax == 0 || AMax >= FItems.size())
+        taken.swap(FItems);
+    else {
+        for (size_t i = 0; i < AMax; ++i) {
+            taken.push_back(std::move(FItems.front()));
+            FItems.pop_front();
+        }
+    }
+    AEnded = FEnded && FItems.empty();
+    return taken;
+}
+
+bool TQelLoaderChannel::WaitEnd(int ATimeoutMs)
+{
+    std::unique_lock lock(FLock);
+    return FEndWake.wait_for(lock, std::chrono::milliseconds(ATimeoutMs),
+                             [this] { return FEnded; });
+}
+
+bool TQelLoaderChannel::Ended()
+{
+    std::lock_guard lock(FLock);
+    return FEnded;
+}
+
+bool TQelLoaderChannel::Finished()
+{
+    std::lock_guard lock(FLock);
+    return FFinished;
+}
+
+qint64 TQelLoaderChannel::ExecutionTime()
+{
+    std::lock_guard lock(FLock);
+    return FExecutionTime;
+}
+
+QString TQelLoaderChannel::FirstError()
+{
+    std::lock_guard lock(FLock);
+    return FFirstError;
+}
+
+qint64 TQelLoaderChannel::Rows()
+{
+    std::lock_guard lock(FLock);
+    return FPushed;
+}
+
+void TQelLoaderChannel::NoteError(const QString &AText)
+{
+    std::lock_guard lock(FLock);
+    if (FFirstError.isEmpty())
+        FFirstError = AText;
+}
+
+// --- the loader -------------------------------------------------------
+
+TQelLoader::TQelLoader() : FChannel(std::make_shared<TQelLoaderChannel>()) {}
+
+TQelLoader::~TQelLoader()
+{
+    OnEnded = nullptr;
+    if (FStarted && !FCompleted) {
+        RequestStop();
+        Wait();
+    }
+    FLease.Release();
+}
+
+bool TQelLoader::Prepare()
+{
+    FLease.Release();
+    if (!QelRequireDataMain().ThreadQueryPrepare(QelConName, SQL, FLease))
+        return false;
+    FConPoolIx = FLease.Ix();
+    return true;
+}
+
+void TQelLoader::Start()
+{
+    if (FStarted)
+        return;
+    FStarted = true;
+    if (QCoreApplication::instance()) {
+        FTimer = std::make_unique<QTimer>();
+        FTimer->setInterval(CDrainIntervalMs);
+        FTimer->callOnTimeout([this] { Drain(); });
+        FTimer->start();
+    }
+    TJobBody body = MakeJob();
+    if (!body || FChannel->Ended())
+        return;
+    if (!FLease.Held()) {
+        EndWithoutJob(false);
+        return;
+    }
+    const std::shared_ptr<TQelLoaderChannel> channel = FChannel;
+    TQelThreadPool *pool = FLease.Pool.get(); // kept alive by FLease.Pool
+    const int ix = FLease.Ix();
+    const TQelTickCounter counter = Counter ? Counter : TQelTickCounter(QelSteadyNanoseconds);
+    FRunningSlot = FLease.Slot;
+    FLease.Slot = nullptr; // the job gives it back
+    FRunningSlot->Post([channel, pool, ix, body, counter](TQelThreadCon &ASlot) {
+        const qint64 start = counter();
+        bool finished = true;
+        try {
+            body(ASlot, *channel);
+        } catch (...) {
+            finished = false;
+            channel->NoteError(QelCurrentErrorMessage());
+        }
+        channel->End(pool, ix, finished, (counter() - start) / 1000000);
+    });
+}
+
+void TQelLoader::EndWithoutJob(bool AFinished)
+{
+    FLease.Release();
+    FChannel->End(nullptr, -1, AFinished, 0);
+}
+
+void TQelLoader::RequestStop()
+{
+    FChannel->Stop = true;
+    FChannel->InterruptJob(FRunningSlot);
+}
+
+void TQelLoader::Wait()
+{
+    if (!FStarted || FCompleted)
+        return;
+    while (!FChannel->WaitEnd(CInterruptRepeatMs)) {
+        // A stop that came just before the statement began missed it.
+        if (FChannel->Stop)
+            FChannel->InterruptJob(FRunningSlot);
+    }
+    Drain();
+}
+
+bool TQelLoader::Drain(size_t AMax)
+{
+    if (FCompleted)
+        return true;
+    if (FApplying || !FStarted)
+        return false;
+    FApplying = true;
+    bool ended = false;
+    std::deque<TQelLoaderItem> items = FChannel->Take(AMax, ended);
+    for (TQelLoaderItem &item : items) {
+        if (FChannel->Stop || FChannel->ReadingEnded)
+            break;
+        try {
+            Apply(item);
+        } catch (...) {
+            FChannel->NoteError(QelCurrentErrorMessage());
+        }
+    }
+    if (ended && !FChannel->Stop) {
+        try {
+            EndStep();
+        } catch (...) {
+            QelShowErrorMessage(QelCurrentErrorMessage());
+        }
+    }
+    FApplying = false;
+    if (ended)
+        Complete();
+    return ended;
+}
+
+void TQelLoader::Complete()
+{
+    FCompleted = true;
+    FRunningSlot = nullptr;
+    if (FTimer)
+        FTimer->stop();
+    if (OnEnded) {
+        try {
+            OnEnded(*this);
+        } catch (...) {
+            QelShowErrorMessage(QelCurrentErrorMessage());
+        }
+    }
+}

@@ -1,0 +1,236 @@
+// This file contains the loaders' view of a grid (see uQelLoaderGridView.h).
+#include "uQelLoaderGridView.h"
+
+#include "uQelPage.h"
+#include "uQelPageSegment.h"
+#include "uQelSegmentBodies.h"
+#include "uQelSimpleGrid.h"
+
+#include <QWidget>
+
+TQelLoaderGridView::TQelLoaderGridView(TQelSimpleGrid &AGrid, TQelPageSegment *ASegment)
+    : FGrid(AGrid), FSegment(ASegment)
+{
+}
+
+TQelPageSegmentType TQelLoaderGridView::SegmentType() const
+{
+    return FGrid.SegmentType();
+}
+
+int TQelLoaderGridView::ColumnCount() const
+{
+    return FGrid.Columns().Count();
+}
+
+TQelLoaderColumn TQelLoaderGridView::Column(int ACol) const
+{
+    const TQelSgColumn &c = *FGrid.Columns().Items(ACol);
+    TQelLoaderColumn column;
+    column.CellFieldName = c.CellFieldName();
+    column.CellHintFieldName = c.CellHintFieldName;
+    column.CellReadOnlyFieldName = c.CellReadOnlyFieldName;
+    column.CellNullValue = c.CellNullValue;
+    column.CellCommand = c.CellCommand;
+    column.LineP = c.LineP;
+    column.CellDataQuelle = c.CellDataQuelle;
+    column.CellDataQIndex = c.CellDataQIndex;
+    column.CellType = c.CellType();
+    column.CellNullValueAction = c.CellNullValueAction;
+    column.XGridIndex = c.XGridIndex;
+    column.XXGridIndex = c.XXGridIndex;
+    column.IsMapSpecCol = c.IsMapSpecCol;
+    return column;
+}
+
+int TQelLoaderGridView::FieldName2Ix(const QString &AFieldName) const
+{
+    return FGrid.Columns().FieldName2Ix(AFieldName);
+}
+
+QString TQelLoaderGridView::DataKey(int AIndex) const
+{
+    return FSegment ? FSegment->GetDataKey(AIndex) : QString();
+}
+
+int TQelLoaderGridView::DataRowCount() const
+{
+    return FGrid.RowCount(rtData);
+}
+
+TQelLoaderHandle TQelLoaderGridView::GetDataRow(int ARow)
+{
+    TQelSgRow *row = FGrid.Rows(rtData, ARow);
+    const TQelLoaderHandle handle = TQelLoaderHandle(row->Serial);
+    FKnown[handle] = {row, ARow};
+    return handle;
+}
+
+void TQelLoaderGridView::Reindex() const
+{
+    FIndex.clear();
+    const int rows = FGrid.RowCount(rtData);
+    for (int i = 0; i < rows; ++i)
+        FIndex.emplace(const_cast<TQelSimpleGrid &>(FGrid).Rows(rtData, i), i);
+}
+
+TQelSgRow *TQelLoaderGridView::Find(TQelLoaderHandle AHandle) const
+{
+    const auto known = FKnown.find(AHandle);
+    if (known == FKnown.end())
+        return nullptr;
+    TKnown &k = known->second;
+    auto &grid = const_cast<TQelSimpleGrid &>(FGrid);
+    const auto at = [&](int AIx) {
+        return AIx >= 0 && AIx < grid.RowCount(rtData) && grid.Rows(rtData, AIx) == k.Row;
+    };
+    if (!at(k.Index)) {
+        auto ix = FIndex.find(k.Row);
+        if (ix == FIndex.end() || !at(ix->second)) {
+            Reindex();
+            ix = FIndex.find(k.Row);
+        }
+        if (ix == FIndex.end()) {
+            FKnown.erase(known);
+            return nullptr; // the row is no longer in the grid
+        }
+        k.Index = ix->second;
+    }
+    // The pointer is among the grid's rows, so it may be read now.
+    if (TQelLoaderHandle(k.Row->Serial) != AHandle) {
+        FKnown.erase(known);
+        return nullptr;
+    }
+    return k.Row;
+}
+
+TQelSgCell *TQelLoaderGridView::CellOf(TQelLoaderHandle AHandle, int ACol) const
+{
+    TQelSgRow *row = Find(AHandle);
+    return row ? row->GetCell(ACol) : nullptr;
+}
+
+bool TQelLoaderGridView::RowExists(TQelLoaderHandle ARow) const
+{
+    return Find(ARow) != nullptr;
+}
+
+int TQelLoaderGridView::CellCount(TQelLoaderHandle ARow) const
+{
+    const TQelSgRow *row = Find(ARow);
+    return row ? row->Count() : 0;
+}
+
+QString TQelLoaderGridView::CellText(TQelLoaderHandle ARow, int ACol) const
+{
+    const TQelSgRow *row = Find(ARow);
+    const TQelSgCell *cell = row ? row->CellIfAny(ACol) : nullptr;
+    return cell ? cell->Text() : QString();
+}
+
+TQelLoaderCellFields TQelLoaderGridView::CellFields(TQelLoaderHandle ARow, int ACol) const
+{
+    TQelLoaderCellFields fields;
+    const TQelSgRow *row = Find(ARow);
+    const TQelSgCell *cell = row ? row->CellIfAny(ACol) : nullptr;
+    if (!cell)
+        return fields;
+    fields.DataFieldName = cell->DataFieldName();
+    fields.CellType = cell->CellType();
+    // The cell's data source and hint field are its column's.
+    if (ACol < FGrid.Columns().Count()) {
+        const TQelSgColumn &column = *FGrid.Columns().Items(ACol);
+        fields.DataQuelle = column.CellDataQuelle;
+        fields.DataHintFieldName = column.CellHintFieldName;
+    }
+    return fields;
+}
+
+void TQelLoaderGridView::SetCellText(TQelLoaderHandle ARow, int ACol, const QString &AText)
+{
+    if (TQelSgCell *cell = CellOf(ARow, ACol))
+        cell->SetText(AText);
+}
+
+void TQelLoaderGridView::SetCellTextChange(TQelLoaderHandle ARow, int ACol, const QString &AText,
+                                           bool AAlwaysChanged, bool AChangeWhileLoading,
+                                           bool ALookupAsText)
+{
+    if (TQelSgCell *cell = CellOf(ARow, ACol))
+        cell->SetTextChange(AText, AAlwaysChanged, AChangeWhileLoading, ALookupAsText);
+}
+
+void TQelLoaderGridView::SetCellHint(TQelLoaderHandle ARow, int ACol, const QString &AHint)
+{
+    if (TQelSgCell *cell = CellOf(ARow, ACol))
+        cell->SetHint(AHint);
+}
+
+void TQelLoaderGridView::SetCellInserted(TQelLoaderHandle ARow, int ACol, bool AValue)
+{
+    if (TQelSgCell *cell = CellOf(ARow, ACol))
+        cell->SetInserted(AValue);
+}
+
+void TQelLoaderGridView::SetCellReadOnly(TQelLoaderHandle ARow, int ACol, bool AValue)
+{
+    if (TQelSgCell *cell = CellOf(ARow, ACol))
+        cell->SetReadOnly(AValue);
+}
+
+void TQelLoaderGridView::SetCellType(TQelLoaderHandle ARow, int ACol, TQelPageCellType AType)
+{
+    if (TQelSgCell *cell = CellOf(ARow, ACol))
+        cell->SetCellType(AType);
+}
+
+void TQelLoaderGridView::SetCellCommand(TQelLoaderHandle ARow, int ACol, const QString &ACommand)
+{
+    if (TQelSgCell *cell = CellOf(ARow, ACol))
+        cell->SetCommand(ACommand);
+}
+
+void TQelLoaderGridView::SetCellHasChanged(TQelLoaderHandle ARow, int ACol, bool AValue)
+{
+    if (TQelSgCell *cell = CellOf(ARow, ACol))
+        cell->SetHasChanged(AValue);
+}
+
+void TQelLoaderGridView::SetRowInserted(TQelLoaderHandle ARow, bool AValue)
+{
+    if (TQelSgRow *row = Find(ARow))
+        row->RowInserted = AValue;
+}
+
+void TQelLoaderGridView::SetRowDataKeyValue(TQelLoaderHandle ARow, const QString &AValue)
+{
+    if (TQelSgRow *row = Find(ARow))
+        row->DataKeyValue = AValue;
+}
+
+void TQelLoaderGridView::RecalcCells()
+{
+    FGrid.RecalcCells();
+}
+
+void TQelLoaderGridView::Repaint()
+{
+    if (OnRepaint) {
+        OnRepaint();
+        return;
+    }
+    if (FSegment && FSegment->Grid() && FSegment->Grid()->Widget())
+        FSegment->Grid()->Widget()->update();
+}
+
+void TQelLoaderGridView::ResizePage()
+{
+    if (FSegment && FSegment->Parents.Page)
+        FSegment->Parents.Page->Resize();
+}
+
+void TQelLoaderGridView::SetHeader(const QString &AText)
+{
+    if (FSegment)
+        FSegment->SetHeader(AText);
+}

@@ -1,0 +1,189 @@
+// Tests of the loader data store: holding time on a clock the test moves,
+// keys case aside, entry lines, list values, and the cache filters with
+// their key order.
+#include "uQelSimpleDataStore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TQelLoaderRecord Record(const QStringList &ANames, const QStringList &ATexts)
+{
+    TQelLoaderRecord record;
+    record.Names = ANames;
+    record.Texts = ATexts;
+    for (int i = 0; i < ANames.size(); ++i)
+        record.DateTimes << QDateTime();
+    return record;
+}
+
+class LoaderStore : public ::testing::Test {
+protected:
+    QDateTime FNow{QDate(2024, 3, 5), QTime(12, 0, 0)};
+    TQelSimpleDataStore FStore{[this] { return FNow; }};
+};
+
+TEST_F(LoaderStore, HoldingTimeExpiresAndRemovesTheEntry)
+{
+    FStore.HoldingSeconds = 10;
+    FStore.WriteData("k", "", Record({"Name"}, {"old"}));
+    TQelStoreEntryPtr entry;
+    FNow = FNow.addSecs(9);
+    ASSERT_TRUE(FStore.HasData("k", entry));
+    EXPECT_EQ(entry->Value("name"), "old");
+    EXPECT_EQ(entry->Value(CQelStoreTimeStamp), "05.03.2024 12:00:00");
+    FNow = FNow.addSecs(2);
+    EXPECT_FALSE(FStore.HasData("k", entry));
+    EXPECT_FALSE(entry);
+    EXPECT_EQ(FStore.Count(), 0);
+    FStore.WriteData("k", "", Record({"Name"}, {"new"}));
+    ASSERT_TRUE(FStore.HasData("k", entry));
+    EXPECT_EQ(entry->Value("NAME"), "new");
+}
+
+TEST_F(LoaderStore, HoldingZeroNeverExpires)
+{
+    FStore.WriteData("k", "", Record({"a"}, {"1"}));
+    FNow = FNow.addYears(5);
+    TQelStoreEntryPtr entry;
+    EXPECT_TRUE(FStore.HasData("k", entry));
+}
+
+TEST_F(LoaderStore, KeysCaseAsideAndTheFirstWriteStays)
+{
+    FStore.WriteData("A", "p_", Record({"X", "Empty"}, {"first", ""}));
+    FStore.WriteData("a", "p_", Record({"X"}, {"second"}));
+    TQelStoreEntryPtr entry;
+    ASSERT_TRUE(FStore.HasData("a", entry));
+    EXPECT_EQ(entry->Value("p_x"), "first");
+    // An empty value leaves no line and reads as empty.
+    EXPECT_EQ(entry->LineCount(), 2);
+    QString value = "unchanged";
+    EXPECT_FALSE(entry->Find("p_empty", value));
+    EXPECT_EQ(entry->Value("p_empty"), "");
+}
+
+TEST_F(LoaderStore, ListValuesKeepLaterEmptiesOnly)
+{
+    struct Case {
+        QStringList Values;
+        QString Expected;
+    };
+    const Case cases[] = {{{"", "a", ""}, "a,"}, {{"a", "", "b"}, "a,,b"}, {{"", ""}, ""}};
+    int n = 0;
+    for (const Case &c : cases) {
+        std::vector<TQelLoaderRecord> records;
+        for (const QString &v : c.Values)
+            records.push_back(Record({"F"}, {v}));
+        const QString key = QString::number(++n);
+        FStore.WriteList(key, "", ",", records);
+        TQelStoreEntryPtr entry;
+        ASSERT_TRUE(FStore.HasData(key, entry));
+        EXPECT_EQ(entry->Value("f"), c.Expected) << c.Values.join('|').toStdString();
+    }
+}
+
+TEST_F(LoaderStore, CacheFiltersAndKeyOrder)
+{
+    for (int i = 1; i <= 10; ++i)
+        FStore.WriteData(QString::number(i), "",
+                         Record({"code", "von", "bis"},
+                                {i == 2 || i == 10 ? "X" : "Y", "01.01.2024", "31.01.2024"}));
+    struct Case {
+        QStringList Row;
+        QString Statement;
+        QString Key; // empty: no match
+    };
+    const Case cases[] = {
+        {{"X"}, "eq 0 code", "10"}, // "10" sorts before "2"
+        {{"x"}, "eq 0 code", ""},
+        {{"x"}, "eqic,0,code", "10"},
+        {{"15.01.2024"}, "date_gdd 0 von bis", "1"},
+        {{"15.02.2024"}, "date_gdd 0 von bis", ""},
+        {{""}, "date_gdd 0 von bis", ""},
+        {{"20.01.2024", "10.02.2024"}, "date_ggdd 0 1 von bis", "1"},
+        {{"01.02.2024", "10.02.2024"}, "date_ggdd 0 1 von bis", ""},
+        {{"01.01.2024", "31.12.2024"}, "date_ggd 0 1 von", "1"},
+        {{"X"}, "EQ 0 nothing", "1"},  // not a statement word: holds always
+        {{"X"}, "eq -1 code", ""},     // a column the grid lacks
+        {{"X"}, "eq \"0\" code", "10"}, // quotes group an item
+    };
+    for (const Case &c : cases) {
+        TQelStoreEntryPtr entry;
+        const bool found = FStore.HasCacheData(c.Row, {c.Statement}, entry);
+        EXPECT_EQ(found, !c.Key.isEmpty()) << c.Statement.toStdString();
+        if (found) {
+            TQelStoreEntryPtr byKey;
+            FStore.HasData(c.Key, byKey);
+            EXPECT_EQ(entry.get(), byKey.get()) << c.Statement.toStdString();
+        }
+    }
+}
+
+TEST_F(LoaderStore, SGridFiltersReadCellsByDataFieldName)
+{
+    FStore.WriteData("1", "", Record({"code"}, {"X"}));
+    TQelStoreEntryPtr entry;
+    EXPECT_TRUE(FStore.HasCacheDataSGrid({{"other", "Y"}, {"Code", "X"}}, {"eq Code code"}, entry));
+    EXPECT_FALSE(FStore.HasCacheDataSGrid({{"code", "X"}}, {"eq Code code"}, entry));
+}
+
+TEST_F(LoaderStore, StampTextFormattedOncePerSecond)
+{
+    FStore.WriteData("a", "", Record({"x"}, {"1"}));
+    FNow = FNow.addMSecs(400);
+    FStore.WriteData("b", "", Record({"x"}, {"1"}));
+    FNow = FNow.addMSecs(700);
+    FStore.WriteData("c", "", Record({"x"}, {"1"}));
+    TQelStoreEntryPtr a, b, c;
+    FStore.HasData("a", a);
+    FStore.HasData("b", b);
+    FStore.HasData("c", c);
+    EXPECT_EQ(a->Value(CQelStoreTimeStamp), b->Value(CQelStoreTimeStamp));
+    EXPECT_EQ(c->Value(CQelStoreTimeStamp), "05.03.2024 12:00:01");
+}
+
+TEST(LoaderFilterStatement, SplitAndJoin)
+{
+    EXPECT_EQ(QelSplitFilterStatement("eq  1,name"), QStringList({"eq", "1", "name"}));
+    EXPECT_EQ(QelSplitFilterStatement("eq \"a b\",c"), QStringList({"eq", "a b", "c"}));
+    EXPECT_EQ(QelJoinFilterStatement({"eq", "a b", "3"}), "eq,\"a b\",3");
+    EXPECT_EQ(QelSplitFilterStatement(QelJoinFilterStatement({"eq", "a b", "3"})),
+              QStringList({"eq", "a b", "3"}));
+}
+
+} // namespace
+
+// Only under scripts/tsan.sh (QEL_PLANT_RACE=1): a worker slot's thread and
+// this thread write one counter without a lock, which ThreadSanitizer must
+// report.
+#include "uQelThreadCon.h"
+
+#include <QtGlobal>
+#include <future>
+
+namespace {
+
+TEST(LoaderRace, PlantedRaceOnAWorkerSlot)
+{
+    if (!qEnvironmentVariableIsSet("QEL_PLANT_RACE"))
+        GTEST_SKIP() << "only for the ThreadSanitizer check";
+    auto settings = std::make_shared<TQelConnectSettings>();
+    settings->ProviderName = "SQLite";
+    settings->Database = ":memory:";
+    TQelThreadCon slot(0, "sqlite");
+    slot.ConnectDatabase(settings, {});
+    int counter = 0;
+    std::promise<void> done;
+    slot.Post([&](TQelThreadCon &) {
+        for (int i = 0; i < 1000; ++i)
+            ++counter;
+        done.set_value();
+    });
+    for (int i = 0; i < 1000; ++i)
+        ++counter;
+    done.get_future().wait();
+    EXPECT_GT(counter, 0);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// Tests of the page engine's grid and tree filled by the background
+// loaders from a real database: rows found again by their handles while
+// the grid's rows change, the cells' own setters (the radio rule), the
+// segment loader's rows and the tree's captions.
+#include "uQelLoadDataThread.h"
+#include "uQelLoadSegmentThread.h"
+#include "uQelLoaderGridView.h"
+#include "uQelLoaderTreeView.h"
+#include "uQelSimpleGrid.h"
+#include "uQelTree.h"
+#include "uScratchDbTest.h"
+
+using namespace qeltest;
+using TType = TQelLoadDataThreadType;
+
+namespace {
+
+class LoaderViews : public ScratchDbTest {
+protected:
+    void SetUp() override
+    {
+        ScratchDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec({"create table item (id varchar(20), name varchar(40), main varchar(1))",
+              "insert into item values ('A', 'Apfel', 'J')",
+              "insert into item values ('B', 'Birne', 'N')",
+              "insert into item values ('C', 'Quitte', 'J')"});
+        QelShellServices().SetLoginValues(1, "anna", QString());
+        FDm = NewDataMain(WriteIni("[DB]\ndb_1=testdb\n" + SectionText("testdb")));
+        FDm->InitWithoutLogin();
+        FGrid.Columns().AddColumn("id", "Id", "", false, true, 10, 0)->CellDataQuelle = dqSQL;
+        FGrid.Columns().AddColumn("name", "Name", "", false, true, 10, 0)->CellDataQuelle =
+            dqThread;
+        TQelSgColumn *main = FGrid.Columns().AddColumn("main", "Main", "", false, true, 10, 0);
+        main->CellDataQuelle = dqThread;
+        main->SetCellType(ctRadio);
+    }
+    QString Text(int ARow, int ACol) { return FGrid.DataCells(ACol, ARow)->Text(); }
+    void Run(TQelLoader &ALoader)
+    {
+        ALoader.Start();
+        ALoader.Wait();
+    }
+
+    TQelSimpleGrid FGrid{TQelPageParents{}};
+    TQelLoaderGridView FView{FGrid};
+};
+QEL_ON_BACKENDS(LoaderViews, Backend::Sqlite, Backend::Postgres);
+
+TEST_P(LoaderViews, RowsAreFoundAgainAfterTheGridChanged)
+{
+    for (const char *key : {"A", "B", "C"})
+        FGrid.DataCells(0, FGrid.RowCount(rtData))->SetText(key);
+    int repaints = 0;
+    FView.OnRepaint = [&repaints] { ++repaints; };
+    TQelLoadDataThread loader;
+    loader.ThreadType = TType::ttGrid;
+    loader.Segment = &FView;
+    loader.SQL = "select name, main from item where id = :id";
+    loader.QelConName = "default";
+    loader.KeyName = "id";
+    ASSERT_TRUE(loader.Init());
+    FGrid.DeleteRow(1);                        // B leaves
+    FGrid.InsertRow(0)->GetCell(0)->SetText("new"); // every index moves
+    Run(loader);
+    ASSERT_EQ(FGrid.RowCount(rtData), 3);
+    EXPECT_EQ(Text(0, 1), "");
+    EXPECT_EQ(Text(1, 1), "Apfel");
+    EXPECT_EQ(Text(2, 1), "Quitte");
+    // The radio column: a true value sets the column to "N" first.
+    EXPECT_EQ(Text(1, 2), "N");
+    EXPECT_EQ(Text(2, 2), "J");
+    EXPECT_EQ(repaints, 1);
+}
+
+TEST_P(LoaderViews, SegmentLoaderMakesTheGridsRows)
+{
+    TQelLoadSegmentThread loader;
+    loader.Segment = &FView;
+    loader.SQL = "select id, name, main from item order by id";
+    loader.QelConName = "default";
+    loader.MaxRow = 2;
+    FGrid.Columns().Items(1)->CellDataQuelle = dqSQL;
+    ASSERT_TRUE(loader.Init());
+    Run(loader);
+    ASSERT_EQ(FGrid.RowCount(rtData), 2);
+    EXPECT_EQ(Text(0, 0), "A");
+    EXPECT_EQ(Text(1, 1), "Birne");
+    EXPECT_EQ(FGrid.DataCells(1, 1)->CellType(), ctText);
+}
+
+TEST_P(LoaderViews, TreeNodesTakeValuesAndCaptions)
+{
+    TQelTree tree;
+    TQelTreeNode *parent = TQelTreeNode::CreateInsertItem(&tree, nullptr, "p");
+    TQelTreeNode *child = TQelTreeNode::CreateInsertItem(&tree, parent, "c");
+    for (auto [node, key] : {std::pair{parent, "A"}, std::pair{child, "C"}}) {
+        node->Ini.WriteString("Data", "id", key);
+        node->Ini.WriteString("Data", "name", "name");
+        node->Ini.WriteString("Additional", "c1", "name");
+        node->Ini.WriteString("Additional", "c2", "none");
+    }
+    TQelLoaderTreeView view(tree);
+    TQelLoadDataThread loader;
+    loader.ThreadType = TType::ttTree;
+    loader.Tree = &view;
+    loader.SQL = "select name from item where id = :id";
+    loader.QelConName = "default";
+    loader.KeyName = "id";
+    Run(loader);
+    EXPECT_TRUE(loader.Finished());
+    EXPECT_EQ(parent->Text, "Apfel");
+    EXPECT_EQ(child->Text, "Quitte");
+    EXPECT_EQ(child->Ini.ReadString("DB", "name", ""), "Quitte");
+}
+
+} // namespace
