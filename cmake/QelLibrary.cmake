@@ -20,6 +20,85 @@ function(qel_add_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${folders})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  qel_qt_modules_of(modules ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES QEL_QT_MODULES "${modules}")
+  qel_precompile(${name} ${modules})
+endfunction()
+
+# qel_qt_modules_of(<out> <targets...>)
+# The Qt modules (Core, Sql, Widgets, ...) that the given link targets bring,
+# directly or through one of our libraries.
+function(qel_qt_modules_of out)
+  set(modules)
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^Qt6::(.+)$")
+      list(APPEND modules ${CMAKE_MATCH_1})
+    elseif(TARGET ${dep})
+      get_target_property(inherited ${dep} QEL_QT_MODULES)
+      if(inherited)
+        list(APPEND modules ${inherited})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES modules)
+  set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+# qel_precompile(<target> [TEST] <qt modules...>)
+# With QEL_PCH, <target> uses a precompiled header of the standard and Qt
+# headers that nearly every unit includes.  There are four such headers, one
+# per kind of target (Core, Sql, Widgets, tests with GoogleTest and without
+# optimisation), each built once by a target of its own that has no
+# definitions of ours: a target's definitions only add to it.
+function(qel_precompile target)
+  if(NOT QEL_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  set(headers <algorithm> <functional> <map> <memory> <vector> <QString> <QStringList>
+      <QList> <QHash> <QMap> <QVariant> <QDateTime> <QFile> <QDir> <QFileInfo>
+      <QRegularExpression>)
+  set(qt Qt6::Core Qt6::Gui)
+  if(ARG_TEST)
+    set(kind test)
+    list(APPEND qt Qt6::Sql Qt6::Widgets GTest::gtest)
+    list(APPEND headers <QSqlDatabase> <QSqlQuery> <QWidget> <QApplication> <gtest/gtest.h>)
+  elseif(Widgets IN_LIST ARG_UNPARSED_ARGUMENTS)
+    set(kind widgets)
+    list(APPEND qt Qt6::Widgets)
+    list(APPEND headers <QWidget> <QApplication> <QPainter> <QPushButton> <QLabel>
+         <QComboBox> <QLineEdit> <QCheckBox> <QBoxLayout>)
+  elseif(Sql IN_LIST ARG_UNPARSED_ARGUMENTS)
+    set(kind sql)
+    list(APPEND qt Qt6::Sql)
+    list(APPEND headers <QSqlDatabase> <QSqlQuery> <QSqlRecord> <QSqlError>)
+  else()
+    set(kind core)
+  endif()
+  set(donor qel_pch_${kind})
+  if(NOT TARGET ${donor})
+    set(empty ${CMAKE_BINARY_DIR}/${donor}.cpp)
+    if(NOT EXISTS ${empty})
+      file(WRITE ${empty} "")
+    endif()
+    add_library(${donor} STATIC ${empty})
+    set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(${donor} PRIVATE ${qt})
+    if(ARG_TEST)
+      target_compile_options(${donor} PRIVATE -O0)
+    endif()
+    target_precompile_headers(${donor} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
+
+# qel_test_code(<target>)
+# Test programs and their support code: compiled without optimisation (their
+# time goes into the libraries they drive, which keep theirs) and with the
+# precompiled headers of a test.
+function(qel_test_code target)
+  target_compile_options(${target} PRIVATE -O0)
+  qel_precompile(${target} TEST Core Gui Sql Widgets)
 endfunction()
 
 # qel_add_test_folder(<name> DIRS <folders...> [DEPS <targets...>])
@@ -46,6 +125,7 @@ function(qel_add_test_folder name)
   add_executable(test_${name} ${sources} ${QEL_TEST_MAIN})
   target_include_directories(test_${name} PRIVATE ${folders})
   target_link_libraries(test_${name} PRIVATE qel_test_support ${ARG_DEPS})
+  qel_test_code(test_${name})
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
