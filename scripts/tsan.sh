@@ -11,7 +11,7 @@ FLAGS="-O1 -g -fsanitize=thread -fno-omit-frame-pointer"
 
 CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-tsan BUILD_TYPE=Debug BUILD_TARGET=test_data \
   bash scripts/build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=OFF \
-  "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
+  -DQEL_TEST_DATA_ALONE=ON "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)/scripts/tsan.supp"
 LOADERS='LoaderStore*:LoaderFilterStatement*:Db/Loaders.*:Db/SegmentLoaders.*:Db/PoolFailures.*:Db/KilledSlot.*'
