@@ -297,26 +297,23 @@ void TQelJsonModule::FetchGridFields(const TQelJsonNode &ACurrentNode, int &ARow
     QelFetchTreeGridFields(ALastSeg, source, ARow, AXGridIndex, AXXGridIndex, AIncRow, AExecInter);
 }
 
-TQelJsonLoopResult TQelJsonModule::JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree,
-                                                TQelCustomInterpreter &AExecInter,
-                                                const QString &ALineP)
+void TQelJsonModule::JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree,
+                                  TQelCustomInterpreter &AExecInter, const QString &ALineP)
 {
-    TQelJsonLoopResult result;
     const QString path =
         AExecInter.FindParamStringReplaced(ALineP, QStringLiteral("path"), QString());
     const QString sep =
         AExecInter.FindParamStringReplaced(ALineP, QStringLiteral("sep"), QStringLiteral("."));
     const TQelJsonNode *value = find(GetParsedJson(1), path, sep);
     if (!value)
-        return result;
+        return;
     if (ALastSeg.SegmentType() == stValueList) {
-        FillValueList(ALastSeg, *value, sep, ATree, AExecInter, result);
-        return result;
+        FillValueList(ALastSeg, *value, sep, ATree, AExecInter);
+        return;
     }
     int row = 0;
     for (const auto &child : value->Childs())
         FetchGridFields(*child, row, -1, -1, true, sep, AExecInter, ALastSeg);
-    return result;
 }
 
 namespace {
@@ -344,10 +341,7 @@ void handOverKey(TQelPageSegment &ASegment, TQelSgCell &ACell, const QString &AF
                  TQelTree *ATree, TQelInterpreter &ARoot)
 {
     TQelTreeNode *node = ATree ? ATree->Selected() : nullptr;
-    if (!node)
-        return;
-    const TQelSgColumn *column = ACell.Column();
-    if ((column ? column->CellDataQIndex : 0) != 0)
+    if (!node || ACell.DataQIndex() != 0)
         return;
     const QString additional = QStringLiteral("Additional");
     const QString data = QStringLiteral("Data");
@@ -364,13 +358,13 @@ void handOverKey(TQelPageSegment &ASegment, TQelSgCell &ACell, const QString &AF
 
 void TQelJsonModule::FillValueList(TQelPageSegment &ALastSeg, const TQelJsonNode &AValue,
                                    const QString &ASep, TQelTree *ATree,
-                                   TQelCustomInterpreter &AExecInter, TQelJsonLoopResult &AResult)
+                                   TQelCustomInterpreter &AExecInter)
 {
-    AResult.GridJson = AValue.GetText(jmFormatted, 0);
     IQelSegmentGrid *body = ALastSeg.Grid();
     TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
     if (!grid)
         return;
+    grid->GridJson = AValue.GetText(jmFormatted, 0);
     for (int r = 0; r < grid->RowCount(rtData); ++r) {
         TQelSgRow *row = grid->Rows(rtData, r);
         for (int c = 0; row && c < row->Count(); ++c) {
@@ -381,6 +375,11 @@ void TQelJsonModule::FillValueList(TQelPageSegment &ALastSeg, const TQelJsonNode
             QString text;
             if (!field.isEmpty() && GetNodeValue(&AValue, field, ASep, text))
                 cell->SetPlainText(text);
+            const QString hintField = cell->DataHintFieldName();
+            if (!hintField.isEmpty()) {
+                QString hint;
+                cell->SetHint(GetNodeValue(&AValue, hintField, ASep, hint) ? hint : hintField);
+            }
             if (!cell->Text().isEmpty())
                 continue;
             QString raw;
@@ -394,7 +393,7 @@ void TQelJsonModule::FillValueList(TQelPageSegment &ALastSeg, const TQelJsonNode
                 cell->SetPlainText(value);
             if (action == nvInsertChange || action == nvInsert) {
                 cell->SetInserted(true);
-                AResult.VlInsert = true;
+                grid->VlInsert = true;
                 handOverKey(ALastSeg, *cell, field, ATree, *FInter);
             }
         }

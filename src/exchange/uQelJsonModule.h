@@ -24,14 +24,6 @@
 class TQelPageSegment;
 class TQelTree;
 
-// What filling a value list leaves for the grid: the JSON of the value
-// list's node (the starting point of its save as a web request) and whether
-// a null-value action inserted a value.
-struct TQelJsonLoopResult {
-    QString GridJson;
-    bool VlInsert = false;
-};
-
 // A JSON node as a row of fields (Fields2IniData of the interpreter): a
 // field name is a path below the node.
 class TQelJsonFieldSource : public IQelFieldSource {
@@ -67,10 +59,11 @@ public:
 
     // Fills the segment from slot 1 at "path" of ALineP: a value list cell
     // by cell (with the null-value actions of its rows and the hand-over of
-    // inserted keys to the tree's selected node), any other grid one data
-    // row per child.
-    TQelJsonLoopResult JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree,
-                                    TQelCustomInterpreter &AExecInter, const QString &ALineP);
+    // inserted keys to the tree's selected node; the grid keeps the node's
+    // text as GridJson and VlInsert when a value was inserted), any other
+    // grid or map one data row per child.
+    void JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree,
+                      TQelCustomInterpreter &AExecInter, const QString &ALineP);
     static void FetchGridFields(const TQelJsonNode &ACurrentNode, int &ARow, int AXGridIndex,
                                 int AXXGridIndex, bool AIncRow, const QString &ASep,
                                 TQelCustomInterpreter &AExecInter, TQelPageSegment &ALastSeg);
@@ -94,8 +87,7 @@ private:
     // "#json_chg" and "#json_chgdata" below ABase.
     void ChangeBelow(TQelJsonNode &ABase);
     void FillValueList(TQelPageSegment &ALastSeg, const TQelJsonNode &AValue, const QString &ASep,
-                       TQelTree *ATree, TQelCustomInterpreter &AExecInter,
-                       TQelJsonLoopResult &AResult);
+                       TQelTree *ATree, TQelCustomInterpreter &AExecInter);
 
     TQelTreeSlots<TQelJsonNode> FSlots;
 };

@@ -24,10 +24,23 @@ public:
     std::unique_ptr<TQelComboHelper> Helper;
 };
 
-TQelSimpleGrid *segmentGrid(TQelPageSegment &ASegment)
+// The columns and data row ARow a node fills: the map's for a map
+// segment, else the grid's; none without a model behind the body.
+struct TRowTarget {
+    TQelSgColumns *Columns = nullptr;
+    TQelSgRow *Row = nullptr;
+};
+
+TRowTarget rowTarget(TQelPageSegment &ASegment, int ARow)
 {
-    IQelSegmentGrid *grid = ASegment.Grid();
-    return grid ? grid->SimpleGrid() : nullptr;
+    if (ASegment.SegmentType() == stMap) {
+        IQelSegmentMap *map = ASegment.Map();
+        TQelSgColumns *columns = map ? map->Columns() : nullptr;
+        return columns ? TRowTarget{columns, map->DataRow(ARow)} : TRowTarget{};
+    }
+    IQelSegmentGrid *body = ASegment.Grid();
+    TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
+    return grid ? TRowTarget{&grid->Columns(), grid->Rows(rtData, ARow)} : TRowTarget{};
 }
 
 void fillCell(TQelPageSegment &ASegment, TQelSgColumn &AColumn, TQelSgRow &ARow,
@@ -76,16 +89,12 @@ void QelFetchTreeGridFields(TQelPageSegment &ASegment, const TQelTreeRowSource &
                             int AXGridIndex, int AXXGridIndex, bool AIncRow,
                             TQelCustomInterpreter &AExecInter)
 {
-    TQelSimpleGrid *grid = segmentGrid(ASegment);
-    if (grid) {
-        TQelSgRow *row = grid->Rows(rtData, ARow);
-        TQelSgColumns &columns = grid->Columns();
-        for (int i = 0; row && i < columns.Count(); ++i) {
-            TQelSgColumn &column = *columns.Items(i);
-            if ((column.XGridIndex == -1 || column.XGridIndex == AXGridIndex) &&
-                (column.XXGridIndex == -1 || column.XXGridIndex == AXXGridIndex))
-                fillCell(ASegment, column, *row, ASource, AExecInter);
-        }
+    const TRowTarget target = rowTarget(ASegment, ARow);
+    for (int i = 0; target.Row && i < target.Columns->Count(); ++i) {
+        TQelSgColumn &column = *target.Columns->Items(i);
+        if ((column.XGridIndex == -1 || column.XGridIndex == AXGridIndex) &&
+            (column.XXGridIndex == -1 || column.XXGridIndex == AXXGridIndex))
+            fillCell(ASegment, column, *target.Row, ASource, AExecInter);
     }
     if (AIncRow)
         ++ARow;

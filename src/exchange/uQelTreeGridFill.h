@@ -27,9 +27,10 @@ struct TQelTreeRowSource {
     std::function<bool(const QString &APath, QString &AValue)> Value;
 };
 
-// Fills data row ARow of the segment's grid from the node: every column
-// whose grid indexes are -1 or AXGridIndex / AXXGridIndex.  With AIncRow,
-// ARow goes up by one.  Segments without a grid model fill nothing.
+// Fills data row ARow of the segment's grid (of its map for a map segment)
+// from the node: every column whose grid indexes are -1 or AXGridIndex /
+// AXXGridIndex.  With AIncRow, ARow goes up by one.  Segments without a
+// model behind their body fill nothing.
 void QelFetchTreeGridFields(TQelPageSegment &ASegment, const TQelTreeRowSource &ASource, int &ARow,
                             int AXGridIndex, int AXXGridIndex, bool AIncRow,
                             TQelCustomInterpreter &AExecInter);

@@ -136,13 +136,9 @@ TQelLoaderCellFields TQelLoaderGridView::CellFields(TQelLoaderHandle ARow, int A
     if (!cell)
         return fields;
     fields.DataFieldName = cell->DataFieldName();
+    fields.DataHintFieldName = cell->DataHintFieldName();
+    fields.DataQuelle = cell->DataQuelle();
     fields.CellType = cell->CellType();
-    // The cell's data source and hint field are its column's.
-    if (ACol < FGrid.Columns().Count()) {
-        const TQelSgColumn &column = *FGrid.Columns().Items(ACol);
-        fields.DataQuelle = column.CellDataQuelle;
-        fields.DataHintFieldName = column.CellHintFieldName;
-    }
     return fields;
 }
 

@@ -21,6 +21,8 @@
 
 class TQelPageSegment;
 class TQelSgCell;
+class TQelSgColumns;
+class TQelSgRow;
 class TQelSimpleGrid;
 
 // The grid of a value-list, grid, cross-grid or structured-grid segment.
@@ -78,6 +80,11 @@ public:
     virtual void ZoomInOut(int APercent) = 0;
     // Resets the map's changed flag and that of every map data row.
     virtual void ResetChangedFlags() = 0;
+    // The map's columns, and its data row ARow, made with the rows before it
+    // when missing (the rows filled from XML and JSON trees); none without a
+    // model behind the body.
+    virtual TQelSgColumns *Columns() { return nullptr; }
+    virtual TQelSgRow *DataRow(int) { return nullptr; }
 };
 
 class IQelSegmentPic {

@@ -74,6 +74,12 @@ public:
     void SetDataKeyColValue(const QString &AValue) { Extra().DataKeyColValue = AValue; }
     QString DataFieldName() const { return FExtra ? FExtra->DataFieldName : QString(); }
     void SetDataFieldName(const QString &AValue) { Extra().DataFieldName = AValue; }
+    // Value lists and structured grids: the field of the cell's hint, the
+    // field whose value makes the cell read-only when loaded.
+    QString DataHintFieldName() const { return FExtra ? FExtra->DataHintFieldName : QString(); }
+    void SetDataHintFieldName(const QString &AValue) { Extra().DataHintFieldName = AValue; }
+    QString ReadOnlyFieldName() const { return FExtra ? FExtra->ReadOnlyFieldName : QString(); }
+    void SetReadOnlyFieldName(const QString &AValue) { Extra().ReadOnlyFieldName = AValue; }
     QString YFieldName() const;
     void SetYFieldName(const QString &AValue) { Extra().YFieldName = AValue; }
     QString CharsIgnore() const { return FExtra ? FExtra->CharsIgnore : QString(); }
@@ -84,7 +90,10 @@ public:
     uint32_t CellAlphaColor() const { return FExtra ? FExtra->CellAlphaColor : 0; }
     int MaxLength() const { return FExtra ? FExtra->MaxLength : 0; }
     void SetMaxLength(int AValue) { Extra().MaxLength = AValue; }
-    // The data source the cell's value came from (value lists).
+    // The data source the cell's value came from and its index (value
+    // lists, structured grids).
+    TQelDataQuelle DataQuelle() const { return FExtra ? FExtra->DataQuelle : TQelDataQuelle(0); }
+    void SetDataQuelle(TQelDataQuelle AValue) { Extra().DataQuelle = AValue; }
     int DataQIndex() const { return FExtra ? FExtra->DataQIndex : 0; }
     void SetDataQIndex(int AValue) { Extra().DataQIndex = AValue; }
     // The right inset of a right-aligned text, design units.
@@ -113,11 +122,13 @@ private:
     struct TExtra {
         QString Hint, Command, CellColorCommand, DataKeyValue, DataKeyColValue;
         QString DataFieldName, YFieldName, CharsIgnore;
+        QString DataHintFieldName, ReadOnlyFieldName;
         TQelComboHelper *LookupHelper = nullptr; // not owned
         TQelAlignment Alignment = taLeftJustify;
         TQelCellColor CellColor = ccNone;
         uint32_t CellAlphaColor = 0;
         int MaxLength = 0;
+        TQelDataQuelle DataQuelle = TQelDataQuelle(0);
         int DataQIndex = 0;
         float CellArp = 0;
     };

@@ -1,11 +1,13 @@
-// Grids and value lists filled from XML and JSON slots, on the page
-// engine's real grid model (columns, rows and cells of TQelSimpleGrid) and
-// its tree: row filling by column paths, hints, read-only fields, fixed
-// texts, keys, live lookups, and a value list's null-value actions with the
-// hand-over of an inserted key to the selected tree node.
+// Grids, maps and value lists filled from XML and JSON slots, on the page
+// engine's real grid model (columns, rows and cells of TQelSimpleGrid, and
+// of a map body) and its tree: row filling by column paths, hints,
+// read-only fields, fixed texts, keys, live lookups, and a value list's
+// cell fields and null-value actions with the hand-over of an inserted key
+// to the selected tree node.
 #include "uQStringPrint.h"
 #include "uQelJsonModule.h"
 #include "uQelPageSegment.h"
+#include "uQelSegmentBodies.h"
 #include "uQelSimpleGrid.h"
 #include "uQelTree.h"
 #include "uQelXmlModule.h"
@@ -13,6 +15,7 @@
 #include "uTreeGridPage.h"
 
 #include <QWidget>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,7 +30,12 @@ protected:
     static TQelSgColumn &Column(TQelSimpleGrid &AGrid, const QString &AField,
                                 TQelDataQuelle AQuelle)
     {
-        TQelSgColumn *column = AGrid.Columns().Add();
+        return Column(AGrid.Columns(), AField, AQuelle);
+    }
+    static TQelSgColumn &Column(TQelSgColumns &AColumns, const QString &AField,
+                                TQelDataQuelle AQuelle)
+    {
+        TQelSgColumn *column = AColumns.Add();
         column->SetCellFieldName(AField);
         column->CellDataQuelle = AQuelle;
         column->XGridIndex = -1;
@@ -104,16 +112,23 @@ TEST_F(TreeGridTest, ValueListNullActionsAndTheKeyHandOverToTheTreeNode)
     grid.Columns().Add();
     const struct {
         const char *Field;
+        const char *HintField;
+        int QIndex;
         const char *LineP;
     } rows[] = {
-        {"id", "nvi1=$VAL(1)"},      // missing: inserted, not changed, handed over
-        {"name", "nvc1=never"},      // present: the node's value
-        {"city", "nvc1=Bonn nv1=x"}, // missing: changed, nothing handed over
-        {"zip", "nv1=00000"},        // missing: plain value
+        {"id", "", 0, "nvi1=$VAL(1)"},         // missing: inserted, not changed, handed over
+        {"name", "note", 0, "nvc1=never"},     // present: the node's value and hint
+        {"city", "", 0, "nvc1=Bonn nv1=x"},    // missing: changed, nothing handed over
+        {"zip", "zipnote", 0, "nv1=00000"},    // missing: plain value, the hint field as hint
+        {"id", "", 1, "nvic1=K-2"},            // another source's key: not handed over
     };
-    for (int r = 0; r < 4; ++r) {
+    const int rowCount = int(std::size(rows));
+    for (int r = 0; r < rowCount; ++r) {
         grid.Rows(rtData, r)->LineP = QString::fromUtf8(rows[r].LineP);
-        grid.Cells(rtData, 0, r)->SetDataFieldName(QString::fromUtf8(rows[r].Field));
+        TQelSgCell *cell = grid.Cells(rtData, 0, r);
+        cell->SetDataFieldName(QString::fromUtf8(rows[r].Field));
+        cell->SetDataHintFieldName(QString::fromUtf8(rows[r].HintField));
+        cell->SetDataQIndex(rows[r].QIndex);
     }
     TQelTree tree(FPage.Host());
     TQelTreeNode *node = TQelTreeNode::CreateInsertItem(&tree, nullptr, QStringLiteral("new"));
@@ -127,11 +142,12 @@ TEST_F(TreeGridTest, ValueListNullActionsAndTheKeyHandOverToTheTreeNode)
         ++handedOver;
     };
     FRoot.run(QStringLiteral("#setval n=1 z=K-1"));
-    json.ParseSlot(1, u"{\"p\":{\"name\":\"Ada\"}}");
-    const TQelJsonLoopResult result = json.JsonLoopData(segment, &tree, *FRoot.Root, "path=p");
+    json.ParseSlot(1, u"{\"p\":{\"name\":\"Ada\",\"note\":\"n1\"}}");
+    json.JsonLoopData(segment, &tree, *FRoot.Root, "path=p");
 
-    EXPECT_EQ(result.GridJson, QStringLiteral("\"p\": {\r\n  \"name\":\"Ada\"\r\n}"));
-    EXPECT_TRUE(result.VlInsert);
+    EXPECT_EQ(grid.GridJson,
+              QStringLiteral("\"p\": {\r\n  \"name\":\"Ada\",\r\n  \"note\":\"n1\"\r\n}"));
+    EXPECT_TRUE(grid.VlInsert);
     TQelSgCell *id = grid.Cells(rtData, 0, 0);
     EXPECT_EQ(id->Text(), QStringLiteral("K-1"));
     EXPECT_TRUE(id->Inserted());
@@ -140,12 +156,70 @@ TEST_F(TreeGridTest, ValueListNullActionsAndTheKeyHandOverToTheTreeNode)
               QStringLiteral("K-1"));
     EXPECT_EQ(handedOver, 1);
     EXPECT_EQ(Text(grid, 0, 1), QStringLiteral("Ada"));
+    EXPECT_EQ(grid.Cells(rtData, 0, 1)->Hint(), QStringLiteral("n1"));
     TQelSgCell *city = grid.Cells(rtData, 0, 2);
     EXPECT_EQ(city->Text(), QStringLiteral("Bonn"));
     EXPECT_TRUE(city->HasChanged());
     EXPECT_FALSE(city->Inserted());
     EXPECT_EQ(Text(grid, 0, 3), QStringLiteral("00000"));
     EXPECT_FALSE(grid.Cells(rtData, 0, 3)->HasChanged());
+    EXPECT_EQ(grid.Cells(rtData, 0, 3)->Hint(), QStringLiteral("zipnote"));
+    TQelSgCell *otherKey = grid.Cells(rtData, 0, 4);
+    EXPECT_EQ(otherKey->Text(), QStringLiteral("K-2"));
+    EXPECT_TRUE(otherKey->Inserted());
+    EXPECT_TRUE(otherKey->HasChanged());
+}
+
+TEST_F(TreeGridTest, ValueListWithoutAnInsertedValueIsNoNewRecord)
+{
+    auto &json = dynamic_cast<TQelJsonModule &>(*FRoot.Root->GetModule(QStringLiteral("json")));
+    TQelPageSegment &segment = Segment(stValueList);
+    TQelSimpleGrid &grid = GridOf(segment);
+    grid.Columns().Add();
+    grid.Rows(rtData, 0)->LineP = QStringLiteral("nvc1=Bonn");
+    grid.Cells(rtData, 0, 0)->SetDataFieldName(QStringLiteral("city"));
+    json.ParseSlot(1, u"{\"city\":\"\"}"); // present, but empty
+    json.JsonLoopData(segment, nullptr, *FRoot.Root, QString());
+    EXPECT_EQ(Text(grid, 0, 0), QStringLiteral("Bonn"));
+    EXPECT_FALSE(grid.VlInsert);
+    EXPECT_EQ(grid.GridJson, QStringLiteral("{\r\n  \"city\":\"\"\r\n}"));
+}
+
+TEST_F(TreeGridTest, MapSegmentsTakeTheirRowsFromXmlAndJson)
+{
+    auto &xml = dynamic_cast<TQelXmlModule &>(*FRoot.Root->GetModule(QStringLiteral("xml")));
+    auto &json = dynamic_cast<TQelJsonModule &>(*FRoot.Root->GetModule(QStringLiteral("json")));
+    TQelXmlModule::Parse(xml.GetParsedXml(1),
+                         u"<seats><seat><no>1A</no><x>40</x></seat>"
+                         u"<seat><no>1B</no><x>60</x></seat></seats>");
+    json.ParseSlot(1, u"{\"seats\":[{\"no\":\"2A\",\"x\":40}]}");
+    const struct {
+        TQelDataQuelle Quelle;
+        int Rows;
+        const char *SecondNo;
+    } cases[] = {{dqXML, 2, "1B"}, {dqJSON, 1, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Quelle));
+        TQelPageSegment &segment = Segment(stMap);
+        segment.SetDataKey(0, QStringLiteral("no"));
+        TQelSgColumns &columns = TTreeGridPage::MapColumnsOf(segment);
+        Column(columns, QStringLiteral("no"), c.Quelle);
+        Column(columns, QStringLiteral("x"), c.Quelle).SetCellType(ctInt);
+        if (c.Quelle == dqXML)
+            xml.XmlLoopData(segment, *FRoot.Root, QStringLiteral("path=seats pfx=seat"));
+        else
+            json.JsonLoopData(segment, nullptr, *FRoot.Root, QStringLiteral("path=seats"));
+        ASSERT_EQ(TTreeGridPage::MapRowCount(segment), c.Rows);
+        TQelSgRow *first = segment.Map()->DataRow(0);
+        EXPECT_EQ(first->GetCell(1)->Text(), QStringLiteral("40"));
+        EXPECT_EQ(first->GetCell(1)->CellType(), ctInt);
+        EXPECT_EQ(first->DataKeyValue, c.Quelle == dqXML ? QStringLiteral("1A")
+                                                         : QStringLiteral("2A"));
+        if (c.SecondNo) {
+            EXPECT_EQ(segment.Map()->DataRow(1)->GetCell(0)->Text(),
+                      QString::fromUtf8(c.SecondNo));
+        }
+    }
 }
 
 } // namespace

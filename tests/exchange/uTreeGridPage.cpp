@@ -9,6 +9,8 @@
 #include "uQelSegmentBodies.h"
 #include "uQelSimpleGrid.h"
 
+#include <vector>
+
 namespace {
 
 // The placeholder grid body with the real grid model behind it.
@@ -24,12 +26,38 @@ public:
     TQelSimpleGrid Grid;
 };
 
+// A blank map panel with the columns and data rows of a map behind it.
+class TModelMap : public TQelBodyPlaceholder {
+public:
+    TModelMap(TQelPageSegment &ASegment, QWidget *AParent)
+        : TQelBodyPlaceholder(AParent, stMap), FColumns(ASegment.Parents)
+    {
+    }
+    TQelSgColumns *Columns() override { return &FColumns; }
+    TQelSgRow *DataRow(int ARow) override
+    {
+        while (int(Rows.size()) <= ARow) {
+            Rows.push_back(std::make_unique<TQelSgRow>(rtData, nullptr, &FColumns));
+            Rows.back()->RowIndex = int(Rows.size()) - 1;
+        }
+        return Rows[size_t(ARow)].get();
+    }
+
+    std::vector<std::unique_ptr<TQelSgRow>> Rows;
+
+private:
+    TQelSgColumns FColumns;
+};
+
 } // namespace
 
 TTreeGridPage::TTreeGridPage() : FHost(std::make_unique<QWidget>())
 {
     QelSegmentBodies().Grid = [](TQelPageSegment &ASegment, QWidget *AParent) {
         return static_cast<IQelSegmentGrid *>(new TModelGrid(ASegment, AParent));
+    };
+    QelSegmentBodies().Map = [](TQelPageSegment &ASegment, QWidget *AParent) {
+        return static_cast<IQelSegmentMap *>(new TModelMap(ASegment, AParent));
     };
     TQelPage *page = TQelPage::Place(FHost.get(), FHost.get());
     FCategory = page->PrimaryDivs()->Add()->Categories()->Add();
@@ -51,4 +79,14 @@ TQelPageSegment &TTreeGridPage::AddSegment(TQelPageSegmentType AType)
 TQelSimpleGrid &TTreeGridPage::GridOf(TQelPageSegment &ASegment)
 {
     return *ASegment.Grid()->SimpleGrid();
+}
+
+TQelSgColumns &TTreeGridPage::MapColumnsOf(TQelPageSegment &ASegment)
+{
+    return *ASegment.Map()->Columns();
+}
+
+int TTreeGridPage::MapRowCount(TQelPageSegment &ASegment)
+{
+    return int(dynamic_cast<TModelMap &>(*ASegment.Map()).Rows.size());
 }

@@ -1,6 +1,7 @@
 // This file contains TTreeGridPage, a page on a hidden host with one
 // category, whose grid segments hold the real grid model (TQelSimpleGrid)
-// behind a body without a widget of its own.  It stays apart from the
+// behind a body without a widget of its own, and whose map segments hold
+// columns and data rows of the grid model behind a blank map panel.  It stays apart from the
 // interpreter's headers, which name an event type as the page does.
 #pragma once
 
@@ -11,6 +12,8 @@
 
 class TQelPageCategory;
 class TQelPageSegment;
+class TQelSgColumns;
+class TQelSgRow;
 class TQelSimpleGrid;
 
 class TTreeGridPage {
@@ -19,6 +22,9 @@ public:
     ~TTreeGridPage();
     TQelPageSegment &AddSegment(TQelPageSegmentType AType);
     static TQelSimpleGrid &GridOf(TQelPageSegment &ASegment);
+    static TQelSgColumns &MapColumnsOf(TQelPageSegment &ASegment);
+    // The number of data rows the map segment holds.
+    static int MapRowCount(TQelPageSegment &ASegment);
     QWidget *Host() const { return FHost.get(); }
 
 private:
