@@ -1,7 +1,8 @@
 // Tests of the page engine's grid and tree filled by the background
 // loaders from a real database: rows found again by their handles while
 // the grid's rows change, the cells' own setters (the radio rule), the
-// segment loader's rows and the tree's captions.
+// structured grid's cells with their own fields, the segment loader's rows
+// and the tree's captions.
 #include "uQelLoadDataThread.h"
 #include "uQelLoadSegmentThread.h"
 #include "uQelLoaderGridView.h"
@@ -72,6 +73,46 @@ TEST_P(LoaderViews, RowsAreFoundAgainAfterTheGridChanged)
     EXPECT_EQ(Text(1, 2), "N");
     EXPECT_EQ(Text(2, 2), "J");
     EXPECT_EQ(repaints, 1);
+}
+
+TEST_P(LoaderViews, StructuredGridCellsUseTheirOwnFieldsAndSource)
+{
+    TQelSimpleGrid grid(TQelPageParents{}, stSGrid);
+    TQelLoaderGridView view(grid);
+    for (const char *field : {"c0", "c1"})
+        grid.Columns().AddColumn(field, field, "", false, true, 10, 0);
+    // The columns' settings would overwrite row 1 and give other hints.
+    TQelSgColumn *column = grid.Columns().Items(1);
+    column->CellDataQuelle = dqThread;
+    column->CellHintFieldName = "id";
+    const struct {
+        const char *Key;
+        const char *Text;
+        TQelDataQuelle Quelle;
+    } rows[] = {{"A", "", dqThread}, {"C", "keep", dqSQL}, {"B", "old", dqThread}};
+    for (int r = 0; r < 3; ++r) {
+        TQelSgCell *key = grid.DataCells(0, r);
+        key->SetDataFieldName("id");
+        key->SetText(rows[r].Key);
+        TQelSgCell *name = grid.DataCells(1, r);
+        name->SetDataFieldName("name");
+        name->SetDataHintFieldName("main");
+        name->SetDataQuelle(rows[r].Quelle);
+        name->SetText(rows[r].Text);
+    }
+    TQelLoadDataThread loader;
+    loader.ThreadType = TType::ttGrid;
+    loader.Segment = &view;
+    loader.SQL = "select name, main from item where id = :id";
+    loader.QelConName = "default";
+    loader.KeyName = "id";
+    ASSERT_TRUE(loader.Init());
+    Run(loader);
+    const char *expected[][2] = {{"Apfel", "J"}, {"keep", "J"}, {"Birne", "N"}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(grid.DataCells(1, r)->Text(), expected[r][0]) << r;
+        EXPECT_EQ(grid.DataCells(1, r)->Hint(), expected[r][1]) << r;
+    }
 }
 
 TEST_P(LoaderViews, SegmentLoaderMakesTheGridsRows)
