@@ -43,6 +43,15 @@ protected:
         ALoader.Start();
         ALoader.Wait();
     }
+    // A per-key loader of an item's name and main flag, keyed by "id".
+    static void SetUpItemLoader(TQelLoadDataThread &ALoader, TQelLoaderGridView &AView)
+    {
+        ALoader.ThreadType = TType::ttGrid;
+        ALoader.Segment = &AView;
+        ALoader.SQL = "select name, main from item where id = :id";
+        ALoader.QelConName = "default";
+        ALoader.KeyName = "id";
+    }
 
     TQelSimpleGrid FGrid{TQelPageParents{}};
     TQelLoaderGridView FView{FGrid};
@@ -56,11 +65,7 @@ TEST_P(LoaderViews, RowsAreFoundAgainAfterTheGridChanged)
     int repaints = 0;
     FView.OnRepaint = [&repaints] { ++repaints; };
     TQelLoadDataThread loader;
-    loader.ThreadType = TType::ttGrid;
-    loader.Segment = &FView;
-    loader.SQL = "select name, main from item where id = :id";
-    loader.QelConName = "default";
-    loader.KeyName = "id";
+    SetUpItemLoader(loader, FView);
     ASSERT_TRUE(loader.Init());
     FGrid.DeleteRow(1);                        // B leaves
     FGrid.InsertRow(0)->GetCell(0)->SetText("new"); // every index moves
@@ -101,11 +106,7 @@ TEST_P(LoaderViews, StructuredGridCellsUseTheirOwnFieldsAndSource)
         name->SetText(rows[r].Text);
     }
     TQelLoadDataThread loader;
-    loader.ThreadType = TType::ttGrid;
-    loader.Segment = &view;
-    loader.SQL = "select name, main from item where id = :id";
-    loader.QelConName = "default";
-    loader.KeyName = "id";
+    SetUpItemLoader(loader, view);
     ASSERT_TRUE(loader.Init());
     Run(loader);
     const char *expected[][2] = {{"Apfel", "J"}, {"keep", "J"}, {"Birne", "N"}};
