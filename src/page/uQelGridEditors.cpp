@@ -98,7 +98,7 @@ TQelGridEditors::~TQelGridEditors()
     FCombo->OnPopupClosed = nullptr;
 }
 
-TQelGridCombo *TQelGridEditors::Combo() const
+TQelComboBox *TQelGridEditors::Combo() const
 {
     return FCombo;
 }
@@ -215,8 +215,10 @@ bool TQelGridEditors::Commit()
     bool abort = false;
     if (page)
         page->DoEditEvent(parents, false, text, abort, QString(), text != cell->Text());
-    if (!alive || FEditCell != cell)
+    if (!alive)
         return false;
+    if (FCancelRequested)
+        return true;
     if (cell->CellType() == ctDate)
         text = QelExpandDateText(text);
     const bool changed = text != cell->Text();
@@ -229,7 +231,7 @@ bool TQelGridEditors::Commit()
     FMessage->hide();
     if (page)
         page->DoEditEvent(parents, true, text, abort, QString(), changed);
-    return alive != nullptr;
+    return true;
 }
 
 void TQelGridEditors::ShowMessage(const QString &AText)
@@ -253,9 +255,12 @@ void TQelGridEditors::ShowMessage(const QString &AText)
 
 bool TQelGridEditors::HideEdit(bool ASave)
 {
+    if (FInHide && !ASave)
+        FCancelRequested = true; // an edit handler cleared the page
     if (FVisible == ecNone || FInHide)
         return true;
     FInHide = true;
+    FCancelRequested = false;
     QPointer<TQelSimpleGridWidget> alive(&FGrid);
     const bool ok = !ASave || Commit();
     if (!alive)

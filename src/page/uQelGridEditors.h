@@ -26,6 +26,7 @@
 class QKeyEvent;
 class QLabel;
 class TQelEdit;
+class TQelComboBox;
 class TQelGridCombo;
 class TQelSgCell;
 class TQelSimpleGridWidget;
@@ -37,7 +38,7 @@ public:
 
     TQelClientEditComp Visible() const { return FVisible; }
     TQelEdit *Edit() const { return FEdit; }
-    TQelGridCombo *Combo() const;
+    TQelComboBox *Combo() const;
     // The message of the last refused value; empty when none shows.
     QString Message() const;
     // Opens the editor over the selected cell; with ATyped the text is
@@ -78,6 +79,7 @@ private:
     bool FEditReadOnly = false;
     bool FComboPicked = false;
     bool FInHide = false;
+    bool FCancelRequested = false;
     QString FCharsIgnore, FCharsAllowed;
     TQelPageCellType FEditCellType = ctText;
 };
