@@ -10,6 +10,7 @@
 #include "uQelPageEvents.h"
 #include "uQelSimpleGridWidget.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,7 +84,12 @@ TQelGridEditors::TQelGridEditors(TQelSimpleGridWidget &AGrid)
     FCombo->setMaxVisibleItems(12);
     FCombo->TabCloses = true;
     FCombo->OnPopupClosed = [this] { QelPageEventEntry([this] { ComboClosed(); }); };
+    // Qt closes the popup before it reports the pick: the pick is seen on
+    // its way into the list (Enter, also the Tab the combo turns into it,
+    // and a release on an item).
     QObject::connect(FCombo, &QComboBox::activated, this, [this] { FComboPicked = true; });
+    FCombo->view()->installEventFilter(this);
+    FCombo->view()->viewport()->installEventFilter(this);
     FMessage->hide();
     FMessage->setAutoFillBackground(true);
     FMessage->setStyleSheet(QStringLiteral("background:#fff3c4;color:#a00000;border:1px solid #a00000;padding:1px 4px"));
@@ -304,6 +310,34 @@ void TQelGridEditors::FollowCell()
     PlaceOver(FVisible == ecCombo ? static_cast<QWidget *>(FCombo) : FEdit);
 }
 
+bool TQelGridEditors::ComboPickSeen(QEvent *AEvent)
+{
+    QAbstractItemView *view = FCombo->view();
+    QModelIndex index;
+    const int key =
+        AEvent->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(AEvent)->key() : 0;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // Tab picks the current item and goes on to the next cell.
+        index = view->currentIndex();
+        if (index.isValid()) {
+            FComboPicked = true;
+            FCombo->setCurrentIndex(index.row());
+        }
+        FCombo->WithTabClosed = true;
+        QelPageEventEntry([this] { FCombo->hidePopup(); });
+        return true;
+    }
+    if (IsEnter(key))
+        index = view->currentIndex();
+    else if (AEvent->type() == QEvent::MouseButtonRelease)
+        index = view->indexAt(static_cast<QMouseEvent *>(AEvent)->position().toPoint());
+    if (!index.isValid())
+        return false;
+    FComboPicked = true;
+    FCombo->setCurrentIndex(index.row());
+    return false;
+}
+
 void TQelGridEditors::ComboClosed()
 {
     if (FVisible == ecCombo)
@@ -399,6 +433,8 @@ bool TQelGridEditors::EditKeyRelease(QKeyEvent *AEvent)
 
 bool TQelGridEditors::eventFilter(QObject *AObject, QEvent *AEvent)
 {
+    if (FVisible == ecCombo && (AObject == FCombo->view() || AObject == FCombo->view()->viewport()))
+        return ComboPickSeen(AEvent);
     if (AObject != FEdit || FVisible != ecEdit)
         return false;
     bool eaten = false;

@@ -62,6 +62,8 @@ private:
     bool EditKeyPress(QKeyEvent *AEvent);
     bool EditKeyRelease(QKeyEvent *AEvent);
     void ComboClosed();
+    // A pick on its way into the combo's list; true when it was used here.
+    bool ComboPickSeen(QEvent *AEvent);
     void FocusChanged(QWidget *AOld, QWidget *ANew);
     QString NewText();
     bool Commit();

@@ -594,6 +594,108 @@ TEST_F(GridInteraction, CopyKeys)
     EXPECT_EQ(QApplication::clipboard()->text(), "H0\tH1\na b\t\nd\te f");
 }
 
+// A linked memo shows the text of the visible record's cell (filter on)
+// and is written back into the cell it was loaded from.
+TEST_F(GridInteraction, LinkedMemoFollowsTheFilteredRecord)
+{
+    TQelSgColumn *column = AddColumn(ctText);
+    AddColumn(ctMemo);
+    Fill({{"a", "memo a"}, {"b", "memo b"}, {"c", "memo c"}});
+    TQelPageSegment *memo = FSegment->Parents.Segments->Add();
+    memo->SetSegmentType(stMemo);
+    FGrid->Grid().Columns().Items(1)->LinkedSegment = memo;
+    FGrid->Grid().Columns().HasLinkedColumns = true;
+    (void)column;
+    FGrid->SetSelectedRow(-1);
+    FGrid->Grid().SetFilteredRows({FGrid->Grid().Rows(rtData, 2), FGrid->Grid().Rows(rtData, 0)});
+    FGrid->SetSelectedRow(0);
+    EXPECT_EQ(memo->Lines().join("\n"), "memo c");
+    EXPECT_EQ(memo->LinkedCell, FGrid->Grid().DataCells(1, 2));
+    memo->SetLinkedText("changed");
+    memo->SetHasChanged(true);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(FGrid->Grid().DataCells(1, 2)->Text(), "changed");
+    EXPECT_TRUE(FGrid->Grid().DataCells(1, 2)->HasChanged());
+    EXPECT_EQ(memo->Lines().join("\n"), "memo a");
+    EXPECT_FALSE(memo->HasChanged());
+}
+
+// The editor follows its cell and is committed when the cell leaves the
+// desk.
+TEST_F(GridInteraction, EditorFollowsAndLeavesWithItsCell)
+{
+    AddColumn(ctText);
+    std::vector<QStringList> rows;
+    for (int r = 0; r < 40; ++r)
+        rows.push_back({QString::number(r)});
+    Fill(rows);
+    ASSERT_TRUE(FGrid->VertBarShown());
+    FGrid->SetSelectedRow(2);
+    Key(Qt::Key_F2);
+    FGrid->Editors().Edit()->setText("moved");
+    FGrid->verticalScrollBar()->setValue(1);
+    FGrid->repaint();
+    QApplication::processEvents();
+    ASSERT_EQ(FGrid->VisibleEditComp(), ecEdit);
+    EXPECT_EQ(FGrid->Editors().Edit()->geometry(), FGrid->CellWidgetRect(Cell(0, 2)));
+    FGrid->verticalScrollBar()->setValue(10);
+    FGrid->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(FGrid->VisibleEditComp(), ecNone);
+    EXPECT_EQ(Cell(0, 2)->Text(), "moved");
+}
+
+// In a value list the keys follow the column's type, the mouse the cell's.
+TEST_F(GridInteraction, ValueListBoolCellToggledByMouseOnly)
+{
+    auto *grid = new TQelSimpleGridWidget(FHost.get(), TQelPageParents(), stValueList);
+    grid->setGeometry(10, 320, 400, 100);
+    grid->show();
+    TQelSgColumn *column = grid->Grid().Columns().Add();
+    column->SetWidth(100);
+    column->CellVisible = true;
+    TQelSgCell *cell = grid->Grid().DataCells(0, 0);
+    cell->SetCellType(ctBool);
+    cell->SetText("N");
+    cell->SetVisible(true);
+    grid->GridLayout();
+    grid->repaint();
+    QApplication::processEvents();
+    grid->setFocus();
+    grid->SetSelectedRow(0);
+    grid->SetSelectedCol(0);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(grid, &space);
+    EXPECT_EQ(cell->Text(), "N");
+    EXPECT_EQ(grid->VisibleEditComp(), ecNone);
+    const QPoint point = grid->Painter().DisplayRect(cell).center().toPoint();
+    ASSERT_FALSE(grid->Painter().DisplayRect(cell).isEmpty());
+    QTest::mouseClick(grid->Desk(), Qt::LeftButton, {}, point);
+    EXPECT_EQ(cell->Text(), "Y");
+}
+
+// Tab closing the combo commits the pick and moves to the next cell.
+TEST_F(GridInteraction, TabClosesTheComboAndMoves)
+{
+    TQelComboHelper list;
+    list.AddGuidItem("Red", "r");
+    list.AddGuidItem("Green", "g");
+    AddColumn(ctLookup)->CellLookupHelper = &list;
+    AddColumn(ctText);
+    Fill({{"r", "x"}});
+    Key(Qt::Key_Return);
+    ASSERT_EQ(FGrid->VisibleEditComp(), ecCombo);
+    QComboBox *combo = FGrid->Editors().Combo();
+    combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+    ASSERT_TRUE(FGrid->Editors().Combo()->IsDroppedDown());
+    ASSERT_TRUE(FGrid->Editors().Combo()->TabCloses);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(combo->view(), &tab);
+    EXPECT_EQ(FGrid->VisibleEditComp(), ecNone);
+    EXPECT_EQ(Cell(0, 0)->Text(), "g");
+    EXPECT_EQ(Sel(), "1,0");
+}
+
 void SaveShot(QWidget *AWidget, const QString &AName)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
