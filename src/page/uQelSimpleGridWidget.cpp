@@ -409,6 +409,13 @@ void TQelSimpleGridWidget::mouseReleaseEvent(QMouseEvent *AEvent)
     QelPageEventEntry([&] { FMouse->Release(AEvent); });
 }
 
+bool TQelSimpleGridWidget::viewportEvent(QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::Leave)
+        QelPageEventEntry([this] { FMouse->Leave(); });
+    return TQelDeskFrame::viewportEvent(AEvent);
+}
+
 void QelRegisterGridBody()
 {
     QelSegmentBodies().Grid = [](TQelPageSegment &ASegment,

@@ -101,6 +101,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
     void mouseMoveEvent(QMouseEvent *AEvent) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    bool viewportEvent(QEvent *AEvent) override;
 
 private:
     void RenderDesk();

@@ -13,6 +13,7 @@
 #include "uQelPage.h"
 #include "uQelPageEvents.h"
 #include "uQelPageSegment.h"
+#include "uQelScale.h"
 #include "uQelSimpleGridWidget.h"
 
 #include <QAbstractItemView>
@@ -694,6 +695,25 @@ TEST_F(GridInteraction, TabClosesTheComboAndMoves)
     EXPECT_EQ(FGrid->VisibleEditComp(), ecNone);
     EXPECT_EQ(Cell(0, 0)->Text(), "g");
     EXPECT_EQ(Sel(), "1,0");
+}
+
+// At scale 1.5 the edit box lies over the painted rectangle times 1.5.
+TEST_F(GridInteraction, EditorAtScale)
+{
+    AddColumn(ctText, 120);
+    Fill({{"a"}, {"b"}});
+    QelApplyScale(FHost.get(), 1.5);
+    Refresh();
+    FGrid->SetSelectedRow(1);
+    Key(Qt::Key_F2);
+    ASSERT_EQ(FGrid->VisibleEditComp(), ecEdit);
+    const QRectF rect = FGrid->Painter().DisplayRect(Cell(0, 1));
+    const QRect edit = FGrid->Editors().Edit()->geometry();
+    const QPoint desk = FGrid->Desk()->geometry().topLeft();
+    EXPECT_NEAR(edit.left() - desk.x(), rect.left() * 1.5, 1);
+    EXPECT_NEAR(edit.top() - desk.y(), rect.top() * 1.5, 1);
+    EXPECT_NEAR(edit.width(), rect.width() * 1.5, 1);
+    EXPECT_EQ(FGrid->Editors().Edit()->font(), FGrid->font());
 }
 
 void SaveShot(QWidget *AWidget, const QString &AName)
