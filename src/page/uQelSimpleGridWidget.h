@@ -14,7 +14,9 @@
 // the desk shows; while the statement confirmation window is up nothing new
 // is rendered and the last image stays.  The wheel scrolls one record per
 // notch (120 units of angle delta) and leaves the event to the page when the
-// grid has no vertical bar or cannot move that way.
+// grid has no vertical bar or cannot move that way.  The inline editors are
+// TQelGridEditors, the keys and moves uQelGridMoves, the desk's mouse
+// TQelGridMouse; the widget hands them its events.
 #pragma once
 
 #include "uQelDeskFrame.h"
