@@ -3,6 +3,7 @@
 // moves and wraps, the column fill, the mouse toggles, buttons, links,
 // header sort and sizing, the editor against row changes, and a
 // screenshot of the open editors.
+#include "uQelAlignLayout.h"
 #include "uQelComboBox.h"
 #include "uQelComboHelper.h"
 #include "uQelEdit.h"
@@ -181,6 +182,7 @@ TEST_F(GridInteraction, CharactersByColumnType)
         {ctBool, "N", " ", "Y", false, ""},
         {ctBool, "N", "j", "Y", false, ""},
         {ctBool, "Y", "n", "N", false, ""},
+        {ctRadio, "N", " ", "Y", false, ""},
         {ctTodo, "", "a", "A", false, ""},
         {ctTodo, "A", "r", "R", false, ""},
         {ctTriPlus, "", "p", "+", false, ""},
@@ -695,6 +697,55 @@ TEST_F(GridInteraction, TabClosesTheComboAndMoves)
     EXPECT_EQ(FGrid->VisibleEditComp(), ecNone);
     EXPECT_EQ(Cell(0, 0)->Text(), "g");
     EXPECT_EQ(Sel(), "1,0");
+}
+
+// A grid without its own bar laid out on the page: the page follows the
+// selection a record at a time near its lower and upper fifth.
+TEST_F(GridInteraction, PageFollowsTheSelection)
+{
+    AddColumn(ctText);
+    std::vector<QStringList> rows;
+    for (int r = 0; r < 40; ++r)
+        rows.push_back({QString::number(r)});
+    auto *holder = new QWidget;
+    QelSetDesignHeight(holder, 41 * 22 + 4);
+    QelPlaceAligned(FPage->Content(), holder, TQelAlign::Top);
+    FGrid->setParent(holder);
+    FGrid->setGeometry(0, 0, 600, 41 * 22 + 4);
+    FGrid->show();
+    holder->show();
+    QelActivateLayouts(FPage);
+    FPage->RefreshContent();
+    Fill(rows);
+    ASSERT_FALSE(FGrid->VertBarShown());
+    const double height = FPage->PageDesignHeight();
+    ASSERT_LT(height, 41 * 22);
+    double lastTop = 0;
+    bool scrolledDown = false;
+    for (int i = 0; i < 30; ++i) {
+        Key(Qt::Key_Down);
+        Refresh();
+        const double top = FPage->ScrollTop();
+        EXPECT_TRUE(top == lastTop || top == lastTop + 22) << i;
+        scrolledDown = scrolledDown || top > lastTop;
+        lastTop = top;
+        // The selected record stays in the page's view.
+        const double gridTop = FGrid->Desk()->mapTo(FPage->Content(), QPoint(0, 0)).y();
+        const double cellTop =
+            gridTop + FGrid->Painter().DisplayRect(Cell(0, FGrid->SelectedRow())).top();
+        EXPECT_LE(cellTop + 22 - top, height) << i;
+    }
+    EXPECT_TRUE(scrolledDown);
+    for (int i = 0; i < 30; ++i) {
+        Key(Qt::Key_Up);
+        Refresh();
+        const double gridTop = FGrid->Desk()->mapTo(FPage->Content(), QPoint(0, 0)).y();
+        const double cellTop =
+            gridTop + FGrid->Painter().DisplayRect(Cell(0, FGrid->SelectedRow())).top();
+        EXPECT_GE(cellTop - FPage->ScrollTop(), height * 0.2 - 22) << i;
+    }
+    EXPECT_LT(FPage->ScrollTop(), lastTop);
+    EXPECT_EQ(FGrid->SelectedRow(), 0);
 }
 
 // At scale 1.5 the edit box lies over the painted rectangle times 1.5.
