@@ -213,6 +213,10 @@ bool TQelGridEditors::Commit()
 {
     if (FEditReadOnly || (FVisible == ecCombo && !FComboPicked))
         return true;
+    // A cell that left its place without the rows' hook (a column removed)
+    // is not written.
+    if (FGrid.Grid().CellIfAny(rtDisplayData, FEditCol, FEditRow) != FEditCell)
+        return true;
     QPointer<TQelSimpleGridWidget> alive(&FGrid);
     TQelSgCell *cell = FEditCell;
     const TQelPageParents parents = cell->Parents();

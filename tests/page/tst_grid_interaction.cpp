@@ -541,6 +541,18 @@ TEST_F(GridInteraction, SortAndDeleteWhileEditing)
     EXPECT_EQ(FGrid->VisibleEditComp(), ecNone);
     Refresh();
     EXPECT_EQ(FGrid->Grid().RowCount(rtDisplayData), 2);
+    // A column removed under the open editor: nothing is written anywhere.
+    AddColumn(ctText);
+    Cell(1, 0)->SetText("keep");
+    Refresh();
+    FGrid->SetSelectedRow(0);
+    Key(Qt::Key_F2);
+    FGrid->Editors().Edit()->setText("lost");
+    FGrid->Grid().Columns().Delete(0);
+    Refresh();
+    FGrid->HideEdit(true);
+    EXPECT_EQ(FGrid->VisibleEditComp(), ecNone);
+    EXPECT_EQ(Cell(0, 0)->Text(), "keep");
     EXPECT_TRUE(FLog.isEmpty()) << FLog.join("\n").toStdString();
 }
 
