@@ -8,13 +8,18 @@
 //   against the same texts put into a std::vector (goal: at most 3), with a
 //   QStandardItemModel shown in a QTableView as a peer;
 // - the heap per cell after painting and scrolling to the last row against
-//   before painting (goal: at most 1.1).
+//   before painting (goal: at most 1.1);
+// - 1,000 Down keys on a 100,000-row grid against on a 1,000-row grid
+//   (goal: at most 1.2, a move does no work over all rows);
+// - Ctrl+Shift+Down filling a column of 100,000 rows against the same
+//   SetTextChange calls made directly (goal: at most 1.5, one repaint).
 #include "uQelSimpleGridWidget.h"
 #include "uBenchClock.h"
 #include "uRegisterLayers.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -187,6 +192,59 @@ void MemoryFigure()
                 filled / cells, painted / cells, double(painted) / double(filled));
 }
 
+// The keys as the grid receives them, with the paints they ask for.
+double DownKeysSeconds(TQelSimpleGridWidget &AGrid, int AKeys)
+{
+    AGrid.SetSelectedCol(0);
+    AGrid.SetSelectedRow(0);
+    QApplication::processEvents();
+    const double start = ThreadSeconds();
+    for (int i = 0; i < AKeys; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(&AGrid, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(&AGrid, &release);
+        QApplication::processEvents();
+    }
+    return ThreadSeconds() - start;
+}
+
+void KeyFigures()
+{
+    constexpr int keys = 1000;
+    auto big = ShownGrid();
+    Fill(*big, CBigRows);
+    auto small = ShownGrid();
+    Fill(*small, keys + 1);
+    const double bigSeconds = Best([&] { return DownKeysSeconds(*big, keys); });
+    const double smallSeconds = Best([&] { return DownKeysSeconds(*small, keys); });
+    std::printf("%d Down keys: 1,000-row grid %.4f s   100,000-row grid %.4f s   ratio %.2f "
+                "(goal <= 1.2)\n",
+                keys, smallSeconds, bigSeconds, bigSeconds / smallSeconds);
+
+    const double fill = Best([&] {
+        big->SetSelectedCol(0);
+        big->SetSelectedRow(0);
+        const double start = ThreadSeconds();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        QApplication::sendEvent(big.get(), &press);
+        QApplication::processEvents();
+        return ThreadSeconds() - start;
+    });
+    const double direct = Best([&] {
+        const double start = ThreadSeconds();
+        const QString value = big->Grid().Cells(rtDisplayData, 0, 0)->Text();
+        for (int r = 0; r < CBigRows; ++r)
+            big->Grid().Cells(rtDisplayData, 0, r)->SetTextChange(value, true, false, false);
+        big->Repaint();
+        QApplication::processEvents();
+        return ThreadSeconds() - start;
+    });
+    std::printf("fill a column of %d rows: direct SetTextChange %.4f s   Ctrl+Shift+Down %.4f s   "
+                "ratio %.2f (goal <= 1.5)\n",
+                CBigRows, direct, fill, fill / direct);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -198,5 +256,6 @@ int main(int argc, char **argv)
     PaintFigures();
     FillFigures();
     MemoryFigure();
+    KeyFigures();
     return 0;
 }

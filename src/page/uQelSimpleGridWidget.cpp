@@ -2,13 +2,19 @@
 #include "uQelSimpleGridWidget.h"
 
 #include "uQelAlignLayout.h"
+#include "uQelGridEditors.h"
+#include "uQelGridMouse.h"
+#include "uQelGridMoves.h"
+#include "uQelPage.h"
 #include "uQelDataServices.h"
 #include "uQelPageEvents.h"
 #include "uQelPageSegment.h"
 #include "uQelScale.h"
 #include "uQelStyleColors.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
@@ -21,13 +27,47 @@ TQelSimpleGridWidget::TQelSimpleGridWidget(QWidget *AParent, const TQelPageParen
                                            TQelPageSegmentType ASegmentType)
     : TQelDeskFrame(AParent), FGrid(AParents, ASegmentType)
 {
-    // Rows that leave the lists must not stay behind as painted cells.
-    FGrid.BeforeRowsChange = [this] { FPainter.ClearPainted(); };
+    FEditors = std::make_unique<TQelGridEditors>(*this);
+    FMouse = std::make_unique<TQelGridMouse>(*this);
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // Rows that leave the lists must not stay behind as painted cells, and
+    // an open edit is committed into its row while the row still exists.
+    FGrid.BeforeRowsChange = [this] {
+        FEditors->HideEdit(true);
+        FMouse->Forget();
+        FPainter.ClearPainted();
+    };
 }
 
 TQelSimpleGridWidget::~TQelSimpleGridWidget()
 {
     FGrid.BeforeRowsChange = nullptr;
+    FEditors.reset();
+}
+
+void TQelSimpleGridWidget::HideEdit(bool ASave)
+{
+    FEditors->HideEdit(ASave);
+}
+
+TQelClientEditComp TQelSimpleGridWidget::VisibleEditComp() const
+{
+    return FEditors->Visible();
+}
+
+const TQelSgCell *TQelSimpleGridWidget::HoverCell() const
+{
+    return FMouse->HoverCell();
+}
+
+QRect TQelSimpleGridWidget::CellWidgetRect(const TQelSgCell *ACell) const
+{
+    const double factor = ScaleFactor();
+    const QRectF rect = FPainter.DisplayRect(ACell);
+    const QRectF scaled(rect.left() * factor, rect.top() * factor, rect.width() * factor,
+                        rect.height() * factor);
+    return scaled.toAlignedRect().translated(viewport()->geometry().topLeft());
 }
 
 int TQelSimpleGridWidget::LinesPerRecord() const
@@ -135,15 +175,71 @@ void TQelSimpleGridWidget::Repaint()
     viewport()->update();
 }
 
+void TQelSimpleGridWidget::UpdateLinkedSegments(int ANewRow)
+{
+    TQelSgColumns &columns = FGrid.Columns();
+    const bool inList = ANewRow >= 0 && ANewRow < FGrid.RowCount(rtDisplayData);
+    for (int c = 0; c < columns.Count(); ++c) {
+        TQelPageSegment *segment = columns.Items(c)->LinkedSegment;
+        if (!segment)
+            continue;
+        TQelSgCell *cell = inList ? FGrid.Cells(rtDisplayData, c, ANewRow) : nullptr;
+        if (segment->SegmentType() == stMemo) {
+            // The memo goes back into the cell it was loaded from.
+            if (segment->HasChanged() && segment->LinkedCell)
+                segment->LinkedCell->SetTextChange(segment->Lines().join(u'\n'), true, false,
+                                                   false);
+            segment->SetLinkedText(cell ? cell->Text() : QString());
+        } else if (segment->SegmentType() == stPic) {
+            segment->SetLinkedPicture(cell ? cell->Text() : QString());
+        } else {
+            continue;
+        }
+        segment->LinkedCell = cell;
+        segment->SetHasChanged(false);
+    }
+    if (TQelPage *page = FGrid.Parents.Page)
+        page->SetStatus();
+}
+
+void TQelSimpleGridWidget::RaiseSelectCell()
+{
+    TQelPage *page = FGrid.Parents.Page;
+    if (FSelectedRow < 0 || FSelectedCol < 0 || !page || !page->OnSelectCell ||
+        FSelectedRow >= FGrid.RowCount(rtDisplayData) || FSelectedCol >= FGrid.Columns().Count())
+        return;
+    if (TQelSgCell *cell = FGrid.Cells(rtDisplayData, FSelectedCol, FSelectedRow))
+        page->OnSelectCell(cell->Parents());
+}
+
 void TQelSimpleGridWidget::SetSelectedRow(int AValue)
 {
+    if (AValue == FSelectedRow)
+        return;
+    if (FGrid.Columns().HasLinkedColumns)
+        UpdateLinkedSegments(AValue);
     FSelectedRow = AValue;
-    viewport()->update();
+    QPointer<TQelSimpleGridWidget> alive(this);
+    RaiseSelectCell();
+    if (alive)
+        viewport()->update();
 }
 
 void TQelSimpleGridWidget::SetSelectedCol(int AValue)
 {
+    if (AValue == FSelectedCol)
+        return;
     FSelectedCol = AValue;
+    QPointer<TQelSimpleGridWidget> alive(this);
+    RaiseSelectCell();
+    if (alive)
+        viewport()->update();
+}
+
+void TQelSimpleGridWidget::SetSelectionDirect(int ACol, int ARow)
+{
+    FSelectedCol = ACol;
+    FSelectedRow = ARow;
     viewport()->update();
 }
 
@@ -207,6 +303,10 @@ void TQelSimpleGridWidget::paintEvent(QPaintEvent *)
         QPainter desk(viewport());
         desk.drawImage(QPointF(0, 0), FLastImage);
     });
+    if (FEditors->Visible() != ecNone)
+        QMetaObject::invokeMethod(
+            this, [this] { QelPageEventEntry([this] { FEditors->FollowCell(); }); },
+            Qt::QueuedConnection);
 }
 
 void TQelSimpleGridWidget::resizeEvent(QResizeEvent *AEvent)
@@ -263,6 +363,57 @@ void TQelSimpleGridWidget::ScrollChanged(bool AHorizontal)
             GridLayout();
         viewport()->update();
     });
+}
+
+bool TQelSimpleGridWidget::event(QEvent *AEvent)
+{
+    // Tab and Backtab arrive here; the basic handling would move the focus.
+    if (AEvent->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(AEvent);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            QelPageEventEntry([&] { QelGridKeyPress(*this, key); });
+            return true;
+        }
+    }
+    return TQelDeskFrame::event(AEvent);
+}
+
+void TQelSimpleGridWidget::keyPressEvent(QKeyEvent *AEvent)
+{
+    bool used = false;
+    if (FEditors->Visible() == ecNone)
+        QelPageEventEntry([&] { used = QelGridKeyPress(*this, AEvent); });
+    if (used)
+        AEvent->accept();
+    else
+        TQelDeskFrame::keyPressEvent(AEvent);
+}
+
+void TQelSimpleGridWidget::mousePressEvent(QMouseEvent *AEvent)
+{
+    QelPageEventEntry([&] { FMouse->Press(AEvent); });
+}
+
+void TQelSimpleGridWidget::mouseDoubleClickEvent(QMouseEvent *AEvent)
+{
+    QelPageEventEntry([&] { FMouse->DoubleClick(AEvent); });
+}
+
+void TQelSimpleGridWidget::mouseMoveEvent(QMouseEvent *AEvent)
+{
+    QelPageEventEntry([&] { FMouse->Move(AEvent); });
+}
+
+void TQelSimpleGridWidget::mouseReleaseEvent(QMouseEvent *AEvent)
+{
+    QelPageEventEntry([&] { FMouse->Release(AEvent); });
+}
+
+bool TQelSimpleGridWidget::viewportEvent(QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::Leave)
+        QelPageEventEntry([this] { FMouse->Leave(); });
+    return TQelDeskFrame::viewportEvent(AEvent);
 }
 
 void QelRegisterGridBody()

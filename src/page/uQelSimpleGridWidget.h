@@ -14,7 +14,9 @@
 // the desk shows; while the statement confirmation window is up nothing new
 // is rendered and the last image stays.  The wheel scrolls one record per
 // notch (120 units of angle delta) and leaves the event to the page when the
-// grid has no vertical bar or cannot move that way.
+// grid has no vertical bar or cannot move that way.  The inline editors are
+// TQelGridEditors, the keys and moves uQelGridMoves, the desk's mouse
+// TQelGridMouse; the widget hands them its events.
 #pragma once
 
 #include "uQelDeskFrame.h"
@@ -23,6 +25,10 @@
 #include "uQelSimpleGrid.h"
 
 #include <QImage>
+#include <memory>
+
+class TQelGridEditors;
+class TQelGridMouse;
 
 class TQelSimpleGridWidget : public TQelDeskFrame, public IQelSegmentGrid {
 public:
@@ -43,6 +49,18 @@ public:
     bool Mouse2Cell(QPointF APos, TQelGridRowType &ARowType, int &ACol, int &ARow) const;
     void SetWithoutHorizontalScrollBar(bool AValue) { FWithoutHorizontalScrollBar = AValue; }
     void SetSelectionColumn(int AValue) { FSelectionColumn = AValue; }
+    // The inline editors and the mouse (owned).
+    TQelGridEditors &Editors() { return *FEditors; }
+    TQelGridMouse &Mouse() { return *FMouse; }
+    // When set, the next one-row move down only clears it.
+    bool IgnoreNextRow = false;
+    const TQelSgCell *HoverCell() const;
+    // Selects without events (a double click).
+    void SetSelectionDirect(int ACol, int ARow);
+    // OnSelectCell for the selected display cell, when there is one.
+    void RaiseSelectCell();
+    // The painted rectangle of ACell in the grid's own pixels.
+    QRect CellWidgetRect(const TQelSgCell *ACell) const;
 
     // IQelSegmentGrid
     QWidget *Widget() override { return this; }
@@ -51,8 +69,8 @@ public:
     int LinesPerRecord() const override;
     bool WithoutHorizontalScrollBar() const override { return FWithoutHorizontalScrollBar; }
     void CalcScrollbars() override;
-    void HideEdit(bool) override {}
-    TQelClientEditComp VisibleEditComp() const override { return ecNone; }
+    void HideEdit(bool ASave) override;
+    TQelClientEditComp VisibleEditComp() const override;
     void ResetChangedFlags() override;
     void RecalcCells() override { FGrid.RecalcCells(); }
     QString GridCache() const override { return FGrid.GridCache; }
@@ -79,11 +97,19 @@ protected:
     void focusInEvent(QFocusEvent *AEvent) override;
     void focusOutEvent(QFocusEvent *AEvent) override;
     void ScrollChanged(bool AHorizontal) override;
+    bool event(QEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
+    void mouseMoveEvent(QMouseEvent *AEvent) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    bool viewportEvent(QEvent *AEvent) override;
 
 private:
     void RenderDesk();
     TQelGridPaintState PaintState() const;
     QFont DesignFont() const;
+    void UpdateLinkedSegments(int ANewRow);
 
     TQelSimpleGrid FGrid;
     TQelGridPainter FPainter{FGrid};
@@ -98,6 +124,8 @@ private:
     int FSelectionColumn = -1;
     int FWheelRest = 0; // angle delta not yet turned into records
     double FWidthResizeOld = 0;
+    std::unique_ptr<TQelGridEditors> FEditors;
+    std::unique_ptr<TQelGridMouse> FMouse;
 };
 
 // Fills the grid slot of the segment body factories with this widget.
