@@ -418,16 +418,13 @@ TQelSgCell *TQelSgRow::GetCell(int ACol)
     return FCells[size_t(ACol)].get();
 }
 
-TQelSgCell *TQelSgRow::CellIfAny(int ACol) const
-{
-    return ACol >= 0 && ACol < Count() ? FCells[size_t(ACol)].get() : nullptr;
-}
-
 TQelSgCell *TQelSgRow::AddCell()
 {
     int col = Count();
     if (!FColumns || col >= FColumns->Count())
         throw EQelError(QString("Column %1 does not exist").arg(col));
+    if (FCells.empty())
+        FCells.reserve(size_t(FColumns->Count()));
     auto cell = std::make_unique<TQelSgCell>(this, col);
     TQelPageSegmentType segment = FGrid ? FGrid->SegmentType() : stNone;
     TQelPageCellType columnType = FColumns->Items(col)->CellType();

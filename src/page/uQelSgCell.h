@@ -178,7 +178,10 @@ public:
     // Creates cells up to ACol; nil for a negative ACol; raises past the
     // last column.
     TQelSgCell *GetCell(int ACol);
-    TQelSgCell *CellIfAny(int ACol) const;
+    TQelSgCell *CellIfAny(int ACol) const
+    {
+        return ACol >= 0 && ACol < Count() ? FCells[size_t(ACol)].get() : nullptr;
+    }
     TQelSgCell *AddCell();
     TQelSgCell *GetCellByFieldName(const QString &AFieldName);
     void RemoveCell(int ACol);
@@ -217,14 +220,17 @@ public:
     TQelJoinType JoinType = jtKomma, JoinType2 = jtKomma;
 
 private:
+    friend class TQelSimpleGrid; // reads ahead through the cells of a column
     TQelGridRowType FRowType;
     TQelSimpleGrid *FGrid;
     TQelSgColumns *FColumns;
     bool FHasChanged = false;
-    std::vector<std::unique_ptr<TQelSgCell>> FCells;
     void WriteRole(TQelMapRowRole ARole, const QString &AText);
     QString FCaption, FHint;
     int FFontSize = 0;
     bool FFontBold = false, FCanCheck = false, FIsChecked = false;
     uint32_t FFontColor = 0;
+    // Last, so that it shares a cache line with the block of cell
+    // pointers made right after the row.
+    std::vector<std::unique_ptr<TQelSgCell>> FCells;
 };
