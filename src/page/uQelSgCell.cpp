@@ -415,7 +415,7 @@ TQelSgCell *TQelSgRow::GetCell(int ACol)
         return nullptr;
     while (Count() <= ACol)
         AddCell();
-    return FCells[size_t(ACol)].get();
+    return FCells[ACol].get();
 }
 
 TQelSgCell *TQelSgRow::AddCell()
@@ -424,7 +424,7 @@ TQelSgCell *TQelSgRow::AddCell()
     if (!FColumns || col >= FColumns->Count())
         throw EQelError(QString("Column %1 does not exist").arg(col));
     if (FCells.empty())
-        FCells.reserve(size_t(FColumns->Count()));
+        FCells.reserve(FColumns->Count());
     auto cell = std::make_unique<TQelSgCell>(this, col);
     TQelPageSegmentType segment = FGrid ? FGrid->SegmentType() : stNone;
     TQelPageCellType columnType = FColumns->Items(col)->CellType();
@@ -448,7 +448,7 @@ void TQelSgRow::RemoveCell(int ACol)
         return;
     FCells.erase(FCells.begin() + ACol);
     for (int i = ACol; i < Count(); ++i)
-        FCells[size_t(i)]->FCol = i;
+        FCells[i]->FCol = i;
 }
 
 void TQelSgRow::ClearCalc()

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -180,7 +181,7 @@ public:
     TQelSgCell *GetCell(int ACol);
     TQelSgCell *CellIfAny(int ACol) const
     {
-        return ACol >= 0 && ACol < Count() ? FCells[size_t(ACol)].get() : nullptr;
+        return ACol >= 0 && ACol < Count() ? FCells[ACol].get() : nullptr;
     }
     TQelSgCell *AddCell();
     TQelSgCell *GetCellByFieldName(const QString &AFieldName);
@@ -230,7 +231,8 @@ private:
     int FFontSize = 0;
     bool FFontBold = false, FCanCheck = false, FIsChecked = false;
     uint32_t FFontColor = 0;
-    // Last, so that it shares a cache line with the block of cell
-    // pointers made right after the row.
-    std::vector<std::unique_ptr<TQelSgCell>> FCells;
+    // The cell pointers of a usual row live in the row itself, one load
+    // nearer to the cells; last, so that they meet the first cells, made
+    // right after the row.
+    QVarLengthArray<std::unique_ptr<TQelSgCell>, 12> FCells;
 };

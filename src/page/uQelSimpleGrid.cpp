@@ -370,7 +370,7 @@ void TQelSimpleGrid::ForColumnCells(const TList &ARows, int ACol, TVisit AVisit)
     for (size_t i = 0; i < count; ++i) {
         if (const TQelSgRow *row = rowAt(i + 4 * ahead))
             __builtin_prefetch(&row->FCells);
-        if (const TQelSgRow *row = rowAt(i + 3 * ahead); row && col < row->FCells.size())
+        if (const TQelSgRow *row = rowAt(i + 3 * ahead); row && ACol < row->FCells.size())
             __builtin_prefetch(row->FCells.data() + col);
         if (const TQelSgRow *row = rowAt(i + 2 * ahead))
             if (const TQelSgCell *cell = row->CellIfAny(ACol))
