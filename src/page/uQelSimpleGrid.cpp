@@ -358,9 +358,10 @@ template <class TList, class TVisit>
 void TQelSimpleGrid::ForColumnCells(const TList &ARows, int ACol, TVisit AVisit)
 {
     // A sorted list holds its rows out of the order they were made in, and
-    // a cell's text is four dependent loads away from the list.  Each step
-    // of that chain is asked for some rows ahead, so that the loads of many
-    // rows overlap instead of waiting for one another.
+    // a cell's text is a chain of dependent loads away from the list (row,
+    // cell pointer, cell, characters).  Each step of that chain is asked
+    // for some rows ahead, so that the loads of many rows overlap instead
+    // of waiting for one another.
     constexpr size_t ahead = 8;
     const size_t count = ARows.size();
     const size_t col = size_t(ACol);
