@@ -415,12 +415,7 @@ TQelSgCell *TQelSgRow::GetCell(int ACol)
         return nullptr;
     while (Count() <= ACol)
         AddCell();
-    return FCells[size_t(ACol)].get();
-}
-
-TQelSgCell *TQelSgRow::CellIfAny(int ACol) const
-{
-    return ACol >= 0 && ACol < Count() ? FCells[size_t(ACol)].get() : nullptr;
+    return FCells[ACol].get();
 }
 
 TQelSgCell *TQelSgRow::AddCell()
@@ -428,6 +423,8 @@ TQelSgCell *TQelSgRow::AddCell()
     int col = Count();
     if (!FColumns || col >= FColumns->Count())
         throw EQelError(QString("Column %1 does not exist").arg(col));
+    if (FCells.empty())
+        FCells.reserve(FColumns->Count());
     auto cell = std::make_unique<TQelSgCell>(this, col);
     TQelPageSegmentType segment = FGrid ? FGrid->SegmentType() : stNone;
     TQelPageCellType columnType = FColumns->Items(col)->CellType();
@@ -451,7 +448,7 @@ void TQelSgRow::RemoveCell(int ACol)
         return;
     FCells.erase(FCells.begin() + ACol);
     for (int i = ACol; i < Count(); ++i)
-        FCells[size_t(i)]->FCol = i;
+        FCells[i]->FCol = i;
 }
 
 void TQelSgRow::ClearCalc()

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -189,7 +190,10 @@ public:
     // Creates cells up to ACol; nil for a negative ACol; raises past the
     // last column.
     TQelSgCell *GetCell(int ACol);
-    TQelSgCell *CellIfAny(int ACol) const;
+    TQelSgCell *CellIfAny(int ACol) const
+    {
+        return ACol >= 0 && ACol < Count() ? FCells[ACol].get() : nullptr;
+    }
     TQelSgCell *AddCell();
     TQelSgCell *GetCellByFieldName(const QString &AFieldName);
     void RemoveCell(int ACol);
@@ -228,14 +232,18 @@ public:
     TQelJoinType JoinType = jtKomma, JoinType2 = jtKomma;
 
 private:
+    friend class TQelSimpleGrid; // reads ahead through the cells of a column
     TQelGridRowType FRowType;
     TQelSimpleGrid *FGrid;
     TQelSgColumns *FColumns;
     bool FHasChanged = false;
-    std::vector<std::unique_ptr<TQelSgCell>> FCells;
     void WriteRole(TQelMapRowRole ARole, const QString &AText);
     QString FCaption, FHint;
     int FFontSize = 0;
     bool FFontBold = false, FCanCheck = false, FIsChecked = false;
     uint32_t FFontColor = 0;
+    // The cell pointers of a usual row live in the row itself, one load
+    // nearer to the cells; last, so that they meet the first cells, made
+    // right after the row.
+    QVarLengthArray<std::unique_ptr<TQelSgCell>, 12> FCells;
 };

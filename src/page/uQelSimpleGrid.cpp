@@ -59,20 +59,6 @@ TQelSgRow *TQelSimpleGrid::NewRow(TQelGridRowType AType)
     return list.back().get();
 }
 
-int TQelSimpleGrid::RowCount(TQelGridRowType AType) const
-{
-    switch (AType) {
-    case rtHeader:
-        return int(FHeaderRows.size());
-    case rtFooter:
-        return int(FFooterRows.size());
-    case rtDisplayData:
-        return FFiltered ? int(FFilteredRows.size()) : int(FDataRows.size());
-    default:
-        return int(FDataRows.size());
-    }
-}
-
 void TQelSimpleGrid::SetRowCount(int ACount)
 {
     if (BeforeRowsChange)
@@ -103,7 +89,7 @@ TQelSgRow *TQelSimpleGrid::Rows(TQelGridRowType AType, int ARow)
     return list[size_t(ARow)].get();
 }
 
-TQelSgCell *TQelSimpleGrid::Cells(TQelGridRowType AType, int ACol, int ARow)
+TQelSgCell *TQelSimpleGrid::CellOnDemand(TQelGridRowType AType, int ACol, int ARow)
 {
     TQelSgRow *row = Rows(AType, ARow);
     return row ? row->GetCell(ACol) : nullptr;
@@ -310,14 +296,15 @@ void TQelSimpleGrid::SortRows(const QStringList &ASortStack)
     std::vector<TSortEntry> entries = SortEntries(ASortStack, FColumns.Count());
     QCollator collator = SortCollator();
     // One key per row and entry, in one block; the sort moves row numbers.
-    auto sortList = [&](auto &AList, auto ARowOf) {
+    auto sortList = [&](auto &AList) {
         const size_t width = entries.size();
-        std::vector<TSortKey> keys;
-        keys.reserve(AList.size() * width);
-        for (size_t i = 0; i < AList.size(); ++i)
-            for (const TSortEntry &entry : entries)
-                keys.push_back(KeyOf(ARowOf(AList[i])->GetCell(entry.Col),
-                                     FColumns.Items(entry.Col)->CellType(), collator));
+        std::vector<TSortKey> keys(AList.size() * width);
+        for (size_t k = 0; k < width; ++k) {
+            const TQelPageCellType type = FColumns.Items(entries[k].Col)->CellType();
+            ForColumnCells(AList, entries[k].Col, [&](size_t ARow, TQelSgCell *ACell) {
+                keys[ARow * width + k] = KeyOf(ACell, type, collator);
+            });
+        }
         // A numeric first key travels with its row number, so that the
         // merges read one contiguous block.
         const bool numericFirst = width > 0 && !keys.empty() && !keys[0].Text;
@@ -348,9 +335,52 @@ void TQelSimpleGrid::SortRows(const QStringList &ASortStack)
             sorted.push_back(std::move(AList[item.Row]));
         AList = std::move(sorted);
     };
-    sortList(FDataRows, [](const std::unique_ptr<TQelSgRow> &ARow) { return ARow.get(); });
-    sortList(FFilteredRows, [](TQelSgRow *ARow) { return ARow; });
+    sortList(FDataRows);
+    sortList(FFilteredRows);
     RenumberDataRows();
+}
+
+namespace {
+
+TQelSgRow *RowOf(const std::unique_ptr<TQelSgRow> &ARow)
+{
+    return ARow.get();
+}
+
+TQelSgRow *RowOf(TQelSgRow *ARow)
+{
+    return ARow;
+}
+
+} // namespace
+
+template <class TList, class TVisit>
+void TQelSimpleGrid::ForColumnCells(const TList &ARows, int ACol, TVisit AVisit)
+{
+    // A sorted list holds its rows out of the order they were made in, and
+    // a cell's text is a chain of dependent loads away from the list (row,
+    // cell pointer, cell, characters).  Each step of that chain is asked
+    // for some rows ahead, so that the loads of many rows overlap instead
+    // of waiting for one another.
+    constexpr size_t ahead = 8;
+    const size_t count = ARows.size();
+    const size_t col = size_t(ACol);
+    const auto rowAt = [&](size_t AAt) -> const TQelSgRow * {
+        return AAt < count ? RowOf(ARows[AAt]) : nullptr;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (const TQelSgRow *row = rowAt(i + 4 * ahead))
+            __builtin_prefetch(&row->FCells);
+        if (const TQelSgRow *row = rowAt(i + 3 * ahead); row && ACol < row->FCells.size())
+            __builtin_prefetch(row->FCells.data() + col);
+        if (const TQelSgRow *row = rowAt(i + 2 * ahead))
+            if (const TQelSgCell *cell = row->CellIfAny(ACol))
+                __builtin_prefetch(cell);
+        if (const TQelSgRow *row = rowAt(i + ahead))
+            if (const TQelSgCell *cell = row->CellIfAny(ACol))
+                __builtin_prefetch(cell->Text().constData());
+        AVisit(i, RowOf(ARows[i])->GetCell(ACol));
+    }
 }
 
 void TQelSimpleGrid::RecalcCells()

@@ -38,12 +38,33 @@ public:
     // Called before the row lists change, so the widget can commit its editor.
     std::function<void()> BeforeRowsChange;
 
-    int RowCount(TQelGridRowType AType) const;
+    int RowCount(TQelGridRowType AType) const
+    {
+        switch (AType) {
+        case rtHeader:
+            return int(FHeaderRows.size());
+        case rtFooter:
+            return int(FFooterRows.size());
+        case rtDisplayData:
+            return FFiltered ? int(FFilteredRows.size()) : int(FDataRows.size());
+        default:
+            return int(FDataRows.size());
+        }
+    }
     void SetRowCount(int ACount);
     // The row, created on demand; rtDisplayData past the end of a filtered
     // list gives nil.
     TQelSgRow *Rows(TQelGridRowType AType, int ARow);
-    TQelSgCell *Cells(TQelGridRowType AType, int ACol, int ARow);
+    TQelSgCell *Cells(TQelGridRowType AType, int ACol, int ARow)
+    {
+        // Loops over many rows mostly ask for an existing cell of a data
+        // row: that one is found here, without a call.
+        const bool data = AType == rtData || (AType == rtDisplayData && !FFiltered);
+        if (data && ARow >= 0 && ARow < int(FDataRows.size()))
+            if (TQelSgCell *cell = FDataRows[size_t(ARow)]->CellIfAny(ACol))
+                return cell;
+        return CellOnDemand(AType, ACol, ARow);
+    }
     TQelSgCell *DataCells(int ACol, int ARow) { return Cells(rtData, ACol, ARow); }
     // The row or cell when it exists; nil otherwise, creating nothing.
     TQelSgRow *RowIfAny(TQelGridRowType AType, int ARow) const;
@@ -77,8 +98,13 @@ public:
     void SelectAll(int ACol, bool ASelect);
 
 private:
+    TQelSgCell *CellOnDemand(TQelGridRowType AType, int ACol, int ARow);
     std::vector<std::unique_ptr<TQelSgRow>> &OwnedList(TQelGridRowType AType);
     TQelSgRow *NewRow(TQelGridRowType AType);
+    // Hands AVisit(index, cell) the cell of column ACol of every row of
+    // ARows in order, made on demand.
+    template <class TList, class TVisit>
+    static void ForColumnCells(const TList &ARows, int ACol, TVisit AVisit);
 
     TQelSgColumns FColumns;
     TQelPageSegmentType FSegmentType;

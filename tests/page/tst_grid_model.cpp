@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct TGridFixture {
@@ -459,5 +461,64 @@ TEST(GridCells, ToggleCycles)
         cell->SetReadOnly(true);
         (cell->*c.Toggle)();
         EXPECT_EQ(cell->Text(), c.Cycle.back()) << c.Name << ": read-only";
+    }
+}
+
+TEST(GridRows, SortOfManyRowsIsAStableSortOfTheirKeys)
+{
+    // More rows than the sort reads ahead, some without a cell in the sort
+    // column yet, and a filtered list sorted alongside.
+    TGridFixture f;
+    f.AddColumn(ctText);
+    f.AddColumn(ctCurr);
+    const int count = 300;
+    std::vector<std::pair<qint64, int>> expected; // amount, first position
+    std::vector<TQelSgRow *> filtered;
+    for (int i = 0; i < count; ++i) {
+        f.Grid.DataCells(0, i)->SetPlainText(QString::number(i));
+        const qint64 amount = (i * 37) % 11 - 5;
+        if (i % 7 != 0)
+            f.Grid.DataCells(1, i)->SetPlainText(QString::number(amount) + ",5");
+        expected.push_back({i % 7 != 0 ? amount * 10 + (amount < 0 ? -5 : 5) : 0, i});
+        if (i % 3 == 0)
+            filtered.push_back(f.Grid.Rows(rtData, i));
+    }
+    f.Grid.SetFilteredRows(filtered);
+    f.Grid.Columns().AddSortStack(1, sdUp);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto &A, const auto &B) { return A.first > B.first; });
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(f.Grid.DataCells(0, i)->Text(), QString::number(expected[size_t(i)].second))
+            << i;
+        EXPECT_EQ(f.Grid.Rows(rtData, i)->RowIndex, i);
+    }
+    ASSERT_EQ(f.Grid.RowCount(rtDisplayData), int(filtered.size()));
+    int last = -1;
+    for (int i = 0; i < f.Grid.RowCount(rtDisplayData); ++i) {
+        const int position = f.Grid.Rows(rtDisplayData, i)->RowIndex;
+        EXPECT_GT(position, last) << "the filtered list follows the data list's order";
+        last = position;
+    }
+}
+
+TEST(GridRows, WideRowsKeepTheirCellsWhereTheyAre)
+{
+    TGridFixture f;
+    for (int c = 0; c < 20; ++c)
+        f.AddColumn(ctText);
+    std::vector<TQelSgCell *> cells;
+    for (int c = 0; c < 20; ++c) {
+        cells.push_back(f.Grid.DataCells(c, 0));
+        cells.back()->SetPlainText(QString::number(c));
+    }
+    for (int c = 0; c < 20; ++c)
+        EXPECT_EQ(f.Grid.DataCells(c, 0), cells[size_t(c)]) << c;
+    f.Grid.Columns().Delete(3);
+    ASSERT_EQ(f.Grid.Rows(rtData, 0)->Count(), 19);
+    for (int c = 0; c < 19; ++c) {
+        TQelSgCell *cell = f.Grid.DataCells(c, 0);
+        EXPECT_EQ(cell, cells[size_t(c < 3 ? c : c + 1)]) << c;
+        EXPECT_EQ(cell->Col(), c);
+        EXPECT_EQ(cell->Text(), QString::number(c < 3 ? c : c + 1));
     }
 }
