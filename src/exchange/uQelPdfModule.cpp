@@ -88,6 +88,12 @@ TQelPdfModule::TQelPdfModule()
          "#pdf_grow h=MM cs1=1 cn1=TEXT c1=TEXT a1=l|c|r|j cl1=COLOR s1=10 ml1 mr1 mt1 mb=15",
          &CmdGRow},
         {"#pdf_gend", wkExact, "#pdf_gend", &CmdGEnd},
+        {"#pdf_insertpic", wkExact, "#pdf_insertpic fn=FILE d=0 mb=20 w=0 h=0 x=0 y=MM",
+         &CmdInsertPic},
+        {"#pdf_createbarcode", wkExact,
+         "#pdf_createbarcode typ=code_128|qr|eanx|... prim=TEXT z=DATA sx=800 sy=800 rot=0 "
+         "fn=FILE d=0 w=0 h=0 x=0 y=MM",
+         &CmdCreateBarcode},
     };
     static const TQelFunctionRow<TQelPdfModule> functions[] = {
         {"$PDF_PAGE", qffNone, "$PDF_PAGE", &FnPage},

@@ -146,6 +146,9 @@ public:
     // must be open).
     std::unique_ptr<TQelPdfParagraph> MakeParagraph(const std::vector<TQelPdfRun> &ARuns,
                                                     int AAlign, float AWidth) const;
+    // A picture file drawn into the rectangle (points); a file that cannot
+    // be read draws nothing.
+    void PdfDrawPictureFile(const QString &AFileName, const QRectF &ARect);
     // A line with the pen's stroke, whatever its style.
     void PdfDrawLine(const QPointF &AFrom, const QPointF &ATo);
     // A shape in the rectangle (any corner order) as the pen's style says.
@@ -172,6 +175,8 @@ private:
     static void CmdGDef(TQelPdfModule &AModule, int);
     static void CmdGRow(TQelPdfModule &AModule, int);
     static void CmdGEnd(TQelPdfModule &AModule, int);
+    static void CmdInsertPic(TQelPdfModule &AModule, int);
+    static void CmdCreateBarcode(TQelPdfModule &AModule, int);
     static QString FnPage(TQelPdfModule &AModule, const QString &, const QStringList &);
     static QString FnYmm(TQelPdfModule &AModule, const QString &, const QStringList &);
 
@@ -215,6 +220,10 @@ private:
     void TextMax(const QString &AWord);
     void GridDefine();
     void GridRow();
+
+    // Picture and barcode commands (uQelPdfPictureWords.cpp).
+    void InsertPicture();
+    void CreateBarcode();
     // Drops the open document (its working file goes).
     void DiscardDocument();
     void ResolveFont();
