@@ -52,6 +52,37 @@ QString LineText(int APage, int ALine)
     }
 }
 
+// A bare PDF of A4 portrait pages at 72 dots per inch, and Lato 10 as the
+// module sets it.
+struct TBarePdf {
+    explicit TBarePdf(const QString &AFile) : File(AFile), Writer(&File)
+    {
+        File.open(QIODevice::WriteOnly);
+        Writer.setResolution(72);
+        Writer.setPageLayout(QPageLayout(
+            QPageSize(QSizeF(595, 842), QPageSize::Point, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF()));
+        Painter.begin(&Writer);
+    }
+    QFont Lato()
+    {
+        QFont base(QStringLiteral("Lato"));
+        base.setHintingPreference(QFont::PreferNoHinting);
+        base.setStyleStrategy(QFont::PreferNoShaping);
+        base.setKerning(false);
+        base.setPointSizeF(10);
+        return QFont(base, &Writer);
+    }
+    void Finish()
+    {
+        Painter.end();
+        File.close();
+    }
+    QFile File;
+    QPdfWriter Writer;
+    QPainter Painter;
+};
+
 double QslSeconds(TQelInterpreter &ARoot, const QString &AFile)
 {
     static const char *const alignments[3] = {"", " a=r", " a=d2"};
@@ -79,20 +110,10 @@ double BareSeconds(const QString &AFile)
     const double left = 18 * zoom;
     const double width = 595 - 15 * zoom - left;
     const double start = ThreadSeconds();
-    QFile file(AFile);
-    file.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&file);
-    writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(
-        QPageSize(QSizeF(595, 842), QPageSize::Point, QString(), QPageSize::ExactMatch),
-        QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    QFont base(QStringLiteral("Lato"));
-    base.setHintingPreference(QFont::PreferNoHinting);
-    base.setStyleStrategy(QFont::PreferNoShaping);
-    base.setKerning(false);
-    base.setPointSizeF(10);
-    const QFont font(base, &writer);
+    TBarePdf pdf(AFile);
+    QPdfWriter &writer = pdf.Writer;
+    QPainter &painter = pdf.Painter;
+    const QFont font = pdf.Lato();
     const QFontMetricsF metrics(font, &writer);
     painter.setFont(font);
     painter.setPen(Qt::black);
@@ -113,8 +134,7 @@ double BareSeconds(const QString &AFile)
             y += 12;
         }
     }
-    painter.end();
-    file.close();
+    pdf.Finish();
     return ThreadSeconds() - start;
 }
 
@@ -160,20 +180,10 @@ double BareTableSeconds(const QString &AFile)
     const double zoom = 595.0 / 210.0;
     const double left = 18 * zoom;
     const double start = ThreadSeconds();
-    QFile file(AFile);
-    file.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&file);
-    writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(
-        QPageSize(QSizeF(595, 842), QPageSize::Point, QString(), QPageSize::ExactMatch),
-        QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    QFont base(QStringLiteral("Lato"));
-    base.setHintingPreference(QFont::PreferNoHinting);
-    base.setStyleStrategy(QFont::PreferNoShaping);
-    base.setKerning(false);
-    base.setPointSizeF(10);
-    const QFont font(base, &writer);
+    TBarePdf pdf(AFile);
+    QPdfWriter &writer = pdf.Writer;
+    QPainter &painter = pdf.Painter;
+    const QFont font = pdf.Lato();
     painter.setFont(font);
     const double cell = CCellWidthMm * zoom, rowHeight = CRowHeightMm * zoom, margin = zoom;
     for (int p = 0; p < CPages; ++p) {
@@ -198,8 +208,7 @@ double BareTableSeconds(const QString &AFile)
         }
         painter.drawLine(QPointF(left, y), QPointF(left + CTableColumns * cell, y));
     }
-    painter.end();
-    file.close();
+    pdf.Finish();
     return ThreadSeconds() - start;
 }
 
@@ -268,14 +277,9 @@ double BareBarcodeSeconds(const QString &AFile)
 {
     const double zoom = 595.0 / 210.0;
     const double start = ThreadSeconds();
-    QFile file(AFile);
-    file.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&file);
-    writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(
-        QPageSize(QSizeF(595, 842), QPageSize::Point, QString(), QPageSize::ExactMatch),
-        QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
+    TBarePdf pdf(AFile);
+    QPdfWriter &writer = pdf.Writer;
+    QPainter &painter = pdf.Painter;
     painter.setRenderHint(QPainter::LosslessImageRendering, true);
     for (int i = 0; i < CBarcodes; ++i) {
         if (i > 0 && i % CBarcodesPerPage == 0)
@@ -285,8 +289,7 @@ double BareBarcodeSeconds(const QString &AFile)
         const QPointF spot = BarcodeSpot(i) * zoom;
         painter.drawImage(QRectF(spot, QSizeF(45 * zoom, 22.5 * zoom)), image);
     }
-    painter.end();
-    file.close();
+    pdf.Finish();
     return ThreadSeconds() - start;
 }
 
