@@ -14,9 +14,19 @@ constexpr int KAllocationLimitMiB = 512;
 constexpr double KMaxPixelsPerInch = 300;
 constexpr double KPointsPerInch = 72;
 
+// The pixels at most 300 pixels an inch over ADrawn points, in each axis.
+QSize cappedPixels(const QSize &APixels, const QSizeF &ADrawn)
+{
+    const double maxWidth = std::max(1.0, std::abs(ADrawn.width()) / KPointsPerInch * KMaxPixelsPerInch);
+    const double maxHeight =
+        std::max(1.0, std::abs(ADrawn.height()) / KPointsPerInch * KMaxPixelsPerInch);
+    return QSize(int(std::ceil(std::min<double>(APixels.width(), maxWidth))),
+                 int(std::ceil(std::min<double>(APixels.height(), maxHeight))));
+}
+
 } // namespace
 
-TQelPdfPicture QelPdfReadPicture(const QString &APath)
+TQelPdfPicture QelPdfReadPicture(const QString &APath, const TQelPdfDrawnSize &ADrawnSize)
 {
     TQelPdfPicture picture;
     const QFileInfo info(APath);
@@ -34,7 +44,16 @@ TQelPdfPicture QelPdfReadPicture(const QString &APath)
         return picture;
     }
     picture.Jpeg = reader.format() == "jpeg" || reader.format() == "jpg";
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    picture.Size = turned ? size.transposed() : size;
+    if (ADrawnSize && size.isValid()) {
+        const QSize capped = cappedPixels(picture.Size, ADrawnSize(picture.Size));
+        if (capped != picture.Size)
+            reader.setScaledSize(turned ? capped.transposed() : capped);
+    }
     picture.Image = reader.read();
+    if (!size.isValid())
+        picture.Size = picture.Image.size();
     if (!picture.Image.isNull())
         picture.Status = psRead;
     return picture;
@@ -59,13 +78,10 @@ void QelPdfDrawPicture(QPainter &APainter, const TQelPdfPicture &APicture, const
     if (APicture.Image.isNull())
         return;
     const QRectF rect = ARect.normalized();
-    const double maxWidth = std::max(1.0, rect.width() / KPointsPerInch * KMaxPixelsPerInch);
-    const double maxHeight = std::max(1.0, rect.height() / KPointsPerInch * KMaxPixelsPerInch);
     QImage image = APicture.Image;
-    if (image.width() > maxWidth || image.height() > maxHeight)
-        image = image.scaled(int(std::ceil(std::min<double>(image.width(), maxWidth))),
-                             int(std::ceil(std::min<double>(image.height(), maxHeight))),
-                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize capped = cappedPixels(image.size(), rect.size());
+    if (capped != image.size())
+        image = image.scaled(capped, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     APainter.save();
     APainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     APainter.setRenderHint(QPainter::LosslessImageRendering, !APicture.Jpeg);
@@ -84,7 +100,8 @@ void QelPdfDrawSharpImage(QPainter &APainter, const QImage &AImage, const QRectF
 
 void QelPdfDrawPictureFile(QPainter &APainter, const QString &APath, const QRectF &ARect)
 {
-    const TQelPdfPicture picture = QelPdfReadPicture(APath);
+    const TQelPdfPicture picture =
+        QelPdfReadPicture(APath, [&](const QSize &) { return ARect.size(); });
     if (picture.Status == psRead)
         QelPdfDrawPicture(APainter, picture, ARect);
 }

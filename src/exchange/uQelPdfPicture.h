@@ -2,10 +2,13 @@
 // with its orientation (EXIF) applied and its alpha kept, the size rule of
 // the image rectangle, and an image drawn into a rectangle of the page.
 //
-//     TQelPdfPicture picture = QelPdfReadPicture(path);
+//     TQelPdfPicture picture = QelPdfReadPicture(path, drawnSize);
 //     if (picture.Status == psRead)
 //         QelPdfDrawPicture(painter, picture, rect);   at most 300 pixels an
 //                                                       inch, smoothed
+//
+// Given the size it will be drawn at, a picture is decoded at no more than
+// 300 pixels an inch (JPEG decodes scaled down, cheaply).
 //
 // Formats: PNG, JPEG, GIF, BMP, ICO and, with Qt's image format plugins,
 // WebP.  A picture above 100 megapixels by its header is not decoded;
@@ -15,6 +18,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <functional>
 
 class QPainter;
 
@@ -23,10 +27,14 @@ enum TQelPdfPictureStatus { psRead, psNotFound, psUnreadable, psTooLarge };
 struct TQelPdfPicture {
     TQelPdfPictureStatus Status = psNotFound;
     QImage Image;
+    QSize Size;        // pixels as the file holds them, orientation applied
     bool Jpeg = false; // stored as JPEG in the PDF as it came
 };
 
-TQelPdfPicture QelPdfReadPicture(const QString &APath);
+// The picture; ADrawnSize, when given, answers the size in points that a
+// picture of a pixel size will be drawn at.
+using TQelPdfDrawnSize = std::function<QSizeF(const QSize &APixels)>;
+TQelPdfPicture QelPdfReadPicture(const QString &APath, const TQelPdfDrawnSize &ADrawnSize = {});
 
 // The size of the image rectangle in points from "w" and "h" in points:
 // both 0 is 100 mm wide; one of them 0 follows the image's aspect ratio.

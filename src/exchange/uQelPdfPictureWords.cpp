@@ -66,8 +66,11 @@ void TQelPdfModule::InsertPicture()
     const float y = ParamMm(word, "y", -1);
     if (!CanDraw(word))
         return;
+    const auto drawnSize = [&](const QSize &APixels) {
+        return QelPdfImageSize(w * FZoom, h * FZoom, APixels, FZoom);
+    };
     const TQelPdfPicture picture =
-        QelPdfReadPicture(fileName.isEmpty() ? QString() : QelLocalPath(fileName));
+        QelPdfReadPicture(fileName.isEmpty() ? QString() : QelLocalPath(fileName), drawnSize);
     if (picture.Status != psRead) {
         const QString reason = picture.Status == psNotFound ? QStringLiteral("file not found")
                                : picture.Status == psTooLarge
@@ -77,7 +80,7 @@ void TQelPdfModule::InsertPicture()
              QStringLiteral(" (") + reason + u')');
     }
     FY += offset * FZoom;
-    const QSizeF size = QelPdfImageSize(w * FZoom, h * FZoom, picture.Image.size(), FZoom);
+    const QSizeF size = drawnSize(picture.Size);
     float top = y * FZoom;
     if (!hasY || y < 0) {
         if (FY + float(size.height()) > float(FPageSize.height()) - marginBottom)

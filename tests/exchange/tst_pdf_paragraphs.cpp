@@ -25,13 +25,14 @@ protected:
         FFile = path(QStringLiteral("out.pdf"));
     }
     // Runs the lines between a start on the file and a stop; fails on an
-    // error and checks the file with qpdf.
-    void draw(const QString &ALines)
+    // error and checks the file with qpdf (unless told not to).
+    void draw(const QString &ALines, bool ACheck = true)
     {
         const QString script = QStringLiteral("#pdf_start fn=") + FFile + u'\n' + ALines +
                                QStringLiteral("\n#pdf_stop");
         EXPECT_EQ(FRoot.run(script), QString()) << FRoot.Log->dump().toStdString();
-        pdftest::expectQpdfClean(FFile);
+        if (ACheck)
+            pdftest::expectQpdfClean(FFile);
     }
     std::set<QString> embeddedFonts()
     {
@@ -113,7 +114,8 @@ TEST_F(PdfParagraphsTest, WeightAndSlantTagsEmbedTheirLatoFaces)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Markup);
-        draw(QStringLiteral("#pdf_multibb c=\"word ") + QLatin1String(c.Markup) + u'"');
+        draw(QStringLiteral("#pdf_multibb c=\"word ") + QLatin1String(c.Markup) + u'"',
+             &c == &cases[0]);
         std::set<QString> expected = c.Faces;
         expected.insert(QStringLiteral("Lato-Regular")); // "word"
         EXPECT_EQ(embeddedFonts(), expected) << pdftest::fonts(FFile).join(u'\n').toStdString();

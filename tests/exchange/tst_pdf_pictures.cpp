@@ -92,20 +92,27 @@ TEST_F(PdfPicturesTest, EverySymbologyDrawsALosslessImage)
         {"dp_leit", "12345678901"}, {"dp_ident", "12345678901"}, {"code_16k", "ABC16"},
         {"code_49", "ABC49"},    {"code_flat", "12345"},
     };
+    // One page: barcode i 60 x 20 mm at (20, 15 + 22 i) mm.
+    QString lines;
+    int i = 0;
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Typ);
-        ASSERT_EQ(draw(QStringLiteral("#pdf_createbarcode typ=%1 z=%2 sx=300 sy=100")
-                           .arg(QLatin1String(c.Typ), QLatin1String(c.Data))),
-                  QString());
-        const std::vector<TPdfImage> found = pdftest::images(FFile);
-        ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].Width, 300);
-        EXPECT_EQ(found[0].Encoding, QStringLiteral("image"));
-        // Not blank: the rendered page has dark pixels where the image is.
-        const QImage page = pdftest::renderPage(FFile, 1);
-        int dark = 0;
-        for (int y = int(15 * 595.0 / 210); y < int(45 * 595.0 / 210); ++y)
-            for (int x = 0; x < int(100 * 595.0 / 210); ++x)
+        lines += QStringLiteral("#pdf_createbarcode typ=%1 z=%2 sx=300 sy=100 x=20 w=60 y=%3\n")
+                     .arg(QLatin1String(c.Typ), QLatin1String(c.Data))
+                     .arg(15 + 22 * i++);
+    }
+    ASSERT_EQ(draw(lines), QString());
+    const std::vector<TPdfImage> drawn = pdftest::images(FFile);
+    ASSERT_EQ(drawn.size(), std::size(cases));
+    const QImage page = pdftest::renderPage(FFile, 1);
+    const double zoom = 595.0 / 210;
+    for (size_t k = 0; k < drawn.size(); ++k) {
+        SCOPED_TRACE(cases[k].Typ);
+        EXPECT_EQ(drawn[k].Width, 300);
+        EXPECT_EQ(drawn[k].Encoding, QStringLiteral("image"));
+        int dark = 0; // not blank
+        const int top = int((15 + 22 * double(k)) * zoom);
+        for (int y = top; y < top + int(20 * zoom); ++y)
+            for (int x = int(20 * zoom); x < int(80 * zoom); ++x)
                 dark += qGray(page.pixel(x, y)) < 128;
         EXPECT_GT(dark, 100);
     }
@@ -203,18 +210,22 @@ TEST_F(PdfPicturesTest, PicturesKeepOrientationAndAlpha)
         ASSERT_TRUE(alpha.save(path(QStringLiteral("alpha.webp")), "webp", 100));
     }
     ASSERT_EQ(draw(QStringLiteral("#pdf_insertpic fn=D/turned.jpg w=20\n"
+                                  "#pdf_insertpic fn=D/turned.jpg w=1\n"
                                   "#pdf_insertpic fn=D/alpha.png w=30") +
                    (webp ? QStringLiteral("\n#pdf_insertpic fn=D/alpha.webp w=30") : QString())),
               QString());
     const std::vector<TPdfImage> found = pdftest::images(FFile);
-    ASSERT_GE(found.size(), 3u);
+    ASSERT_GE(found.size(), 4u);
     EXPECT_EQ(found[0].Width, 20);
     EXPECT_EQ(found[0].Height, 40);
-    EXPECT_EQ(found[1].Encoding, QStringLiteral("image"));
-    EXPECT_EQ(found[2].Type, QStringLiteral("smask"));
+    // 1 x 2 mm at 300 pixels an inch, decoded scaled and still upright.
+    EXPECT_EQ(found[1].Width, 12);
+    EXPECT_EQ(found[1].Height, 24);
+    EXPECT_EQ(found[2].Encoding, QStringLiteral("image"));
+    EXPECT_EQ(found[3].Type, QStringLiteral("smask"));
     if (webp) {
-        ASSERT_EQ(found.size(), 5u);
-        EXPECT_EQ(found[4].Type, QStringLiteral("smask"));
+        ASSERT_EQ(found.size(), 6u);
+        EXPECT_EQ(found[5].Type, QStringLiteral("smask"));
     }
     const QImage page = pdftest::renderPage(FFile, 1);
     pdftest::saveArtifact(page, QStringLiteral("pdf_pictures.png"));
