@@ -15,7 +15,10 @@
 //
 // Every word reads "cnd" first.  Without a document the words that draw or
 // change pages fail with "E" word + ", no document"; "#pdf_font",
-// "#pdf_drawdef", "#pdf_coldef" and "#pdf_sety" only set state.  After a
+// "#pdf_drawdef", "#pdf_coldef", "#pdf_sety" and "#pdf_gdef" only set state.
+// Paragraphs, grid rows, pictures and barcodes are placed at FY too (their
+// top edge) by the words in uQelPdfParagraphWords.cpp and
+// uQelPdfPictureWords.cpp.  After a
 // start that ended without a document (a cancelled dialog, an existing
 // file chosen there) those words do nothing until the next start or stop.
 // Lengths lie within +-100,000 mm, sizes and widths within 0 to 1,000

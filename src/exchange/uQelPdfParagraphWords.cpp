@@ -18,6 +18,7 @@ namespace {
 
 constexpr float KShrink = 0.95f;
 constexpr float KSmallestSize = 1;
+constexpr float KMaxSpacing = 1000; // points, either way
 
 // A text cut at its line breaks (CR LF, LF, CR).
 QStringList paragraphLines(QString AText)
@@ -49,7 +50,7 @@ TQelPdfModule::TParagraphParams TQelPdfModule::ReadParagraphParams(const QString
     params.MarginBottom = ParamMm(AWord, "mb", 20) * FZoom;
     params.MarginBottomParagraph = ParamMm(AWord, "mbp", 20) * FZoom;
     params.Size = ParamPoints(AWord, "s", 10);
-    params.Spacing = ParamNumber(AWord, "d", params.Size / 2, -1000, 1000);
+    params.Spacing = ParamNumber(AWord, "d", params.Size / 2, -KMaxSpacing, KMaxSpacing);
     params.Color = ParamColor("cl");
     if (AMaxHeight)
         params.MaxHeight = ParamMm(AWord, "h", 10) * FZoom;
