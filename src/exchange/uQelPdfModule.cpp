@@ -9,6 +9,7 @@
 #include "uQelInterpreter.h"
 #include "uQelInterpreterServices.h"
 #include "uQelPdfDocument.h"
+#include "uQelPdfParagraph.h"
 #include "uQelTextRules.h"
 #include "uQelTranslation.h"
 #include "uQelValues.h"
@@ -72,6 +73,27 @@ TQelPdfModule::TQelPdfModule()
         {"#pdf_drawdef", wkExact, "#pdf_drawdef cl=COLOR y=stroke|fill|strokeandfill|both w=1",
          &CmdDrawDef},
         {"#pdf_rect", wkExact, "#pdf_rect x=0 y=0 w=0 h=0 rad=1 j=rect|round|circle", &CmdRect},
+        {"#pdf_multi", wkExact,
+         "#pdf_multi cn=TEXT c=TEXT a=l|c|r|j l=18 r=15 mb=20 mbp=20 s=10 d=5 cl=COLOR",
+         &CmdMulti},
+        {"#pdf_multibb", wkExact,
+         "#pdf_multibb cn=TEXT c=TEXT a=l|c|r|j l=18 r=15 mbp=20 s=10 d=5 cl=COLOR",
+         &CmdMultiBB},
+        {"#pdf_textmax", wkExact,
+         "#pdf_textmax cn=TEXT c=TEXT h=10 a=l|c|r|j l=18 r=15 mbp=20 s=10 d=5 cl=COLOR",
+         &CmdTextMax},
+        {"#pdf_gdef", wkExact,
+         "#pdf_gdef d=0 cc=2 cw1=10 h=10 l=18 mb=15 ml=1 mr=1 mt=1 dl=Y", &CmdGDef},
+        {"#pdf_grow", wkExact,
+         "#pdf_grow h=MM cs1=1 cn1=TEXT c1=TEXT a1=l|c|r|j cl1=COLOR s1=10 ml1 mr1 mt1 mb=15",
+         &CmdGRow},
+        {"#pdf_gend", wkExact, "#pdf_gend", &CmdGEnd},
+        {"#pdf_insertpic", wkExact, "#pdf_insertpic fn=FILE d=0 mb=20 w=0 h=0 x=0 y=MM",
+         &CmdInsertPic},
+        {"#pdf_createbarcode", wkExact,
+         "#pdf_createbarcode typ=code_128|qr|eanx|... prim=TEXT z=DATA sx=800 sy=800 rot=0 "
+         "fn=FILE d=0 w=0 h=0 x=0 y=MM",
+         &CmdCreateBarcode},
     };
     static const TQelFunctionRow<TQelPdfModule> functions[] = {
         {"$PDF_PAGE", qffNone, "$PDF_PAGE", &FnPage},
@@ -286,6 +308,20 @@ QBrush TQelPdfModule::FillBrush() const
     return QBrush(FDrawPen.Color);
 }
 
+const QPaintDevice *TQelPdfModule::Device() const
+{
+    return FDocument ? &FDocument->Device() : nullptr;
+}
+
+std::unique_ptr<TQelPdfParagraph>
+TQelPdfModule::MakeParagraph(const std::vector<TQelPdfRun> &ARuns, int AAlign, float AWidth) const
+{
+    if (!FDocument)
+        throw EQelError(QStringLiteral("pdf, no document"));
+    return std::make_unique<TQelPdfParagraph>(ARuns, TQelPdfParagraphAlign(AAlign), AWidth,
+                                              FDocument->Device());
+}
+
 void TQelPdfModule::PdfDrawLine(const QPointF &AFrom, const QPointF &ATo)
 {
     if (!FDocument)
@@ -394,10 +430,22 @@ QColor TQelPdfModule::ParamColor(const char *AName)
 
 QString TQelPdfModule::ParamTextLine()
 {
-    const QString text = ParamText("cn", QString());
+    return ParamTextPair(QStringLiteral("cn"), QStringLiteral("c"));
+}
+
+QString TQelPdfModule::ParamTextPair(const QString &ACn, const QString &AC)
+{
+    if (!FExecInter)
+        return QString();
+    const QString text = FindParamStringReplaced(ACn, QString());
     if (!text.isEmpty())
         return text;
-    return FExecInter->ReplaceFunctionsRestricted(ParamText("c", QString()));
+    return FExecInter->ReplaceFunctionsRestricted(FindParamStringReplaced(AC, QString()));
+}
+
+QString TQelPdfModule::ParamRawLower(const char *AName)
+{
+    return FExecInter ? QelLower(FindParamString(QLatin1String(AName), QString())) : QString();
 }
 
 // --- Commands ----------------------------------------------------------------------------

@@ -15,7 +15,10 @@
 //
 // Every word reads "cnd" first.  Without a document the words that draw or
 // change pages fail with "E" word + ", no document"; "#pdf_font",
-// "#pdf_drawdef", "#pdf_coldef" and "#pdf_sety" only set state.  After a
+// "#pdf_drawdef", "#pdf_coldef", "#pdf_sety" and "#pdf_gdef" only set state.
+// Paragraphs, grid rows, pictures and barcodes are placed at FY too (their
+// top edge) by the words in uQelPdfParagraphWords.cpp and
+// uQelPdfPictureWords.cpp.  After a
 // start that ended without a document (a cancelled dialog, an existing
 // file chosen there) those words do nothing until the next start or stop.
 // Lengths lie within +-100,000 mm, sizes and widths within 0 to 1,000
@@ -41,11 +44,15 @@
 #include <QSizeF>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QPainter;
+class QPaintDevice;
 class QPointF;
 class QRectF;
 class TQelPdfDocument;
+class TQelPdfParagraph;
+struct TQelPdfRun;
 
 // The pen of lines and shapes.  Lines are always stroked; shapes follow the
 // style (fill: the brush alone).
@@ -57,6 +64,18 @@ struct TQelPdfPen {
 };
 
 enum TQelPdfShape { psRectangle, psRoundRect, psOval };
+
+// The grid of "#pdf_gdef": widths in points, the rest in millimetres.
+struct TQelPdfGrid {
+    static constexpr int KMaxColumns = 20;
+    int ColCount = 0;
+    std::array<float, KMaxColumns + 1> ColWidths{}; // index 1 to 20
+    float Width = 0;                                // columns 1 to ColCount
+    float Left = 0;
+    float DefaultRowHeight = 10;
+    float MarginBottom = 15, MarginLeft = 1, MarginRight = 1, MarginTop = 1;
+    bool DrawLines = true;
+};
 
 // The horizontal extent of a column in points from the left page edge.
 struct TQelPdfColumn {
@@ -124,6 +143,15 @@ public:
     // The pen's stroke (flat caps, miter joins) and fill brush.
     QPen StrokePen() const;
     QBrush FillBrush() const;
+    // The device fonts are resolved on; nullptr without a document.
+    const QPaintDevice *Device() const;
+    // A paragraph in the module's fonts laid out to AWidth points (a page
+    // must be open).
+    std::unique_ptr<TQelPdfParagraph> MakeParagraph(const std::vector<TQelPdfRun> &ARuns,
+                                                    int AAlign, float AWidth) const;
+    // A picture file drawn into the rectangle (points); a file that cannot
+    // be read draws nothing.
+    void PdfDrawPictureFile(const QString &AFileName, const QRectF &ARect);
     // A line with the pen's stroke, whatever its style.
     void PdfDrawLine(const QPointF &AFrom, const QPointF &ATo);
     // A shape in the rectangle (any corner order) as the pen's style says.
@@ -144,6 +172,14 @@ private:
     static void CmdColDef(TQelPdfModule &AModule, int);
     static void CmdDrawDef(TQelPdfModule &AModule, int);
     static void CmdRect(TQelPdfModule &AModule, int);
+    static void CmdMulti(TQelPdfModule &AModule, int);
+    static void CmdMultiBB(TQelPdfModule &AModule, int);
+    static void CmdTextMax(TQelPdfModule &AModule, int);
+    static void CmdGDef(TQelPdfModule &AModule, int);
+    static void CmdGRow(TQelPdfModule &AModule, int);
+    static void CmdGEnd(TQelPdfModule &AModule, int);
+    static void CmdInsertPic(TQelPdfModule &AModule, int);
+    static void CmdCreateBarcode(TQelPdfModule &AModule, int);
     static QString FnPage(TQelPdfModule &AModule, const QString &, const QStringList &);
     static QString FnYmm(TQelPdfModule &AModule, const QString &, const QStringList &);
 
@@ -170,6 +206,27 @@ private:
     QColor ParamColor(const char *AName);
     // The text of "cn", else "c" replaced a second time (restricted).
     QString ParamTextLine();
+    QString ParamTextPair(const QString &ACn, const QString &AC);
+    // A parameter read raw and lower-cased.
+    QString ParamRawLower(const char *AName);
+
+    // Paragraph commands (uQelPdfParagraphWords.cpp).
+    struct TParagraphParams;
+    TParagraphParams ReadParagraphParams(const QString &AWord, bool AMaxHeight);
+    float ParagraphWidth(const TParagraphParams &AParams) const;
+    void PaintParagraph(const TQelPdfParagraph &AParagraph, const TParagraphParams &AParams);
+    void Multi(const QString &AWord);
+    void SplitParagraph(const QString &AText, const TParagraphParams &AParams);
+    qsizetype FittingBlank(const QString &AText, float AHeight, float AAvailable,
+                           const TParagraphParams &AParams) const;
+    void MultiBB(const QString &AWord);
+    void TextMax(const QString &AWord);
+    void GridDefine();
+    void GridRow();
+
+    // Picture and barcode commands (uQelPdfPictureWords.cpp).
+    void InsertPicture();
+    void CreateBarcode();
     // Drops the open document (its working file goes).
     void DiscardDocument();
     void ResolveFont();
@@ -192,4 +249,5 @@ private:
     float FColYPos = 0;                         // where columns begin, points
     std::array<TQelPdfColumn, KMaxColumns> FColMargins{};
     QSet<QString> FLineGroup; // "grp" values drawn since the start
+    TQelPdfGrid FGrid;        // the grid of "#pdf_gdef"
 };

@@ -46,6 +46,20 @@ std::vector<QSizeF> pageSizes(const QString &AFile)
     return sizes;
 }
 
+std::vector<TPdfImage> images(const QString &AFile)
+{
+    const QString out = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), AFile});
+    std::vector<TPdfImage> found;
+    for (const QString &line : out.split(u'\n').mid(2)) {
+        const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
+        if (columns.size() < 9)
+            continue;
+        found.push_back({columns.at(0).toInt(), columns.at(2), columns.at(3).toInt(),
+                         columns.at(4).toInt(), columns.at(8)});
+    }
+    return found;
+}
+
 std::vector<TPdfWord> words(const QString &AFile)
 {
     const QString out =

@@ -38,6 +38,16 @@ QString text(const QString &AFile);
 // The font lines of pdffonts (the header lines left out).
 QStringList fonts(const QString &AFile);
 
+// One image of "pdfimages -list": its kind ("image", "smask"), pixel size
+// and encoding ("image" for Flate, "jpeg").
+struct TPdfImage {
+    int Page = 0;
+    QString Type;
+    int Width = 0, Height = 0;
+    QString Encoding;
+};
+std::vector<TPdfImage> images(const QString &AFile);
+
 // Page APage rendered by pdftoppm at 72 dots per inch (1 pixel a point).
 QImage renderPage(const QString &AFile, int APage);
 
