@@ -65,6 +65,7 @@ protected:
     void TearDown() override
     {
         FOwner.reset();
+        FCountCon.reset();
         ScratchDbTest::TearDown();
     }
     QString Stamp() const { return GetParam() == Backend::MariaDb ? "datetime" : "timestamp"; }
@@ -118,15 +119,19 @@ protected:
         while (!ALoader.Drain(1 + random() % 997))
             std::this_thread::yield();
     }
-    // Backends of the scratch database (PostgreSQL).
-    int Backends() const
+    // The server's backends on the scratch database, counted over one
+    // connection kept for the test: a connection closed just before would
+    // still be listed while its backend ends.
+    int Backends()
     {
-        auto con = Connect("count");
-        auto q = con->GetQuery("n");
+        if (!FCountCon)
+            FCountCon = Connect("count");
+        auto q = FCountCon->GetQuery("n");
         q->SetSql("select count(*) from pg_stat_activity where datname = current_database()");
         return q->Open()->AsString(0).toInt();
     }
 
+    std::unique_ptr<TQelDbCon> FCountCon;
     LoaderShell FShell;
     MemoryLoaderGrid FGrid;
     std::unique_ptr<TQelLoaderOwner> FOwner = std::make_unique<TQelLoaderOwner>();
