@@ -66,6 +66,10 @@ QCheckBox *DebugBox(TfrmMain *AMain, TQelDebugKind AKind)
         return AMain->cbSelect;
     case TQelDebugKind::dkUpsert:
         return AMain->cbUpsert;
+    case TQelDebugKind::dkRequest:
+        return AMain->cbRequest;
+    case TQelDebugKind::dkResponse:
+        return AMain->cbResponse;
     }
     return nullptr;
 }

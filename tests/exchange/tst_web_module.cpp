@@ -1,0 +1,322 @@
+// The "web" module's HTTP requests against a loopback peer the tests start
+// (tests/support/http_peer.py): header rules, status texts, bodies per
+// method and caller, encodings, TLS checks, paging, time-outs, and the
+// class operations ExecHttp and GetBitmapFromUrl.
+#include "uQStringPrint.h"
+#include "uQelJsonModule.h"
+#include "uQelJsonNode.h"
+#include "uQelWebModule.h"
+#include "uQslTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The peer process: a plain port, a second plain port (a redirect's
+// target) and an HTTPS port with a certificate made for this run.
+class HttpPeer {
+public:
+    HttpPeer()
+    {
+        const QString cert = FDir.filePath(QStringLiteral("cert.pem"));
+        const QString key = FDir.filePath(QStringLiteral("key.pem"));
+        QProcess openssl;
+        openssl.setStandardErrorFile(QProcess::nullDevice());
+        openssl.start(QStringLiteral("openssl"),
+                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                           QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                           QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                           QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                           QStringLiteral("/CN=127.0.0.1")});
+        openssl.waitForFinished(20000);
+        FProcess.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(QEL_HTTP_PEER), QStringLiteral("--cert"), cert,
+                        QStringLiteral("--key"), key});
+        FProcess.waitForReadyRead(10000);
+        const QStringList ports = QString::fromLatin1(FProcess.readLine()).trimmed().split(u' ');
+        if (ports.size() == 4) {
+            Plain = QStringLiteral("http://127.0.0.1:") + ports[1];
+            Second = QStringLiteral("http://127.0.0.1:") + ports[2];
+            Tls = QStringLiteral("https://127.0.0.1:") + ports[3];
+        }
+    }
+    ~HttpPeer()
+    {
+        FProcess.closeWriteChannel();
+        if (!FProcess.waitForFinished(3000)) {
+            FProcess.kill();
+            FProcess.waitForFinished(3000);
+        }
+    }
+    QString Plain, Second, Tls;
+
+private:
+    QTemporaryDir FDir;
+    QProcess FProcess;
+};
+
+HttpPeer *Peer = nullptr;
+
+// A loopback port nobody listens on: bound, read and closed again.
+int ClosedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+class WebModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Peer = new HttpPeer; }
+    static void TearDownTestSuite()
+    {
+        delete Peer;
+        Peer = nullptr;
+    }
+    void SetUp() override { ASSERT_FALSE(Peer->Plain.isEmpty()) << "the peer did not start"; }
+
+    QString Run(const QString &AText)
+    {
+        QString text = AText;
+        text.replace(QStringLiteral("{P}"), Peer->Plain)
+            .replace(QStringLiteral("{S}"), Peer->Second)
+            .replace(QStringLiteral("{T}"), Peer->Tls);
+        return FRoot.run(text);
+    }
+    QString Var(const QString &AName) { return FRoot.Root->GetVariable(AName); }
+    // The peer's echo of the last request, from the variable r.
+    QJsonObject Echo() { return QJsonDocument::fromJson(Var(QStringLiteral("r")).toUtf8()).object(); }
+    QJsonObject EchoHeaders() { return Echo().value(QStringLiteral("headers")).toObject(); }
+    TQelJsonModule &Json()
+    {
+        return dynamic_cast<TQelJsonModule &>(*FRoot.Root->GetModule(QStringLiteral("json")));
+    }
+
+    // The ids of the items in slot 1, in order.
+    QString Ids()
+    {
+        QString ids;
+        TQelJsonNode *items =
+            Json().GetParsedJson(1).FindNode(u"items", u"/", false);
+        for (int i = 0; items && i < items->ChildCount(); ++i) {
+            QString id;
+            TQelJsonModule::GetNodeValue(items->GetChild(i), QStringLiteral("id"),
+                                         QStringLiteral("/"), id);
+            ids += id;
+        }
+        return ids;
+    }
+
+    qeltest::QslRoot FRoot;
+};
+
+TEST_F(WebModuleTest, HeaderRules)
+{
+    ASSERT_EQ(Run(QStringLiteral("#http_request f_X-First=1 url={P}/echo f_X-A=\"a b\" "
+                                 "f_X-Empty= response=r")),
+              QString());
+    const QJsonObject headers = EchoHeaders();
+    EXPECT_FALSE(headers.contains(QStringLiteral("X-First")));
+    EXPECT_EQ(headers.value(QStringLiteral("X-A")).toString(), QStringLiteral("a b"));
+    EXPECT_EQ(headers.value(QStringLiteral("X-Empty")).toString(), QString());
+    EXPECT_TRUE(headers.contains(QStringLiteral("X-Empty")));
+    // libcurl's own additions are gone.
+    EXPECT_FALSE(headers.contains(QStringLiteral("Content-Type")));
+    EXPECT_FALSE(headers.contains(QStringLiteral("Expect")));
+
+    EXPECT_EQ(Run(QStringLiteral("#http_request url={P}/echo f_X(bad=1 response=r")),
+              QStringLiteral("Error: #http_request, invalid header: X(bad"));
+}
+
+TEST_F(WebModuleTest, StatusTexts)
+{
+    struct Case {
+        const char *Path, *Status, *Code;
+    };
+    const Case cases[] = {{"/status/200", "OK", "200"},
+                          {"/status/404", "Not Found", "404"},
+                          {"/status/429", "Too Many Requests", ""},
+                          {"/status/501", "Not Implemented", "501"},
+                          {"/status/299", "Reason 299", "0"}};
+    for (const Case &c : cases) {
+        ASSERT_EQ(Run(QStringLiteral("#http_request url={P}%1 response=r status=s scode=c")
+                          .arg(QLatin1String(c.Path))),
+                  QString());
+        EXPECT_EQ(Var(QStringLiteral("s")), QLatin1String(c.Status)) << c.Path;
+        EXPECT_EQ(Var(QStringLiteral("c")), QLatin1String(c.Code)) << c.Path;
+        EXPECT_EQ(Var(QStringLiteral("r")), QStringLiteral("status body")) << c.Path;
+    }
+}
+
+TEST_F(WebModuleTest, BodiesPerMethodAndCaller)
+{
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/echo request=abc response=r")), QString());
+    EXPECT_EQ(Echo().value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
+    EXPECT_FALSE(Echo().value(QStringLiteral("hasLength")).toBool());
+
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/echo y=patch cy=text/plain "
+                                 "request=\"a b\" response=r")),
+              QString());
+    EXPECT_EQ(Echo().value(QStringLiteral("method")).toString(), QStringLiteral("PATCH"));
+    EXPECT_EQ(Echo().value(QStringLiteral("body")).toString(), QStringLiteral("a b"));
+    EXPECT_EQ(EchoHeaders().value(QStringLiteral("Content-Type")).toString(),
+              QStringLiteral("text/plain"));
+
+    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/echo y=patch request=abc")), QString());
+    QString body;
+    ASSERT_TRUE(TQelJsonModule::GetNodeValue(&Json().GetParsedJson(1), QStringLiteral("body"),
+                                             QStringLiteral("/"), body));
+    EXPECT_EQ(body, QString());
+
+    QString response;
+    EXPECT_TRUE(ExecHttp(Peer->Plain + QStringLiteral("/echo"), QStringLiteral("patch"),
+                         QStringLiteral("Grüße"), QStringLiteral("utf8"), false,
+                         FRoot.Root.get(), response));
+    // The peer shows the body's bytes one character each.
+    EXPECT_EQ(QJsonDocument::fromJson(response.toUtf8())
+                  .object()
+                  .value(QStringLiteral("body"))
+                  .toString(),
+              QString::fromLatin1(QStringLiteral("Grüße").toUtf8()));
+}
+
+TEST_F(WebModuleTest, FileBodiesAndEncodings)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("body.bin"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("x\x01y");
+    out.close();
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/echo y=post e_req=file request=%1 response=r")
+                      .arg(file)),
+              QString());
+    EXPECT_EQ(Echo().value(QStringLiteral("body")).toString(), QStringLiteral("x\x01y"));
+    ASSERT_EQ(Run(QStringLiteral(
+                      "#http_request url={P}/echo y=put e_req=file_base64 request=%1 response=r")
+                      .arg(file)),
+              QString());
+    EXPECT_EQ(Echo().value(QStringLiteral("body")).toString(), QStringLiteral("eAF5"));
+    EXPECT_TRUE(Run(QStringLiteral("#http_request url={P}/echo y=post e_req=file "
+                                   "request=%1/missing response=r")
+                        .arg(dir.path()))
+                    .startsWith(QStringLiteral("Error: ")));
+
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/cp1252 response=r")), QString());
+    EXPECT_EQ(Var(QStringLiteral("r")), QStringLiteral("Grüße €"));
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/cp1252 e_res=ansi response=r")), QString());
+    EXPECT_EQ(Var(QStringLiteral("r")), QStringLiteral("Grüße €"));
+}
+
+TEST_F(WebModuleTest, TlsChecksAndFailures)
+{
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={T}/status/200 se=N response=r status=s scode=c")),
+              QString());
+    EXPECT_FALSE(Var(QStringLiteral("r")).isEmpty());
+    EXPECT_EQ(Var(QStringLiteral("s")), QString());
+    EXPECT_EQ(Var(QStringLiteral("c")), QString());
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={T}/status/200 isc=Y response=r status=s")),
+              QString());
+    EXPECT_EQ(Var(QStringLiteral("s")), QStringLiteral("OK"));
+
+    const int closed = ClosedPort();
+    ASSERT_EQ(Run(QStringLiteral("#http_request url=http://127.0.0.1:%1/ se=N response=r status=s")
+                      .arg(closed)),
+              QString());
+    EXPECT_FALSE(Var(QStringLiteral("r")).isEmpty());
+    EXPECT_EQ(Var(QStringLiteral("s")), QString());
+}
+
+TEST_F(WebModuleTest, SlowBodyWithinAndBeyondTheTimeOut)
+{
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=1 se=N response=r status=s")),
+              QString());
+    EXPECT_EQ(Var(QStringLiteral("s")), QString());
+    EXPECT_NE(Var(QStringLiteral("r")), QStringLiteral("done"));
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=6 response=r status=s")), QString());
+    EXPECT_EQ(Var(QStringLiteral("r")), QStringLiteral("done"));
+    EXPECT_EQ(Var(QStringLiteral("s")), QStringLiteral("OK"));
+}
+
+TEST_F(WebModuleTest, Paging)
+{
+    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/1 f_X-Token=t "
+                                 "nurl=$JSON_VALUE(1,next)")),
+              QString());
+    EXPECT_EQ(Ids(), QStringLiteral("123"));
+
+    FRoot.Log->clear();
+    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/1 m=1 nurl=$JSON_VALUE(1,next)")),
+              QString());
+    EXPECT_EQ(Ids(), QStringLiteral("1"));
+    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/1 ready=Y "
+                                 "nurl=$JSON_VALUE(1,next)")),
+              QString());
+    EXPECT_EQ(Ids(), QStringLiteral("1"));
+
+    FRoot.Log->clear();
+    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/self nurl=$JSON_VALUE(1,next)")),
+              QString());
+    EXPECT_EQ(FRoot.Log->texts(QStringLiteral("W")),
+              QStringList{QStringLiteral("#http_loop_json, same address again: ") + Peer->Plain +
+                          QStringLiteral("/page/self")});
+
+    // A failed first pass leaves the slot empty.
+    FRoot.Log->clear();
+    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={T}/page/1 se=N")), QString());
+    EXPECT_EQ(Json().GetParsedJson(1).ChildCount(), 0);
+    ASSERT_EQ(FRoot.Log->texts(QStringLiteral("W")).size(), 1);
+    EXPECT_TRUE(FRoot.Log->texts(QStringLiteral("W")).first().startsWith(
+        QStringLiteral("#http_loop_json, request failed: ")));
+}
+
+TEST_F(WebModuleTest, HeadersStayWithTheirOrigin)
+{
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/redirect f_X-Token=secret response=r")),
+              QString());
+    EXPECT_EQ(Echo().value(QStringLiteral("path")).toString(), QStringLiteral("/echo"));
+    EXPECT_FALSE(EchoHeaders().contains(QStringLiteral("X-Token")));
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/echo f_X-Token=secret response=r")),
+              QString());
+    EXPECT_EQ(EchoHeaders().value(QStringLiteral("X-Token")).toString(), QStringLiteral("secret"));
+}
+
+TEST_F(WebModuleTest, ExecHttpAndGetBitmapFromUrl)
+{
+    QString response;
+    EXPECT_FALSE(ExecHttp(Peer->Plain + QStringLiteral("/status/500"), QStringLiteral("post"),
+                          QStringLiteral("{}"), QStringLiteral("utf8"), false, FRoot.Root.get(),
+                          response));
+    EXPECT_EQ(FRoot.Log->texts(QStringLiteral("W")).last(),
+              QStringLiteral("Exception in ExecHttp (") + Peer->Plain +
+                  QStringLiteral("/status/500): 500 Internal Server Error"));
+    EXPECT_TRUE(ExecHttp(Peer->Plain + QStringLiteral("/status/200"), QStringLiteral("get"),
+                         QString(), QStringLiteral("utf8"), false, FRoot.Root.get(), response));
+
+    QImage image;
+    EXPECT_TRUE(GetBitmapFromUrl(Peer->Plain + QStringLiteral("/png"), false, image,
+                                 FRoot.Root.get()));
+    EXPECT_EQ(image.size(), QSize(2, 2));
+    EXPECT_FALSE(GetBitmapFromUrl(Peer->Tls + QStringLiteral("/png"), false, image,
+                                  FRoot.Root.get()));
+    EXPECT_TRUE(FRoot.Log->texts(QStringLiteral("W")).last().startsWith(
+        QStringLiteral("Exception in GetBitmapFromUrl (")));
+}
+
+} // namespace
