@@ -70,8 +70,8 @@ public:
         AChecked = false;
         return true;
     }
-    // The same window for a web request or answer: ACheckText empty leaves
-    // the check box's caption as it is; AShow says how the memo takes AText.
+    // The same window for a web request or answer; AShow says how the memo
+    // takes AText.
     virtual bool ConfirmWebText(const QString & /*ACheckText*/, const QString & /*AText*/,
                                 TQelDebugShow /*AShow*/, bool &AChecked)
     {

@@ -228,7 +228,7 @@ bool CheckDebugResponse(const QString &AResponseText)
         text = AResponseText;
         show = TQelDebugShow::dsReplace;
     }
-    return Confirm(TQelDebugKind::dkResponse, QString(), text, show);
+    return Confirm(TQelDebugKind::dkResponse, QStringLiteral("Debug Response"), text, show);
 }
 
 bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &ARequest,

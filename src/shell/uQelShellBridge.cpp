@@ -119,6 +119,18 @@ bool TQelShellBridge::ConfirmStatement(const QString &ACheckText, const QString 
     return window->Confirm(ACheckText, AText, AChecked);
 }
 
+bool TQelShellBridge::ConfirmWebText(const QString &ACheckText, const QString &AText,
+                                     TQelDebugShow AShow, bool &AChecked)
+{
+    TfrmQelDbDebug *window = FMain->DbDebugWindow();
+    if (!window) {
+        AChecked = false;
+        return true;
+    }
+    return AShow == TQelDebugShow::dsAppend ? window->ConfirmAppended(ACheckText, AText, AChecked)
+                                            : window->Confirm(ACheckText, AText, AChecked);
+}
+
 bool TQelShellBridge::ConfirmationVisible() const
 {
     TfrmQelDbDebug *window = FMain->DbDebugWindow();

@@ -3,6 +3,8 @@
 // method and caller, encodings, TLS checks, paging, time-outs, and the
 // class operations ExecHttp and GetBitmapFromUrl.
 #include "uQStringPrint.h"
+#include "uQelDataServices.h"
+#include "uQelInterpreterServices.h"
 #include "uQelJsonModule.h"
 #include "uQelJsonNode.h"
 #include "uQelWebModule.h"
@@ -66,6 +68,39 @@ private:
 };
 
 HttpPeer *Peer = nullptr;
+
+// The shell as the web module sees it: a main window whose "Request" and
+// "Response" boxes the test ticks, a confirmation window that records what
+// it was given and answers from a list, and the message box.
+class TWebShell : public IQelShellServices, public IQelMessageBoxService {
+public:
+    bool HasMainWindow() const override { return true; }
+    bool DebugChecked(TQelDebugKind AKind) const override { return Checked[int(AKind)]; }
+    void SetDebugChecked(TQelDebugKind AKind, bool AChecked) override
+    {
+        Checked[int(AKind)] = AChecked;
+    }
+    bool ConfirmWebText(const QString &ACheckText, const QString &AText, TQelDebugShow AShow,
+                        bool &AChecked) override
+    {
+        Windows << ACheckText + (AShow == TQelDebugShow::dsAppend ? QStringLiteral(" +\n")
+                                                                  : QStringLiteral("\n")) +
+                       AText;
+        AChecked = !Untick;
+        return Answers.isEmpty() ? true : Answers.takeFirst();
+    }
+    void ShowError(const QString &AText) override { Messages << AText; }
+
+    bool Checked[5] = {false, false, false, false, false};
+    QList<bool> Answers; // "Execute" (true) or "Skip Execution", in order; then "Execute"
+    bool Untick = false; // the developer unticks the window's box
+    QStringList Windows; // caption, " +" when appended, then the memo text
+    QStringList Messages;
+
+private:
+    TQelServiceRegistration<IQelShellServices> FShell{QelShellServicesSlot, *this};
+    TQelServiceRegistration<IQelMessageBoxService> FBox{QelMessageBoxServiceSlot, *this};
+};
 
 // A loopback port nobody listens on: bound, read and closed again.
 int ClosedPort()
@@ -317,6 +352,93 @@ TEST_F(WebModuleTest, ExecHttpAndGetBitmapFromUrl)
                                   FRoot.Root.get()));
     EXPECT_TRUE(FRoot.Log->texts(QStringLiteral("W")).last().startsWith(
         QStringLiteral("Exception in GetBitmapFromUrl (")));
+}
+
+TEST_F(WebModuleTest, RequestWindowTextMasksCredentials)
+{
+    TWebShell shell;
+    shell.Checked[int(TQelDebugKind::dkRequest)] = true;
+    const QString host = Peer->Plain.mid(7);
+    ASSERT_EQ(Run(QStringLiteral("#http_request url=http://anna:geheim@%1/echo y=post to=7 "
+                                 "cy=text/plain acc=application/json f_Authorization=\"Bearer abc\" "
+                                 "f_Proxy-Authorization=xyz f_X-A=1 request=\"line 1\" response=r")
+                      .arg(host)),
+              QString());
+    ASSERT_EQ(shell.Windows.size(), 1);
+    EXPECT_EQ(shell.Windows.at(0),
+              QStringLiteral("Debug Request\nURL: http://anna:****@%1/echo\nTimeOut: 7\n"
+                             "Method: POST\nContentType: text/plain\nAccept: application/json\n"
+                             "Authorization=Bearer ****\nProxy-Authorization=****\nX-A=1\n")
+                      .arg(host) +
+                  QString(51, u'-') + QStringLiteral("\nline 1"));
+    // The request itself carries the real values.
+    EXPECT_EQ(EchoHeaders().value(QStringLiteral("Authorization")).toString(),
+              QStringLiteral("Bearer abc"));
+
+    // A GET shows no body, whatever the line's request says.
+    shell.Windows.clear();
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/echo request=abc response=r")), QString());
+    EXPECT_TRUE(shell.Windows.at(0).endsWith(QString(51, u'-') + u'\n'));
+}
+
+TEST_F(WebModuleTest, SkippedExchangesSetNothing)
+{
+    TWebShell shell;
+    shell.Checked[int(TQelDebugKind::dkRequest)] = true;
+    shell.Answers = {false};
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/echo response=r status=s")), QString());
+    EXPECT_EQ(Var(QStringLiteral("r")), QString());
+    EXPECT_EQ(Var(QStringLiteral("s")), QString());
+
+    // Skipping the answer sets nothing either, though the request went out.
+    shell.Checked[int(TQelDebugKind::dkRequest)] = false;
+    shell.Checked[int(TQelDebugKind::dkResponse)] = true;
+    shell.Answers = {false};
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/echo response=r status=s")), QString());
+    EXPECT_EQ(Var(QStringLiteral("s")), QString());
+
+    // In the loop the skipped request comes again; each pass counts.
+    shell.Checked[int(TQelDebugKind::dkRequest)] = true;
+    shell.Checked[int(TQelDebugKind::dkResponse)] = false;
+    shell.Windows.clear();
+    shell.Answers = {false, true};
+    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/2 m=5")), QString());
+    EXPECT_EQ(shell.Windows.size(), 2);
+    EXPECT_EQ(Ids(), QStringLiteral("23"));
+    shell.Windows.clear();
+    shell.Answers = {false, false};
+    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/1 m=2")), QString());
+    EXPECT_EQ(shell.Windows.size(), 2);
+    EXPECT_EQ(Ids(), QStringLiteral("23")); // the slot as the last run left it
+}
+
+TEST_F(WebModuleTest, ResponseWindowFormsAndBoxStates)
+{
+    TWebShell shell;
+    shell.Checked[int(TQelDebugKind::dkResponse)] = true;
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/page/2 response=r")), QString());
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/status/200 response=r")), QString());
+    ASSERT_EQ(shell.Windows.size(), 2);
+    EXPECT_TRUE(shell.Windows.at(0).startsWith(QStringLiteral("Debug Response\n{")));
+    EXPECT_TRUE(shell.Windows.at(0).contains(u'\n' + QStringLiteral("  ")));
+    EXPECT_EQ(shell.Windows.at(1), QStringLiteral("Debug Response +\nstatus body"));
+
+    // Unticking the window's box unticks the main window's.
+    shell.Untick = true;
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/status/200 response=r")), QString());
+    EXPECT_FALSE(shell.Checked[int(TQelDebugKind::dkResponse)]);
+    EXPECT_EQ(Var(QStringLiteral("r")), QStringLiteral("status body"));
+}
+
+TEST_F(WebModuleTest, FailedRequestsShowTheirError)
+{
+    TWebShell shell;
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={T}/status/200 response=r")), QString());
+    ASSERT_EQ(shell.Messages.size(), 1);
+    EXPECT_EQ(shell.Messages.at(0), Var(QStringLiteral("r")));
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={T}/status/200 se=N response=r")), QString());
+    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={T}/page/1")), QString());
+    EXPECT_EQ(shell.Messages.size(), 2);
 }
 
 } // namespace
