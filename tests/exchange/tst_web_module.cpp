@@ -175,8 +175,18 @@ TEST_F(WebModuleTest, HeaderRules)
     EXPECT_FALSE(headers.contains(QStringLiteral("Content-Type")));
     EXPECT_FALSE(headers.contains(QStringLiteral("Expect")));
 
-    EXPECT_EQ(Run(QStringLiteral("#http_request url={P}/echo f_X(bad=1 response=r")),
-              QStringLiteral("Error: #http_request, invalid header: X(bad"));
+    struct Refused {
+        const char *Line, *Error;
+    };
+    const Refused refused[] = {
+        {"#http_request url={P}/echo f_X(bad=1 response=r", "#http_request, invalid header: X(bad"},
+        {"#http_request url={P}/echo f_X-Cr=a$CHR(13)b response=r",
+         "#http_request, invalid header: X-Cr"},
+        {"#http_loop_json url={P}/page/1 f_X-Lf=a$CHR(10)b", "#http_loop_json, invalid header: X-Lf"},
+    };
+    for (const Refused &c : refused)
+        EXPECT_EQ(Run(QLatin1String(c.Line)), QStringLiteral("Error: ") + QLatin1String(c.Error))
+            << c.Line;
 }
 
 TEST_F(WebModuleTest, StatusTexts)
@@ -330,6 +340,24 @@ TEST_F(WebModuleTest, HeadersStayWithTheirOrigin)
     ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/echo f_X-Token=secret response=r")),
               QString());
     EXPECT_EQ(EchoHeaders().value(QStringLiteral("X-Token")).toString(), QStringLiteral("secret"));
+}
+
+TEST_F(WebModuleTest, NextPageOnAnotherOriginGetsNoHeaders)
+{
+    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/1?other f_X-Token=t "
+                                 "nurl=$JSON_VALUE(1,next)")),
+              QString());
+    EXPECT_EQ(FRoot.Log->texts(QStringLiteral("W")),
+              QStringList{QStringLiteral("#http_loop_json, headers not sent to 127.0.0.1")});
+    QStringList tokens;
+    TQelJsonNode *items = Json().GetParsedJson(1).FindNode(u"items", u"/", false);
+    for (int i = 0; items && i < items->ChildCount(); ++i) {
+        QString token;
+        TQelJsonModule::GetNodeValue(items->GetChild(i), QStringLiteral("token"),
+                                     QStringLiteral("/"), token);
+        tokens << token;
+    }
+    EXPECT_EQ(tokens, (QStringList{QStringLiteral("t"), QString(), QString()}));
 }
 
 TEST_F(WebModuleTest, ExecHttpAndGetBitmapFromUrl)

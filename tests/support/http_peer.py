@@ -49,6 +49,8 @@ class Handler(BaseHTTPRequestHandler):
             pages = {"1": ([1], "/page/2"), "2": ([2, 3], ""), "self": ([9], "/page/self")}
             ids, nxt = pages[name]
             port = self.server.server_address[1]
+            if self.path.endswith("?other"):
+                port = Handler.second_port
             url = "http://127.0.0.1:%d%s" % (port, nxt) if nxt else ""
             auth = self.headers.get("X-Token", "")
             body = {"items": [{"id": i, "token": auth} for i in ids], "next": url}
