@@ -18,6 +18,7 @@ PNG = base64.b64decode(
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True  # headers and body leave at once
     second_port = 0
 
     def log_message(self, *args):
