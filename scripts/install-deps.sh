@@ -13,6 +13,7 @@ PACKAGES=(
   python3-openpyxl
   tcl8.6
   fonts-lato fonts-dejavu-core qpdf
+  openssl
 )
 
 missing=()
