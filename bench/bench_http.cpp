@@ -64,7 +64,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the test peer did not start\n");
         return 1;
     }
-    const QString url = QStringLiteral("http://127.0.0.1:") + ports[1] + QStringLiteral("/status/200");
+    const QString url =
+        QStringLiteral("http://127.0.0.1:") + ports[1] + QStringLiteral("/status/200");
     auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), {});
     double base = 1e9, lines = 1e9;
     for (int i = 0; i < CRuns; ++i) {

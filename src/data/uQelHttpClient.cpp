@@ -161,9 +161,9 @@ void TQelHttpClient::TImpl::SetMethod(TQelHttpMethod AMethod, const QByteArray &
         curl_easy_setopt(Curl, CURLOPT_CUSTOMREQUEST, AName.constData());
 }
 
-TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest,
-                                               const QString &AUrl, TQelHttpMethod AMethod,
-                                               bool ABody, bool ASendHeaders, QString &ARedirect)
+TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, const QString &AUrl,
+                                               TQelHttpMethod AMethod, bool ABody,
+                                               bool ASendHeaders, QString &ARedirect)
 {
     curl_easy_reset(Curl);
     ErrorBuffer[0] = 0;
@@ -178,8 +178,9 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest,
     headers.Add("Expect:");
     if (ASendHeaders)
         for (const TQelHttpHeader &header : ARequest.Headers)
-            headers.Add(header.Value.isEmpty() ? header.Name.toUtf8() + ';'
-                                               : header.Name.toUtf8() + ": " + header.Value.toUtf8());
+            headers.Add(header.Value.isEmpty()
+                            ? header.Name.toUtf8() + ';'
+                            : header.Name.toUtf8() + ": " + header.Value.toUtf8());
     const long timeOut = ARequest.TimeOutSeconds > 0 ? ARequest.TimeOutSeconds : 15;
     curl_easy_setopt(Curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(Curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -248,8 +249,8 @@ TQelHttpAnswer TQelHttpClient::Perform(const TQelHttpRequest &ARequest)
     bool body = ARequest.HasBody;
     for (int redirects = 0;; ++redirects) {
         QString next;
-        TQelHttpAnswer answer = FImpl->Exchange(ARequest, url, method, body,
-                                                QelHttpOrigin(url) == origin, next);
+        TQelHttpAnswer answer =
+            FImpl->Exchange(ARequest, url, method, body, QelHttpOrigin(url) == origin, next);
         if (!answer.Ok || next.isEmpty())
             return answer;
         const QString fromScheme = QUrl(url).scheme().toLower();

@@ -13,7 +13,17 @@
 #include <QString>
 #include <memory>
 
-enum class TQelHttpMethod { hmGet, hmHead, hmOptions, hmPost, hmPut, hmDelete, hmTrace, hmConnect, hmPatch };
+enum class TQelHttpMethod {
+    hmGet,
+    hmHead,
+    hmOptions,
+    hmPost,
+    hmPut,
+    hmDelete,
+    hmTrace,
+    hmConnect,
+    hmPatch
+};
 
 // Lower-cased "get", "post", ... give that method; anything else, also "", GET.
 TQelHttpMethod GetRequestMethode(const QString &AName);

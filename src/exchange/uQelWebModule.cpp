@@ -251,7 +251,8 @@ bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &AReque
         return false;
     std::unique_ptr<TQelHttpClient> own;
     const TQelHttpAnswer answer = ClientOf(AInter, own).Perform(request);
-    const QString prefix = QStringLiteral("Exception in ExecHttp (") + AUrl + QStringLiteral("): ");
+    const QString prefix =
+        QStringLiteral("Exception in ExecHttp (") + MaskedUrl(AUrl) + QStringLiteral("): ");
     if (!answer.Ok) {
         LogWarning(AInter, prefix + answer.Error);
         return false;
@@ -274,7 +275,7 @@ bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage
     std::unique_ptr<TQelHttpClient> own;
     const TQelHttpAnswer answer = ClientOf(AInter, own).Perform(request);
     const QString prefix =
-        QStringLiteral("Exception in GetBitmapFromUrl (") + AUrl + QStringLiteral("): ");
+        QStringLiteral("Exception in GetBitmapFromUrl (") + MaskedUrl(AUrl) + QStringLiteral("): ");
     if (!answer.Ok) {
         LogWarning(AInter, prefix + answer.Error);
         return false;
@@ -353,8 +354,8 @@ QString TQelWebModule::FnNotAvailable(TQelWebModule &AModule, const QString &ACo
 
 QByteArray TQelWebModule::ReadBody(const QString &ALine, TCaller ACaller, QString &ADebugText)
 {
-    const QString encoding = FindParamStringReplacedLower(ALine, QStringLiteral("e_req"),
-                                                          QStringLiteral("utf8"));
+    const QString encoding =
+        FindParamStringReplacedLower(ALine, QStringLiteral("e_req"), QStringLiteral("utf8"));
     const QString request = FindParamStringReplaced(ALine, QStringLiteral("request"), QString());
     ADebugText = request;
     const bool file = encoding == QLatin1String("file");
@@ -378,8 +379,7 @@ TQelWebModule::TLineRequest TQelWebModule::SetUpRequest(const QString &ALine, TC
         GetRequestMethode(FindParamStringReplaced(ALine, QStringLiteral("y"), QString()));
     request.ContentType = FindParamStringReplaced(ALine, QStringLiteral("cy"), QString());
     request.Accept = FindParamStringReplaced(ALine, QStringLiteral("acc"), QString());
-    request.IgnoreServerCertificate =
-        FindParamBooleanReplaced(ALine, QStringLiteral("isc"), false);
+    request.IgnoreServerCertificate = FindParamBooleanReplaced(ALine, QStringLiteral("isc"), false);
     if (CarriesBody(request.Method, ACaller == hcLoopJson)) {
         request.HasBody = true;
         request.Body = ReadBody(ALine, ACaller, line.DebugText);
@@ -472,7 +472,7 @@ void TQelWebModule::LoopJson(const QString &ALine)
                     } else if (next == request.Request.Url) {
                         FInter->DoLog(QStringLiteral("W"),
                                       QStringLiteral("#http_loop_json, same address again: ") +
-                                          next);
+                                          MaskedUrl(next));
                         ready = true;
                     } else {
                         request = SetUpRequest(ALine, hcLoopJson);

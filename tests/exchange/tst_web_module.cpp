@@ -35,11 +35,11 @@ public:
         QProcess openssl;
         openssl.setStandardErrorFile(QProcess::nullDevice());
         openssl.start(QStringLiteral("openssl"),
-                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                           QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                           QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
-                           QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                           QStringLiteral("/CN=127.0.0.1")});
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1")});
         openssl.waitForFinished(20000);
         FProcess.start(QStringLiteral("/usr/bin/python3"),
                        {QStringLiteral(QEL_HTTP_PEER), QStringLiteral("--cert"), cert,
@@ -83,8 +83,9 @@ public:
     bool ConfirmWebText(const QString &ACheckText, const QString &AText, TQelDebugShow AShow,
                         bool &AChecked) override
     {
-        Windows << ACheckText + (AShow == TQelDebugShow::dsAppend ? QStringLiteral(" +\n")
-                                                                  : QStringLiteral("\n")) +
+        Windows << ACheckText +
+                       (AShow == TQelDebugShow::dsAppend ? QStringLiteral(" +\n")
+                                                         : QStringLiteral("\n")) +
                        AText;
         AChecked = !Untick;
         return Answers.isEmpty() ? true : Answers.takeFirst();
@@ -136,7 +137,10 @@ protected:
     }
     QString Var(const QString &AName) { return FRoot.Root->GetVariable(AName); }
     // The peer's echo of the last request, from the variable r.
-    QJsonObject Echo() { return QJsonDocument::fromJson(Var(QStringLiteral("r")).toUtf8()).object(); }
+    QJsonObject Echo()
+    {
+        return QJsonDocument::fromJson(Var(QStringLiteral("r")).toUtf8()).object();
+    }
     QJsonObject EchoHeaders() { return Echo().value(QStringLiteral("headers")).toObject(); }
     TQelJsonModule &Json()
     {
@@ -147,8 +151,7 @@ protected:
     QString Ids()
     {
         QString ids;
-        TQelJsonNode *items =
-            Json().GetParsedJson(1).FindNode(u"items", u"/", false);
+        TQelJsonNode *items = Json().GetParsedJson(1).FindNode(u"items", u"/", false);
         for (int i = 0; items && i < items->ChildCount(); ++i) {
             QString id;
             TQelJsonModule::GetNodeValue(items->GetChild(i), QStringLiteral("id"),
@@ -182,7 +185,8 @@ TEST_F(WebModuleTest, HeaderRules)
         {"#http_request url={P}/echo f_X(bad=1 response=r", "#http_request, invalid header: X(bad"},
         {"#http_request url={P}/echo f_X-Cr=a$CHR(13)b response=r",
          "#http_request, invalid header: X-Cr"},
-        {"#http_loop_json url={P}/page/1 f_X-Lf=a$CHR(10)b", "#http_loop_json, invalid header: X-Lf"},
+        {"#http_loop_json url={P}/page/1 f_X-Lf=a$CHR(10)b",
+         "#http_loop_json, invalid header: X-Lf"},
     };
     for (const Refused &c : refused)
         EXPECT_EQ(Run(QLatin1String(c.Line)), QStringLiteral("Error: ") + QLatin1String(c.Error))
@@ -231,8 +235,8 @@ TEST_F(WebModuleTest, BodiesPerMethodAndCaller)
 
     QString response;
     EXPECT_TRUE(ExecHttp(Peer->Plain + QStringLiteral("/echo"), QStringLiteral("patch"),
-                         QStringLiteral("Grüße"), QStringLiteral("utf8"), false,
-                         FRoot.Root.get(), response));
+                         QStringLiteral("Grüße"), QStringLiteral("utf8"), false, FRoot.Root.get(),
+                         response));
     // The peer shows the body's bytes one character each.
     EXPECT_EQ(QJsonDocument::fromJson(response.toUtf8())
                   .object()
@@ -249,9 +253,10 @@ TEST_F(WebModuleTest, FileBodiesAndEncodings)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write("x\x01y");
     out.close();
-    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/echo y=post e_req=file request=%1 response=r")
-                      .arg(file)),
-              QString());
+    ASSERT_EQ(
+        Run(QStringLiteral("#http_request url={P}/echo y=post e_req=file request=%1 response=r")
+                .arg(file)),
+        QString());
     EXPECT_EQ(Echo().value(QStringLiteral("body")).toString(), QStringLiteral("x\x01y"));
     ASSERT_EQ(Run(QStringLiteral(
                       "#http_request url={P}/echo y=put e_req=file_base64 request=%1 response=r")
@@ -271,8 +276,9 @@ TEST_F(WebModuleTest, FileBodiesAndEncodings)
 
 TEST_F(WebModuleTest, TlsChecksAndFailures)
 {
-    ASSERT_EQ(Run(QStringLiteral("#http_request url={T}/status/200 se=N response=r status=s scode=c")),
-              QString());
+    ASSERT_EQ(
+        Run(QStringLiteral("#http_request url={T}/status/200 se=N response=r status=s scode=c")),
+        QString());
     EXPECT_FALSE(Var(QStringLiteral("r")).isEmpty());
     EXPECT_EQ(Var(QStringLiteral("s")), QString());
     EXPECT_EQ(Var(QStringLiteral("c")), QString());
@@ -294,7 +300,8 @@ TEST_F(WebModuleTest, SlowBodyWithinAndBeyondTheTimeOut)
               QString());
     EXPECT_EQ(Var(QStringLiteral("s")), QString());
     EXPECT_NE(Var(QStringLiteral("r")), QStringLiteral("done"));
-    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=6 response=r status=s")), QString());
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=6 response=r status=s")),
+              QString());
     EXPECT_EQ(Var(QStringLiteral("r")), QStringLiteral("done"));
     EXPECT_EQ(Var(QStringLiteral("s")), QStringLiteral("OK"));
 }
@@ -327,8 +334,9 @@ TEST_F(WebModuleTest, Paging)
     ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={T}/page/1 se=N")), QString());
     EXPECT_EQ(Json().GetParsedJson(1).ChildCount(), 0);
     ASSERT_EQ(FRoot.Log->texts(QStringLiteral("W")).size(), 1);
-    EXPECT_TRUE(FRoot.Log->texts(QStringLiteral("W")).first().startsWith(
-        QStringLiteral("#http_loop_json, request failed: ")));
+    EXPECT_TRUE(FRoot.Log->texts(QStringLiteral("W"))
+                    .first()
+                    .startsWith(QStringLiteral("#http_loop_json, request failed: ")));
 }
 
 TEST_F(WebModuleTest, HeadersStayWithTheirOrigin)
@@ -373,13 +381,14 @@ TEST_F(WebModuleTest, ExecHttpAndGetBitmapFromUrl)
                          QString(), QStringLiteral("utf8"), false, FRoot.Root.get(), response));
 
     QImage image;
-    EXPECT_TRUE(GetBitmapFromUrl(Peer->Plain + QStringLiteral("/png"), false, image,
-                                 FRoot.Root.get()));
+    EXPECT_TRUE(
+        GetBitmapFromUrl(Peer->Plain + QStringLiteral("/png"), false, image, FRoot.Root.get()));
     EXPECT_EQ(image.size(), QSize(2, 2));
-    EXPECT_FALSE(GetBitmapFromUrl(Peer->Tls + QStringLiteral("/png"), false, image,
-                                  FRoot.Root.get()));
-    EXPECT_TRUE(FRoot.Log->texts(QStringLiteral("W")).last().startsWith(
-        QStringLiteral("Exception in GetBitmapFromUrl (")));
+    EXPECT_FALSE(
+        GetBitmapFromUrl(Peer->Tls + QStringLiteral("/png"), false, image, FRoot.Root.get()));
+    EXPECT_TRUE(FRoot.Log->texts(QStringLiteral("W"))
+                    .last()
+                    .startsWith(QStringLiteral("Exception in GetBitmapFromUrl (")));
 }
 
 TEST_F(WebModuleTest, RequestWindowTextMasksCredentials)
@@ -387,11 +396,12 @@ TEST_F(WebModuleTest, RequestWindowTextMasksCredentials)
     TWebShell shell;
     shell.Checked[int(TQelDebugKind::dkRequest)] = true;
     const QString host = Peer->Plain.mid(7);
-    ASSERT_EQ(Run(QStringLiteral("#http_request url=http://anna:geheim@%1/echo y=post to=7 "
-                                 "cy=text/plain acc=application/json f_Authorization=\"Bearer abc\" "
-                                 "f_Proxy-Authorization=xyz f_X-A=1 request=\"line 1\" response=r")
-                      .arg(host)),
-              QString());
+    ASSERT_EQ(
+        Run(QStringLiteral("#http_request url=http://anna:geheim@%1/echo y=post to=7 "
+                           "cy=text/plain acc=application/json f_Authorization=\"Bearer abc\" "
+                           "f_Proxy-Authorization=xyz f_X-A=1 request=\"line 1\" response=r")
+                .arg(host)),
+        QString());
     ASSERT_EQ(shell.Windows.size(), 1);
     EXPECT_EQ(shell.Windows.at(0),
               QStringLiteral("Debug Request\nURL: http://anna:****@%1/echo\nTimeOut: 7\n"
