@@ -111,13 +111,24 @@ bool IsAdministrator()
     return user && user->RightIsAdmin();
 }
 
-TQelHttpClient &ClientOf(TQelInterpreter *AInter, std::unique_ptr<TQelHttpClient> &AOwn)
+// The class operations' request: the commands' time-out, nothing else set.
+TQelHttpRequest ClassRequest(const QString &AUrl, bool AIgnoreServerCertificate)
+{
+    TQelHttpRequest request;
+    request.Url = AUrl;
+    request.TimeOutSeconds = KClassTimeOut;
+    request.IgnoreServerCertificate = AIgnoreServerCertificate;
+    return request;
+}
+
+// Sent on the connection of AInter's "web" module, else on a client of its own.
+TQelHttpAnswer PerformFor(TQelInterpreter *AInter, const TQelHttpRequest &ARequest)
 {
     if (AInter)
         if (auto *web = dynamic_cast<TQelWebModule *>(AInter->GetModule(QStringLiteral("web"))))
-            return web->HttpClient();
-    AOwn = std::make_unique<TQelHttpClient>();
-    return *AOwn;
+            return web->HttpClient().Perform(ARequest);
+    TQelHttpClient own;
+    return own.Perform(ARequest);
 }
 
 void LogWarning(TQelInterpreter *AInter, const QString &AText)
@@ -235,11 +246,8 @@ bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &AReque
               const QString &AEncoding, bool AIgnoreServerCertificate, TQelInterpreter *AInter,
               QString &AResponse)
 {
-    TQelHttpRequest request;
-    request.Url = AUrl;
+    TQelHttpRequest request = ClassRequest(AUrl, AIgnoreServerCertificate);
     request.Method = GetRequestMethode(AMethod);
-    request.TimeOutSeconds = KClassTimeOut;
-    request.IgnoreServerCertificate = AIgnoreServerCertificate;
     if (IsAdministrator())
         QelClipboard().SetAsText(AUrl + QStringLiteral("\r\n") + ARequest);
     using M = TQelHttpMethod;
@@ -249,8 +257,7 @@ bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &AReque
     }
     if (!CheckDebugRequest(request, ARequest))
         return false;
-    std::unique_ptr<TQelHttpClient> own;
-    const TQelHttpAnswer answer = ClientOf(AInter, own).Perform(request);
+    const TQelHttpAnswer answer = PerformFor(AInter, request);
     const QString prefix =
         QStringLiteral("Exception in ExecHttp (") + MaskedUrl(AUrl) + QStringLiteral("): ");
     if (!answer.Ok) {
@@ -268,12 +275,7 @@ bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &AReque
 bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage &ABitmap,
                       TQelInterpreter *AInter)
 {
-    TQelHttpRequest request;
-    request.Url = AUrl;
-    request.TimeOutSeconds = KClassTimeOut;
-    request.IgnoreServerCertificate = AIgnoreServerCertificate;
-    std::unique_ptr<TQelHttpClient> own;
-    const TQelHttpAnswer answer = ClientOf(AInter, own).Perform(request);
+    const TQelHttpAnswer answer = PerformFor(AInter, ClassRequest(AUrl, AIgnoreServerCertificate));
     const QString prefix =
         QStringLiteral("Exception in GetBitmapFromUrl (") + MaskedUrl(AUrl) + QStringLiteral("): ");
     if (!answer.Ok) {

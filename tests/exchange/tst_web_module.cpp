@@ -308,19 +308,18 @@ TEST_F(WebModuleTest, SlowBodyWithinAndBeyondTheTimeOut)
 
 TEST_F(WebModuleTest, Paging)
 {
-    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/1 f_X-Token=t "
-                                 "nurl=$JSON_VALUE(1,next)")),
-              QString());
-    EXPECT_EQ(Ids(), QStringLiteral("123"));
-
-    FRoot.Log->clear();
-    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/1 m=1 nurl=$JSON_VALUE(1,next)")),
-              QString());
-    EXPECT_EQ(Ids(), QStringLiteral("1"));
-    ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/1 ready=Y "
-                                 "nurl=$JSON_VALUE(1,next)")),
-              QString());
-    EXPECT_EQ(Ids(), QStringLiteral("1"));
+    struct Case {
+        const char *Params, *Ids;
+    };
+    const Case cases[] = {
+        {"f_X-Token=t", "123"}, {"m=1", "1"}, {"m=0", "123"}, {"ready=Y", "1"}, {"m=2", "123"}};
+    for (const Case &c : cases) {
+        ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/1 %1 nurl=$JSON_VALUE(1,next)")
+                          .arg(QLatin1String(c.Params))),
+                  QString());
+        EXPECT_EQ(Ids(), QLatin1String(c.Ids)) << c.Params;
+    }
+    EXPECT_EQ(FRoot.Log->texts(QStringLiteral("W")), QStringList());
 
     FRoot.Log->clear();
     ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/self nurl=$JSON_VALUE(1,next)")),
