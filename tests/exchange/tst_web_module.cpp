@@ -8,6 +8,7 @@
 #include "uQelJsonModule.h"
 #include "uQelJsonNode.h"
 #include "uQelWebModule.h"
+#include "uQelClipboard.h"
 #include "uQslTestSupport.h"
 
 #include <QDir>
@@ -476,6 +477,42 @@ TEST_F(WebModuleTest, FailedRequestsShowTheirError)
     ASSERT_EQ(Run(QStringLiteral("#http_request url={T}/status/200 se=N response=r")), QString());
     ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={T}/page/1")), QString());
     EXPECT_EQ(shell.Messages.size(), 2);
+}
+
+// The address and body go to the clipboard for administrators only, and
+// also when the request fails.
+class TMemoryClipboard : public TQelClipboardService {
+public:
+    QString Text() const override { return FText; }
+    void SetText(const QString &AText) override { FText = AText; }
+
+private:
+    QString FText;
+};
+
+class TRights : public IQelUserRights {
+public:
+    bool RightIsAdmin() const override { return Admin; }
+    QStringList UserGroups() const override { return {}; }
+    bool Admin = false;
+};
+
+TEST_F(WebModuleTest, ExecHttpClipboardIsForAdministratorsOnly)
+{
+    QelClipboard().SetService(std::make_unique<TMemoryClipboard>());
+    QelClipboard().SetAsText(QStringLiteral("mine"));
+    TRights rights;
+    TQelServiceRegistration<IQelUserRights> registration(QelUserRightsSlot, rights);
+    const QString url = Peer->Tls + QStringLiteral("/echo");
+    QString response;
+    EXPECT_FALSE(ExecHttp(url, QStringLiteral("post"), QStringLiteral("{}"), QStringLiteral("utf8"),
+                          false, FRoot.Root.get(), response));
+    EXPECT_EQ(QelClipboard().AsText(), QStringLiteral("mine"));
+    rights.Admin = true;
+    EXPECT_FALSE(ExecHttp(url, QStringLiteral("post"), QStringLiteral("{}"), QStringLiteral("utf8"),
+                          false, FRoot.Root.get(), response));
+    EXPECT_EQ(QelClipboard().AsText(), url + QStringLiteral("\r\n{}"));
+    QelClipboard().SetService(nullptr);
 }
 
 } // namespace
