@@ -350,6 +350,24 @@ TEST_F(WebModuleTest, HeadersStayWithTheirOrigin)
     EXPECT_EQ(EchoHeaders().value(QStringLiteral("X-Token")).toString(), QStringLiteral("secret"));
 }
 
+TEST_F(WebModuleTest, RedirectsThatAreRefused)
+{
+    struct Case {
+        const char *Line, *Error;
+    };
+    const Case cases[] = {
+        {"#http_request url={P}/loop se=N response=r status=s", "too many redirects: "},
+        {"#http_request url={T}/down isc=Y se=N response=r status=s",
+         "redirect from https to http refused: "},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(Run(QLatin1String(c.Line)), QString());
+        EXPECT_TRUE(Var(QStringLiteral("r")).startsWith(QLatin1String(c.Error)))
+            << Var(QStringLiteral("r")).toStdString();
+        EXPECT_EQ(Var(QStringLiteral("s")), QString());
+    }
+}
+
 TEST_F(WebModuleTest, NextPageOnAnotherOriginGetsNoHeaders)
 {
     ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/page/1?other f_X-Token=t "

@@ -20,6 +20,7 @@ class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     disable_nagle_algorithm = True  # headers and body leave at once
     second_port = 0
+    plain_port = 0
 
     def log_message(self, *args):
         pass
@@ -69,6 +70,12 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Location", "http://127.0.0.1:%d/echo" % Handler.second_port)
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif path in ("/loop", "/down"):
+            target = "/loop" if path == "/loop" else "http://127.0.0.1:%d/echo" % Handler.plain_port
+            self.send_response(302)
+            self.send_header("Location", target)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         elif path == "/cp1252":
             self.answer(200, "Grüße €".encode("cp1252"), "text/plain; charset=windows-1252")
         elif path == "/png":
@@ -88,6 +95,7 @@ def main():
     plain = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     second = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     Handler.second_port = second.server_address[1]
+    Handler.plain_port = plain.server_address[1]
     https_port = 0
     servers = [plain, second]
     if "--cert" in args:
