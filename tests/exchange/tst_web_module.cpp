@@ -228,6 +228,12 @@ TEST_F(WebModuleTest, BodiesPerMethodAndCaller)
     EXPECT_EQ(EchoHeaders().value(QStringLiteral("Content-Type")).toString(),
               QStringLiteral("text/plain"));
 
+    // HEAD reads no body, and the connection stays usable.
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/status/200 y=head response=r status=s")),
+              QString());
+    EXPECT_EQ(Var(QStringLiteral("r")), QString());
+    EXPECT_EQ(Var(QStringLiteral("s")), QStringLiteral("OK"));
+
     ASSERT_EQ(Run(QStringLiteral("#http_loop_json url={P}/echo y=patch request=abc")), QString());
     QString body;
     ASSERT_TRUE(TQelJsonModule::GetNodeValue(&Json().GetParsedJson(1), QStringLiteral("body"),
