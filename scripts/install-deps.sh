@@ -13,7 +13,7 @@ PACKAGES=(
   python3-openpyxl
   tcl8.6
   fonts-lato fonts-dejavu-core qpdf
-  qt6-image-formats-plugins zbar-tools
+  qt6-image-formats-plugins zbar-tools openssl
 )
 
 missing=()

@@ -25,8 +25,12 @@
 
 class QWidget;
 
-// The main window's debug check boxes "Exec", "Select", "Upsert".
-enum class TQelDebugKind { dkExec, dkSelect, dkUpsert };
+// The main window's debug check boxes "Exec", "Select", "Upsert",
+// "Request", "Response".
+enum class TQelDebugKind { dkExec, dkSelect, dkUpsert, dkRequest, dkResponse };
+// How the confirmation window takes a web text: as the memo's whole text,
+// or added below the lines it shows already.
+enum class TQelDebugShow { dsReplace, dsAppend };
 
 // The application shell; every operation has the neutral answer of a
 // program without a window.
@@ -62,6 +66,14 @@ public:
     // closed with "Execute". AChecked gets the check box's final state.
     virtual bool ConfirmStatement(const QString & /*ACheckText*/, const QString & /*AText*/,
                                   bool &AChecked)
+    {
+        AChecked = false;
+        return true;
+    }
+    // The same window for a web request or answer; AShow says how the memo
+    // takes AText.
+    virtual bool ConfirmWebText(const QString & /*ACheckText*/, const QString & /*AText*/,
+                                TQelDebugShow /*AShow*/, bool &AChecked)
     {
         AChecked = false;
         return true;

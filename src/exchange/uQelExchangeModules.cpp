@@ -4,6 +4,7 @@
 #include "uQelInterpreterModuleList.h"
 #include "uQelJsonModule.h"
 #include "uQelPdfModule.h"
+#include "uQelWebModule.h"
 #include "uQelXlsModule.h"
 #include "uQelXmlModule.h"
 
@@ -29,6 +30,11 @@ std::unique_ptr<TQelInterpreterCustomModule> NewJsonModule()
     return std::make_unique<TQelJsonModule>();
 }
 
+std::unique_ptr<TQelInterpreterCustomModule> NewWebModule()
+{
+    return std::make_unique<TQelWebModule>();
+}
+
 } // namespace
 
 void QelRegisterExchangeModules()
@@ -37,4 +43,5 @@ void QelRegisterExchangeModules()
     QelSetModuleFactory(QStringLiteral("pdf"), &NewPdfModule);
     QelSetModuleFactory(QStringLiteral("xml"), &NewXmlModule);
     QelSetModuleFactory(QStringLiteral("json"), &NewJsonModule);
+    QelSetModuleFactory(QStringLiteral("web"), &NewWebModule);
 }

@@ -37,6 +37,19 @@ TfrmQelDbDebug::TfrmQelDbDebug(QWidget *AParent)
 
 bool TfrmQelDbDebug::Confirm(const QString &ACheckText, const QString &AText, bool &AChecked)
 {
+    memLog->setPlainText(AText);
+    return ShowModal(ACheckText, AChecked);
+}
+
+bool TfrmQelDbDebug::ConfirmAppended(const QString &ACheckText, const QString &AText,
+                                     bool &AChecked)
+{
+    memLog->appendPlainText(AText);
+    return ShowModal(ACheckText, AChecked);
+}
+
+bool TfrmQelDbDebug::ShowModal(const QString &ACheckText, bool &AChecked)
+{
     if (!FPosAusIni) {
         FPosAusIni = true;
         RestorePosition();
@@ -44,7 +57,6 @@ bool TfrmQelDbDebug::Confirm(const QString &ACheckText, const QString &AText, bo
     setWindowTitle(QStringLiteral("Debug DB"));
     cbLog->setText(ACheckText);
     cbLog->setChecked(true);
-    memLog->setPlainText(AText);
     bool go = exec() == QDialog::Accepted;
     AChecked = cbLog->isChecked();
     return go;

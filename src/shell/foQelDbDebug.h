@@ -19,6 +19,9 @@ public:
     // Shows ATextto confirm with the check box ACheckText ticked; true when
     // the developer chose "Execute". AChecked gets the box's final state.
     bool Confirm(const QString &ACheckText, const QString &AText, bool &AChecked);
+    // The same for a web answer that is neither JSON nor XML: AText is added
+    // below the lines the memo shows already.
+    bool ConfirmAppended(const QString &ACheckText, const QString &AText, bool &AChecked);
 
     QPlainTextEdit *memLog = nullptr;
     QCheckBox *cbLog = nullptr;
@@ -26,5 +29,7 @@ public:
     QPushButton *btnSkip = nullptr;
 
 private:
+    bool ShowModal(const QString &ACheckText, bool &AChecked);
+
     bool FPosAusIni = false; // the position has been restored
 };

@@ -66,6 +66,10 @@ QCheckBox *DebugBox(TfrmMain *AMain, TQelDebugKind AKind)
         return AMain->cbSelect;
     case TQelDebugKind::dkUpsert:
         return AMain->cbUpsert;
+    case TQelDebugKind::dkRequest:
+        return AMain->cbRequest;
+    case TQelDebugKind::dkResponse:
+        return AMain->cbResponse;
     }
     return nullptr;
 }
@@ -113,6 +117,18 @@ bool TQelShellBridge::ConfirmStatement(const QString &ACheckText, const QString 
         return true;
     }
     return window->Confirm(ACheckText, AText, AChecked);
+}
+
+bool TQelShellBridge::ConfirmWebText(const QString &ACheckText, const QString &AText,
+                                     TQelDebugShow AShow, bool &AChecked)
+{
+    TfrmQelDbDebug *window = FMain->DbDebugWindow();
+    if (!window) {
+        AChecked = false;
+        return true;
+    }
+    return AShow == TQelDebugShow::dsAppend ? window->ConfirmAppended(ACheckText, AText, AChecked)
+                                            : window->Confirm(ACheckText, AText, AChecked);
 }
 
 bool TQelShellBridge::ConfirmationVisible() const

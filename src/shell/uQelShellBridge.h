@@ -38,6 +38,8 @@ public:
     bool DebugChecked(TQelDebugKind AKind) const override;
     void SetDebugChecked(TQelDebugKind AKind, bool AChecked) override;
     bool ConfirmStatement(const QString &ACheckText, const QString &AText, bool &AChecked) override;
+    bool ConfirmWebText(const QString &ACheckText, const QString &AText, TQelDebugShow AShow,
+                        bool &AChecked) override;
     // True while the statement confirmation window is on the screen.
     bool ConfirmationVisible() const override;
     bool Login() override;

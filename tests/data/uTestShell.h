@@ -35,7 +35,7 @@ public:
     void SetDoubleClickScale(int APercent) override { DoubleClickScale = APercent; }
 
     bool MainWindow = false;
-    bool Checked[3] = {false, false, false};
+    bool Checked[5] = {false, false, false, false, false};
     bool ExecuteAnswer = true;   // "Execute" or "Skip Execution"
     bool UntickInWindow = false; // the user unticks the window's check box
     QStringList Confirmations;   // check box text + "\n" + memo text, per window

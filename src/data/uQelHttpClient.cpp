@@ -1,0 +1,277 @@
+// This file contains the HTTP(S) request core (see uQelHttpClient.h).
+#include "uQelHttpClient.h"
+
+#include <QUrl>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace {
+
+constexpr int KMaxRedirects = 10;
+
+struct TMethodName {
+    TQelHttpMethod Method;
+    const char *Name;
+};
+
+const TMethodName KMethods[] = {
+    {TQelHttpMethod::hmGet, "GET"},         {TQelHttpMethod::hmHead, "HEAD"},
+    {TQelHttpMethod::hmOptions, "OPTIONS"}, {TQelHttpMethod::hmPost, "POST"},
+    {TQelHttpMethod::hmPut, "PUT"},         {TQelHttpMethod::hmDelete, "DELETE"},
+    {TQelHttpMethod::hmTrace, "TRACE"},     {TQelHttpMethod::hmConnect, "CONNECT"},
+    {TQelHttpMethod::hmPatch, "PATCH"},
+};
+
+void GlobalInitOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool IsTokenChar(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    if (c > 126 || c <= 32)
+        return false;
+    return !QStringView(u"\"(),/:;<=>?@[\\]{}").contains(AChar);
+}
+
+bool HasLineBreakOrNul(const QString &AText)
+{
+    return AText.contains(u'\r') || AText.contains(u'\n') || AText.contains(QChar(0));
+}
+
+// Collects the answer of one exchange; a new status line (a redirect's
+// answer, an interim 1xx) starts it anew.
+struct TReceived {
+    QByteArray Body;
+    QByteArray StatusLine;
+    QByteArray ContentType;
+};
+
+size_t OnBody(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    static_cast<TReceived *>(AUser)->Body.append(AData, qsizetype(ASize * ACount));
+    return ASize * ACount;
+}
+
+size_t OnHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    auto *received = static_cast<TReceived *>(AUser);
+    const QByteArray line = QByteArray(AData, qsizetype(ASize * ACount)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        received->StatusLine = line;
+        received->ContentType.clear();
+        received->Body.clear();
+    } else if (line.toLower().startsWith("content-type:")) {
+        received->ContentType = line.mid(13).trimmed();
+    }
+    return ASize * ACount;
+}
+
+// "HTTP/1.1 404 Not Found" -> "Not Found".
+QString ReasonPhrase(const QByteArray &AStatusLine)
+{
+    const qsizetype codeStart = AStatusLine.indexOf(' ');
+    if (codeStart < 0)
+        return QString();
+    const qsizetype reasonStart = AStatusLine.indexOf(' ', codeStart + 1);
+    return reasonStart < 0 ? QString() : QString::fromLatin1(AStatusLine.mid(reasonStart + 1));
+}
+
+bool IsRedirect(int ACode)
+{
+    return ACode == 301 || ACode == 302 || ACode == 303 || ACode == 307 || ACode == 308;
+}
+
+class TSList {
+public:
+    ~TSList() { curl_slist_free_all(FList); }
+    void Add(const QByteArray &ALine) { FList = curl_slist_append(FList, ALine.constData()); }
+    curl_slist *List() const { return FList; }
+
+private:
+    curl_slist *FList = nullptr;
+};
+
+} // namespace
+
+TQelHttpMethod GetRequestMethode(const QString &AName)
+{
+    const QString name = AName.toUpper();
+    for (const TMethodName &row : KMethods)
+        if (name == QLatin1String(row.Name))
+            return row.Method;
+    return TQelHttpMethod::hmGet;
+}
+
+QString RequestMethode2Name(TQelHttpMethod AMethod)
+{
+    for (const TMethodName &row : KMethods)
+        if (row.Method == AMethod)
+            return QString::fromLatin1(row.Name);
+    return QStringLiteral("GET");
+}
+
+bool QelHttpHeaderValid(const TQelHttpHeader &AHeader)
+{
+    if (AHeader.Name.isEmpty() || HasLineBreakOrNul(AHeader.Value))
+        return false;
+    for (QChar c : AHeader.Name)
+        if (!IsTokenChar(c))
+            return false;
+    return true;
+}
+
+QString TQelHttpAnswer::Charset() const
+{
+    for (const QByteArray &part : ContentType.split(';')) {
+        const QByteArray item = part.trimmed();
+        if (item.toLower().startsWith("charset="))
+            return QString::fromLatin1(item.mid(8)).remove(u'"').trimmed();
+    }
+    return QString();
+}
+
+QString QelHttpOrigin(const QString &AUrl)
+{
+    const QUrl url(AUrl);
+    const QString scheme = url.scheme().toLower();
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    return scheme + QStringLiteral("://") + url.host().toLower() + u':' + QString::number(port);
+}
+
+struct TQelHttpClient::TImpl {
+    CURL *Curl = nullptr;
+    char ErrorBuffer[CURL_ERROR_SIZE] = {};
+
+    // One exchange without following redirects; ASendHeaders false leaves
+    // the request's own headers out.
+    TQelHttpAnswer Exchange(const TQelHttpRequest &ARequest, const QString &AUrl,
+                            TQelHttpMethod AMethod, bool ABody, bool ASendHeaders,
+                            QString &ARedirect);
+    void SetMethod(TQelHttpMethod AMethod, const QByteArray &AName);
+};
+
+void TQelHttpClient::TImpl::SetMethod(TQelHttpMethod AMethod, const QByteArray &AName)
+{
+    if (AMethod == TQelHttpMethod::hmHead)
+        curl_easy_setopt(Curl, CURLOPT_NOBODY, 1L);
+    else
+        curl_easy_setopt(Curl, CURLOPT_CUSTOMREQUEST, AName.constData());
+}
+
+TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, const QString &AUrl,
+                                               TQelHttpMethod AMethod, bool ABody,
+                                               bool ASendHeaders, QString &ARedirect)
+{
+    curl_easy_reset(Curl);
+    ErrorBuffer[0] = 0;
+    const QByteArray url = AUrl.toUtf8();
+    const QByteArray methodName = RequestMethode2Name(AMethod).toLatin1();
+    TReceived received;
+    TSList headers;
+    headers.Add(ARequest.ContentType.isEmpty() ? QByteArray("Content-Type:")
+                                               : "Content-Type: " + ARequest.ContentType.toUtf8());
+    if (!ARequest.Accept.isEmpty())
+        headers.Add("Accept: " + ARequest.Accept.toUtf8());
+    headers.Add("Expect:");
+    if (ASendHeaders)
+        for (const TQelHttpHeader &header : ARequest.Headers)
+            headers.Add(header.Value.isEmpty()
+                            ? header.Name.toUtf8() + ';'
+                            : header.Name.toUtf8() + ": " + header.Value.toUtf8());
+    const long timeOut = ARequest.TimeOutSeconds > 0 ? ARequest.TimeOutSeconds : 15;
+    curl_easy_setopt(Curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(Curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(Curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, ErrorBuffer);
+    curl_easy_setopt(Curl, CURLOPT_CONNECTTIMEOUT, timeOut);
+    curl_easy_setopt(Curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(Curl, CURLOPT_LOW_SPEED_TIME, timeOut);
+    curl_easy_setopt(Curl, CURLOPT_HTTPHEADER, headers.List());
+    curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(Curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(Curl, CURLOPT_HEADERDATA, &received);
+    if (ARequest.IgnoreServerCertificate) {
+        curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+    if (ABody) {
+        curl_easy_setopt(Curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(ARequest.Body.size()));
+        curl_easy_setopt(Curl, CURLOPT_POSTFIELDS, ARequest.Body.constData());
+    }
+    SetMethod(AMethod, methodName);
+
+    TQelHttpAnswer answer;
+    const CURLcode code = curl_easy_perform(Curl);
+    if (code != CURLE_OK) {
+        answer.Error = QString::fromUtf8(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(code));
+        return answer;
+    }
+    long status = 0;
+    curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &status);
+    char *location = nullptr;
+    curl_easy_getinfo(Curl, CURLINFO_REDIRECT_URL, &location);
+    ARedirect = IsRedirect(int(status)) && location ? QString::fromUtf8(location) : QString();
+    answer.Ok = true;
+    answer.StatusCode = int(status);
+    answer.StatusText = ReasonPhrase(received.StatusLine);
+    answer.ContentType = received.ContentType;
+    answer.Body = received.Body;
+    return answer;
+}
+
+TQelHttpClient::TQelHttpClient() : FImpl(std::make_unique<TImpl>())
+{
+    GlobalInitOnce();
+    FImpl->Curl = curl_easy_init();
+}
+
+TQelHttpClient::~TQelHttpClient()
+{
+    if (FImpl->Curl)
+        curl_easy_cleanup(FImpl->Curl);
+}
+
+TQelHttpAnswer TQelHttpClient::Perform(const TQelHttpRequest &ARequest)
+{
+    if (!FImpl->Curl) {
+        TQelHttpAnswer failed;
+        failed.Error = QStringLiteral("the HTTP library could not be initialised");
+        return failed;
+    }
+    const QString origin = QelHttpOrigin(ARequest.Url);
+    QString url = ARequest.Url;
+    TQelHttpMethod method = ARequest.Method;
+    bool body = ARequest.HasBody;
+    for (int redirects = 0;; ++redirects) {
+        QString next;
+        TQelHttpAnswer answer =
+            FImpl->Exchange(ARequest, url, method, body, QelHttpOrigin(url) == origin, next);
+        if (!answer.Ok || next.isEmpty())
+            return answer;
+        const QString fromScheme = QUrl(url).scheme().toLower();
+        const QString toScheme = QUrl(next).scheme().toLower();
+        TQelHttpAnswer refused;
+        if (redirects == KMaxRedirects)
+            refused.Error = QStringLiteral("too many redirects: ") + next;
+        else if (toScheme != QLatin1String("http") && toScheme != QLatin1String("https"))
+            refused.Error = QStringLiteral("redirect to an unsupported scheme refused: ") + next;
+        else if (fromScheme == QLatin1String("https") && toScheme == QLatin1String("http"))
+            refused.Error = QStringLiteral("redirect from https to http refused: ") + next;
+        if (!refused.Error.isEmpty())
+            return refused;
+        // A 303, and a 301 or 302 after a POST, fetch the new address with GET.
+        if (answer.StatusCode == 303 ||
+            (method == TQelHttpMethod::hmPost && answer.StatusCode <= 302)) {
+            method = answer.StatusCode == 303 && method == TQelHttpMethod::hmHead
+                         ? TQelHttpMethod::hmHead
+                         : TQelHttpMethod::hmGet;
+            body = false;
+        }
+        url = next;
+    }
+}

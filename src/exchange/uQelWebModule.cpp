@@ -1,0 +1,497 @@
+// This file contains the "web" module's HTTP requests (see uQelWebModule.h).
+#include "uQelWebModule.h"
+
+#include "uOsStuff.h"
+#include "uQelClipboard.h"
+#include "uQelCustomInterpreter.h"
+#include "uQelDataServices.h"
+#include "uQelError.h"
+#include "uQelInterpreter.h"
+#include "uQelInterpreterServices.h"
+#include "uQelJsonModule.h"
+#include "uQelJsonNode.h"
+#include "uQelTypes.h"
+#include "uQelXmlNode.h"
+
+#include <QFile>
+#include <QImage>
+#include <QStringDecoder>
+#include <QUrl>
+#include <climits>
+
+namespace {
+
+const QString KDashes = QString(51, u'-');
+constexpr int KClassTimeOut = 15;
+
+// The statuses whose code the program names.
+bool IsNamedStatus(int ACode)
+{
+    return (ACode >= 100 && ACode <= 101) || (ACode >= 200 && ACode <= 206) ||
+           (ACode >= 300 && ACode <= 307) || (ACode >= 400 && ACode <= 417) || ACode == 426 ||
+           (ACode >= 500 && ACode <= 505);
+}
+
+// The other statuses of the IANA registry.
+bool IsRegisteredStatus(int ACode)
+{
+    static const int KOthers[] = {102, 103, 207, 208, 226, 308, 418, 421, 422, 423, 424,
+                                  425, 428, 429, 431, 451, 506, 507, 508, 510, 511};
+    for (int code : KOthers)
+        if (code == ACode)
+            return true;
+    return false;
+}
+
+bool CarriesBody(TQelHttpMethod AMethod, bool ALoop)
+{
+    using M = TQelHttpMethod;
+    if (ALoop)
+        return AMethod == M::hmPost || AMethod == M::hmPut;
+    return AMethod == M::hmOptions || AMethod == M::hmPost || AMethod == M::hmPut ||
+           AMethod == M::hmTrace || AMethod == M::hmConnect || AMethod == M::hmPatch;
+}
+
+// "Bearer abc" -> "Bearer ****"; a value without a scheme word -> "****".
+QString MaskedCredentials(const QString &AValue)
+{
+    const qsizetype blank = AValue.indexOf(u' ');
+    return blank < 0 ? QStringLiteral("****") : AValue.left(blank) + QStringLiteral(" ****");
+}
+
+bool IsCredentialHeader(const QString &AName)
+{
+    return AName.compare(QLatin1String("Authorization"), Qt::CaseInsensitive) == 0 ||
+           AName.compare(QLatin1String("Proxy-Authorization"), Qt::CaseInsensitive) == 0;
+}
+
+QString MaskedUrl(const QString &AUrl)
+{
+    QUrl url(AUrl);
+    if (!url.isValid() || url.password().isEmpty())
+        return AUrl;
+    url.setPassword(QStringLiteral("****"));
+    return url.toString();
+}
+
+QString DecodeByCharset(const QByteArray &ABytes, const QString &ACharset)
+{
+    if (!ACharset.isEmpty()) {
+        QStringDecoder decoder(ACharset.toLatin1().constData());
+        if (decoder.isValid())
+            return decoder.decode(ABytes);
+    }
+    return QString::fromUtf8(ABytes);
+}
+
+// A header the line names that may not go out ends the line.
+void CheckHeaders(TQelInterpreter &ARoot, const QString &ACommand,
+                  const QList<TQelHttpHeader> &AHeaders)
+{
+    for (const TQelHttpHeader &header : AHeaders)
+        if (!QelHttpHeaderValid(header))
+            ARoot.LogError(ACommand + QStringLiteral(", invalid header: ") + header.Name);
+}
+
+bool Confirm(TQelDebugKind AKind, const QString &ACheckText, const QString &AText,
+             TQelDebugShow AShow)
+{
+    IQelShellServices &shell = QelShellServices();
+    if (!shell.HasMainWindow() || !shell.DebugChecked(AKind))
+        return true;
+    bool checked = true;
+    const bool go = shell.ConfirmWebText(ACheckText, AText, AShow, checked);
+    shell.SetDebugChecked(AKind, checked);
+    return go;
+}
+
+bool IsAdministrator()
+{
+    const IQelUserRights *user = QelUserRightsSlot.Get();
+    return user && user->RightIsAdmin();
+}
+
+// The class operations' request: the commands' time-out, nothing else set.
+TQelHttpRequest ClassRequest(const QString &AUrl, bool AIgnoreServerCertificate)
+{
+    TQelHttpRequest request;
+    request.Url = AUrl;
+    request.TimeOutSeconds = KClassTimeOut;
+    request.IgnoreServerCertificate = AIgnoreServerCertificate;
+    return request;
+}
+
+// Sent on the connection of AInter's "web" module, else on a client of its own.
+TQelHttpAnswer PerformFor(TQelInterpreter *AInter, const TQelHttpRequest &ARequest)
+{
+    if (AInter)
+        if (auto *web = dynamic_cast<TQelWebModule *>(AInter->GetModule(QStringLiteral("web"))))
+            return web->HttpClient().Perform(ARequest);
+    TQelHttpClient own;
+    return own.Perform(ARequest);
+}
+
+void LogWarning(TQelInterpreter *AInter, const QString &AText)
+{
+    if (AInter)
+        AInter->DoLog(QStringLiteral("W"), AText);
+}
+
+} // namespace
+
+// --- Class operations. ------------------------------------------------------
+
+QList<TQelHttpHeader> QelField2Header(const QString &ALine, TQelCustomInterpreter &AExecInter)
+{
+    enum { sOutside, sName, sValue } state = sOutside;
+    const QString line = ALine + u' ';
+    QList<TQelHttpHeader> headers;
+    bool inQuotes = false;
+    qsizetype nameStart = 0;
+    qsizetype valueStart = 0;
+    QString name;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == u'"') {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes)
+            continue;
+        if (state == sOutside) {
+            if (c == u'f' && i > 0 && line.at(i - 1) == u' ' && i + 1 < line.size() &&
+                line.at(i + 1) == u'_') {
+                state = sName;
+                nameStart = i + 2;
+                ++i;
+            }
+        } else if (state == sName) {
+            if (c == u'=') {
+                name = line.mid(nameStart, i - nameStart);
+                state = sValue;
+                valueStart = i + 1;
+            }
+        } else if (c == u' ') {
+            QString value = line.mid(valueStart, i - valueStart);
+            if (value.startsWith(u'"'))
+                value = value.mid(1, value.size() - 2);
+            headers.append({name, AExecInter.ReplaceFunctions(value)});
+            state = sOutside;
+        }
+    }
+    return headers;
+}
+
+QString HttpStatusCodeText(int ACode)
+{
+    if (IsNamedStatus(ACode))
+        return QString::number(ACode);
+    return IsRegisteredStatus(ACode) ? QString() : QStringLiteral("0");
+}
+
+QString QelDebugRequestText(const TQelHttpRequest &ARequest, const QString &ARequestText)
+{
+    QStringList lines;
+    lines << QStringLiteral("URL: ") + MaskedUrl(ARequest.Url)
+          << QStringLiteral("TimeOut: ") + QString::number(ARequest.TimeOutSeconds)
+          << QStringLiteral("Method: ") + RequestMethode2Name(ARequest.Method)
+          << QStringLiteral("ContentType: ") + ARequest.ContentType
+          << QStringLiteral("Accept: ") + ARequest.Accept;
+    for (const TQelHttpHeader &header : ARequest.Headers)
+        lines << header.Name + u'=' +
+                     (IsCredentialHeader(header.Name) ? MaskedCredentials(header.Value)
+                                                      : header.Value);
+    lines << KDashes << ARequestText;
+    return lines.join(u'\n');
+}
+
+bool CheckDebugRequest(const TQelHttpRequest &ARequest, const QString &ARequestText)
+{
+    IQelShellServices &shell = QelShellServices();
+    if (!shell.HasMainWindow() || !shell.DebugChecked(TQelDebugKind::dkRequest))
+        return true;
+    return Confirm(TQelDebugKind::dkRequest, QStringLiteral("Debug Request"),
+                   QelDebugRequestText(ARequest, ARequestText), TQelDebugShow::dsReplace);
+}
+
+// A JSON or XML answer shows formatted in place of the memo; any other is
+// added below it.  An answer that does not parse shows as it came.
+bool CheckDebugResponse(const QString &AResponseText)
+{
+    IQelShellServices &shell = QelShellServices();
+    if (!shell.HasMainWindow() || !shell.DebugChecked(TQelDebugKind::dkResponse))
+        return true;
+    QString text = AResponseText;
+    TQelDebugShow show = TQelDebugShow::dsAppend;
+    try {
+        if (AResponseText.startsWith(u'{')) {
+            TQelJsonNode root;
+            TQelJsonNode::Parse(root, AResponseText);
+            text = root.GetText(jmFormatted, 0);
+            show = TQelDebugShow::dsReplace;
+        } else if (AResponseText.startsWith(u'<')) {
+            TQelXmlNode root;
+            TQelXmlNode::Parse(root, AResponseText);
+            text = root.GetText(xmFormatted, 0);
+            show = TQelDebugShow::dsReplace;
+        }
+    } catch (const std::exception &) {
+        text = AResponseText;
+        show = TQelDebugShow::dsReplace;
+    }
+    return Confirm(TQelDebugKind::dkResponse, QStringLiteral("Debug Response"), text, show);
+}
+
+bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &ARequest,
+              const QString &AEncoding, bool AIgnoreServerCertificate, TQelInterpreter *AInter,
+              QString &AResponse)
+{
+    TQelHttpRequest request = ClassRequest(AUrl, AIgnoreServerCertificate);
+    request.Method = GetRequestMethode(AMethod);
+    if (IsAdministrator())
+        QelClipboard().SetAsText(AUrl + QStringLiteral("\r\n") + ARequest);
+    using M = TQelHttpMethod;
+    if (request.Method == M::hmPost || request.Method == M::hmPut || request.Method == M::hmPatch) {
+        request.HasBody = true;
+        request.Body = StrToEncoding(AEncoding).Encode(ARequest);
+    }
+    if (!CheckDebugRequest(request, ARequest))
+        return false;
+    const TQelHttpAnswer answer = PerformFor(AInter, request);
+    const QString prefix =
+        QStringLiteral("Exception in ExecHttp (") + MaskedUrl(AUrl) + QStringLiteral("): ");
+    if (!answer.Ok) {
+        LogWarning(AInter, prefix + answer.Error);
+        return false;
+    }
+    AResponse = DecodeByCharset(answer.Body, answer.Charset());
+    if (answer.StatusCode >= 400) {
+        LogWarning(AInter, prefix + QString::number(answer.StatusCode) + u' ' + answer.StatusText);
+        return false;
+    }
+    return CheckDebugResponse(AResponse);
+}
+
+bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage &ABitmap,
+                      TQelInterpreter *AInter)
+{
+    const TQelHttpAnswer answer = PerformFor(AInter, ClassRequest(AUrl, AIgnoreServerCertificate));
+    const QString prefix =
+        QStringLiteral("Exception in GetBitmapFromUrl (") + MaskedUrl(AUrl) + QStringLiteral("): ");
+    if (!answer.Ok) {
+        LogWarning(AInter, prefix + answer.Error);
+        return false;
+    }
+    if (answer.Body.isEmpty())
+        return false;
+    if (!ABitmap.loadFromData(answer.Body))
+        LogWarning(AInter, prefix + QStringLiteral("the picture cannot be read"));
+    return true;
+}
+
+// --- The module. -------------------------------------------------------------
+
+struct TQelWebModule::TLineRequest {
+    TQelHttpRequest Request;
+    QString DebugText; // the body parameter's text when a body was read
+};
+
+TQelWebModule::TQelWebModule()
+{
+    using W = TQelWordRow<TQelWebModule>;
+    static const W words[] = {
+        {"#email_init", wkExact, "#email_init host=H port=P tls=T usr=U pw=PW", &CmdNotAvailable},
+        {"#email_send", wkExact, "#email_send from=A to=A subject=S text=T", &CmdNotAvailable},
+        {"#email_disconnect", wkExact, "#email_disconnect", &CmdNotAvailable},
+        {"#ftp_connect", wkExact, "#ftp_connect host=H usr=U pw=PW", &CmdNotAvailable},
+        {"#ftp_disconnect", wkExact, "#ftp_disconnect", &CmdNotAvailable},
+        {"#ftp_upload", wkExact, "#ftp_upload lfn=FILE rfn=FILE", &CmdNotAvailable},
+        {"#ftp_download", wkExact, "#ftp_download rfn=FILE lfn=FILE", &CmdNotAvailable},
+        {"#ftp_rename", wkExact, "#ftp_rename old=NAME new=NAME", &CmdNotAvailable},
+        {"#ftp_delete", wkExact, "#ftp_delete rfn=FILE", &CmdNotAvailable},
+        {"#ftp_mkdir", wkExact, "#ftp_mkdir dir=DIR", &CmdNotAvailable},
+        {"#ftp_remdir", wkExact, "#ftp_remdir dir=DIR", &CmdNotAvailable},
+        {"#ftp_chgdir", wkExact, "#ftp_chgdir dir=DIR", &CmdNotAvailable},
+        {"#sftp_connect", wkExact, "#sftp_connect host=H usr=U pw=PW", &CmdNotAvailable},
+        {"#sftp_disconnect", wkExact, "#sftp_disconnect", &CmdNotAvailable},
+        {"#sftp_upload", wkExact, "#sftp_upload lfn=FILE rfn=FILE", &CmdNotAvailable},
+        {"#sftp_download", wkExact, "#sftp_download rfn=FILE lfn=FILE", &CmdNotAvailable},
+        {"#sftp_rename", wkExact, "#sftp_rename old=NAME new=NAME", &CmdNotAvailable},
+        {"#sftp_delete", wkExact, "#sftp_delete rfn=FILE", &CmdNotAvailable},
+        {"#sftp_mkdir", wkExact, "#sftp_mkdir dir=DIR", &CmdNotAvailable},
+        {"#sftp_remdir", wkExact, "#sftp_remdir dir=DIR", &CmdNotAvailable},
+        {"#sftp_chgdir", wkExact, "#sftp_chgdir dir=DIR", &CmdNotAvailable},
+        {"#http_request", wkExact,
+         "#http_request url=U y=METHOD cy=TYPE acc=TYPE request=BODY f_NAME=V response=V "
+         "status=V scode=V",
+         &CmdHttpRequest},
+        {"#http_loop_json", wkExact,
+         "#http_loop_json url=U y=METHOD response=SLOT m=N ready=Y/N nurl=URL f_NAME=V",
+         &CmdHttpLoopJson},
+    };
+    using F = TQelFunctionRow<TQelWebModule>;
+    static const F functions[] = {
+        {"$FTP_SIZE", qffUnsafe, "$FTP_SIZE(FILE)", &FnNotAvailable},
+        {"$FTP_LIST", qffUnsafe, "$FTP_LIST(DIR)", &FnNotAvailable},
+        {"$SFTP_SIZE", qffUnsafe, "$SFTP_SIZE(FILE)", &FnNotAvailable},
+        {"$SFTP_LIST", qffUnsafe, "$SFTP_LIST(DIR)", &FnNotAvailable},
+    };
+    RegisterWords(words);
+    RegisterFunctions(functions);
+}
+
+TQelWebModule::~TQelWebModule() = default;
+
+void TQelWebModule::CmdNotAvailable(TQelWebModule &AModule, int)
+{
+    AModule.FInter->LogError(AModule.FExecInter->LineF() +
+                             QStringLiteral(": mail and file transfers are not available"));
+}
+
+QString TQelWebModule::FnNotAvailable(TQelWebModule &AModule, const QString &ACommand,
+                                      const QStringList &)
+{
+    AModule.FInter->LogError(ACommand + QStringLiteral(": file transfers are not available"));
+}
+
+QByteArray TQelWebModule::ReadBody(const QString &ALine, TCaller ACaller, QString &ADebugText)
+{
+    const QString encoding =
+        FindParamStringReplacedLower(ALine, QStringLiteral("e_req"), QStringLiteral("utf8"));
+    const QString request = FindParamStringReplaced(ALine, QStringLiteral("request"), QString());
+    ADebugText = request;
+    const bool file = encoding == QLatin1String("file");
+    if (ACaller == hcRequest && (file || encoding == QLatin1String("file_base64"))) {
+        QFile body(QelLocalPath(request));
+        if (!body.open(QIODevice::ReadOnly))
+            FInter->LogError(request + QStringLiteral(": ") + body.errorString());
+        const QByteArray bytes = body.readAll();
+        return file ? bytes : bytes.toBase64();
+    }
+    return StrToEncoding(encoding).Encode(request);
+}
+
+TQelWebModule::TLineRequest TQelWebModule::SetUpRequest(const QString &ALine, TCaller ACaller)
+{
+    TLineRequest line;
+    TQelHttpRequest &request = line.Request;
+    request.Url = FindParamStringReplaced(ALine, QStringLiteral("url"), QString());
+    request.TimeOutSeconds = FindParamIntegerReplaced(ALine, QStringLiteral("to"), 15);
+    request.Method =
+        GetRequestMethode(FindParamStringReplaced(ALine, QStringLiteral("y"), QString()));
+    request.ContentType = FindParamStringReplaced(ALine, QStringLiteral("cy"), QString());
+    request.Accept = FindParamStringReplaced(ALine, QStringLiteral("acc"), QString());
+    request.IgnoreServerCertificate = FindParamBooleanReplaced(ALine, QStringLiteral("isc"), false);
+    if (CarriesBody(request.Method, ACaller == hcLoopJson)) {
+        request.HasBody = true;
+        request.Body = ReadBody(ALine, ACaller, line.DebugText);
+    }
+    request.Headers = QelField2Header(ALine, *FExecInter);
+    CheckHeaders(*FInter,
+                 ACaller == hcRequest ? QStringLiteral("#http_request")
+                                      : QStringLiteral("#http_loop_json"),
+                 request.Headers);
+    return line;
+}
+
+QString TQelWebModule::AnswerText(const QString &ALine, const TQelHttpAnswer &AAnswer)
+{
+    const QString encoding =
+        FindParamStringReplaced(ALine, QStringLiteral("e_res"), QStringLiteral("utf8"));
+    QString text = encoding == QLatin1String("utf8")
+                       ? DecodeByCharset(AAnswer.Body, AAnswer.Charset())
+                       : StrToEncoding(encoding).Decode(AAnswer.Body);
+    if (FindParamBooleanReplaced(ALine, QStringLiteral("cu8"), false))
+        text = QString::fromUtf8(TQelEncoding(ekAnsi).Encode(text));
+    return text;
+}
+
+void TQelWebModule::CmdHttpRequest(TQelWebModule &AModule, int)
+{
+    const QString line = AModule.FExecInter->LineP();
+    const TLineRequest request = AModule.SetUpRequest(line, hcRequest);
+    if (!CheckDebugRequest(request.Request, request.DebugText))
+        return;
+    const TQelHttpAnswer answer = AModule.FHttp.Perform(request.Request);
+    const QString text = answer.Ok ? AModule.AnswerText(line, answer) : answer.Error;
+    if (!CheckDebugResponse(text))
+        return;
+    TQelCustomInterpreter &exec = *AModule.FExecInter;
+    exec.SetVarOrValue(QStringLiteral("response"), text);
+    exec.SetVarOrValue(QStringLiteral("status"), answer.Ok ? answer.StatusText : QString());
+    exec.SetVarOrValue(QStringLiteral("scode"),
+                       answer.Ok ? HttpStatusCodeText(answer.StatusCode) : QString());
+    if (!answer.Ok && AModule.FindParamBooleanReplaced(line, QStringLiteral("se"), true))
+        QelShowErrorMessage(answer.Error);
+}
+
+void TQelWebModule::CmdHttpLoopJson(TQelWebModule &AModule, int)
+{
+    AModule.LoopJson(AModule.FExecInter->LineP());
+}
+
+void TQelWebModule::LoopJson(const QString &ALine)
+{
+    auto *json = dynamic_cast<TQelJsonModule *>(FInter->GetModule(QStringLiteral("json")));
+    if (!json)
+        FInter->LogError(QStringLiteral("#http_loop_json, the \"json\" module is missing"));
+    const int slot = FindParamIntegerReplaced(ALine, QStringLiteral("response"), 1);
+    int limit = FindParamIntegerReplaced(ALine, QStringLiteral("m"), INT_MAX);
+    if (limit < 1)
+        limit = INT_MAX;
+    TLineRequest request = SetUpRequest(ALine, hcLoopJson);
+    json->GetParsedJson(slot);
+    const QString origin = QelHttpOrigin(request.Request.Url);
+    QString error;
+    bool ready = false;
+    int pages = 0;
+    for (int pass = 1; !ready && error.isEmpty(); ++pass) {
+        if (CheckDebugRequest(request.Request, request.DebugText)) {
+            const TQelHttpAnswer answer = FHttp.Perform(request.Request);
+            const QString text = answer.Ok ? AnswerText(ALine, answer) : answer.Error;
+            if (CheckDebugResponse(text)) {
+                if (!answer.Ok) {
+                    error = answer.Error;
+                    FInter->DoLog(QStringLiteral("W"),
+                                  QStringLiteral("#http_loop_json, request failed: ") + error);
+                    if (pages == 0)
+                        json->GetParsedJson(slot).ClearChilds();
+                    break;
+                }
+                if (pages++ == 0) {
+                    json->ParseSlot(slot, text);
+                } else {
+                    TQelJsonNode page;
+                    TQelJsonNode::Parse(page, text);
+                    json->MergeSlot(slot, page, true);
+                }
+                ready = FindParamBooleanReplaced(ALine, QStringLiteral("ready"), false);
+                if (!ready) {
+                    const QString next =
+                        FindParamStringReplaced(ALine, QStringLiteral("nurl"), QString());
+                    if (next.isEmpty()) {
+                        ready = true;
+                    } else if (next == request.Request.Url) {
+                        FInter->DoLog(QStringLiteral("W"),
+                                      QStringLiteral("#http_loop_json, same address again: ") +
+                                          MaskedUrl(next));
+                        ready = true;
+                    } else {
+                        request = SetUpRequest(ALine, hcLoopJson);
+                        request.Request.Url = next;
+                        if (QelHttpOrigin(next) != origin && !request.Request.Headers.isEmpty()) {
+                            request.Request.Headers.clear();
+                            FInter->DoLog(QStringLiteral("W"),
+                                          QStringLiteral("#http_loop_json, headers not sent to ") +
+                                              QUrl(next).host());
+                        }
+                    }
+                }
+            }
+        }
+        if (pass >= limit)
+            break;
+    }
+    if (!error.isEmpty() && FindParamBooleanReplaced(ALine, QStringLiteral("se"), true))
+        QelShowErrorMessage(error);
+}

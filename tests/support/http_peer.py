@@ -1,0 +1,116 @@
+"""A loopback HTTP(S) peer for the web tests.
+
+Starts a plain server and a second plain server (the target of a redirect),
+and, with --cert and --key, an HTTPS server; prints "PORTS <http> <second>
+<https>" and serves until standard input closes.
+"""
+import base64
+import json
+import ssl
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+PNG = base64.b64decode(
+    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==")
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True  # headers and body leave at once
+    second_port = 0
+    plain_port = 0
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, code, body, ctype="application/json", reason=None):
+        self.send_response(code, reason)
+        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def echo(self, body):
+        data = {"method": self.command, "path": self.path,
+                "headers": {k: v for k, v in self.headers.items()},
+                "body": body.decode("latin-1"), "hasLength": "Content-Length" in self.headers}
+        self.answer(200, json.dumps(data, sort_keys=True).encode())
+
+    def route(self):
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        body = self.rfile.read(length) if length else b""
+        path = self.path.split("?")[0]
+        if path.startswith("/status/"):
+            code = int(path[8:])
+            self.answer(code, b"status body", "text/plain", "Reason %d" % code if code == 299 else None)
+        elif path.startswith("/page/"):
+            name = path[6:]
+            pages = {"1": ([1], "/page/2"), "2": ([2, 3], ""), "self": ([9], "/page/self")}
+            ids, nxt = pages[name]
+            port = self.server.server_address[1]
+            if self.path.endswith("?other"):
+                port = Handler.second_port
+            url = "http://127.0.0.1:%d%s" % (port, nxt) if nxt else ""
+            auth = self.headers.get("X-Token", "")
+            body = {"items": [{"id": i, "token": auth} for i in ids], "next": url}
+            self.answer(200, json.dumps(body).encode())
+        elif path == "/slow":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", "4")
+            self.end_headers()
+            self.wfile.flush()
+            time.sleep(3)
+            self.wfile.write(b"done")
+        elif path == "/redirect":
+            self.send_response(302)
+            self.send_header("Location", "http://127.0.0.1:%d/echo" % Handler.second_port)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif path in ("/loop", "/down"):
+            target = "/loop" if path == "/loop" else "http://127.0.0.1:%d/echo" % Handler.plain_port
+            self.send_response(302)
+            self.send_header("Location", target)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif path == "/cp1252":
+            self.answer(200, "Grüße €".encode("cp1252"), "text/plain; charset=windows-1252")
+        elif path == "/png":
+            self.answer(200, PNG, "image/png")
+        else:
+            self.echo(body)
+
+    do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = do_OPTIONS = do_HEAD = route
+
+
+def serve(server):
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+
+
+def main():
+    args = dict(zip(sys.argv[1::2], sys.argv[2::2]))
+    plain = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    second = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    Handler.second_port = second.server_address[1]
+    Handler.plain_port = plain.server_address[1]
+    https_port = 0
+    servers = [plain, second]
+    if "--cert" in args:
+        tls = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args["--cert"], args["--key"])
+        tls.socket = context.wrap_socket(tls.socket, server_side=True)
+        https_port = tls.server_address[1]
+        servers.append(tls)
+    for server in servers:
+        serve(server)
+    print("PORTS %d %d %d" % (plain.server_address[1], second.server_address[1], https_port),
+          flush=True)
+    sys.stdin.read()
+
+
+if __name__ == "__main__":
+    main()
