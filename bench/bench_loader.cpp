@@ -26,7 +26,7 @@
 namespace {
 
 const int CRows = 100000;
-const int CRuns = 3;
+const int CRuns = 5;
 const QString CSelect = QStringLiteral("select lt_id, name, qty, price, day, note from lt");
 
 void Exec(QSqlDatabase &ADb, const QString &ASql)

@@ -25,10 +25,7 @@ struct TCellJob {
 };
 
 struct TCaseLess {
-    bool operator()(const QString &A, const QString &B) const
-    {
-        return QString::compare(A, B, Qt::CaseInsensitive) < 0;
-    }
+    bool operator()(const QString &A, const QString &B) const { return QelLessCaseAside(A, B); }
 };
 
 // The records of one key's query: the first one, or all of them for lists.
@@ -36,8 +33,8 @@ bool ReadKey(TQelThreadCon &ASlot, TQelLoaderChannel &AChannel, bool AAll,
              std::vector<TQelLoaderRecord> &ARecords)
 {
     ARecords.clear();
-    ASlot.Read(ASlot.Params(), [&](const TQelLoaderRecord &ARecord) {
-        ARecords.push_back(ARecord);
+    ASlot.Read(ASlot.Params(), [&](TQelLoaderRecord &ARecord) {
+        ARecords.push_back(std::move(ARecord));
         return AAll && !AChannel.Stop;
     });
     return !ARecords.empty();
@@ -75,7 +72,7 @@ void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon
             if (list)
                 AStore.WriteList(row.Key, AJob.FieldPrefix, AJob.ListSeparator, records);
             else
-                AStore.WriteData(row.Key, AJob.FieldPrefix, records.front());
+                AStore.WriteData(row.Key, AJob.FieldPrefix, std::move(records.front()));
         }
         if (AChannel.Stop)
             return;
@@ -92,16 +89,16 @@ void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &ACh
     if (AChannel.Stop)
         return;
     int keyIx = -2;
-    ASlot.Read(ASlot.Params(), [&](const TQelLoaderRecord &ARecord) {
+    ASlot.Read(ASlot.Params(), [&](TQelLoaderRecord &ARecord) {
         if (AChannel.Stop)
             return false;
         if (keyIx == -2)
             keyIx = ARecord.IndexOf(AJob.KeyName);
         if (keyIx < 0)
             return true;
-        const auto it = keys.find(ARecord.Texts.at(keyIx));
+        const auto it = keys.find(ARecord.Text(keyIx));
         if (it != keys.end())
-            AChannel.Push({it->second, {}, ARecord});
+            AChannel.Push({it->second, {}, std::move(ARecord)});
         return true;
     });
 }
@@ -109,12 +106,12 @@ void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &ACh
 void LoadCache(const TCellJob &AJob, TQelSimpleDataStore &AStore, bool ASGrid,
                TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)
 {
-    int position = 0;
-    ASlot.Read(ASlot.Params(), [&](const TQelLoaderRecord &ARecord) {
+    qint64 position = 0;
+    ASlot.Read(ASlot.Params(), [&](TQelLoaderRecord &ARecord) {
         if (AChannel.Stop)
             return false;
         try {
-            AStore.WriteData(QString::number(++position), AJob.FieldPrefix, ARecord);
+            AStore.WriteData(++position, AJob.FieldPrefix, std::move(ARecord));
         } catch (...) {
             AChannel.NoteError(QelCurrentErrorMessage());
         }
@@ -149,7 +146,7 @@ void LoadTree(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon &
             if (AChannel.Stop)
                 return;
             AStore.WriteData(node.Key, AJob.FieldPrefix,
-                             records.empty() ? TQelLoaderRecord{} : records.front());
+                             records.empty() ? TQelLoaderRecord{} : std::move(records.front()));
             AStore.HasData(node.Key, entry);
         }
         if (entry)
@@ -175,12 +172,12 @@ void LoadValueList(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel
 // the text.
 QString RecordText(const TQelLoaderRecord &ARecord, int AIx, TQelPageCellType ACellType)
 {
-    const QDateTime &dt = ARecord.DateTimes.value(AIx);
+    const QDateTime dt = ARecord.DateTime(AIx);
     if (ACellType == ctDateMin && dt.isValid())
         return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     if (ACellType == ctDateSek && dt.isValid())
         return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    return ARecord.Texts.value(AIx);
+    return ARecord.Text(AIx);
 }
 
 } // namespace
@@ -368,6 +365,11 @@ TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
         case TBranch::bNone:
             break;
         }
+        // The run's own store is freed by the slot's thread right after the
+        // run has ended, not before its end is reported.
+        if (own)
+            ASlot.Post([store = std::shared_ptr<TQelSimpleDataStore>(std::move(own))](
+                           TQelThreadCon &) {});
     };
 }
 
@@ -445,11 +447,11 @@ void TQelLoadDataThread::FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoad
         const TQelLoaderColumn col = Segment->Column(c);
         const int ix = ARecord.IndexOf(col.CellFieldName);
         if (ix >= 0 && (col.CellDataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
-            Segment->SetCellText(ARow, c, ARecord.Texts.at(ix));
+            Segment->SetCellText(ARow, c, ARecord.Text(ix));
         const int hint = col.CellHintFieldName.isEmpty() ? -1
                                                          : ARecord.IndexOf(col.CellHintFieldName);
         if (hint >= 0 && !Stopped())
-            Segment->SetCellHint(ARow, c, ARecord.Texts.at(hint));
+            Segment->SetCellHint(ARow, c, ARecord.Text(hint));
     });
 }
 
@@ -508,7 +510,7 @@ void TQelLoadDataThread::FillValueList(const TQelLoaderRecord &ARecord)
                                      ? -1
                                      : ARecord.IndexOf(cell.DataHintFieldName);
                 if (hint >= 0)
-                    Segment->SetCellHint(row, c, ARecord.Texts.at(hint));
+                    Segment->SetCellHint(row, c, ARecord.Text(hint));
             }
         }
     } catch (...) {

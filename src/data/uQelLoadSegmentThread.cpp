@@ -59,10 +59,10 @@ TQelLoader::TJobBody TQelLoadSegmentThread::MakeJob()
     const qint64 maxRow = MaxRow;
     return [maxRow](TQelThreadCon &ASlot, TQelLoaderChannel &AChannel) {
         qint64 rows = 0;
-        ASlot.Read(ASlot.Params(), [&](const TQelLoaderRecord &ARecord) {
+        ASlot.Read(ASlot.Params(), [&](TQelLoaderRecord &ARecord) {
             if (AChannel.Stop || AChannel.ReadingEnded)
                 return false;
-            AChannel.Push({0, {}, ARecord});
+            AChannel.Push({0, {}, std::move(ARecord)});
             return ++rows < maxRow;
         });
     };
@@ -91,13 +91,13 @@ void TQelLoadSegmentThread::FillSegmentRow(const TQelLoaderRecord &ARecord, int 
         if (!col.CellHintFieldName.isEmpty()) {
             const int hint = ARecord.IndexOf(col.CellHintFieldName);
             Segment->SetCellHint(row, c,
-                                 hint >= 0 ? ConvertColumnValue(ARecord.Texts.at(hint),
+                                 hint >= 0 ? ConvertColumnValue(ARecord.Text(hint),
                                                                 col.CellCommand)
                                            : col.CellHintFieldName);
         }
         if (!col.CellReadOnlyFieldName.isEmpty()) {
             const int ro = ARecord.IndexOf(col.CellReadOnlyFieldName);
-            if (ro >= 0 && StrToBoolJN(ARecord.Texts.at(ro).left(1) + u'Y'))
+            if (ro >= 0 && StrToBoolJN(ARecord.Text(ro).left(1) + u'Y'))
                 Segment->SetCellReadOnly(row, c, true);
         }
         if (Segment->DataKey(col.CellDataQIndex) == col.CellFieldName)
@@ -116,12 +116,12 @@ void TQelLoadSegmentThread::FillSegmentCell(const TQelLoaderRecord &ARecord,
         if (ix >= 0) {
             QString text;
             if (AColumn.CellType == ctDateMin)
-                text = DateText(ARecord.DateTimes.value(ix), QStringLiteral("dd.MM.yyyy hh:mm"));
+                text = DateText(ARecord.DateTime(ix), QStringLiteral("dd.MM.yyyy hh:mm"));
             else if (AColumn.CellType == ctDateSek)
-                text = DateText(ARecord.DateTimes.value(ix),
+                text = DateText(ARecord.DateTime(ix),
                                 QStringLiteral("dd.MM.yyyy hh:mm:ss"));
             else
-                text = ARecord.Texts.at(ix);
+                text = ARecord.Text(ix);
             Segment->SetCellText(ARow, ACol, ConvertColumnValue(text, AColumn.CellCommand));
         } else if (ARowIx == 0) {
             LogError(QStringLiteral("#grd_data / #xgrd_data, f \"%1\" not found").arg(name));

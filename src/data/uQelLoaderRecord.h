@@ -1,31 +1,48 @@
 // This file contains TQelLoaderRecord, one record of a loader's query as
-// plain values that may cross threads: the field names, each value's text
-// form (uQelFieldText.h) and, for date and date-time fields, the value as
-// a date-time (the cell types with their own date formats read it).
+// plain values that may cross threads: the field names and kinds, shared by
+// every record of one query, and the values as the query gives them.  The
+// text form (uQelFieldText.h) and, for date and date-time fields, the value
+// as a date-time are made when a reader asks for them, not for every value
+// read.
 #pragma once
+
+#include "uQelFieldTypes.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // A row of a grid or a node of a tree as a loader names it (the page
 // engine's views map it back, uQelDataServices.h).
 using TQelLoaderHandle = std::uintptr_t;
 
-struct TQelLoaderRecord {
-    QStringList Names;          // as the query names them
-    QStringList Texts;          // one per name
-    QList<QDateTime> DateTimes; // one per name (invalid for other kinds), or none without dates
-
-    // The index of a field (case aside); -1 when the record has none.
-    int IndexOf(const QString &AName) const
-    {
-        for (int i = 0; i < Names.size(); ++i) {
-            if (Names.at(i).compare(AName, Qt::CaseInsensitive) == 0)
-                return i;
-        }
-        return -1;
-    }
+// The fields of a query's records, made once per query.
+struct TQelRecordFields {
+    QStringList Names;                // as the query names them
+    std::vector<TQelFieldKind> Kinds; // one per name
 };
+
+using TQelRecordFieldsPtr = std::shared_ptr<const TQelRecordFields>;
+
+struct TQelLoaderRecord {
+    TQelRecordFieldsPtr Fields; // none: a record without fields
+    QList<QVariant> Values;     // one per name
+
+    int Count() const { return int(Values.size()); }
+    const QStringList &Names() const;
+    // The text of a value ("" beyond the last).
+    QString Text(int AIx) const;
+    // A date or date-time value as a date-time without a time zone; invalid
+    // for other kinds and for NULL.
+    QDateTime DateTime(int AIx) const;
+    // The index of a field (case aside); -1 when the record has none.
+    int IndexOf(const QString &AName) const;
+};
+
+// A record of text values under the given names.
+TQelLoaderRecord QelTextRecord(const QStringList &ANames, const QStringList &ATexts);

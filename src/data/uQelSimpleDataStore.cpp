@@ -3,7 +3,9 @@
 
 #include "uQelDateRules.h"
 #include "uQelError.h"
+#include "uQelFieldText.h"
 
+#include <algorithm>
 #include <mutex>
 
 const QString CQelStoreTimeStamp = QStringLiteral("TQelSimpleDataStore_TimeStamp");
@@ -87,8 +89,18 @@ std::vector<QStringList> SplitStatements(const QStringList &AStatements)
 
 // --- entries ---------------------------------------------------------
 
-TQelStoreEntry::TQelStoreEntry(qint64 AStampMs, const QString &AStampText)
-    : FStamp(AStampMs), FStampText(AStampText)
+TQelStoreEntry::TQelStoreEntry(qint64 AStampMs, const QString &AStampText,
+                               TQelRecordFieldsPtr AFields, QList<QVariant> AValues)
+    : FStamp(AStampMs), FStampText(AStampText), FFields(std::move(AFields)),
+      FOwnValues(std::move(AValues)), FValues(FOwnValues.constData()),
+      FCount(int(FOwnValues.size()))
+{
+}
+
+TQelStoreEntry::TQelStoreEntry(qint64 AStampMs, const QString &AStampText,
+                               TQelRecordFieldsPtr AFields, const QVariant *AValues, int ACount)
+    : FStamp(AStampMs), FStampText(AStampText), FFields(std::move(AFields)), FValues(AValues),
+      FCount(ACount)
 {
 }
 
@@ -98,11 +110,16 @@ bool TQelStoreEntry::Find(const QString &AName, QString &AValue) const
         AValue = FStampText;
         return true;
     }
-    for (int i = 0; i < FNames.size(); ++i) {
-        if (FNames.at(i).compare(AName, Qt::CaseInsensitive) == 0) {
-            if (FValues.at(i).isEmpty())
+    if (!FFields)
+        return false;
+    const QStringList &names = FFields->Names;
+    const int n = std::min(int(names.size()), FCount);
+    for (int i = 0; i < n; ++i) {
+        if (names.at(i).compare(AName, Qt::CaseInsensitive) == 0) {
+            const QString text = QelFieldText(FFields->Kinds[size_t(i)], FValues[i]);
+            if (text.isEmpty())
                 return false;
-            AValue = FValues.at(i);
+            AValue = text;
             return true;
         }
     }
@@ -116,33 +133,99 @@ QString TQelStoreEntry::Value(const QString &AName) const
     return value;
 }
 
-void TQelStoreEntry::Write(const QString &AName, const QString &AValue)
-{
-    for (int i = 0; i < FNames.size(); ++i) {
-        if (FNames.at(i).compare(AName, Qt::CaseInsensitive) == 0) {
-            FValues[i] = AValue;
-            return;
-        }
-    }
-    FNames << AName;
-    FValues << AValue;
-}
-
-void TQelStoreEntry::Assign(const QStringList &ANames, const QStringList &AValues)
-{
-    FNames = ANames;
-    FValues = AValues;
-    while (FValues.size() < FNames.size())
-        FValues << QString();
-}
-
 int TQelStoreEntry::LineCount() const
 {
-    return 1 + int(std::count_if(FValues.begin(), FValues.end(),
-                                 [](const QString &AValue) { return !AValue.isEmpty(); }));
+    int lines = 1;
+    for (int i = 0; FFields && i < FCount; ++i)
+        lines += QelFieldText(FFields->Kinds[size_t(i)], FValues[i]).isEmpty() ? 0 : 1;
+    return lines;
 }
 
 // --- the store -------------------------------------------------------
+
+// Room for many entries and their values: neither vector grows beyond what
+// it reserved, so entries and values keep their places.
+struct TQelSimpleDataStore::TBlock {
+    static constexpr size_t CEntries = 1024;
+    std::vector<TQelStoreEntry> Entries;
+    std::vector<QVariant> Values;
+
+    explicit TBlock(size_t AValueCount)
+    {
+        Entries.reserve(CEntries);
+        Values.reserve(AValueCount);
+    }
+    bool Fits(qsizetype ACount) const
+    {
+        return Entries.size() < Entries.capacity() &&
+               Values.size() + size_t(ACount) <= Values.capacity();
+    }
+};
+
+namespace {
+
+// The lines of an entry written one by one: a name written again replaces
+// its value.
+class TEntryLines {
+public:
+    void Write(const QString &AName, const QString &AValue)
+    {
+        for (int i = 0; i < FNames.size(); ++i) {
+            if (FNames.at(i).compare(AName, Qt::CaseInsensitive) == 0) {
+                FValues[i] = AValue;
+                return;
+            }
+        }
+        FNames << AName;
+        FValues << AValue;
+    }
+    TQelLoaderRecord Record() const { return QelTextRecord(FNames, FValues); }
+
+private:
+    QStringList FNames;
+    QStringList FValues;
+};
+
+// The position n of a key that is the decimal text of n (no sign, no
+// leading zero); 0 for any other key.
+qint64 KeyPosition(const QString &AKey)
+{
+    const qsizetype n = AKey.size();
+    if (n == 0 || n > 15 || AKey.at(0) == u'0')
+        return 0;
+    qint64 position = 0;
+    for (QChar c : AKey) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        position = position * 10 + (c.unicode() - u'0');
+    }
+    return position;
+}
+
+} // namespace
+
+bool QelLessCaseAside(const QString &A, const QString &B)
+{
+    const qsizetype n = std::min(A.size(), B.size());
+    const QChar *a = A.constData();
+    const QChar *b = B.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80) {
+            // The prefix before is equal and ends in no surrogate: the rest
+            // compares as the whole would.
+            return QStringView(A).mid(i).compare(QStringView(B).mid(i), Qt::CaseInsensitive) < 0;
+        }
+        if (x >= u'A' && x <= u'Z')
+            x += u'a' - u'A';
+        if (y >= u'A' && y <= u'Z')
+            y += u'a' - u'A';
+        if (x != y)
+            return x < y;
+    }
+    return A.size() < B.size();
+}
 
 TQelSimpleDataStore::TQelSimpleDataStore(TQelClock AClock) : FClock(std::move(AClock)) {}
 
@@ -153,7 +236,7 @@ qint64 TQelSimpleDataStore::Now() const
     return FClock ? FClock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
-std::shared_ptr<TQelStoreEntry> TQelSimpleDataStore::NewEntry()
+std::pair<qint64, QString> TQelSimpleDataStore::NewStamp()
 {
     const qint64 now = Now();
     const qint64 second = now / 1000;
@@ -166,87 +249,191 @@ std::shared_ptr<TQelStoreEntry> TQelSimpleDataStore::NewEntry()
         FStampText = QDateTime::fromMSecsSinceEpoch(now).toString(
             QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     }
-    return std::make_shared<TQelStoreEntry>(now, FStampText);
+    return {now, FStampText};
 }
 
-const QStringList &TQelSimpleDataStore::EntryNames(const QString &AFieldPrefix,
-                                                   const QStringList &ANames, bool &ADistinct)
+TQelRecordFieldsPtr TQelSimpleDataStore::EntryFields(const QString &AFieldPrefix,
+                                                     const TQelLoaderRecord &ARecord,
+                                                     bool &ADistinct)
 {
-    if (FEntryNames.isEmpty() || FNamesPrefix != AFieldPrefix || FFieldNames != ANames) {
+    if (!FEntryFields || FRecordFields != ARecord.Fields || FNamesPrefix != AFieldPrefix) {
         FNamesPrefix = AFieldPrefix;
-        FFieldNames = ANames;
-        FEntryNames.clear();
+        FRecordFields = ARecord.Fields;
+        auto fields = std::make_shared<TQelRecordFields>();
         FNamesDistinct = true;
-        for (const QString &name : ANames) {
-            const QString entryName = AFieldPrefix + name.toLower();
-            for (const QString &earlier : std::as_const(FEntryNames))
+        const QStringList &names = ARecord.Names();
+        for (int i = 0; i < names.size(); ++i) {
+            const QString entryName = AFieldPrefix + names.at(i).toLower();
+            for (const QString &earlier : std::as_const(fields->Names))
                 FNamesDistinct &= earlier.compare(entryName, Qt::CaseInsensitive) != 0;
-            FEntryNames << entryName;
+            fields->Names << entryName;
+            fields->Kinds.push_back(ARecord.Fields->Kinds[size_t(i)]);
         }
+        FEntryFields = std::move(fields);
     }
     ADistinct = FNamesDistinct;
-    return FEntryNames;
+    return FEntryFields;
 }
 
-bool TQelSimpleDataStore::HasKey(const QString &AKeyValue) const
+const TQelStoreEntryPtr *TQelSimpleDataStore::Held(const QString &AKeyValue) const
 {
-    return FKeys.find(AKeyValue) != FKeys.end();
+    const qint64 position = KeyPosition(AKeyValue);
+    if (position > 0 && position <= qint64(FRun.size()) && FRun[size_t(position - 1)])
+        return &FRun[size_t(position - 1)];
+    const auto it = FKeys.find(AKeyValue);
+    return it == FKeys.end() ? nullptr : &it->second;
 }
 
-void TQelSimpleDataStore::Add(const QString &AKeyValue, std::shared_ptr<TQelStoreEntry> AEntry)
+void TQelSimpleDataStore::Remove(const QString &AKeyValue)
 {
+    FOrderValid = false;
+    const qint64 position = KeyPosition(AKeyValue);
+    if (position > 0 && position <= qint64(FRun.size()) && FRun[size_t(position - 1)]) {
+        FRun[size_t(position - 1)].reset();
+        --FRunHeld;
+        return;
+    }
+    FKeys.erase(AKeyValue);
+}
+
+void TQelSimpleDataStore::Add(const QString &AKeyValue, TQelStoreEntryPtr AEntry)
+{
+    FOrderValid = false;
+    if (KeyPosition(AKeyValue) == qint64(FRun.size()) + 1 && FKeys.find(AKeyValue) == FKeys.end()) {
+        FRun.push_back(std::move(AEntry));
+        ++FRunHeld;
+        return;
+    }
     FKeys.emplace(AKeyValue, std::move(AEntry));
 }
 
-void TQelSimpleDataStore::WriteData(const QString &AKeyValue, const QString &AFieldPrefix,
-                                    const TQelLoaderRecord &ARecord)
+TQelStoreEntryPtr TQelSimpleDataStore::RecordEntry(const QString &AFieldPrefix,
+                                                   TQelLoaderRecord ARecord)
 {
-    if (HasKey(AKeyValue))
-        return;
-    auto entry = NewEntry();
+    const auto [stamp, stampText] = NewStamp();
+    if (!ARecord.Fields)
+        return std::make_shared<TQelStoreEntry>(stamp, stampText, nullptr, QList<QVariant>());
     bool distinct = true;
-    const QStringList &names = EntryNames(AFieldPrefix, ARecord.Names, distinct);
-    if (distinct) {
-        entry->Assign(names, ARecord.Texts);
-    } else {
-        for (int i = 0; i < names.size(); ++i)
-            entry->Write(names.at(i), ARecord.Texts.value(i));
+    TQelRecordFieldsPtr fields = EntryFields(AFieldPrefix, ARecord, distinct);
+    if (!distinct) {
+        TEntryLines lines;
+        for (int i = 0; i < fields->Names.size(); ++i)
+            lines.Write(fields->Names.at(i), ARecord.Text(i));
+        ARecord = lines.Record();
+        fields = ARecord.Fields;
     }
-    Add(AKeyValue, std::move(entry));
+    return std::make_shared<TQelStoreEntry>(stamp, stampText, std::move(fields),
+                                            std::move(ARecord.Values));
+}
+
+void TQelSimpleDataStore::WriteData(const QString &AKeyValue, const QString &AFieldPrefix,
+                                    TQelLoaderRecord ARecord)
+{
+    if (!Held(AKeyValue))
+        Add(AKeyValue, RecordEntry(AFieldPrefix, std::move(ARecord)));
+}
+
+void TQelSimpleDataStore::WriteData(qint64 APosition, const QString &AFieldPrefix,
+                                    TQelLoaderRecord ARecord)
+{
+    if (APosition != qint64(FRun.size()) + 1 || !FKeys.empty()) {
+        WriteData(QString::number(APosition), AFieldPrefix, std::move(ARecord));
+        return;
+    }
+    FOrderValid = false;
+    FRun.push_back(RunEntry(AFieldPrefix, ARecord));
+    ++FRunHeld;
+}
+
+TQelStoreEntryPtr TQelSimpleDataStore::RunEntry(const QString &AFieldPrefix,
+                                                TQelLoaderRecord &ARecord)
+{
+    bool distinct = false;
+    if (ARecord.Fields)
+        EntryFields(AFieldPrefix, ARecord, distinct);
+    if (!distinct)
+        return RecordEntry(AFieldPrefix, std::move(ARecord));
+    const qsizetype count = ARecord.Values.size();
+    if (!FBlock || !FBlock->Fits(count))
+        FBlock = std::make_shared<TBlock>(TBlock::CEntries * size_t(std::max<qsizetype>(count, 1)));
+    const auto [stamp, stampText] = NewStamp();
+    const QVariant *values = FBlock->Values.data() + FBlock->Values.size();
+    for (QVariant &value : ARecord.Values)
+        FBlock->Values.push_back(std::move(value));
+    TQelStoreEntry &entry =
+        FBlock->Entries.emplace_back(stamp, stampText, FEntryFields, values, int(count));
+    return TQelStoreEntryPtr(FBlock, &entry);
 }
 
 void TQelSimpleDataStore::WriteList(const QString &AKeyValue, const QString &AFieldPrefix,
                                     const QString &AListSeparator,
                                     const std::vector<TQelLoaderRecord> &ARecords)
 {
-    if (HasKey(AKeyValue) || ARecords.empty())
+    if (Held(AKeyValue) || ARecords.empty())
         return;
-    auto entry = NewEntry();
-    const QStringList &names = ARecords.front().Names;
+    const auto [stamp, stampText] = NewStamp();
+    TEntryLines lines;
+    const QStringList &names = ARecords.front().Names();
     for (int i = 0; i < names.size(); ++i) {
         QString text;
         for (const TQelLoaderRecord &record : ARecords) {
             if (!text.isEmpty())
                 text += AListSeparator;
-            text += record.Texts.value(i);
+            text += record.Text(i);
         }
-        entry->Write(AFieldPrefix + names.at(i).toLower(), text);
+        lines.Write(AFieldPrefix + names.at(i).toLower(), text);
     }
-    Add(AKeyValue, std::move(entry));
+    TQelLoaderRecord record = lines.Record();
+    Add(AKeyValue, std::make_shared<TQelStoreEntry>(stamp, stampText, record.Fields,
+                                                    std::move(record.Values)));
 }
 
 bool TQelSimpleDataStore::HasData(const QString &AKeyValue, TQelStoreEntryPtr &AData)
 {
     AData.reset();
-    const auto it = FKeys.find(AKeyValue);
-    if (it == FKeys.end())
+    const TQelStoreEntryPtr *held = Held(AKeyValue);
+    if (!held)
         return false;
-    if (HoldingSeconds == 0 || it->second->Stamp() > Now() - qint64(HoldingSeconds) * 1000) {
-        AData = it->second;
+    if (HoldingSeconds == 0 || (*held)->Stamp() > Now() - qint64(HoldingSeconds) * 1000) {
+        AData = *held;
         return true;
     }
-    FKeys.erase(it);
+    Remove(AKeyValue);
     return false;
+}
+
+const std::vector<const TQelStoreEntryPtr *> &TQelSimpleDataStore::KeyOrder() const
+{
+    if (FOrderValid)
+        return FOrder;
+    FOrder.clear();
+    FOrder.reserve(size_t(Count()));
+    auto other = FKeys.begin();
+    // The positions 1 to m in the order of their decimal texts: 1, 10,
+    // 100, ..., 11, ..., 2, ...
+    const qint64 m = qint64(FRun.size());
+    qint64 position = 1;
+    for (qint64 i = 0; i < m; ++i) {
+        if (const TQelStoreEntryPtr &entry = FRun[size_t(position - 1)]) {
+            if (other != FKeys.end()) {
+                const QString text = QString::number(position);
+                while (other != FKeys.end() && QelLessCaseAside(other->first, text))
+                    FOrder.push_back(&(other++)->second);
+            }
+            FOrder.push_back(&entry);
+        }
+        if (position * 10 <= m) {
+            position *= 10;
+        } else {
+            while (position % 10 == 9 || position + 1 > m)
+                position /= 10;
+            ++position;
+        }
+    }
+    for (; other != FKeys.end(); ++other)
+        FOrder.push_back(&other->second);
+    FOrderValid = true;
+    return FOrder;
 }
 
 bool TQelSimpleDataStore::FirstPassing(const QStringList &AFilterStatements,
@@ -254,9 +441,9 @@ bool TQelSimpleDataStore::FirstPassing(const QStringList &AFilterStatements,
                                        TQelStoreEntryPtr &AData) const
 {
     const std::vector<QStringList> statements = SplitStatements(AFilterStatements);
-    for (const auto &[key, entry] : FKeys) {
-        if (EntryPasses(statements, AGrid, *entry)) {
-            AData = entry;
+    for (const TQelStoreEntryPtr *entry : KeyOrder()) {
+        if (EntryPasses(statements, AGrid, **entry)) {
+            AData = *entry;
             return true;
         }
     }

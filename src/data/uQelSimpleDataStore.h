@@ -4,16 +4,20 @@
 //
 // An entry is a list of name=value lines in the order written, the first
 // being "TQelSimpleDataStore_TimeStamp" with the time of writing; a record's
-// values are shared with the record, not copied.  Names
+// values are kept as the query gave them and made text when read.  Names
 // are read without regard to case; an empty value writes no line, so it
 // reads like a missing name.  A key (case aside) is held once: a second
 // write under it is discarded.
 //
 // Keys sit in a balanced tree ordered as texts, case aside, so the cache
-// search walks them in that order ("10" before "2").  The clock can be
+// search walks them in that order ("10" before "2").  The keys "1", "2", ...
+// written in that order (the cache loader's record positions) sit in a
+// plain array instead; the walk's order is made once after the writes.  The clock can be
 // replaced (tests); the stamp text is formatted at most once per second.
 //
 // One thread at a time: a store belongs to one loader run and has no lock.
+// Entries handed out are never changed, so they may be read on another
+// thread while the store goes on.
 #pragma once
 
 #include "uQelLoaderRecord.h"
@@ -29,31 +33,38 @@
 // The time now (tests put in their own); default: the system clock.
 using TQelClock = std::function<QDateTime()>;
 
+// The store's key order: texts compared case aside, as QString::compare
+// with Qt::CaseInsensitive orders them (plain ASCII compared directly).
+bool QelLessCaseAside(const QString &A, const QString &B);
+
 extern const QString CQelStoreTimeStamp; // "TQelSimpleDataStore_TimeStamp"
 
 class TQelStoreEntry {
 public:
-    TQelStoreEntry(qint64 AStampMs, const QString &AStampText);
+    // AFields names the values as the entry's lines (the kinds tell their
+    // text form); the values are kept as given and made text when read.
+    TQelStoreEntry(qint64 AStampMs, const QString &AStampText, TQelRecordFieldsPtr AFields,
+                   QList<QVariant> AValues);
+    // The same with values held elsewhere (a block of the store), which
+    // outlive the entry.
+    TQelStoreEntry(qint64 AStampMs, const QString &AStampText, TQelRecordFieldsPtr AFields,
+                   const QVariant *AValues, int ACount);
     // The time of writing, milliseconds since the epoch.
     qint64 Stamp() const { return FStamp; }
     // The value of a name (case aside); empty when the entry has none.
     QString Value(const QString &AName) const;
     // False for a name the entry has no (non-empty) value of.
     bool Find(const QString &AName, QString &AValue) const;
-    // Replaces the value of a name the entry holds, else appends it; an
-    // empty value reads as no line.
-    void Write(const QString &AName, const QString &AValue);
-    // Takes a record's values under names known to be distinct; the lists
-    // are shared, not copied.
-    void Assign(const QStringList &ANames, const QStringList &AValues);
     // The lines with a value, the time-stamp line included.
     int LineCount() const;
 
 private:
     qint64 FStamp;
     QString FStampText;
-    QStringList FNames;  // the entry's names, in the order written
-    QStringList FValues; // one per name; an empty one is no line
+    TQelRecordFieldsPtr FFields; // the entry's names, in the order written
+    QList<QVariant> FOwnValues;
+    const QVariant *FValues; // one per name; an empty text is no line
+    int FCount;
 };
 
 using TQelStoreEntryPtr = std::shared_ptr<const TQelStoreEntry>;
@@ -71,7 +82,9 @@ public:
 
     // A new entry from one record: AFieldPrefix + lower-cased field name.
     void WriteData(const QString &AKeyValue, const QString &AFieldPrefix,
-                   const TQelLoaderRecord &ARecord);
+                   TQelLoaderRecord ARecord);
+    // The same under the key that is APosition as decimal text.
+    void WriteData(qint64 APosition, const QString &AFieldPrefix, TQelLoaderRecord ARecord);
     // A new entry from all records: per field the values joined by
     // AListSeparator, a separator only after a non-empty text.
     void WriteList(const QString &AKeyValue, const QString &AFieldPrefix,
@@ -88,36 +101,49 @@ public:
     bool HasCacheDataSGrid(const TQelFieldCells &ARow, const QStringList &AFilterStatements,
                            TQelStoreEntryPtr &AData) const;
 
-    int Count() const { return int(FKeys.size()); }
+    int Count() const { return int(FKeys.size()) + FRunHeld; }
 
 private:
     struct TCaseLess {
         bool operator()(const QString &A, const QString &B) const
         {
-            return QString::compare(A, B, Qt::CaseInsensitive) < 0;
+            return QelLessCaseAside(A, B);
         }
     };
-    std::shared_ptr<TQelStoreEntry> NewEntry();
+    std::pair<qint64, QString> NewStamp();
+    TQelStoreEntryPtr RecordEntry(const QString &AFieldPrefix, TQelLoaderRecord ARecord);
     // The first entry in key order passing every statement, the grid side
     // read through AGrid.
     bool FirstPassing(const QStringList &AFilterStatements,
                       const std::function<QString(const QString &AItem)> &AGrid,
                       TQelStoreEntryPtr &AData) const;
-    void Add(const QString &AKeyValue, std::shared_ptr<TQelStoreEntry> AEntry);
-    bool HasKey(const QString &AKeyValue) const;
+    void Add(const QString &AKeyValue, TQelStoreEntryPtr AEntry);
+    // The held entry of a key, or none.
+    const TQelStoreEntryPtr *Held(const QString &AKeyValue) const;
+    void Remove(const QString &AKeyValue);
     qint64 Now() const;
-    // The entry names of a record's fields: AFieldPrefix + lower-cased name,
-    // made once per field list; false when two fields share a name.
-    const QStringList &EntryNames(const QString &AFieldPrefix, const QStringList &ANames,
-                                  bool &ADistinct);
+    // The entry fields of a record's fields: AFieldPrefix + lower-cased
+    // name, made once per query; false when two fields share a name.
+    TQelRecordFieldsPtr EntryFields(const QString &AFieldPrefix, const TQelLoaderRecord &ARecord,
+                                    bool &ADistinct);
+    const std::vector<const TQelStoreEntryPtr *> &KeyOrder() const;
 
     TQelClock FClock;
-    std::map<QString, std::shared_ptr<TQelStoreEntry>, TCaseLess> FKeys;
+    std::map<QString, TQelStoreEntryPtr, TCaseLess> FKeys;
+    std::vector<TQelStoreEntryPtr> FRun; // key i + 1 at i; none once removed
+    // The entries of FRun and their values, many to an allocation; an entry
+    // handed out keeps its block.
+    struct TBlock;
+    std::shared_ptr<TBlock> FBlock; // the one being filled
+    TQelStoreEntryPtr RunEntry(const QString &AFieldPrefix, TQelLoaderRecord &ARecord);
+    int FRunHeld = 0;
+    mutable std::vector<const TQelStoreEntryPtr *> FOrder; // every entry in key order
+    mutable bool FOrderValid = false;
     qint64 FStampSecond = -1; // the second FStampText was formatted for
     QString FStampText;
-    QString FNamesPrefix; // of FEntryNames
-    QStringList FFieldNames;
-    QStringList FEntryNames;
+    QString FNamesPrefix;              // of FEntryFields
+    TQelRecordFieldsPtr FRecordFields; // of FEntryFields
+    TQelRecordFieldsPtr FEntryFields;
     bool FNamesDistinct = true;
 };
 

@@ -4,7 +4,6 @@
 #include "uQelDataMessages.h"
 #include "uQelDataset.h"
 #include "uQelError.h"
-#include "uQelFieldText.h"
 #include "uQelMySqlLiteral.h"
 #include "uQelSqlError.h"
 
@@ -22,22 +21,6 @@ QString NewWorkerName()
 {
     static QAtomicInt counter;
     return QStringLiteral("qel_worker_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-}
-
-bool IsDateKind(TQelFieldKind AKind)
-{
-    return AKind == TQelFieldKind::fkDate || AKind == TQelFieldKind::fkDateTime;
-}
-
-// A date or date-time value as a date-time without a time zone: only its
-// fields are read (formats, the day-one test), and a local one would cost
-// a time-zone lookup per value.
-QDateTime ZoneFree(const QVariant &AValue)
-{
-    if (AValue.typeId() == QMetaType::QDate)
-        return QDateTime(AValue.toDate(), QTime(0, 0), Qt::UTC);
-    const QDateTime dt = AValue.toDateTime();
-    return QDateTime(dt.date(), dt.time(), Qt::UTC);
 }
 
 // The statement text of a MySQL/MariaDB query: values inside the text in a
@@ -216,7 +199,7 @@ bool TQelThreadCon::Alive()
 void TQelThreadCon::Read(const TQelWorkerParams &AParams, const TRowReader &AReader)
 {
     bool delivered = false;
-    const TRowReader reader = [&](const TQelLoaderRecord &ARecord) {
+    const TRowReader reader = [&](TQelLoaderRecord &ARecord) {
         delivered = true;
         return AReader(ARecord);
     };
@@ -263,24 +246,21 @@ void TQelThreadCon::ReadOnce(const TQelWorkerParams &AParams, const TRowReader &
         QelRaiseSql(q.lastError());
     const std::vector<TQelField> fields = QelQueryFields(q, kind);
     const int cols = int(fields.size());
-    TQelLoaderRecord record;
-    bool dates = false;
+    auto shared = std::make_shared<TQelRecordFields>();
+    shared->Kinds.reserve(fields.size());
     for (const TQelField &f : fields) {
-        record.Names << f.Name;
-        dates |= IsDateKind(f.Kind);
+        shared->Names << f.Name;
+        shared->Kinds.push_back(f.Kind);
     }
+    const TQelRecordFieldsPtr names = std::move(shared);
+    TQelLoaderRecord record;
     while (q.next()) {
-        record.Texts = QStringList();
-        record.Texts.reserve(cols);
-        if (dates)
-            record.DateTimes = QList<QDateTime>(cols);
-        for (int i = 0; i < cols; ++i) {
-            const QVariant v = q.value(i);
-            const TQelFieldKind k = fields[size_t(i)].Kind;
-            record.Texts << QelFieldText(k, v);
-            if (IsDateKind(k) && !v.isNull())
-                record.DateTimes[i] = ZoneFree(v);
-        }
+        // Set afresh per record: a reader may take the record it got.
+        record.Fields = names;
+        record.Values.clear(); // keeps its room unless the reader took the list
+        record.Values.reserve(cols);
+        for (int i = 0; i < cols; ++i)
+            record.Values << q.value(i);
         if (!AReader(record))
             return;
     }

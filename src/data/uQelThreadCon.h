@@ -31,8 +31,9 @@ class QSqlDatabase;
 
 class TQelThreadCon {
 public:
-    // A record handed to a reader; false from it ends the reading.
-    using TRowReader = std::function<bool(const TQelLoaderRecord &ARecord)>;
+    // A record handed to a reader, which may take its values; false from
+    // it ends the reading.
+    using TRowReader = std::function<bool(TQelLoaderRecord &ARecord)>;
     using TJob = std::function<void(TQelThreadCon &ACon)>;
 
     TQelThreadCon(int AIx, QString ADriverName);

@@ -9,12 +9,7 @@ namespace {
 
 TQelLoaderRecord Record(const QStringList &ANames, const QStringList &ATexts)
 {
-    TQelLoaderRecord record;
-    record.Names = ANames;
-    record.Texts = ATexts;
-    for (int i = 0; i < ANames.size(); ++i)
-        record.DateTimes << QDateTime();
-    return record;
+    return QelTextRecord(ANames, ATexts);
 }
 
 class LoaderStore : public ::testing::Test {
@@ -118,6 +113,34 @@ TEST_F(LoaderStore, CacheFiltersAndKeyOrder)
             EXPECT_EQ(entry.get(), byKey.get()) << c.Statement.toStdString();
         }
     }
+}
+
+// Record positions written in order, other keys, and a position whose
+// entry expired and was written again: one key order, texts case aside.
+TEST_F(LoaderStore, PositionsAndOtherKeysShareOneKeyOrder)
+{
+    FStore.HoldingSeconds = 10;
+    FStore.WriteData("11a", "", Record({"code", "id"}, {"Z", "11a"}));
+    for (qint64 n = 1; n <= 12; ++n)
+        FStore.WriteData(n, "", Record({"code", "id"}, {n == 12 ? "Z" : "Y", QString::number(n)}));
+    FStore.WriteData(3, "", Record({"code", "id"}, {"Y", "3 again"})); // held: discarded
+    EXPECT_EQ(FStore.Count(), 13);
+    TQelStoreEntryPtr entry;
+    ASSERT_TRUE(FStore.HasCacheData({"Z"}, {"eq 0 code"}, entry));
+    EXPECT_EQ(entry->Value("id"), "11a"); // 1, 10, 11, 11a, 12, 2, ...
+    ASSERT_TRUE(FStore.HasData("3", entry));
+    EXPECT_EQ(entry->Value("id"), "3");
+
+    FNow = FNow.addSecs(11);
+    EXPECT_FALSE(FStore.HasData("3", entry)); // expired: removed
+    EXPECT_EQ(FStore.Count(), 12);
+    FStore.WriteData("3", "", Record({"code", "id"}, {"W", "3 new"}));
+    FStore.WriteData(13, "", Record({"code", "id"}, {"W", "13"}));
+    ASSERT_TRUE(FStore.HasCacheData({"W"}, {"eq 0 code"}, entry));
+    EXPECT_EQ(entry->Value("id"), "13"); // "13" before "3"
+    ASSERT_TRUE(FStore.HasData("3", entry));
+    EXPECT_EQ(entry->Value("id"), "3 new");
+    EXPECT_EQ(FStore.Count(), 14);
 }
 
 TEST_F(LoaderStore, SGridFiltersReadCellsByDataFieldName)
