@@ -26,7 +26,6 @@
 #include <QSqlRecord>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -37,27 +36,20 @@ const int CRows = 100000;
 const int CRuns = 3;
 const QString CTable = QStringLiteral("bench_t");
 
-void Exec(QSqlDatabase &ADb, const QString &ASql)
-{
-    QSqlQuery q(ADb);
-    if (!q.exec(ASql))
-        std::fprintf(stderr, "%s: %s\n", qPrintable(ASql), qPrintable(q.lastError().text()));
-}
-
 void Fill(QSqlDatabase &ADb, bool APostgres)
 {
-    Exec(ADb, "create table " + CTable +
+    BenchExec(ADb, "create table " + CTable +
                   " (bench_t_id varchar(36) primary key, name varchar(40), "
                   "qty integer, price numeric(12,2), day date, note varchar(80))");
     if (APostgres) {
-        Exec(ADb, "insert into " + CTable +
+        BenchExec(ADb, "insert into " + CTable +
                       " select 'K' || g, 'name ' || g, g, g / 4.0, "
                       "date '2024-01-01' + (g % 365), 'a somewhat longer note for row ' || g "
                       "from generate_series(1, " +
                       QString::number(CRows) + ") g");
         return;
     }
-    Exec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
+    BenchExec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
                   QString::number(CRows) + ") insert into " + CTable +
                   " select 'K' || n, 'name ' || "
                   "n, n, n / 4.0, date('2024-01-01', '+' || (n % 365) || ' days'), "
@@ -116,7 +108,7 @@ double BareExport(QSqlDatabase &ADb, const QString &AFile)
 
 double ModuleImport(TQelInterpreter &ARoot, QSqlDatabase &ADb, const QString &AFile)
 {
-    Exec(ADb, "delete from " + CTable);
+    BenchExec(ADb, "delete from " + CTable);
     QElapsedTimer t;
     t.start();
     Run(ARoot, "#sql_importdefs t=" + CTable + " hst=N\n#sql_importtables fn=" + AFile);
@@ -127,7 +119,7 @@ double ModuleImport(TQelInterpreter &ARoot, QSqlDatabase &ADb, const QString &AF
 // insert of the row's six values, in one transaction.
 double BareImport(QSqlDatabase &ADb, const QString &AFile)
 {
-    Exec(ADb, "delete from " + CTable);
+    BenchExec(ADb, "delete from " + CTable);
     QElapsedTimer t;
     t.start();
     QFile f(AFile);
@@ -212,13 +204,7 @@ int main(int argc, char **argv)
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("bench.sqlite");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench fill");
-            db.setDatabaseName(file);
-            db.open();
-            Fill(db, false);
-        }
-        QSqlDatabase::removeDatabase("bench fill");
+        FillSqliteFile(file, [](QSqlDatabase &ADb) { Fill(ADb, false); });
         {
             QSqlDatabase bare = QSqlDatabase::addDatabase("QSQLITE", "bench bare");
             bare.setDatabaseName(file);
@@ -234,7 +220,7 @@ int main(int argc, char **argv)
         std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
         return 0;
     }
-    const QString scratch = "qelbench_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString scratch = NewScratchDbName();
     if (!AdminExec("create database " + scratch))
         return 1;
     {

@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 
@@ -29,19 +28,12 @@ const int CRows = 100000;
 const int CRuns = 5;
 const QString CSelect = QStringLiteral("select lt_id, name, qty, price, day, note from lt");
 
-void Exec(QSqlDatabase &ADb, const QString &ASql)
-{
-    QSqlQuery q(ADb);
-    if (!q.exec(ASql))
-        std::fprintf(stderr, "%s: %s\n", qPrintable(ASql), qPrintable(q.lastError().text()));
-}
-
 void Fill(QSqlDatabase &ADb, bool APostgres)
 {
-    Exec(ADb, "create table lt (lt_id varchar(36) primary key, name varchar(40), qty integer, "
+    BenchExec(ADb, "create table lt (lt_id varchar(36) primary key, name varchar(40), qty integer, "
               "price numeric(12,2), day date, note varchar(80))");
     const QString rows = QString::number(CRows);
-    Exec(ADb, APostgres
+    BenchExec(ADb, APostgres
                   ? "insert into lt select 'K' || g, 'name ' || g, g, g / 4.0, "
                     "date '2024-01-01' + (g % 365), 'note ' || g from generate_series(1, " +
                         rows + ") g"
@@ -124,13 +116,7 @@ int main(int argc, char **argv)
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("bench.sqlite");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench fill");
-            db.setDatabaseName(file);
-            db.open();
-            Fill(db, false);
-        }
-        QSqlDatabase::removeDatabase("bench fill");
+        FillSqliteFile(file, [](QSqlDatabase &ADb) { Fill(ADb, false); });
         Bench("SQLite", "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n",
               dir);
     }
@@ -139,7 +125,7 @@ int main(int argc, char **argv)
         std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
         return 0;
     }
-    const QString scratch = "qelbench_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString scratch = NewScratchDbName();
     if (!AdminExec("create database " + scratch))
         return 1;
     {

@@ -17,7 +17,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -166,7 +165,7 @@ int main(int argc, char **argv)
         return 0;
     }
     // A database of its own on the test server, dropped at the end.
-    const QString scratch = "qelbench_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString scratch = NewScratchDbName();
     if (!AdminExec("create database " + scratch))
         return 1;
     {
