@@ -19,6 +19,7 @@
 #include "uQelPerformanceLog.h"
 #include "uQelShellFolders.h"
 #include "uQelShellMessageBox.h"
+#include "uQelToolsRegistration.h"
 
 #include <QLocale>
 
@@ -46,6 +47,8 @@ int main(int argc, char **argv)
     QelRegisterExchangeModules();
     // Grid segments show the owner-drawn grid.
     QelRegisterGridBody();
+    // The developer tools' windows, before the main window creates them.
+    QelRegisterTools();
     int result = 0;
     {
         // The process-wide objects before any window: the performance-log

@@ -25,10 +25,8 @@
 // title, ": " and the text, yes/no questions are answered "No", progress
 // boxes are not shown and script dialogs return once their command has
 // run.  The log lines of script dialogs are printed like the run's own.
-#include "dmMain.h"
+#include "uRunnerSession.h"
 #include "uQelAtomicFile.h"
-#include "uQelDataCache.h"
-#include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelDataModules.h"
@@ -39,12 +37,10 @@
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterModules.h"
 #include "uQelDataServices.h"
-#include "uQelStartup.h"
 #include "uQelStringList.h"
 
 #include <QApplication>
 #include <QWidget>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -148,27 +144,6 @@ bool ReadOptions(const QStringList &AArgs, TOptions &AOptions)
     return AOptions.Ini.isEmpty() ? !AOptions.HasUser : true;
 }
 
-// The database number the login dialog would preselect: [DB] "default".
-int DefaultDbNumber(const QString &AIni)
-{
-    TStringIniFile ini(AIni);
-    const int n = ini.ReadInteger(QStringLiteral("DB"), QStringLiteral("default"), 1);
-    return n > 0 ? n : 1;
-}
-
-QString PasswordDigest(const QString &APassword)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(APassword.toUtf8(), QCryptographicHash::Sha512).toHex());
-}
-
-// The rights of an administrator (--admin).
-class TAdminRights : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return QStringList(); }
-};
-
 // The main window as the dialogs see it: unscaled, no window; the log
 // lines of script dialogs are printed.
 class TNoMainWindow : public IQelMainWindow {
@@ -212,44 +187,25 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // The process-wide caches before the data module, as in the client.
-    struct TCaches {
-        TCaches() { QelCreateCaches(); }
-        ~TCaches() { QelFreeCaches(); }
-    } caches;
-    TQelDataLayer dataLayer;
-    // The data module's view of a shell without a window: no main window, no
-    // login dialog to retry; error messages go to standard error.
-    IQelShellServices shell;
-    TQelServiceRegistration<IQelShellServices> shellRegistration(QelShellServicesSlot, shell);
-    std::unique_ptr<TdataMain> data;
+    // The caches, the data layer and, with --ini, the data module.
+    TRunnerSession session;
     if (!options.Ini.isEmpty()) {
-        const QString ini = QFileInfo(options.Ini).absoluteFilePath();
-        // The settings file's folder stands for the program folder: the key
-        // file and bare database file names are found beside it.
-        data = std::make_unique<TdataMain>(
-            TdataMain::TPlaces{QFileInfo(ini).absolutePath(), ini, QString()});
-        try {
-            shell.SetLoginValues(DefaultDbNumber(ini), options.User,
-                                 PasswordDigest(options.Password));
-            options.Password.fill(u' ');
-            if (!options.HasUser) {
-                data->InitWithoutLogin();
-            } else if (!data->Init()) {
-                PrintLine(QStringLiteral("ERROR"), QStringLiteral("Login incorrect"));
-                data.reset();
-                return 2;
-            }
-        } catch (const EQelError &E) {
-            PrintLine(QStringLiteral("ERROR"),
-                      StartupFailureText() + QStringLiteral(": ") + E.Message());
-            data.reset();
+        QString error;
+        switch (session.Start(options.Ini, options.HasUser, options.User, options.Password,
+                              error)) {
+        case TRunnerSession::rsStarted:
+            break;
+        case TRunnerSession::rsLoginIncorrect:
+            PrintLine(QStringLiteral("ERROR"), error);
+            return 2;
+        case TRunnerSession::rsFailed:
+            PrintLine(QStringLiteral("ERROR"), error);
             return 1;
         }
     }
 
     // The rights of --admin apply over those of the data cache.
-    TAdminRights adminRights;
+    TRunnerAdminRights adminRights;
     std::optional<TQelServiceRegistration<IQelUserRights>> adminRegistration;
     if (options.Admin)
         adminRegistration.emplace(QelUserRightsSlot, adminRights);
@@ -284,6 +240,6 @@ int main(int argc, char **argv)
     }
     // The controls a form freed are deleted later: before the program ends.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    data.reset();
+    session.Stop();
     return result;
 }

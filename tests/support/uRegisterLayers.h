@@ -16,6 +16,9 @@
 #ifdef QEL_LAYER_EXCHANGE
 #include "uQelExchangeModules.h"
 #endif
+#ifdef QEL_LAYER_TOOLS
+#include "uQelToolsRegistration.h"
+#endif
 
 inline void QelRegisterLinkedLayers()
 {
@@ -30,5 +33,8 @@ inline void QelRegisterLinkedLayers()
 #endif
 #ifdef QEL_LAYER_EXCHANGE
     QelRegisterExchangeModules();
+#endif
+#ifdef QEL_LAYER_TOOLS
+    QelRegisterTools();
 #endif
 }

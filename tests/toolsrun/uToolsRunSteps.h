@@ -1,0 +1,44 @@
+// This file contains the step table of toolsrun: each tool registers its
+// steps by name, and the runner looks a step's first word up here.  It also
+// holds what every step shares: the printing rules and the answer the last
+// "answer" step gave to yes/no questions.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// A step gets the words after its name.  A failing step raises EQelError
+// (or another exception); the runner prints "ERROR", tab, its message.
+using TToolsRunStep = std::function<void(const QStringList &AArgs)>;
+
+// Adds a step; a later registration of the same name replaces it.
+void ToolsRunRegisterStep(const QString &AName, TToolsRunStep AStep);
+// The step of that name; nullptr when there is none.
+const TToolsRunStep *ToolsRunFindStep(const QString &AName);
+
+// Splits a step line into words: separated by blanks; a double-quoted word
+// may hold blanks and \n, \t, \" and \\.  Raises EQelError on an open quote.
+QStringList ToolsRunSplitWords(const QString &ALine);
+
+// A text as printed: CR, LF, tab and backslash as \r, \n, \t, \\.
+QString ToolsRunEscape(const QString &AText);
+// Prints the fields (each escaped) separated by tabs, as one line.
+void ToolsRunPrintLine(const QStringList &AFields);
+// Prints one escaped text as a line.
+void ToolsRunPrint(const QString &AText);
+// Prints each line of a text list as a line of its own.
+void ToolsRunPrintLines(const QStringList &ALines);
+
+// The answer of the last "answer yes|no" step (no before any).
+bool ToolsRunAnswerYes();
+void ToolsRunSetAnswer(bool AYes);
+
+// Raises EQelError "<step>: expected <count> words" unless AArgs has at
+// least ACount words.
+void ToolsRunNeedArgs(const QString &AStep, const QStringList &AArgs, int ACount);
+
+// The registration of each tool's steps; the runner calls them all once.
+void ToolsRunRegisterCommonSteps(); // "answer"
+void ToolsRunRegisterCodeSteps();   // code items, trees, editor
+void ToolsRunRegisterSqlSteps();    // SQL runner, select builder, statement page
