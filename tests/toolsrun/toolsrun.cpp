@@ -162,6 +162,7 @@ int main(int argc, char **argv)
     ToolsRunRegisterCommonSteps();
     ToolsRunRegisterCodeSteps();
     ToolsRunRegisterSqlSteps();
+    ToolsRunRegisterListSteps();
 
     TOptions options;
     if (!ReadOptions(QCoreApplication::arguments(), options)) {

@@ -42,3 +42,4 @@ void ToolsRunNeedArgs(const QString &AStep, const QStringList &AArgs, int ACount
 void ToolsRunRegisterCommonSteps(); // "answer"
 void ToolsRunRegisterCodeSteps();   // code items, trees, editor
 void ToolsRunRegisterSqlSteps();    // SQL runner, select builder, statement page
+void ToolsRunRegisterListSteps();   // text, hash and list tools, generators, templates
