@@ -110,7 +110,10 @@ void TfrmQelListsPage::SetMemoLines(QPlainTextEdit &AMemo, const QStringList &AL
 
 void TfrmQelListsPage::SetMemoText(QPlainTextEdit &AMemo, const QString &AText)
 {
-    AMemo.setPlainText(MemoForm(AText));
+    QString text = MemoForm(AText);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    AMemo.setPlainText(text);
 }
 
 QPushButton *TfrmQelListsPage::AddButton(QWidget *AParent, const QString &ACaption,

@@ -13,8 +13,10 @@
 //   +---------------------------------+----------------------------------+
 //
 // A memo's lines are its text blocks; an empty memo has none.  A tool that
-// gives lines sets one memo line each, a tool that gives a text sets that
-// text (every line break in it starts a memo line).  With "result ->
+// gives lines sets one memo line each (a line break inside a line starts
+// another memo line); a tool that gives a text sets that text, whose line
+// breaks separate its lines: a final one ends the last line and adds none
+// ("x\r\ny\r\n" is the two lines x and y).  With "result ->
 // Clipboard" ticked the result also goes to the clipboard: for "List ->
 // Line" and "-> ('item1','item2',...)" the result text itself, for the two
 // Base64 tools nothing, for every other tool the lower memo's new lines,
@@ -42,7 +44,7 @@ public:
     // The font size of both memos (the code editor's font size box).
     void SetMemoFontSize(int APointSize);
 
-    // The memos' lines and texts as the tools read them.
+    // The memos' lines and texts as the tools read and set them.
     static QStringList MemoLines(const QPlainTextEdit &AMemo);
     static void SetMemoLines(QPlainTextEdit &AMemo, const QStringList &ALines);
     static void SetMemoText(QPlainTextEdit &AMemo, const QString &AText);
