@@ -170,6 +170,7 @@ QGroupBox *TfrmQelToolsPage::CreateBasicAuthGroup()
 void TfrmQelToolsPage::btnHashGoClick()
 {
     edtHashResult->setText(QelHashTool(cmbHash->currentText(), edtHashSource->text()));
+    edtHashResult->setCursorPosition(0);
 }
 
 void TfrmQelToolsPage::btnColumnConvertGoClick()

@@ -70,6 +70,9 @@ QStringList QelSortAlpha(const QStringList &ALines);
 // "Sort number": ascending by the value of each line read as a number with
 // the decimal comma (0 when it is none); equal values by text, case
 // counting, German collation; stable.  {"2", "10", "1,5"} -> {"1,5", "2", "10"}.
+// Values are compared with < and >, never by a rounded difference: that is
+// no strict order (1E-10 would equal 0 and 2E-10 alike) and does not fit 32
+// bits for large values, so every list sorts and nothing is refused.
 QStringList QelSortNumber(const QStringList &ALines);
 // "Sort date": the same with each line read as a date-time (day 0 when it
 // is none).
