@@ -62,7 +62,8 @@ TfrmQelListsPage::TfrmQelListsPage(QWidget *AParent) : QWidget(AParent)
     tcList->addTab(CreateCombinePage(), ToolPageNames().at(4));
     tcList->addTab(CreateEncodePage(), ToolPageNames().at(5));
     tcList->addTab(CreateCasePage(), ToolPageNames().at(6));
-    btnListsFlip = AddButton(this, QStringLiteral("Flip Top <-> Bottom"), [this] { btnListsFlipClick(); });
+    btnListsFlip =
+        AddButton(this, QStringLiteral("Flip Top <-> Bottom"), [this] { btnListsFlipClick(); });
     cbListsClipboard = new QCheckBox(QStringLiteral("result -> Clipboard"), this);
     cbListsClipboard->setChecked(true);
     side->addWidget(cmbList);
@@ -79,8 +80,9 @@ TfrmQelListsPage::TfrmQelListsPage(QWidget *AParent) : QWidget(AParent)
 
 QStringList TfrmQelListsPage::ToolPageNames()
 {
-    return {QStringLiteral("List and Line"), QStringLiteral("Database"), QStringLiteral("Sort"),
-            QStringLiteral("Crop"),          QStringLiteral("Combine"),  QStringLiteral("Encode / Decode"),
+    return {QStringLiteral("List and Line"),  QStringLiteral("Database"),
+            QStringLiteral("Sort"),           QStringLiteral("Crop"),
+            QStringLiteral("Combine"),        QStringLiteral("Encode / Decode"),
             QStringLiteral("Upper, Lower...")};
 }
 
@@ -155,7 +157,8 @@ QWidget *TfrmQelListsPage::CreateDatabasePage()
         AddButton(page, QStringLiteral("-> select"), [this] { btnListsDbSelectClick(false); });
     btnListsDbSelectCr =
         AddButton(page, QStringLiteral("-> select CR"), [this] { btnListsDbSelectClick(true); });
-    btnListsDbUpsert = AddButton(page, QStringLiteral("-> upsert "), [this] { btnListsDbUpsertClick(); });
+    btnListsDbUpsert =
+        AddButton(page, QStringLiteral("-> upsert "), [this] { btnListsDbUpsertClick(); });
     btnListsDbUpsertData =
         AddButton(page, QStringLiteral("-> upsert $DATA"), [this] { btnListsDbUpsertDataClick(); });
     edtListsDbUpsertData = new QLineEdit(QStringLiteral("dat"), page);
@@ -183,13 +186,17 @@ QWidget *TfrmQelListsPage::CreateDatabasePage()
 QWidget *TfrmQelListsPage::CreateSortPage()
 {
     auto *page = new QWidget;
-    btnListSortInvert = AddButton(page, QStringLiteral("Invert"), [this] { btnListSortInvertClick(); });
-    btnListSortAlpha = AddButton(page, QStringLiteral("Sort alpha"), [this] { btnListSortAlphaClick(0); });
+    btnListSortInvert =
+        AddButton(page, QStringLiteral("Invert"), [this] { btnListSortInvertClick(); });
+    btnListSortAlpha =
+        AddButton(page, QStringLiteral("Sort alpha"), [this] { btnListSortAlphaClick(0); });
     btnListSortNumber =
         AddButton(page, QStringLiteral("Sort number"), [this] { btnListSortAlphaClick(1); });
-    btnListSortDate = AddButton(page, QStringLiteral("Sort date"), [this] { btnListSortAlphaClick(2); });
+    btnListSortDate =
+        AddButton(page, QStringLiteral("Sort date"), [this] { btnListSortAlphaClick(2); });
     QVBoxLayout *column = PageColumn(page);
-    for (QPushButton *button : {btnListSortInvert, btnListSortAlpha, btnListSortNumber, btnListSortDate})
+    for (QPushButton *button :
+         {btnListSortInvert, btnListSortAlpha, btnListSortNumber, btnListSortDate})
         column->addWidget(button);
     return page;
 }
@@ -240,8 +247,10 @@ QWidget *TfrmQelListsPage::CreateCombinePage()
 QWidget *TfrmQelListsPage::CreateEncodePage()
 {
     auto *page = new QWidget;
-    btnListBase64E = AddButton(page, QStringLiteral("Base64 Encode"), [this] { btnListBase64EClick(); });
-    btnListBase64D = AddButton(page, QStringLiteral("Base64 Decode"), [this] { btnListBase64DClick(); });
+    btnListBase64E =
+        AddButton(page, QStringLiteral("Base64 Encode"), [this] { btnListBase64EClick(); });
+    btnListBase64D =
+        AddButton(page, QStringLiteral("Base64 Decode"), [this] { btnListBase64DClick(); });
     QVBoxLayout *column = PageColumn(page);
     column->addWidget(btnListBase64E);
     column->addWidget(btnListBase64D);
@@ -259,7 +268,10 @@ QWidget *TfrmQelListsPage::CreateCasePage()
     return page;
 }
 
-QStringList TfrmQelListsPage::UpperLines() const { return MemoLines(*memUpper); }
+QStringList TfrmQelListsPage::UpperLines() const
+{
+    return MemoLines(*memUpper);
+}
 
 void TfrmQelListsPage::CopyLowerLines()
 {
@@ -302,11 +314,14 @@ void TfrmQelListsPage::btnListLs2LnClick()
 
 void TfrmQelListsPage::btnListLn2LsClick()
 {
-    ShowLines(QelLineToList(QelLinesAsText(UpperLines()), QelListSeparator(edtListSeparator->text()),
-                            edtListQuote->text()));
+    ShowLines(QelLineToList(QelLinesAsText(UpperLines()),
+                            QelListSeparator(edtListSeparator->text()), edtListQuote->text()));
 }
 
-void TfrmQelListsPage::btnListsDb1Click() { ShowTextCopiedAsIs(QelSqlInList(UpperLines())); }
+void TfrmQelListsPage::btnListsDb1Click()
+{
+    ShowTextCopiedAsIs(QelSqlInList(UpperLines()));
+}
 
 void TfrmQelListsPage::btnListsDbSelectClick(bool ACrLf)
 {
@@ -330,7 +345,10 @@ void TfrmQelListsPage::btnListsDbUpsertCsvClick()
                                     QString::number(spnListsDbUpsertCsv->value())));
 }
 
-void TfrmQelListsPage::btnListSortInvertClick() { ShowLines(QelInvertLines(UpperLines())); }
+void TfrmQelListsPage::btnListSortInvertClick()
+{
+    ShowLines(QelInvertLines(UpperLines()));
+}
 
 void TfrmQelListsPage::btnListSortAlphaClick(int AKind)
 {

@@ -122,8 +122,7 @@ private:
     QWidget *CreateCombinePage();
     QWidget *CreateEncodePage();
     QWidget *CreateCasePage();
-    QPushButton *AddButton(QWidget *AParent, const QString &ACaption,
-                           std::function<void()> AClick);
+    QPushButton *AddButton(QWidget *AParent, const QString &ACaption, std::function<void()> AClick);
 
     QStringList UpperLines() const;
     // Results: into the lower memo; to the clipboard as the header says.

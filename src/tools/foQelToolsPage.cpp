@@ -176,8 +176,9 @@ void TfrmQelToolsPage::btnHashGoClick()
 void TfrmQelToolsPage::btnColumnConvertGoClick()
 {
     TdataMain &dm = QelRequireDataMain();
-    const int rows = dm.ColumnConvert(edtColumnConvertTable->text(), edtColumnConvertIndex->text(),
-                                      edtColumnConvertColumn->text(), cmbColumnConvert->currentIndex());
+    const int rows =
+        dm.ColumnConvert(edtColumnConvertTable->text(), edtColumnConvertIndex->text(),
+                         edtColumnConvertColumn->text(), cmbColumnConvert->currentIndex());
     TfrmQelDialog::ShowMessage(dm.ProgName(), QelColumnConvertMessage(rows), window());
 }
 
@@ -205,9 +206,8 @@ void TfrmQelToolsPage::btnCryptCreateUnitClick()
 
 void TfrmQelToolsPage::btnBasicAuthGoClick()
 {
-    edtBasicAuthResult->setText(QelBasicAuthHeader(edtBasicAuthUser->text(),
-                                                   edtBasicAuthPassword->text(),
-                                                   cbBasicAuthQelField->isChecked()));
+    edtBasicAuthResult->setText(QelBasicAuthHeader(
+        edtBasicAuthUser->text(), edtBasicAuthPassword->text(), cbBasicAuthQelField->isChecked()));
     if (cbBasicAuthClipboard->isChecked())
         QelClipboard().SetAsText(edtBasicAuthResult->text());
 }

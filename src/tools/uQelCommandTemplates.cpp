@@ -34,9 +34,10 @@ QStringList FirstColumn(const TQelDatasetPtr &ADs)
 
 QStringList QelTemplateNames(TdataMain &ADm)
 {
-    const QString sql = TemplateSql(ADm, QStringLiteral("_code_wizard_names"),
-                                    QStringLiteral("select name from sys_devtext where parent = '") +
-                                        CQelTemplateRootId + QStringLiteral("' order by name"));
+    const QString sql =
+        TemplateSql(ADm, QStringLiteral("_code_wizard_names"),
+                    QStringLiteral("select name from sys_devtext where parent = '") +
+                        CQelTemplateRootId + QStringLiteral("' order by name"));
     ADm.QueryPrepare(&ADm.RequireDefaultCon(), QStringLiteral("cmdwiz"), sql);
     return FirstColumn(OpenTemplateQuery(ADm, QStringLiteral("cmdwiz")));
 }
@@ -67,8 +68,9 @@ QString TQelTemplateExpansion::CreateFromTemplate(const QString &AName, const QS
 
 bool TQelTemplateExpansion::ReadTemplate(const QString &AName, TRow &ARow)
 {
-    const QString sql = TemplateSql(FDm, QStringLiteral("_code_wizard_byname"),
-                                    QStringLiteral("select * from sys_devtext where name = :kname"));
+    const QString sql =
+        TemplateSql(FDm, QStringLiteral("_code_wizard_byname"),
+                    QStringLiteral("select * from sys_devtext where name = :kname"));
     TQelParamsPtr q = FDm.QueryPrepare(&FDm.RequireDefaultCon(), QStringLiteral("cmdwiz"), sql);
     q->ParamAsString(QStringLiteral("kname"), AName);
     const TQelDatasetPtr ds = OpenTemplateQuery(FDm, QStringLiteral("cmdwiz"));

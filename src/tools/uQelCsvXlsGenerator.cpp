@@ -28,8 +28,7 @@ QString TQelCsvXlsGenerator::FieldValue(const QString &AFieldName, const QString
     return QStringLiteral("$DATA(dat,") + AFieldName + QStringLiteral(",,,") + ACon + u')';
 }
 
-QString TQelCsvXlsGenerator::OpenLine(const std::vector<TQelGenParam> &AParams,
-                                      const QString &ACon)
+QString TQelCsvXlsGenerator::OpenLine(const std::vector<TQelGenParam> &AParams, const QString &ACon)
 {
     QString line = QStringLiteral("#sql_open   n=dat   er=1");
     if (!ACon.isEmpty())

@@ -13,7 +13,7 @@
 //
 //     #sql select id, name from t
 //
-//     #sql_open   n=dat   er=1   
+//     #sql_open   n=dat   er=1
 //
 #pragma once
 

@@ -27,7 +27,8 @@ bool IsChangeColumn(const QString &AColumn)
 // Sorts ascending by a value of each line; equal values keep the text order
 // (case counting, German collation), and lines of equal text their order.
 // Values that are no finite number count as 0, so that the order is strict.
-QStringList SortByValue(const QStringList &ALines, const std::function<double(const QString &)> &AValue)
+QStringList SortByValue(const QStringList &ALines,
+                        const std::function<double(const QString &)> &AValue)
 {
     struct TEntry {
         double Value;
@@ -54,7 +55,18 @@ QStringList SortByValue(const QStringList &ALines, const std::function<double(co
 }
 
 // The number of a "fix L" or "fix R" edit: 1 when it is none.
-int CropNumber(const QString &AText) { return StrToIntDef(QelTrim(AText), 1); }
+int CropNumber(const QString &AText)
+{
+    return StrToIntDef(QelTrim(AText), 1);
+}
+
+// What a "Sub" rule leaves when its text is missing: the line for the "+"
+// rules, else nothing.
+QString WithoutText(const QString &ALine, TQelCropRule ARule)
+{
+    return ARule == TQelCropRule::crSubInclAll || ARule == TQelCropRule::crSubExclAll ? ALine
+                                                                                      : QString();
+}
 
 QString CropStart(const QString &ALine, TQelCropRule ARule, const QString &AText)
 {
@@ -71,14 +83,10 @@ QString CropStart(const QString &ALine, TQelCropRule ARule, const QString &AText
     }
     case crSubIncl:
     case crSubInclAll:
-        if (found < 0)
-            return ARule == crSubInclAll ? ALine : QString();
-        return ALine.mid(found);
+        return found < 0 ? WithoutText(ALine, ARule) : ALine.mid(found);
     case crSubExcl:
     case crSubExclAll:
-        if (found < 0)
-            return ARule == crSubExclAll ? ALine : QString();
-        return ALine.mid(found + AText.size());
+        return found < 0 ? WithoutText(ALine, ARule) : ALine.mid(found + AText.size());
     }
     return ALine;
 }
@@ -100,16 +108,22 @@ QString CropEnd(const QString &ALine, TQelCropRule ARule, const QString &AText)
     }
     case crSubIncl:
     case crSubInclAll:
-        if (found < 0)
-            return ARule == crSubInclAll ? ALine : QString();
-        return ALine.left(found + AText.size());
+        return found < 0 ? WithoutText(ALine, ARule) : ALine.left(found + AText.size());
     case crSubExcl:
     case crSubExclAll:
-        if (found < 0)
-            return ARule == crSubExclAll ? ALine : QString();
-        return ALine.left(found);
+        return found < 0 ? WithoutText(ALine, ARule) : ALine.left(found);
     }
     return ALine;
+}
+
+// Every line mapped by AMap.
+QStringList MapLines(const QStringList &ALines, QString (*AMap)(const QString &))
+{
+    QStringList result;
+    result.reserve(ALines.size());
+    for (const QString &line : ALines)
+        result << AMap(line);
+    return result;
 }
 
 } // namespace
@@ -258,8 +272,12 @@ QStringList QelSortDate(const QStringList &ALines)
 
 QStringList QelCropRuleNames()
 {
-    return {QString(),          QStringLiteral("fix L"),    QStringLiteral("fix R"),
-            QStringLiteral("Sub incl"), QStringLiteral("Sub incl +"), QStringLiteral("Sub excl"),
+    return {QString(),
+            QStringLiteral("fix L"),
+            QStringLiteral("fix R"),
+            QStringLiteral("Sub incl"),
+            QStringLiteral("Sub incl +"),
+            QStringLiteral("Sub excl"),
             QStringLiteral("Sub excl +")};
 }
 
@@ -308,18 +326,10 @@ QString QelBase64DecodeLines(const QStringList &ALines)
 
 QStringList QelUpperLines(const QStringList &ALines)
 {
-    QStringList result;
-    result.reserve(ALines.size());
-    for (const QString &line : ALines)
-        result << QelUpper(line);
-    return result;
+    return MapLines(ALines, QelUpper);
 }
 
 QStringList QelLowerLines(const QStringList &ALines)
 {
-    QStringList result;
-    result.reserve(ALines.size());
-    for (const QString &line : ALines)
-        result << QelLower(line);
-    return result;
+    return MapLines(ALines, QelLower);
 }

@@ -15,22 +15,14 @@ struct THashItem {
 };
 
 const THashItem CHashItems[] = {
-    {u"SHA512", u"SHA512", false},
-    {u"SHA512 Upper", u"SHA512", true},
-    {u"SHA512_256", u"SHA512_256", false},
-    {u"SHA512_256 Upper", u"SHA512_256", true},
-    {u"SHA512_224", u"SHA512_224", false},
-    {u"SHA512_224 Upper", u"SHA512_224", true},
-    {u"SHA384", u"SHA384", false},
-    {u"SHA384 Upper", u"SHA384", true},
-    {u"SHA256", u"SHA256", false},
-    {u"SHA256 Upper", u"SHA256", true},
-    {u"SHA224", u"SHA224", false},
-    {u"SHA224 Upper", u"SHA224", true},
-    {u"(not save) SHA1", u"SHA1", false},
-    {u"(not save) SHA1 Upper", u"SHA1", true},
-    {u"(unsave) MD5", u"MD5", false},
-    {u"(unsave) MD5 Upper", u"MD5", true},
+    {u"SHA512", u"SHA512", false},         {u"SHA512 Upper", u"SHA512", true},
+    {u"SHA512_256", u"SHA512_256", false}, {u"SHA512_256 Upper", u"SHA512_256", true},
+    {u"SHA512_224", u"SHA512_224", false}, {u"SHA512_224 Upper", u"SHA512_224", true},
+    {u"SHA384", u"SHA384", false},         {u"SHA384 Upper", u"SHA384", true},
+    {u"SHA256", u"SHA256", false},         {u"SHA256 Upper", u"SHA256", true},
+    {u"SHA224", u"SHA224", false},         {u"SHA224 Upper", u"SHA224", true},
+    {u"(not save) SHA1", u"SHA1", false},  {u"(not save) SHA1 Upper", u"SHA1", true},
+    {u"(unsave) MD5", u"MD5", false},      {u"(unsave) MD5 Upper", u"MD5", true},
 };
 
 } // namespace

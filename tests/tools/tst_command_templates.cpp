@@ -63,11 +63,12 @@ TEST_P(CommandTemplates, AFamilyBecomesNewChangedItemsUnderTheNewName)
     AddTemplate("T3", "cust_dlg", "", "T1");
     AddTemplate("T4", "cust_dlg_x", "x", "T3");
     const TListToolsRun run = Run("template cust order\n");
-    EXPECT_EQ(run.Out.toStdString(), "guid\torder\t\tI\tchanged\t#frm c=order\\r\\n-- orderomer list: $T(order)\n"
-                       "guid\torder_list\torder\tI\tchanged\t#grd_seg n=order_list\n"
-                       "guid\torder_dlg\torder\tI\tchanged\t\n"
-                       "guid\torder_dlg_x\torder_dlg\tI\tchanged\tx\n"
-                       "selected=order\n");
+    EXPECT_EQ(run.Out.toStdString(),
+              "guid\torder\t\tI\tchanged\t#frm c=order\\r\\n-- orderomer list: $T(order)\n"
+              "guid\torder_list\torder\tI\tchanged\t#grd_seg n=order_list\n"
+              "guid\torder_dlg\torder\tI\tchanged\t\n"
+              "guid\torder_dlg_x\torder_dlg\tI\tchanged\tx\n"
+              "selected=order\n");
     EXPECT_EQ(run.ExitCode, 0);
 }
 
@@ -78,7 +79,7 @@ TEST_P(CommandTemplates, NamesAreBoundAndMissingRowsMakeNothing)
     const TListToolsRun run =
         Run("template \"it's\" \"we're\"\ntemplate gone new\ntemplate blank new\n");
     EXPECT_EQ(run.Out.toStdString(), "guid\twe're\t\tI\tchanged\t-- we're here\nselected=we're\n"
-                       "selected=\nselected=\n");
+                                     "selected=\nselected=\n");
 }
 
 TEST_P(CommandTemplates, AChildNamedLikeAnAncestorStopsOnlyItsBranch)
@@ -89,9 +90,9 @@ TEST_P(CommandTemplates, AChildNamedLikeAnAncestorStopsOnlyItsBranch)
     AddTemplate("T4", "tpl_y", "d", "T2");
     const TListToolsRun run = Run("template tpl new\n");
     EXPECT_EQ(run.Out.toStdString(), "guid\tnew\t\tI\tchanged\ta\n"
-                       "guid\tnew_x\tnew\tI\tchanged\tb\n"
-                       "guid\tnew_y\tnew_x\tI\tchanged\td\n"
-                       "ERROR\tTemplate refers to itself: tpl\n");
+                                     "guid\tnew_x\tnew\tI\tchanged\tb\n"
+                                     "guid\tnew_y\tnew_x\tI\tchanged\td\n"
+                                     "ERROR\tTemplate refers to itself: tpl\n");
     EXPECT_EQ(run.ExitCode, 1);
 }
 
@@ -111,9 +112,9 @@ TEST_P(CommandTemplates, SiteTextsReplaceTheBuiltInQueries)
                 "select name, parent from sys_devtext where parent = :kparent", "");
     const TListToolsRun run = Run("templates\ntemplate zeta beta\n");
     EXPECT_EQ(run.Out.toStdString(), "zeta_kid\nZeta\n"
-                       "guid\tbeta\t\tI\tchanged\tz of beta\n"
-                       "guid\tbeta_kid\tbeta\tI\tchanged\tkid\n"
-                       "selected=beta\n");
+                                     "guid\tbeta\t\tI\tchanged\tz of beta\n"
+                                     "guid\tbeta_kid\tbeta\tI\tchanged\tkid\n"
+                                     "selected=beta\n");
 }
 
 namespace {
@@ -162,8 +163,8 @@ TEST_P(CommandWizardDialog, ScaledBesideTheCodeEditorWithOkOnlyForANamedEntry)
     EXPECT_EQ(wizard.width(), 577 + 11);
     EXPECT_EQ(wizard.height(), 588 + 31);
     EXPECT_EQ(wizard.pos(), QPoint(120, 100));
-    EXPECT_EQ(wizard.ListBox1->geometry(),
-              QRect(QelScaled(16, 1.5), QelScaled(24, 1.5), QelScaled(345, 1.5), QelScaled(216, 1.5)));
+    EXPECT_EQ(wizard.ListBox1->geometry(), QRect(QelScaled(16, 1.5), QelScaled(24, 1.5),
+                                                 QelScaled(345, 1.5), QelScaled(216, 1.5)));
     ASSERT_EQ(wizard.ListBox1->count(), 2);
     EXPECT_EQ(wizard.ListBox1->item(0)->text(), "");
     EXPECT_FALSE(wizard.btnOk->isEnabled()) << "nothing selected";

@@ -23,11 +23,14 @@ TEST(CsvXlsGenerator, ExactTexts)
         const char *Out;
     } cases[] = {
         {"csv: every caption and value followed by the separator, unused rows left out",
-         "gencsv , \"\" \"select id, name from t\" \"\" \"True;id;Id\\nFalse;x;X\\nTrue;name;Name\"\n",
+         "gencsv , \"\" \"select id, name from t\" \"\" "
+         "\"True;id;Id\\nFalse;x;X\\nTrue;name;Name\"\n",
          "#text_clear Id,Name,\\r\\n\\r\\n#cmd #text $DATA(dat,id),$DATA(dat,name),\\r\\n\\r\\n"
          "#sql select id, name from t\\r\\n\\r\\n#sql_open   n=dat   er=1   \\r\\n\\r\\n\n"},
-        {"csv: no used row, no SQL text, no parameters", "gencsv ; \"\" \"\" \"\" \"False;id;Id\"\n",
-         "#text_clear \\r\\n\\r\\n#cmd #text \\r\\n\\r\\n\\r\\n#sql_open   n=dat   er=1   \\r\\n\\r\\n\n"},
+        {"csv: no used row, no SQL text, no parameters",
+         "gencsv ; \"\" \"\" \"\" \"False;id;Id\"\n",
+         "#text_clear \\r\\n\\r\\n#cmd #text \\r\\n\\r\\n\\r\\n#sql_open   n=dat   er=1   "
+         "\\r\\n\\r\\n\n"},
         {"csv: a connection, parameters, SQL lines, a longer separator",
          "gencsv \" | \" sales \"select a\\nfrom t where b = :kb\" \"kb=$VAL(1)\\nkc=x y\" "
          "\"True;a;A\"\n",
@@ -37,15 +40,20 @@ TEST(CsvXlsGenerator, ExactTexts)
         {"xlsx: header row, command list of cells, the workbook ended",
          "genxlsx \"\" \"select id, name from t\" \"\" \"True;id;Id\\nTrue;name;Name\"\n",
          "#xls_start\\r\\n#xls_sheet c=\"Export\"\\r\\n#xls_row\\r\\n"
-         "#xls_cell   z=\"Id\"   \\r\\n#xls_cell   z=\"Name\"   \\r\\n\\r\\n#cmd_clear #xls_row\\r\\n"
-         "#cmd #xls_cell   z=\"$DATA(dat,id)\"   \\r\\n#cmd #xls_cell   z=\"$DATA(dat,name)\"   \\r\\n"
+         "#xls_cell   z=\"Id\"   \\r\\n#xls_cell   z=\"Name\"   \\r\\n\\r\\n#cmd_clear "
+         "#xls_row\\r\\n"
+         "#cmd #xls_cell   z=\"$DATA(dat,id)\"   \\r\\n#cmd #xls_cell   z=\"$DATA(dat,name)\"   "
+         "\\r\\n"
          "\\r\\n#sql select id, name from t\\r\\n\\r\\n#sql_open   n=dat   er=1   \\r\\n\\r\\n"
          "#xls_stop\\r\\n\\r\\n\n"},
         {"xlsx: no used row, a connection", "genxlsx sales \"\" \"k=1\" \"\"\n",
-         "#xls_start\\r\\n#xls_sheet c=\"Export\"\\r\\n#xls_row\\r\\n\\r\\n#cmd_clear #xls_row\\r\\n"
-         "\\r\\n\\r\\n#sql_open   n=dat   er=1   db=sales   k=1   \\r\\n\\r\\n#xls_stop\\r\\n\\r\\n\n"},
+         "#xls_start\\r\\n#xls_sheet c=\"Export\"\\r\\n#xls_row\\r\\n\\r\\n#cmd_clear "
+         "#xls_row\\r\\n"
+         "\\r\\n\\r\\n#sql_open   n=dat   er=1   db=sales   k=1   "
+         "\\r\\n\\r\\n#xls_stop\\r\\n\\r\\n\n"},
         {"bad rows", "gencsv , \"\" \"\" \"k\" \"\"\ngenxlsx \"\" \"\" \"\" \"True;id\"\n",
-         "ERROR\tparameter without \"=\": k\nERROR\tfield line is not used;field;caption: True;id\n"},
+         "ERROR\tparameter without \"=\": k\nERROR\tfield line is not used;field;caption: "
+         "True;id\n"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RunListTools(QString::fromUtf8(c.Steps)).Out.toStdString(), c.Out) << c.Name;

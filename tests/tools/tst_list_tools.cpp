@@ -31,12 +31,14 @@ TEST(HashTool, EveryItemDigestsTheUtf8BytesOfTheSource)
         const char *Algorithm;
         const char *Digest;
     } digests[] = {
-        {"SHA512", "cbcbf359c239bd5650247ea7995bf33973aef618f296510c2b3dc58fc16e30c99ed3285ea0318b0c5d"
-                   "dca4e8ca0eadb92f8be89f5a446858cb68580e2347ac57"},
+        {"SHA512",
+         "cbcbf359c239bd5650247ea7995bf33973aef618f296510c2b3dc58fc16e30c99ed3285ea0318b0c5d"
+         "dca4e8ca0eadb92f8be89f5a446858cb68580e2347ac57"},
         {"SHA512_256", "ddf1336734c5b8fd410593f2dd8da1a0919b2bb5853c2872bc462debdba92e71"},
         {"SHA512_224", "96031ac0e03343d821edebc8f19c99dd3eba9e5bde9e940a5ff5ff30"},
-        {"SHA384", "fd1782e8f2a256dd840a01bc2ade8247314e26c98760fa1f20897600a01757d85294f99c740f7915"
-                   "3c47f13b300192e6"},
+        {"SHA384",
+         "fd1782e8f2a256dd840a01bc2ade8247314e26c98760fa1f20897600a01757d85294f99c740f7915"
+         "3c47f13b300192e6"},
         {"SHA256", "2fb8a79d88df89f8370b312db3ff68fd6aa857549cc41a685b4022e99e5fc5a2"},
         {"SHA224", "610350959f7f33f64d725f9a309344edec2d711a2b9f33102eda7981"},
         {"(not save) SHA1", "db4c57abec19a88a06ca0295d34b7dda8c91220c"},
@@ -47,7 +49,8 @@ TEST(HashTool, EveryItemDigestsTheUtf8BytesOfTheSource)
     for (const auto &d : digests) {
         const QString item = QString::fromUtf8(d.Algorithm);
         steps += QStringLiteral("hash \"%1\" \"ä€\"\nhash \"%1 Upper\" \"ä€\"\n").arg(item);
-        expected += QString::fromLatin1(d.Digest) + u'\n' + QString::fromLatin1(d.Digest).toUpper() + u'\n';
+        expected +=
+            QString::fromLatin1(d.Digest) + u'\n' + QString::fromLatin1(d.Digest).toUpper() + u'\n';
     }
     const TListToolsRun run = RunListTools(steps);
     EXPECT_EQ(run.Out, expected) << "no digest goes to the clipboard";
@@ -108,7 +111,9 @@ TEST(ListsTools, DatabaseTools)
     const char *table = "\"create table Kunde (\\n  kunde_id varchar(36),\\n\\n  name varchar(20),"
                         "\\n  datechg timestamp,\\n  usrchg int,\\n  PROGCHG text,\\n  ort text\\n)"
                         "\\n  after text\"";
-    auto steps = [&](const char *ATool) { return std::string("lists ") + ATool + " " + table + "\n"; };
+    auto steps = [&](const char *ATool) {
+        return std::string("lists ") + ATool + " " + table + "\n";
+    };
     const std::string select = steps("select"), selectCr = steps("selectcr"),
                       upsert = steps("upsert"), data = steps("upsertdata q7"),
                       csv = steps("upsertcsv 12");
@@ -116,14 +121,16 @@ TEST(ListsTools, DatabaseTools)
         {"sql list", "lists sqllist \"a\\n  b'c \\n\\n\"\nlists sqllist \"\\n \"\n",
          "CLIP\t('a', 'b''c')\n('a', 'b''c')\nCLIP\t()\n()\n"},
         {"select without change columns", select.c_str(),
-         "CLIP\tselect kunde_id, name, ort from kunde\\r\\n\nselect kunde_id, name, ort from kunde\n"},
+         "CLIP\tselect kunde_id, name, ort from kunde\\r\\n\nselect kunde_id, name, ort from "
+         "kunde\n"},
         {"select CR", selectCr.c_str(),
          "CLIP\tselect \\r\\n    kunde_id,\\r\\n    name,\\r\\n    ort\\r\\n from kunde\\r\\n\n"
          "select \n    kunde_id,\n    name,\n    ort\n from kunde\n"},
         {"upsert", upsert.c_str(),
          "CLIP\t#code   f_name=\\r\\n#code   f_ort=\\r\\n"
          "#upsert   y=I   t=kunde   f_kunde_id=$GUID()   $CODE$\\r\\n\n"
-         "#code   f_name=\n#code   f_ort=\n#upsert   y=I   t=kunde   f_kunde_id=$GUID()   $CODE$\n"},
+         "#code   f_name=\n#code   f_ort=\n#upsert   y=I   t=kunde   f_kunde_id=$GUID()   "
+         "$CODE$\n"},
         {"upsert $DATA", data.c_str(),
          "CLIP\t#code   f_name=$DATA(q7,name)\\r\\n#code   f_ort=$DATA(q7,ort)\\r\\n"
          "#upsert   y=I   t=kunde   f_kunde_id=$GUID()   $CODE$\\r\\n\n"
@@ -147,12 +154,11 @@ TEST(ListsTools, Sorting)
 {
     RunCases({
         {"invert", "lists invert \"a\\nb\\nc\"\n", "CLIP\tc\\r\\nb\\r\\na\\r\\n\nc\nb\na\n"},
-        {"alpha: case ignored, German order, stable",
-         "lists alpha \"b\\nA\\nä\\na\\nZ\"\n", "CLIP\tA\\r\\na\\r\\nä\\r\\nb\\r\\nZ\\r\\n\nA\na\nä\nb\nZ\n"},
+        {"alpha: case ignored, German order, stable", "lists alpha \"b\\nA\\nä\\na\\nZ\"\n",
+         "CLIP\tA\\r\\na\\r\\nä\\r\\nb\\r\\nZ\\r\\n\nA\na\nä\nb\nZ\n"},
         {"number with the decimal comma", "lists number \"2\\n10\\n1,5\"\n",
          "CLIP\t1,5\\r\\n2\\r\\n10\\r\\n\n1,5\n2\n10\n"},
-        {"no numbers count as 0 and keep text order",
-         "lists number \"x\\n-1\\nb\\n0\\na\"\n",
+        {"no numbers count as 0 and keep text order", "lists number \"x\\n-1\\nb\\n0\\na\"\n",
          "CLIP\t-1\\r\\n0\\r\\na\\r\\nb\\r\\nx\\r\\n\n-1\n0\na\nb\nx\n"},
         {"beyond 32 bits, and tiny differences",
          "lists number \"3000000000\\n1\\n-3000000000\\n0,0000000002\\n0,0000000001\"\n",
@@ -198,8 +204,9 @@ TEST(ListsTools, CropRules)
         const QString steps = QStringLiteral("lists crop %1 \"%2\"\n")
                                   .arg(QString::fromUtf8(c.Args), QString::fromUtf8(c.Line));
         const QString line = QString::fromUtf8(c.Out);
-        const QString expected = line.isEmpty() || line == u"-" ? QStringLiteral("CLIP\t\n")
-                                              : QStringLiteral("CLIP\t%1\\r\\n\n%1\n").arg(line);
+        const QString expected = line.isEmpty() || line == u"-"
+                                     ? QStringLiteral("CLIP\t\n")
+                                     : QStringLiteral("CLIP\t%1\\r\\n\n%1\n").arg(line);
         EXPECT_EQ(RunListTools(steps).Out, expected) << c.Args << " on " << c.Line;
     }
     RunCases({

@@ -87,7 +87,8 @@ TEST_F(ToolsPages, GuidAndKeyTableGoToTheClipboard)
 {
     FTools->btnCreateGuid->click();
     const QString guid = FTools->edtGuid->text();
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(guid).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(guid).hasMatch())
         << guid.toStdString();
     EXPECT_EQ(FTools->edtGuid->selectedText(), guid);
     FTools->btnCreateGuid->click();
@@ -132,7 +133,8 @@ TEST_F(ToolsPages, ListsPageChoiceFlipAndClipboardBox)
 
     EXPECT_TRUE(FLists->cbListsClipboard->isChecked());
     EXPECT_TRUE(FLists->cbListIgnoreEmpty->isChecked());
-    EXPECT_TRUE(FLists->cbListCropTrimLeft->isChecked() && FLists->cbListCropTrimRight->isChecked());
+    EXPECT_TRUE(FLists->cbListCropTrimLeft->isChecked() &&
+                FLists->cbListCropTrimRight->isChecked());
     EXPECT_TRUE(FLists->cbListCropAddEmpty->isChecked());
     EXPECT_EQ(FLists->edtListsDbUpsertData->text(), "dat");
     EXPECT_EQ(FLists->spnListsDbUpsertCsv->minimum(), 1);
@@ -173,14 +175,16 @@ TEST_F(ToolsPages, Screenshot)
     tools->edtBasicAuthUser->setText("user");
     tools->edtBasicAuthPassword->setText("pass");
     tools->btnBasicAuthGo->click();
-    lists->memUpper->setPlainText("create table kunde (\n  kunde_id varchar(36),\n  name varchar(80),\n"
-                                  "  ort varchar(80),\n  datechg timestamp\n)");
+    lists->memUpper->setPlainText(
+        "create table kunde (\n  kunde_id varchar(36),\n  name varchar(80),\n"
+        "  ort varchar(80),\n  datechg timestamp\n)");
     lists->cmbList->setCurrentIndex(1);
     lists->btnListsDbSelectCr->click();
     window.show();
     QCoreApplication::processEvents();
     QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
-    EXPECT_TRUE(window.grab().save(QCoreApplication::applicationDirPath() + "/artifacts/tools_lists.png"));
+    EXPECT_TRUE(
+        window.grab().save(QCoreApplication::applicationDirPath() + "/artifacts/tools_lists.png"));
 }
 
 namespace {
