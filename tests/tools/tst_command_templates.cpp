@@ -151,6 +151,12 @@ QEL_ON_BACKENDS(CommandWizardDialog, Backend::Sqlite);
 
 TEST_P(CommandWizardDialog, ScaledBesideTheCodeEditorWithOkOnlyForANamedEntry)
 {
+    {
+        TfrmCommandWizard empty(nullptr);
+        empty.FormShow();
+        EXPECT_EQ(empty.ListBox1->count(), 0) << "no template rows";
+        EXPECT_FALSE(empty.btnOk->isEnabled()) << "only \"Abort\" closes it";
+    }
     AddTemplate("T1", "cust", "#frm");
     AddTemplate("T2", "", "#frm");
     TScaledMain main;
