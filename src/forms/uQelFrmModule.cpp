@@ -7,6 +7,7 @@
 #include "uQelButtonDock.h"
 #include "uQelFrmDialogCommands.h"
 #include "uQelFrmFormCommands.h"
+#include "uQelFrmGridData.h"
 #include "uQelFrmLoader.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
@@ -49,6 +50,11 @@ const TQelWordRow<T> KWords[] = {
      [](T &M, int) { D::Dlg(M); }},
     {"#dlg_close", wkExact, "#dlg_close [z=RESULT] [cnd=CONDITION]",
      [](T &M, int) { D::DlgClose(M); }},
+    {"#grd_data", wkExact,
+     "#grd_data [q=table|sql|add|merge|join|text] [db=CON] [t=TABLE] [k=KEY] [m=MAXROWS] "
+     "[ior=Y|N] [gc=CACHEKEY] [ocd=Y|N] [mk=FIELD] [jk=FIELD] [n=LIST] [PARAM=VALUE]",
+     [](T &M, int) { TQelFrmGridData::GrdData(M); }},
+    {"#grddata", wkExact, "#grddata (as #grd_data)", [](T &M, int) { TQelFrmGridData::GrdData(M); }},
 };
 
 const TQelFunctionRow<T> KFunctions[] = {

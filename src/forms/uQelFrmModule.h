@@ -101,6 +101,7 @@ public:
 private:
     friend class TQelFrmFormCommands;
     friend class TQelFrmDialogCommands;
+    friend class TQelFrmGridData;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).
