@@ -9,6 +9,7 @@
 #include "uQelFrmGridRowFill.h"
 #include "uQelFrmModule.h"
 #include "uQelGridCache.h"
+#include "uQelGridTreeSource.h"
 #include "uQelInterpreter.h"
 #include "uQelPageCategories.h"
 #include "uQelPageSegment.h"
@@ -179,7 +180,11 @@ void TQelFrmGridData::LoadSource(TQelFrmModule &AModule, const TLoad &ALoad)
         LoadText(AModule, ALoad);
         break;
     case dqXML:
+        LoadTree(AModule, ALoad, QStringLiteral("xml"));
+        break;
     case dqJSON:
+        LoadTree(AModule, ALoad, QStringLiteral("json"));
+        break;
     case dqThread:
     case dqXMLThread:
         AModule.Inter()->LogError(CNotAvailable + ALoad.Keyword);
@@ -279,6 +284,17 @@ void TQelFrmGridData::LoadText(TQelFrmModule &AModule, const TLoad &ALoad)
             grid.DataCells(c, r)->SetText(ConvertColumnValue(value, column.CellCommand));
         }
     }
+}
+
+void TQelFrmGridData::LoadTree(TQelFrmModule &AModule, const TLoad &ALoad,
+                               const QString &AModuleName)
+{
+    auto *source = dynamic_cast<IQelGridTreeSource *>(AModule.Inter()->GetModule(AModuleName));
+    if (!source)
+        AModule.Inter()->LogError(CNotAvailable + ALoad.Keyword);
+    AModule.FGridDataRow = 0;
+    TQelCustomInterpreter &exec = *AModule.ExecInter();
+    source->FillGridFromTree(*ALoad.Segment, AModule.Tree(), exec, exec.LineP());
 }
 
 TQelFrmGridData::TDataset TQelFrmGridData::OpenQuery(TQelFrmModule &AModule, const TLoad &ALoad,

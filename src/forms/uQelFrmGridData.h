@@ -11,7 +11,8 @@
 // add (appends behind the rows there), merge (appends the records whose
 // "mk" field no row shows yet), join (one row per group of records with
 // the same "jk" key), text (text list "n" of the "var" module, one row per
-// line).  The statement sources take SQL buffer 1 of the "db" module; every
+// line), xml and json (slot 1 of the "xml" or "json" module, through its
+// tree source, uQelGridTreeSource.h).  The statement sources take SQL buffer 1 of the "db" module; every
 // ":name" of a statement is bound to the line parameter of the same name.
 // The query is named by the interpreter's name, "~" and the connection and
 // stays open for later functions.  The segment keeps the line
@@ -44,6 +45,8 @@ private:
     static void LoadMerge(TQelFrmModule &AModule, const TLoad &ALoad);
     static void LoadJoin(TQelFrmModule &AModule, const TLoad &ALoad);
     static void LoadText(TQelFrmModule &AModule, const TLoad &ALoad);
+    // The rows from slot 1 of the module AModuleName ("xml", "json").
+    static void LoadTree(TQelFrmModule &AModule, const TLoad &ALoad, const QString &AModuleName);
     // Prepares the load's named query on AConName with every parameter
     // bound (SqlAndParams) and opens it.
     static TDataset OpenQuery(TQelFrmModule &AModule, const TLoad &ALoad, const QString &AConName,
