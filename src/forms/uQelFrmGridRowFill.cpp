@@ -4,8 +4,8 @@
 #include "uQelDataset.h"
 #include "uQelError.h"
 #include "uQelFieldText.h"
+#include "uQelFrmLookupHelper.h"
 #include "uQelFrmModule.h"
-#include "uQelGridComboHelper.h"
 #include "uQelInterpreter.h"
 #include "uQelNumberRules.h"
 #include "uQelPageSegment.h"
@@ -192,7 +192,8 @@ void TQelFrmGridRowFill::GiveLiveLookup(TQelFrmModule &AModule, const TQelSgColu
 {
     const QString command =
         AColumn.CellLookupHelper ? AColumn.CellLookupHelper->Command : QString();
-    auto *helper = new TQelGridComboHelper(command);
+    auto *helper = new TQelFrmComboHelper(false);
+    helper->Command = command;
     AModule.AddGridObjectList(helper); // owned there from now on
     ACell.SetLookupHelper(helper);
 }

@@ -126,7 +126,8 @@ const TQelWordRow<T> KWords[] = {
      "[m=MAXROWS] [ior=Y|N] [gc=CACHEKEY] [ocd=Y|N] [mk=FIELD] [jk=FIELD] [n=LIST] "
      "[path=PATH] [pfx=NAME] [sep=SEP] [PARAM=VALUE]",
      [](T &M, int) { TQelFrmGridData::GrdData(M); }},
-    {"#grddata", wkExact, "#grddata (as #grd_data)", [](T &M, int) { TQelFrmGridData::GrdData(M); }},
+    {"#grddata", wkExact, "#grddata (as #grd_data)",
+     [](T &M, int) { TQelFrmGridData::GrdData(M); }},
     {"#page_ready", wkExact, "#page_ready [rs=Y|N]", [](T &M, int) { P::PageReady(M); }},
     {"#page_pdf", wkExact, "#page_pdf", [](T &M, int) { P::PagePdf(M); }},
     {"#page_xls", wkExact, "#page_xls", [](T &M, int) { P::PageXls(M); }},
