@@ -1,10 +1,32 @@
-// Benchmark of the console: 100,000 "#cout" lines with m=1000 run by a root
-// interpreter on a console form, against the same texts appended to a bare
-// QPlainTextEdit that removes its first line beyond 1000 lines.  Prints
-// both times and their ratio; the goal is a ratio of at most 1.5 (the
-// console repaints only every third of a second, so a line costs little
-// more than the append itself).
+// Benchmarks of the form builder:
+//   - the console: 100,000 "#cout" lines with m=1000 run by a root
+//     interpreter on a console form, against the same texts appended to a
+//     bare QPlainTextEdit that removes its first line beyond 1000 lines; the
+//     goal is a ratio of at most 1.5 (the console repaints only every third
+//     of a second, so a line costs little more than the append itself);
+//   - the grid data: 100,000 rows of 8 columns (texts, an integer, an
+//     amount in hundredths, a date, a date-time) through "#grd_data q=sql"
+//     into a page's grid, against QueryOpen of the same statement plus a
+//     plain loop that sets each field's text into the same grid with the
+//     plain Text setter, on SQLite and on PostgreSQL (when the test server's
+//     variables are set); QueryOpen alone is printed too; the goal is a
+//     ratio of at most 2.
+// Times are the user-interface thread's processor time, best of three.
 #include "uBenchClock.h"
+#include "uBenchServer.h"
+#include "dmMain.h"
+#include "uQelCrypt.h"
+#include "uQelDataLayer.h"
+#include "uQelDataServices.h"
+#include "uQelDataset.h"
+#include "uQelError.h"
+#include "uQelPage.h"
+#include "uQelPageCategories.h"
+#include "uQelPagePrimaryDivs.h"
+#include "uQelPageSegment.h"
+#include "uQelSimpleGrid.h"
+#include "uQelSimpleGridWidget.h"
+#include "uQelStringList.h"
 #include "uQelConsoleMemo.h"
 #include "uQelFrmModule.h"
 #include "uQelInterpreter.h"
@@ -15,6 +37,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <cstdio>
 #include <memory>
@@ -76,6 +100,158 @@ double BareSeconds()
     return ThreadSeconds() - start;
 }
 
+// --- grid data ------------------------------------------------------------------
+
+constexpr int CGridRows = 100000;
+const QString CGridSelect = QStringLiteral("select * from bench_g");
+const QString CGridColumns = QStringLiteral("#grd_col f=id\n#grd_col f=name\n#grd_col f=city\n"
+                                            "#grd_col f=note\n#grd_col f=qty y=int\n"
+                                            "#grd_col f=cents y=currint\n#grd_col f=day y=date\n"
+                                            "#grd_col f=stamp y=datesek");
+
+void FillGrid(QSqlDatabase &ADb, bool APostgres)
+{
+    BenchExec(ADb, "create table bench_g (id varchar(20), name varchar(40), city varchar(40), "
+                   "note varchar(80), qty integer, cents integer, day date, stamp " +
+                       QString(APostgres ? "timestamp" : "datetime") + ")");
+    const QString n = QString::number(CGridRows);
+    if (APostgres) {
+        BenchExec(ADb, "insert into bench_g select 'K' || g, 'name ' || g, 'city ' || (g % 100), "
+                       "'a note for row ' || g, g, g * 7, date '2024-01-01' + (g % 365), "
+                       "timestamp '2024-01-01 08:00:00' + g * interval '1 minute' "
+                       "from generate_series(1, " +
+                           n + ") g");
+        return;
+    }
+    BenchExec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " + n +
+                       ") insert into bench_g select 'K' || n, 'name ' || n, 'city ' || (n % 100), "
+                       "'a note for row ' || n, n, n * 7, date('2024-01-01', '+' || (n % 365) || "
+                       "' days'), datetime('2024-01-01 08:00:00', '+' || n || ' minutes') from g");
+}
+
+void RunQsl(TQelInterpreter &ARoot, const QString &ACode)
+{
+    try {
+        ARoot.ExecuteCode(QelSplitLines(ACode));
+    } catch (const EQelError &e) {
+        std::fprintf(stderr, "QSL failed: %s\n", qPrintable(e.Message()));
+        std::exit(1);
+    }
+}
+
+// A new page with one grid segment of the eight columns; its grid.
+TQelSimpleGrid &NewGridPage(TQelInterpreter &ARoot)
+{
+    RunQsl(ARoot, "#page\n#page_prim\n#page_cat\n#grd_seg c=Bench\n" + CGridColumns);
+    const auto &frm = static_cast<TQelFrmModule &>(*ARoot.GetModule(QStringLiteral("frm")));
+    TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
+    return *category.Segments()->Items(0)->Grid()->SimpleGrid();
+}
+
+double QueryOpenSeconds(TdataMain &ADm, std::shared_ptr<TQelDataset> *ADataset = nullptr)
+{
+    const double start = ThreadSeconds();
+    ADm.QueryPrepare(QStringLiteral("default"), QStringLiteral("bench~open"), CGridSelect);
+    std::shared_ptr<TQelDataset> dataset =
+        ADm.QueryOpen(QStringLiteral("default"), QStringLiteral("bench~open"));
+    const double seconds = ThreadSeconds() - start;
+    if (!dataset || dataset->RecordCount() != CGridRows)
+        std::fprintf(stderr, "the statement did not give %d rows\n", CGridRows);
+    if (ADataset)
+        *ADataset = std::move(dataset);
+    return seconds;
+}
+
+double PlainLoopSeconds(TdataMain &ADm, TQelInterpreter &ARoot)
+{
+    TQelSimpleGrid &grid = NewGridPage(ARoot);
+    std::shared_ptr<TQelDataset> dataset;
+    double seconds = QueryOpenSeconds(ADm, &dataset);
+    const double start = ThreadSeconds();
+    const int fields = dataset->FieldCount();
+    for (int r = 0; r < dataset->RecordCount(); ++r)
+        for (int c = 0; c < fields; ++c)
+            grid.DataCells(c, r)->SetText(dataset->TextAt(r, c));
+    seconds += ThreadSeconds() - start;
+    ADm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~open"));
+    return seconds;
+}
+
+double GridDataSeconds(TQelInterpreter &ARoot)
+{
+    TQelSimpleGrid &grid = NewGridPage(ARoot);
+    const double start = ThreadSeconds();
+    RunQsl(ARoot, "#sql " + CGridSelect + "\n#grd_data q=sql");
+    const double seconds = ThreadSeconds() - start;
+    if (grid.RowCount(rtData) != CGridRows)
+        std::fprintf(stderr, "the grid does not hold %d rows\n", CGridRows);
+    return seconds;
+}
+
+void GridBench(const char *ALabel, const QString &ASection)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("QelClientFM.ini");
+    QFile f(ini);
+    f.open(QIODevice::WriteOnly);
+    f.write(("[DB]\ndb_1=bench\n" + ASection).toUtf8());
+    f.close();
+    QDir().mkpath(dir.filePath("user"));
+    TdataMain dm(TdataMain::TPlaces{dir.path(), ini, dir.filePath("user") + u'/'});
+    dm.InitWithoutLogin();
+    QWidget panel;
+    panel.resize(1000, 700);
+    panel.show();
+    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
+        ARoot.SetParentPanel(&panel);
+    });
+    RunQsl(*root, QStringLiteral("#frm y=page"));
+    double open = 1e9, plain = 1e9, grd = 1e9;
+    for (int i = 0; i < CRuns; ++i) {
+        open = std::min(open, QueryOpenSeconds(dm));
+        dm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~open"));
+        plain = std::min(plain, PlainLoopSeconds(dm, *root));
+        grd = std::min(grd, GridDataSeconds(*root));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("%-10s %d rows x 8 columns (processor time): QueryOpen %.3f s   QueryOpen + "
+                "plain loop %.3f s   \"#grd_data\" %.3f s   ratio %.2f\n",
+                ALabel, CGridRows, open, plain, grd, grd / plain);
+}
+
+void GridBenchmarks()
+{
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    QelRegisterGridBody();
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("bench.sqlite");
+        FillSqliteFile(file, [](QSqlDatabase &ADb) { FillGrid(ADb, false); });
+        GridBench("SQLite",
+                  "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
+    }
+    if (qEnvironmentVariable("QEL_TEST_PG_HOST").isEmpty()) {
+        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
+        return;
+    }
+    const QString scratch = NewScratchDbName();
+    if (!AdminExec("create database " + scratch))
+        return;
+    {
+        {
+            QSqlDatabase db = OpenPgDatabase("bench fill", scratch);
+            if (db.isOpen())
+                FillGrid(db, true);
+        }
+        QSqlDatabase::removeDatabase("bench fill");
+        GridBench("PostgreSQL",
+                  PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }));
+    }
+    AdminExec("drop database if exists " + scratch);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -95,5 +271,6 @@ int main(int argc, char **argv)
     std::printf("100000 console lines, m=1000 (processor time): bare memo %.3f s   \"#cout\" "
                 "%.3f s   ratio %.2f\n",
                 bare, console, console / bare);
+    GridBenchmarks();
     return 0;
 }
