@@ -11,6 +11,8 @@
 #include "uQelSegmentBodies.h"
 #include "uQelSimpleGrid.h"
 
+using P = TQelFrmPageCommands;
+
 namespace {
 
 bool IsLookupType(TQelPageCellType AType)
@@ -35,7 +37,7 @@ TQelSgColumns *ColumnsOf(TQelPageSegment *ASegment, TQelSimpleGrid *&AGrid)
 
 void TQelFrmColumnCommands::GrdCol(TQelFrmModule &AModule)
 {
-    DefineColumn(AModule, AModule.FExecInter->LineP(), nullptr, -1, -1);
+    DefineColumn(AModule, P::Exec(AModule).LineP(), nullptr, -1, -1);
 }
 
 QString TQelFrmColumnCommands::GetPrimaryKey(TQelFrmModule &AModule, const QString &ALine,
@@ -50,13 +52,13 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
 {
     if (!AModule.FindParamBooleanReplaced(QStringLiteral("cnd"), true))
         return nullptr;
-    TQelFrmPageCommands::RequirePage(AModule);
+    P::RequirePage(AModule);
     TQelPageSegment *segment = AModule.FLastSeg;
     TQelSimpleGrid *grid = nullptr;
     TQelSgColumns *columns = ColumnsOf(segment, grid);
     if (!columns)
-        TQelFrmPageCommands::DefinitionError(AModule, QStringLiteral("no grid segment"));
-    TQelCustomInterpreter &exec = *AModule.FExecInter;
+        P::DefinitionError(AModule, QStringLiteral("no grid segment"));
+    TQelCustomInterpreter &exec = P::Exec(AModule);
 
     TQelSgColumn &column = *columns->Add();
     column.LineP = ALine;
@@ -123,7 +125,7 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
 void TQelFrmColumnCommands::SetRights(TQelFrmModule &AModule, const QString &ALine,
                                       const TQelPageSegment &ASegment, TQelSgColumn &AColumn)
 {
-    TQelRight right = AModule.FExecInter->GetRight(ALine, QString());
+    TQelRight right = P::Exec(AModule).GetRight(ALine, QString());
     if (ASegment.SegRight() == qrNone)
         right = qrNone;
     else if (ASegment.SegRight() == qrRead && right == qrWrite)

@@ -7,6 +7,7 @@
 #include "uQelDbCon.h"
 #include "uQelError.h"
 #include "uQelFrmModule.h"
+#include "uQelFrmPageCommands.h"
 #include "uQelInterpreter.h"
 #include "uQelNumberRules.h"
 #include "uQelStringList.h"
@@ -41,12 +42,12 @@ TQelComboHelper *TQelFrmLookupHelper::CreateLookupHelper(TQelFrmModule &AModule,
             return FromSqlBuffer(AModule, value.mid(3).trimmed());
         if (kind == u"tvl")
             return FromTextList(AModule, value.mid(3).trimmed());
-        const QString name = AModule.FExecInter->ReplaceFunctions(value);
+        const QString name = TQelFrmPageCommands::Exec(AModule).ReplaceFunctions(value);
         ADescription = QStringLiteral("ld=") + name;
         return RequireDataCache().GetLookup(name);
     }
     if (AModule.FindParam(ALine, QStringLiteral("ls") + ASuffix, value)) {
-        const QString name = AModule.FExecInter->ReplaceFunctions(value);
+        const QString name = TQelFrmPageCommands::Exec(AModule).ReplaceFunctions(value);
         ADescription = QStringLiteral("ls=") + name;
         return RequireDataCache().GetSpecial(name);
     }
@@ -79,7 +80,7 @@ TQelComboHelper *TQelFrmLookupHelper::FromSqlBuffer(TQelFrmModule &AModule,
 TQelComboHelper *TQelFrmLookupHelper::FromTextList(TQelFrmModule &AModule,
                                                    const QString &ANumber)
 {
-    const int number = StrToIntDef(AModule.FExecInter->ReplaceFunctions(ANumber), 1);
+    const int number = StrToIntDef(TQelFrmPageCommands::Exec(AModule).ReplaceFunctions(ANumber), 1);
     TQelStringList *list = AModule.FInter->GetTextStringList(number);
     TQelFrmComboHelper *helper = NewOwnedHelper(AModule, false);
     if (list)

@@ -16,9 +16,14 @@
 
 #include <QScrollBar>
 
+TQelCustomInterpreter &TQelFrmPageCommands::Exec(TQelFrmModule &AModule)
+{
+    return AModule.FExecInter ? *AModule.FExecInter : *AModule.FInter;
+}
+
 void TQelFrmPageCommands::DefinitionError(TQelFrmModule &AModule, const QString &AWhat)
 {
-    AModule.FInter->LogError(AModule.FExecInter->LineF() + QStringLiteral(": ") + AWhat);
+    AModule.FInter->LogError(Exec(AModule).LineF() + QStringLiteral(": ") + AWhat);
 }
 
 TQelPage &TQelFrmPageCommands::RequirePage(TQelFrmModule &AModule)
@@ -69,7 +74,7 @@ void TQelFrmPageCommands::AddPrimaryDiv(TQelFrmModule &AModule)
     AModule.FLastPrim = division;
     division->AutoSize = AModule.FindParamBooleanReplaced(QStringLiteral("as"), true);
     division->SetSize(AModule.FindParamSingleReplaced(QStringLiteral("sz"), -1));
-    division->LineP = AModule.FExecInter->LineP();
+    division->LineP = Exec(AModule).LineP();
 }
 
 namespace {
@@ -103,7 +108,7 @@ void TQelFrmPageCommands::AddCategory(TQelFrmModule &AModule)
                             : StoredOpenState(category->OpenCloseIni);
     // With a key the page's open/close event writes the state back at once.
     category->SetOpened(opened);
-    category->LineP = AModule.FExecInter->LineP();
+    category->LineP = Exec(AModule).LineP();
 }
 
 // ---- the end of a definition ---------------------------------------------------------

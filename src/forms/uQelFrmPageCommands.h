@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+class TQelCustomInterpreter;
 class TQelFrmModule;
 class TQelPage;
 
@@ -37,6 +38,9 @@ public:
 
     // The form's page; without one logs "E" "<word>: the form has no page".
     static TQelPage &RequirePage(TQelFrmModule &AModule);
+    // The interpreter whose line runs; the root when none does (a C++
+    // caller outside a run).
+    static TQelCustomInterpreter &Exec(TQelFrmModule &AModule);
     // Logs "E" "<word>: <AWhat>" for the executing line; never returns.
     [[noreturn]] static void DefinitionError(TQelFrmModule &AModule, const QString &AWhat);
 

@@ -46,7 +46,7 @@ TQelPageSegment &TQelFrmSegmentCommands::AddSegment(TQelFrmModule &AModule,
     P::RequirePage(AModule);
     if (!AModule.FLastCat)
         P::DefinitionError(AModule, QStringLiteral("no category"));
-    TQelCustomInterpreter &exec = *AModule.FExecInter;
+    TQelCustomInterpreter &exec = P::Exec(AModule);
     TQelPageSegment &segment = *AModule.FLastCat->Segments()->Add();
     AModule.FLastSeg = &segment;
     segment.LineP = exec.LineP();
@@ -200,7 +200,7 @@ void TQelFrmSegmentCommands::BtnsBtn(TQelFrmModule &AModule)
     TQelPageSegment *segment = AModule.FLastSeg;
     if (!segment || segment->SegmentType() != stButtons || !segment->ButtonDock())
         P::DefinitionError(AModule, QStringLiteral("no button segment"));
-    TQelCustomInterpreter &exec = *AModule.FExecInter;
+    TQelCustomInterpreter &exec = P::Exec(AModule);
     const TQelRight right = exec.GetRight(QString());
     if (right == qrNone)
         return;
@@ -221,7 +221,7 @@ void TQelFrmSegmentCommands::TextLine(TQelFrmModule &AModule)
     TQelPageSegment *segment = AModule.FLastSeg;
     if (!segment || (segment->SegmentType() != stText && segment->SegmentType() != stMemo))
         P::DefinitionError(AModule, QStringLiteral("no text segment"));
-    segment->AddLineUnchanged(AModule.FExecInter->LineP());
+    segment->AddLineUnchanged(P::Exec(AModule).LineP());
 }
 
 // ---- memos ----------------------------------------------------------------------------
@@ -234,7 +234,7 @@ void TQelFrmSegmentCommands::MemoSeg(TQelFrmModule &AModule)
     segment.SetWordWrap(AModule.FindParamBooleanReplaced(QStringLiteral("ww"), true));
     int index = 0;
     segment.DataQuelle =
-        AModule.FExecInter->FindParamQuelle(segment.LineP, dqData, index, QString());
+        P::Exec(AModule).FindParamQuelle(segment.LineP, dqData, index, QString());
     switch (segment.DataQuelle) {
     case dqData:
         MemoFromData(AModule, segment);

@@ -3,12 +3,22 @@
 // footer rows, sources, null values), and the primary key of a line.
 #include "uFormsTestSupport.h"
 
+#include "uQelButtonDock.h"
+#include "uQelDataLayer.h"
+#include "uQelError.h"
 #include "uQelFrmColumnCommands.h"
+#include "uQelFrmPageCommands.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
 #include "uQelSimpleGridWidget.h"
+#include "uStringIniFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace qeltest;
 
@@ -35,6 +45,18 @@ protected:
     TQelSgColumn &Column(int ASegment, int AColumn) const
     {
         return *Grid(ASegment).Columns().Items(AColumn);
+    }
+    QList<TQelButton *> Buttons(int ASegment) const
+    {
+        return Segment(ASegment)->ButtonDock()->findChildren<TQelButton *>();
+    }
+    // Lets the root's command timer run what it holds.
+    void SpinCommandTimer()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!FRoot->TimerCommandList().isEmpty() && clock.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 };
 
@@ -260,6 +282,202 @@ TEST_F(PageDefinitions, PrimaryKeyOfALine)
               "kunde_id");
     EXPECT_EQ(TQelFrmColumnCommands::GetPrimaryKey(Frm(), "t2=crm.kunde", "2"), "kunde_id");
     EXPECT_EQ(TQelFrmColumnCommands::GetPrimaryKey(Frm(), "t=kunde", "2"), "");
+}
+
+TEST_F(PageDefinitions, DockButtonsByRight)
+{
+    ASSERT_TRUE(Define({"#rights n=wr r_staff=w", "#rights n=rd r_staff=r", "#page_prim",
+                        "#page_cat", "#btns_seg", "#btns_btn c=Write r=wr w=90 se=BC h=tip nl=Y",
+                        "#btns_btn c=Read r=rd", "#btns_btn c=None r=no",
+                        "#btns_btn c=Lowered r=wr ro=Y", "#btns_btn c=Skipped cnd=N"}))
+        << Error.toStdString();
+    const QList<TQelButton *> buttons = Buttons(0);
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[0]->text(), "Write");
+    EXPECT_TRUE(buttons[0]->isEnabled());
+    EXPECT_EQ(buttons[0]->Right, qrWrite);
+    EXPECT_EQ(buttons[0]->StatusEnabled, "bc");
+    EXPECT_EQ(buttons[0]->LineP, "c=Write r=wr w=90 se=BC h=tip nl=Y");
+    EXPECT_EQ(TQelButtonDock::Tag(buttons[0]), TQelButtonDock::CNewLineTag);
+    EXPECT_EQ(buttons[1]->text(), "Read");
+    EXPECT_FALSE(buttons[1]->isEnabled());
+    EXPECT_EQ(buttons[1]->Right, qrRead);
+    EXPECT_EQ(buttons[1]->StatusEnabled, "b");
+    EXPECT_EQ(buttons[2]->text(), "Lowered");
+    EXPECT_FALSE(buttons[2]->isEnabled());
+}
+
+// The click reads "cmd" and "cnf" at the click and queues the command on the
+// root's timer; a question answered "No" queues nothing.
+TEST_F(PageDefinitions, DockButtonClickRunsItsCommandAfterTheClick)
+{
+    ASSERT_TRUE(Define({"#page_prim", "#page_cat", "#btns_seg",
+                        "#btns_btn c=Ask cmd=\"#log c=ran:$VAR(who)\" cnf=\"Sure, $VAR(who)?\"",
+                        "#btns_btn c=Blank cmd=\"#log c=blank\" cnf=\"   \"",
+                        "#var_set n=who z=anna"}))
+        << Error.toStdString();
+    const QList<TQelButton *> buttons = Buttons(0);
+    ASSERT_EQ(buttons.size(), 2);
+    Log.clear();
+    Dialogs.Answers = {daNo};
+    buttons[0]->click();
+    EXPECT_TRUE(FRoot->TimerCommandList().isEmpty());
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_EQ(Dialogs.Shown[0], QStringLiteral("%1|QEL Client|Sure, anna?").arg(int(dkYesNo)));
+    Dialogs.Answers = {daYes};
+    buttons[0]->click();
+    EXPECT_EQ(FRoot->TimerCommandList(), QStringList{"#log c=ran:anna"});
+    EXPECT_FALSE(Log.contains("I\tran:anna   ")) << "runs only after the click";
+    buttons[1]->click();
+    EXPECT_EQ(Dialogs.Shown.size(), 2) << "a blank question asks nothing";
+    SpinCommandTimer();
+    EXPECT_TRUE(Log.contains("I\tran:anna   ")) << Log.join(u'\n').toStdString();
+    EXPECT_TRUE(Log.contains("I\tblank   ")) << Log.join(u'\n').toStdString();
+    EXPECT_TRUE(buttons[0]->isEnabled());
+}
+
+TEST_F(PageDefinitions, MemoLinkedToAValueListOrAGrid)
+{
+    ASSERT_TRUE(Define({"#page_prim", "#page_cat", "#vl_seg n=Address cc=2 w1=100 w2=100",
+                        "#grd_seg n=orders", "#grd_col f=note", "#grd_col f=Note w=50",
+                        "#grd_col f=other"}))
+        << Error.toStdString();
+    TQelSimpleGrid &vl = Grid(0);
+    vl.Cells(rtData, 0, 0)->SetDataFieldName("street");
+    vl.Cells(rtData, 1, 0)->SetDataFieldName("remark");
+    vl.Cells(rtData, 1, 0)->SetText("by the gate");
+    ASSERT_TRUE(Run({"#memo_seg n=m1 q=link i=address f=zip z=keep",
+                     "#memo_seg n=m2 q=link i=ADDRESS f=$LOW(REMARK) z=dropped",
+                     "#memo_seg n=m3 q=link i=orders f=note"}))
+        << Error.toStdString();
+    TQelPageSegment &missing = *Segment(2);
+    EXPECT_EQ(missing.Lines(), QStringList{"keep"});
+    EXPECT_EQ(missing.LinkedCell, nullptr);
+    EXPECT_EQ(vl.RowCount(rtData), 1);
+    EXPECT_EQ(vl.CellIfAny(rtData, 0, 1), nullptr);
+    TQelPageSegment &linked = *Segment(3);
+    EXPECT_EQ(linked.Lines(), QStringList{"by the gate"});
+    EXPECT_EQ(linked.LinkedCell, vl.Cells(rtData, 1, 0));
+    EXPECT_EQ(vl.Cells(rtData, 1, 0)->LinkedSegment(), &linked);
+    EXPECT_FALSE(linked.HasChanged());
+    TQelSgColumns &columns = Grid(1).Columns();
+    EXPECT_TRUE(columns.HasLinkedColumns);
+    EXPECT_EQ(columns.Items(0)->LinkedSegment, Segment(4));
+    EXPECT_EQ(columns.Items(1)->LinkedSegment, Segment(4));
+    EXPECT_EQ(columns.Items(2)->LinkedSegment, nullptr);
+}
+
+TEST_F(PageDefinitions, MemoFromAFileWithCapitals)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + "/Notes.TXT";
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("First line\r\nSecond line\r\n");
+    file.close();
+    ASSERT_TRUE(Define({"#page_prim", "#page_cat",
+                        QStringLiteral("#memo_seg q=file fn=\"%1\" ww=N").arg(name),
+                        QStringLiteral("#memo_seg q=file fn=\"%1\" z=kept").arg(name.toLower())}))
+        << Error.toStdString();
+    TQelPageSegment &memo = *Segment(0);
+    EXPECT_EQ(memo.Lines(), (QStringList{"First line", "Second line"}));
+    EXPECT_EQ(memo.GetDataTable(0), name.toLower());
+    EXPECT_EQ(memo.DataFileName, name);
+    EXPECT_FALSE(memo.WordWrap());
+    EXPECT_FALSE(memo.HasChanged());
+    EXPECT_EQ(Segment(1)->Lines(), QStringList{"kept"}) << "file names are case-sensitive";
+}
+
+TEST_F(PageDefinitions, TextLinesAndOpenStates)
+{
+    ASSERT_TRUE(Define({"#page_prim", "#page_cat c=Main", "#text_seg oc=OC",
+                        "#text_line first  \"line\"", "#textline", "#memo_seg q=none z=start",
+                        "#text_line added", "#grd_seg oc=anything"}))
+        << Error.toStdString();
+    EXPECT_EQ(Segment(0)->Lines(), (QStringList{"first  \"line\"", ""}));
+    EXPECT_EQ(Segment(1)->Lines(), (QStringList{"start", "added"}));
+    EXPECT_FALSE(Segment(1)->HasChanged());
+    TQelPageCategory &category = *Frm().Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
+    category.SetOpened(false);
+    EXPECT_FALSE(Segment(0)->Panel()->isHidden()) << "oc=OC shows it closed too";
+    EXPECT_TRUE(Segment(2)->Panel()->isHidden());
+    category.SetOpened(true);
+    EXPECT_FALSE(Segment(2)->Panel()->isHidden());
+}
+
+TEST_F(PageDefinitions, CategoryOpenStateFromTheUserSettings)
+{
+    auto ini = std::make_unique<TStringIniFile>(QString());
+    TStringIniFile *user = ini.get();
+    QelSetUserIni(std::move(ini));
+    const QString section = TQelFrmPageCommands::COpenCloseSection;
+    user->WriteString(section, "orders", "C");
+    const bool ran = Define({"#page_prim", "#page_cat oci=orders", "#page_cat oci=notes o=N",
+                             "#page_cat o=N", "#page_cat oci=$LOW(KEY)"});
+    TQelPageCategories &categories = *Frm().Page()->PrimaryDivs()->Items(0)->Categories();
+    if (ran) {
+        EXPECT_FALSE(categories.Items(0)->Opened());
+        EXPECT_EQ(user->ReadString(section, "orders", ""), "C");
+        EXPECT_TRUE(categories.Items(1)->Opened());
+        EXPECT_EQ(user->ReadString(section, "notes", ""), "O");
+        EXPECT_FALSE(categories.Items(2)->Opened());
+        EXPECT_EQ(categories.Items(3)->OpenCloseIni, "key");
+        categories.Items(0)->SetOpened(true);
+        EXPECT_EQ(user->ReadString(section, "orders", ""), "O");
+        categories.Items(0)->SetOpened(false);
+        EXPECT_EQ(user->ReadString(section, "orders", ""), "C");
+    }
+    QelSetUserIni(nullptr);
+    ASSERT_TRUE(ran) << Error.toStdString();
+}
+
+TEST_F(PageDefinitions, FindSegmentByTheLinesName)
+{
+    ASSERT_TRUE(Define({"#page_prim", "#page_cat", "#grd_seg n=Orders", "#text_seg n=notes"}));
+    FRoot->SetLineP("i=$LOW(NOTES)");
+    EXPECT_EQ(Frm().FindSegment("#grd_add"), Segment(1));
+    FRoot->SetLineP("i=orders");
+    EXPECT_EQ(Frm().FindSegment("#grd_add"), Segment(0));
+    FRoot->SetLineP("i=none");
+    EXPECT_EQ(Frm().FindSegment("#grd_add"), nullptr);
+    FRoot->SetLineP("x=1");
+    try {
+        Frm().FindSegment("#grd_add");
+        ADD_FAILURE() << "no error";
+    } catch (...) {
+        EXPECT_EQ(QelCurrentErrorMessage(), "Error: FindSegment (#grd_add) - Parameter i not set");
+    }
+    EXPECT_EQ(Log.last(), "E\tFindSegment (#grd_add) - Parameter i not set");
+}
+
+TEST_F(PageDefinitions, ScreenshotOfAPage)
+{
+    QStringList lines{"#page_prim", "#page_cat c=Customer sz=1100",
+                      "#btns_seg c=Actions", "#btns_btn c=Save w=100 cmd=#save",
+                      "#btns_btn c=Cancel w=100 cmd=#cancel", "#text_seg c=Notes",
+                      "#text_line Orders of the last twelve months.",
+                      "#grd_seg c=Orders hrc=2 frc=1"};
+    const char *columns[] = {
+        "f=nr w=80 c1=Order c2=No. fc1=Sum",
+        "f=date w=110 y=date c1=Date cs1=2 c2=Ordered",
+        "f=shipped w=110 y=date c2=Shipped",
+        "f=customer w=200 c1=Customer c2=Name",
+        "f=amount w=120 y=curr a=r c1=Amount c2=EUR fc1=0,00 fa1=r",
+        "f=paid w=60 y=bool c1=Paid c2=Y/N",
+    };
+    for (const char *column : columns)
+        lines << QStringLiteral("#grd_col ") + column;
+    lines << "#page_ready";
+    ASSERT_TRUE(Define(lines)) << Error.toStdString();
+    TQelSimpleGrid &grid = Grid(2);
+    ASSERT_EQ(grid.Columns().Count(), 6);
+    const char *row[] = {"1001", "02.03.2026", "05.03.2026", "Adler GmbH", "1.250,00", "Y"};
+    for (int c = 0; c < 6; ++c)
+        grid.Cells(rtData, c, 0)->SetText(row[c]);
+    Segment(2)->GridCalcHeight();
+    Frm().Page()->Resize();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FPanel->grab().toImage().save(ArtifactPath("frm_page.png")));
 }
 
 } // namespace
