@@ -20,25 +20,6 @@ namespace {
 const QString CRowFieldMissing = QStringLiteral("#grd_data / #xgrd_data, f \"%1\" not found");
 const QString CJoinFieldMissing = QStringLiteral("#grddata, f \"%1\" not found");
 
-// The columns and data row ARow a record fills: the map's for a map
-// segment, else the grid's; none without a model behind the body.
-struct TRowTarget {
-    TQelSgColumns *Columns = nullptr;
-    TQelSgRow *Row = nullptr;
-};
-
-TRowTarget RowTarget(TQelPageSegment &ASegment, int ARow)
-{
-    if (ASegment.SegmentType() == stMap) {
-        IQelSegmentMap *map = ASegment.Map();
-        TQelSgColumns *columns = map ? map->Columns() : nullptr;
-        return columns ? TRowTarget{columns, map->DataRow(ARow)} : TRowTarget{};
-    }
-    IQelSegmentGrid *body = ASegment.Grid();
-    TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
-    return grid ? TRowTarget{&grid->Columns(), grid->Rows(rtData, ARow)} : TRowTarget{};
-}
-
 bool TakesPart(const TQelSgColumn &AColumn, int AXGridIndex, int AXXGridIndex)
 {
     return !AColumn.IsMapSpecCol &&
@@ -97,7 +78,7 @@ void TQelFrmGridRowFill::FillGridRow(TQelFrmModule &AModule, TQelPageSegment &AS
                                      const TQelRowFillRecord &ARecord, int &ARow, int AXGridIndex,
                                      int AXXGridIndex, bool AIncRow)
 {
-    const TRowTarget target = RowTarget(ASegment, ARow);
+    const TQelSegmentDataRow target = QelSegmentDataRow(ASegment, ARow);
     if (!target.Row)
         return;
     for (int i = 0; i < target.Columns->Count(); ++i) {

@@ -3,7 +3,6 @@
 
 #include "uQelDataCache.h"
 #include "uQelDataServices.h"
-#include "uQelError.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
@@ -56,18 +55,12 @@ void GridDataTest::TearDown()
 
 bool GridDataTest::Run(const QStringList &ALines)
 {
-    try {
-        FRoot->ExecuteCode(ALines);
-        return true;
-    } catch (...) {
-        Error = QelCurrentErrorMessage();
-        return false;
-    }
+    return RunLines(*FRoot, ALines, Error);
 }
 
 TQelFrmModule &GridDataTest::Frm() const
 {
-    return static_cast<TQelFrmModule &>(*FRoot->GetModule(QStringLiteral("frm")));
+    return FrmOf(*FRoot);
 }
 
 TQelPageSegment &GridDataTest::AddGridSegment()
