@@ -5,6 +5,7 @@
 // text lists.  Errors whose texts alone matter are scripts in tests/qsl/frm.
 #include "uGridDataSupport.h"
 
+#include "uQelComboHelper.h"
 #include "uQelDataCache.h"
 #include "uQelGridCache.h"
 #include "uQelPage.h"
@@ -293,6 +294,25 @@ TEST_P(GridData, TextListLinesBecomeRows)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(Cell(c, r), rows[r][c]) << r << "," << c;
+}
+
+TEST_P(GridData, LiveLookupCellsTakeTheColumnsCommand)
+{
+    ASSERT_TRUE(
+        Page({"f=name y=lookuplive llc=\"#logi live\""},
+             {"#sql select name from person where pos <= 2 order by pos", "#grd_data q=sql"}))
+        << Error.toStdString();
+    const TQelComboHelper *column = Grid().Columns().Items(0)->CellLookupHelper;
+    const TQelComboHelper *first = Grid().Cells(rtData, 0, 0)->LookupHelper();
+    const TQelComboHelper *second = Grid().Cells(rtData, 0, 1)->LookupHelper();
+    ASSERT_TRUE(column && first && second);
+    EXPECT_NE(first, column);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->Command, "#logi live");
+    EXPECT_EQ(second->Command, "#logi live");
+    // The next page definition frees them with the column's list.
+    ASSERT_TRUE(Run({"#page"})) << Error.toStdString();
+    EXPECT_EQ(Frm().GridObjectCount(), 0);
 }
 
 TEST_P(GridData, AConnectionThatDoesNotExistStopsFirst)
