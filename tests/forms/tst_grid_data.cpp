@@ -6,6 +6,7 @@
 #include "uGridDataSupport.h"
 
 #include "uQelComboHelper.h"
+#include <QCoreApplication>
 #include "uQelDataCache.h"
 #include "uQelGridCache.h"
 #include "uQelPage.h"
@@ -323,6 +324,33 @@ TEST_P(GridData, AConnectionThatDoesNotExistStopsFirst)
     EXPECT_EQ(Segment().DataLineP, "t=person");
     EXPECT_EQ(Segment().DataQuelle, dqTable);
     EXPECT_EQ(SqlBuffer(), "select 1");
+}
+
+} // namespace
+
+namespace {
+
+// What a user sees of a loaded grid (one database is enough for that).
+class GridDataScreen : public GridData {};
+QEL_ON_BACKENDS(GridDataScreen, Backend::Sqlite);
+
+TEST_P(GridDataScreen, ALoadedGridShowsItsRows)
+{
+    ASSERT_TRUE(
+        Run({"#page", "#page_prim", "#page_cat c=People sz=1100 o=N", "#grd_seg c=List",
+             "#grd_col f=person_id w=70 c1=Id", "#grd_col f=name w=120 c1=Name",
+             "#grd_col f=amount w=100 y=curr a=d2 c1=Amount",
+             "#grd_col f=cents w=90 y=currint a=d2 c1=Cents", "#grd_col f=day w=100 y=date c1=Day",
+             "#grd_col f=stamp w=130 y=datemin c1=Stamp", "#grd_col f=flag w=50 y=bool c1=Flag",
+             "#sql select * from person where pos <= :upto order by pos",
+             "#grd_data q=sql upto=4 ocd=Y", "#page_ready"}))
+        << Error.toStdString();
+    ASSERT_EQ(Rows(), 4);
+    EXPECT_TRUE(Category().Opened());
+    Segment().GridCalcHeight();
+    Frm().Page()->Resize();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FPanel->grab().toImage().save(ArtifactPath("frm_grid_data.png")));
 }
 
 } // namespace
