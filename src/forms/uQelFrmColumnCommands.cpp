@@ -3,13 +3,18 @@
 #include "uQelFrmColumnCommands.h"
 
 #include "uQelDataset.h"
+#include "uQelFrmLineParams.h"
 #include "uQelFrmLookupHelper.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelInterpreter.h"
 #include "uQelPageSegment.h"
 #include "uQelSegmentBodies.h"
+#include "uQelNumberRules.h"
 #include "uQelSimpleGrid.h"
+#include "uQelTextRules.h"
+
+#include <optional>
 
 using P = TQelFrmPageCommands;
 
@@ -33,6 +38,37 @@ TQelSgColumns *ColumnsOf(TQelPageSegment *ASegment, TQelSimpleGrid *&AGrid)
     return AGrid ? &AGrid->Columns() : nullptr;
 }
 
+// A parameter name and a row number ("c" and 2 give "c2") without a
+// string of its own: the look-ups of the header and footer cells.
+class TNumberedName {
+public:
+    TNumberedName(int ANumber) : FDigits(QString::number(ANumber)) {}
+    QStringView operator()(const char16_t *AName)
+    {
+        qsizetype length = 0;
+        while (AName[length] && length < 4)
+            FBuffer[length] = AName[length], ++length;
+        for (const QChar digit : FDigits)
+            if (length < qsizetype(std::size(FBuffer)))
+                FBuffer[length++] = digit.unicode();
+        return QStringView(FBuffer, length);
+    }
+
+private:
+    QString FDigits;
+    char16_t FBuffer[16];
+};
+
+// "cy" by its first letter: "l" lower case, "u" upper case, any other normal.
+int CharCase(const QString &AValue)
+{
+    if (AValue.startsWith(u'l'))
+        return ccLowerCase;
+    if (AValue.startsWith(u'u'))
+        return ccUpperCase;
+    return ccNormal;
+}
+
 } // namespace
 
 void TQelFrmColumnCommands::GrdCol(TQelFrmModule &AModule)
@@ -50,7 +86,16 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
                                                   const TQelDataset *ADataSet, int AXGridIndex,
                                                   int AXXGridIndex)
 {
-    if (!AModule.FindParamBooleanReplaced(QStringLiteral("cnd"), true))
+    TQelCustomInterpreter &exec = P::Exec(AModule);
+    // The column line and the executing line, each scanned once; for the
+    // command words they are the same line.
+    const TQelFrmLineParams line(ALine, exec);
+    std::optional<TQelFrmLineParams> executingLine;
+    if (exec.LineP() != ALine)
+        executingLine.emplace(exec.LineP(), exec);
+    const TQelFrmLineParams &own = executingLine ? *executingLine : line;
+
+    if (!own.BooleanReplaced(u"cnd", true))
         return nullptr;
     P::RequirePage(AModule);
     TQelPageSegment *segment = AModule.FLastSeg;
@@ -58,74 +103,75 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
     TQelSgColumns *columns = ColumnsOf(segment, grid);
     if (!columns)
         P::DefinitionError(AModule, QStringLiteral("no grid segment"));
-    TQelCustomInterpreter &exec = P::Exec(AModule);
 
     TQelSgColumn &column = *columns->Add();
     column.LineP = ALine;
-    column.SetWidth(AModule.FindParamIntegerReplaced(ALine, QStringLiteral("w"), 100));
-    column.SetStretch(AModule.FindParamIntegerReplaced(ALine, QStringLiteral("wst"), 0));
-    column.Caption = AModule.FindParamStringReplaced(QStringLiteral("c"), QString());
-    column.SetCellFieldName(
-        AModule.FindParamStringReplacedLower(ALine, QStringLiteral("f"), QString()));
-    column.CellYFieldName =
-        AModule.FindParamStringReplacedLower(ALine, QStringLiteral("yf"), QString());
-    column.CellHintFieldName =
-        AModule.FindParamStringReplaced(ALine, QStringLiteral("h"), QString());
-    int sourceIndex = 0;
-    column.CellDataQuelle = exec.FindParamQuelle(ALine, dqSQL, sourceIndex, QString());
-    column.CellDataQIndex = sourceIndex;
-    column.SetCellType(AModule.FindParamCelltype(ALine, QStringLiteral("y")));
+    column.SetWidth(line.IntegerReplaced(u"w", 100));
+    column.SetStretch(line.IntegerReplaced(u"wst", 0));
+    column.Caption = own.Replaced(u"c");
+    column.SetCellFieldName(line.ReplacedLower(u"f"));
+    column.CellYFieldName = line.ReplacedLower(u"yf");
+    column.CellHintFieldName = line.Replaced(u"h");
+    QString source;
+    if (line.Find(u"q", source)) {
+        int sourceIndex = 0;
+        column.CellDataQuelle = exec.FindParamQuelle(ALine, dqSQL, sourceIndex, QString());
+        column.CellDataQIndex = sourceIndex;
+    } else {
+        column.CellDataQuelle = dqSQL;
+        column.CellDataQIndex = 0;
+    }
+    column.SetCellType(StrToCellType(line.Lower(u"y")));
     if (IsLookupType(column.CellType())) {
         QString description;
         column.CellLookupHelper =
             TQelFrmLookupHelper::CreateLookupHelper(AModule, ALine, QString(), description);
     }
-    column.CellMaxLength = AModule.FindParamInteger(ALine, QStringLiteral("l"), 0);
-    SetRights(AModule, ALine, *segment, column);
-    column.OpenClose = StrToOpenCloseType(
-        AModule.FindParamStringLower(QStringLiteral("oc"), QStringLiteral("oc")));
-    column.CellReadOnlyFieldName =
-        AModule.FindParamStringReplaced(ALine, QStringLiteral("rof"), QString());
-    column.CellAlignment =
-        StrToAlignment(AModule.FindParamString(ALine, QStringLiteral("a"), QString()),
-                       taLeftJustify);
-    column.CellCommand = AModule.FindParamStringReplaced(ALine, QStringLiteral("cmd"), QString());
+    column.CellMaxLength = line.Integer(u"l", 0);
+    SetRights(exec, line, *segment, column);
+    column.OpenClose = StrToOpenCloseType(own.Lower(u"oc", QStringLiteral("oc")));
+    column.CellReadOnlyFieldName = line.Replaced(u"rof");
+    column.CellAlignment = StrToAlignment(line.String(u"a"), taLeftJustify);
+    column.CellCommand = line.Replaced(u"cmd");
     if (column.CellCommand.isEmpty())
-        column.CellCommand = AModule.FindParamString(ALine, QStringLiteral("cmdn"), QString());
-    column.CellColorCommand = AModule.FindParamString(ALine, QStringLiteral("ccc"), QString());
-    column.CellChangeCommand =
-        AModule.FindParamStringReplaced(ALine, QStringLiteral("chg"), QString());
-    column.ColumnGroups = AModule.FindParamStringReplaced(ALine, QStringLiteral("grp"), QString());
-    column.CellNoData = AModule.FindParamBoolean(ALine, QStringLiteral("nd"), false);
-    column.CellCharCase = AModule.FindParamCharCase(QString(), QStringLiteral("cy"), ccNormal);
-    column.CellCharsIgnore =
-        AModule.FindParamStringReplaced(ALine, QStringLiteral("ci"), QString());
-    column.CellCharsAllowed =
-        AModule.FindParamStringReplaced(ALine, QStringLiteral("ca"), QString());
-    column.CellArp = AModule.FindParamSingleReplaced(ALine, QStringLiteral("arp"), 0);
+        column.CellCommand = line.String(u"cmdn");
+    column.CellColorCommand = line.String(u"ccc");
+    column.CellChangeCommand = line.Replaced(u"chg");
+    column.ColumnGroups = line.Replaced(u"grp");
+    column.CellNoData = line.Boolean(u"nd", false);
+    column.CellCharCase = CharCase(own.Lower(u"cy"));
+    column.CellCharsIgnore = line.Replaced(u"ci");
+    column.CellCharsAllowed = line.Replaced(u"ca");
+    column.CellArp = line.SingleReplaced(u"arp", 0);
     if (grid) {
         const int col = columns->Count() - 1;
         for (int n = 1; n <= AModule.FHeaderRowCount; ++n)
-            FillHeaderCell(AModule, ALine, ADataSet, n, *grid->Cells(rtHeader, col, n - 1));
+            FillHeaderCell(line, ADataSet, n, *grid->Cells(rtHeader, col, n - 1));
         for (int n = 1; n <= AModule.FFooterRowCount; ++n)
-            FillFooterCell(AModule, ALine, ADataSet, n, *grid->Cells(rtFooter, col, n - 1));
+            FillFooterCell(line, ADataSet, n, *grid->Cells(rtFooter, col, n - 1));
     }
-    SetNullValue(AModule, column);
+    SetNullValue(own, column);
     column.XGridIndex = AXGridIndex;
     column.XXGridIndex = AXXGridIndex;
-    column.JoinType = AModule.FindParamStringLower(QStringLiteral("jy"), QString()) == u"sum"
-                          ? jtSum
-                          : jtKomma;
+    column.JoinType = own.Lower(u"jy") == u"sum" ? jtSum : jtKomma;
     return &column;
 }
 
 // The column's right: the line's own ("r", "ro"), capped by the segment's
 // (none hides, read-only lowers write to read).  A hidden column has no
 // width and no stretch.
-void TQelFrmColumnCommands::SetRights(TQelFrmModule &AModule, const QString &ALine,
+void TQelFrmColumnCommands::SetRights(TQelCustomInterpreter &AExec,
+                                      const TQelFrmLineParams &ALine,
                                       const TQelPageSegment &ASegment, TQelSgColumn &AColumn)
 {
-    TQelRight right = P::Exec(AModule).GetRight(ALine, QString());
+    // As the interpreter's GetRight reads the line: lower-cased, "ro"
+    // replaced, write lowered to read by it.
+    QString readOnly;
+    const bool lowered =
+        ALine.Find(u"ro", readOnly) && StrToBoolJN(AExec.ReplaceFunctions(QelLower(readOnly)));
+    TQelRight right = AExec.Inter()->GetRightOfDef(ALine.Lower(u"r", QStringLiteral("frm")));
+    if (lowered && right == qrWrite)
+        right = qrRead;
     if (ASegment.SegRight() == qrNone)
         right = qrNone;
     else if (ASegment.SegRight() == qrRead && right == qrWrite)
@@ -140,20 +186,20 @@ void TQelFrmColumnCommands::SetRights(TQelFrmModule &AModule, const QString &ALi
 
 // The first of "nvic", "nvi", "nvc", "nv" the executing line has, in that
 // order, whatever their order on the line.
-void TQelFrmColumnCommands::SetNullValue(TQelFrmModule &AModule, TQelSgColumn &AColumn)
+void TQelFrmColumnCommands::SetNullValue(const TQelFrmLineParams &ALine, TQelSgColumn &AColumn)
 {
     static const struct {
-        const char *Name;
+        const char16_t *Name;
         TQelNullValueAction Action;
     } KOrder[] = {
-        {"nvic", nvInsertChange},
-        {"nvi", nvInsert},
-        {"nvc", nvChange},
-        {"nv", nvValue},
+        {u"nvic", nvInsertChange},
+        {u"nvi", nvInsert},
+        {u"nvc", nvChange},
+        {u"nv", nvValue},
     };
     for (const auto &entry : KOrder) {
         QString value;
-        if (AModule.FindParam(QLatin1String(entry.Name), value)) {
+        if (ALine.Find(entry.Name, value)) {
             AColumn.SetNullValue(entry.Action, value);
             return;
         }
@@ -163,56 +209,62 @@ void TQelFrmColumnCommands::SetNullValue(TQelFrmModule &AModule, TQelSgColumn &A
 
 // "h<n>" / "fh<n>" replaced, "|^|" as a line break; with a record set a raw
 // value that names one of its fields gives that field's value instead.
-QString TQelFrmColumnCommands::CellHint(TQelFrmModule &AModule, const QString &ALine,
-                                        const TQelDataset *ADataSet, const QString &AName)
+QString TQelFrmColumnCommands::CellHint(const TQelFrmLineParams &ALine,
+                                        const TQelDataset *ADataSet, QStringView AName)
 {
     if (ADataSet) {
-        const int field = ADataSet->FieldIndex(AModule.FindParamString(ALine, AName, QString()));
+        const int field = ADataSet->FieldIndex(ALine.String(AName));
         if (field >= 0)
             return ADataSet->AsString(field);
     }
-    QString hint = AModule.FindParamStringReplaced(ALine, AName, QString());
+    QString hint = ALine.Replaced(AName);
     hint.replace(QStringLiteral("|^|"), QStringLiteral("\r\n"));
     return hint;
 }
 
-void TQelFrmColumnCommands::FillHeaderCell(TQelFrmModule &AModule, const QString &ALine,
+void TQelFrmColumnCommands::FillHeaderCell(const TQelFrmLineParams &ALine,
                                            const TQelDataset *ADataSet, int ARow,
                                            TQelSgCell &ACell)
 {
-    const QString n = QString::number(ARow);
-    QString text = AModule.FindParamStringReplaced(ALine, QStringLiteral("c") + n, QString());
+    TNumberedName name(ARow);
+    QString text = ALine.Replaced(name(u"c"));
     if (ADataSet) {
-        const QString field = AModule.FindParamStringLower(ALine, QStringLiteral("f") + n, QString());
+        const QString field = ALine.Lower(name(u"f"));
         if (!field.isEmpty())
             text += ADataSet->AsString(field);
     }
     ACell.SetText(text);
-    ACell.SetHint(CellHint(AModule, ALine, ADataSet, QStringLiteral("h") + n));
-    ACell.SetAlignment(StrToAlignment(
-        AModule.FindParamString(ALine, QStringLiteral("a") + n, QString()), taLeftJustify));
-    ACell.SetShowSort(AModule.FindParamBooleanReplaced(ALine, QStringLiteral("ss") + n, true));
-    ACell.SetColSpan(AModule.FindParamIntegerReplaced(ALine, QStringLiteral("cs") + n, 1));
+    const QString hint = CellHint(ALine, ADataSet, name(u"h"));
+    if (!hint.isEmpty() || !ACell.Hint().isEmpty())
+        ACell.SetHint(hint);
+    const TQelAlignment alignment = StrToAlignment(ALine.String(name(u"a")), taLeftJustify);
+    if (alignment != ACell.Alignment())
+        ACell.SetAlignment(alignment);
+    ACell.SetShowSort(ALine.BooleanReplaced(name(u"ss"), true));
+    ACell.SetColSpan(ALine.IntegerReplaced(name(u"cs"), 1));
 }
 
-void TQelFrmColumnCommands::FillFooterCell(TQelFrmModule &AModule, const QString &ALine,
+void TQelFrmColumnCommands::FillFooterCell(const TQelFrmLineParams &ALine,
                                            const TQelDataset *ADataSet, int ARow,
                                            TQelSgCell &ACell)
 {
-    const QString n = QString::number(ARow);
-    const QString formula = AModule.FindParamString(ALine, QStringLiteral("fc") + n, QString());
+    TNumberedName name(ARow);
+    const QString formula = ALine.String(name(u"fc"));
     QString text = formula;
     if (ADataSet) {
-        const QString field =
-            AModule.FindParamStringLower(ALine, QStringLiteral("ff") + n, QString());
+        const QString field = ALine.Lower(name(u"ff"));
         if (!field.isEmpty())
             text += ADataSet->AsString(field);
     }
     ACell.SetText(text);
-    ACell.SetHint(CellHint(AModule, ALine, ADataSet, QStringLiteral("fh") + n));
-    ACell.SetAlignment(StrToAlignment(
-        AModule.FindParamString(ALine, QStringLiteral("fa") + n, QString()), taLeftJustify));
-    ACell.SetColSpan(AModule.FindParamInteger(ALine, QStringLiteral("fcs") + n, 1));
-    ACell.SetCommand(formula);
-    ACell.SetCellType(AModule.FindParamCelltype(ALine, QStringLiteral("fy") + n));
+    const QString hint = CellHint(ALine, ADataSet, name(u"fh"));
+    if (!hint.isEmpty() || !ACell.Hint().isEmpty())
+        ACell.SetHint(hint);
+    const TQelAlignment alignment = StrToAlignment(ALine.String(name(u"fa")), taLeftJustify);
+    if (alignment != ACell.Alignment())
+        ACell.SetAlignment(alignment);
+    ACell.SetColSpan(ALine.Integer(name(u"fcs"), 1));
+    if (!formula.isEmpty() || !ACell.Command().isEmpty())
+        ACell.SetCommand(formula);
+    ACell.SetCellType(StrToCellType(ALine.Lower(name(u"fy"))));
 }

@@ -17,8 +17,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
+class TQelCustomInterpreter;
 class TQelDataset;
+class TQelFrmLineParams;
 class TQelFrmModule;
 class TQelSgCell;
 class TQelSgColumn;
@@ -48,13 +51,13 @@ public:
                                  const QString &APostfix);
 
 private:
-    static void SetRights(TQelFrmModule &AModule, const QString &ALine,
+    static void SetRights(TQelCustomInterpreter &AExec, const TQelFrmLineParams &ALine,
                           const TQelPageSegment &ASegment, TQelSgColumn &AColumn);
-    static void SetNullValue(TQelFrmModule &AModule, TQelSgColumn &AColumn);
-    static void FillHeaderCell(TQelFrmModule &AModule, const QString &ALine,
-                               const TQelDataset *ADataSet, int ARow, TQelSgCell &ACell);
-    static void FillFooterCell(TQelFrmModule &AModule, const QString &ALine,
-                               const TQelDataset *ADataSet, int ARow, TQelSgCell &ACell);
-    static QString CellHint(TQelFrmModule &AModule, const QString &ALine,
-                            const TQelDataset *ADataSet, const QString &AName);
+    static void SetNullValue(const TQelFrmLineParams &ALine, TQelSgColumn &AColumn);
+    static void FillHeaderCell(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
+                               int ARow, TQelSgCell &ACell);
+    static void FillFooterCell(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
+                               int ARow, TQelSgCell &ACell);
+    static QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
+                            QStringView AName);
 };

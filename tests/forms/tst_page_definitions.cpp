@@ -62,10 +62,15 @@ protected:
 
 TEST_F(PageDefinitions, PageOptions)
 {
-    ASSERT_TRUE(Define({"#page n=Orders y=DashVert ras=Y", "#log c=$PAGE(name)",
+    QStringList infos;
+    FRoot->OnNeedInfo = [&infos](TQelInterpreter *, const QString &AName, const QString &AParam,
+                                 QString &) { infos << AName + u'=' + AParam; };
+    ASSERT_TRUE(Define({"#page n=Orders y=DashVert ras=Y tac=\"Tab $LEN(ab)\"",
+                        "#log c=$PAGE(name)",
                         "#log c=$PAGE(changerow,1)", "#log c=$PAGE(changecol,0xA)"}))
         << Error.toStdString();
     EXPECT_EQ(Frm().Page()->PageKind, pkDashVert);
+    EXPECT_EQ(infos, QStringList{"settabcaption=Tab 2"});
     // "#log" puts three blanks after the text.
     EXPECT_EQ(Log.mid(Log.size() - 3), (QStringList{"I\tOrders   ", "I\t0   ", "I\t9   "}));
     ASSERT_TRUE(Run({"#page y=dashhor"}));
@@ -273,6 +278,31 @@ TEST_F(PageDefinitions, PageForgetsTheCursor)
         EXPECT_TRUE(Error.contains("no ")) << Error.toStdString();
     }
     EXPECT_EQ(Frm().Page()->PrimaryDivs()->Count(), 0);
+}
+
+// A generated column (the cross grids) reads "cnd", "c", "oc", "cy", the
+// null values and "jy" from the executing line, the rest from its own line.
+TEST_F(PageDefinitions, StoredColumnLineAgainstTheExecutingLine)
+{
+    ASSERT_TRUE(Define({"#page_prim", "#page_cat", "#grd_seg"}));
+    FRoot->SetLineP("c=Executing nvc=5 jy=sum oc=c cy=u w=10 f=exec");
+    TQelSgColumn *column = TQelFrmColumnCommands::DefineColumn(
+        Frm(), "c=Stored nv=1 jy=x oc=o cy=l w=60 f=Stored", nullptr, 1, 2);
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->Caption, "Executing");
+    EXPECT_EQ(column->CellNullValueAction, nvChange);
+    EXPECT_EQ(column->CellNullValue, "5");
+    EXPECT_EQ(column->JoinType, jtSum);
+    EXPECT_EQ(column->OpenClose, ocOnlyClose);
+    EXPECT_EQ(column->CellCharCase, int(ccUpperCase));
+    EXPECT_EQ(column->Width(), 60);
+    EXPECT_EQ(column->CellFieldName(), "stored");
+    EXPECT_EQ(column->LineP, "c=Stored nv=1 jy=x oc=o cy=l w=60 f=Stored");
+    EXPECT_EQ(column->XGridIndex, 1);
+    EXPECT_EQ(column->XXGridIndex, 2);
+    FRoot->SetLineP("cnd=N");
+    EXPECT_EQ(TQelFrmColumnCommands::DefineColumn(Frm(), "f=x", nullptr, -1, -1), nullptr);
+    EXPECT_EQ(Grid(0).Columns().Count(), 1);
 }
 
 TEST_F(PageDefinitions, PrimaryKeyOfALine)
