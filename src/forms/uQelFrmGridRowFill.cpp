@@ -109,7 +109,9 @@ void TQelFrmGridRowFill::FieldToCellText(TQelFrmModule &AModule, TQelSgColumn &A
                 text = CentsToCurr(ARecord.Text(index));
             else
                 text = ARecord.Text(index);
-            ACell.SetText(ConvertColumnValue(text, AColumn.CellCommand));
+            ACell.SetText(AColumn.CellCommand.isEmpty()
+                              ? text
+                              : ConvertColumnValue(text, AColumn.CellCommand));
         } else if (ARow == 0) {
             AModule.Inter()->LogError(CRowFieldMissing.arg(AColumn.CellFieldName()));
         }
