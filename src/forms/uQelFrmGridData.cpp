@@ -8,6 +8,7 @@
 #include "uQelError.h"
 #include "uQelFrmGridRowFill.h"
 #include "uQelFrmModule.h"
+#include "uQelFrmPageCommands.h"
 #include "uQelGridCache.h"
 #include "uQelGridTreeSource.h"
 #include "uQelInterpreter.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-const QString CNoGridSegment = QStringLiteral(": no grid segment");
+const QString CNoGridSegment = QStringLiteral("no grid segment");
 const QString CTableEmpty = QStringLiteral("#grddata, Parameter t empty");
 const QString CEmptySql = QStringLiteral("empty SQL statement");
 const QString CMissingMk = QStringLiteral("missing mk parameter");
@@ -86,7 +87,7 @@ void TQelFrmGridData::GrdData(TQelFrmModule &AModule)
     IQelSegmentGrid *body = load.Segment ? load.Segment->Grid() : nullptr;
     load.Grid = body ? body->SimpleGrid() : nullptr;
     if (!load.Grid)
-        AModule.Inter()->LogError(AModule.ExecInter()->LineF() + CNoGridSegment);
+        TQelFrmPageCommands::DefinitionError(AModule, CNoGridSegment);
     load.ConName = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
     if (load.ConName.isEmpty()) {
         load.ConName = QStringLiteral("default");
@@ -99,7 +100,7 @@ void TQelFrmGridData::GrdData(TQelFrmModule &AModule)
 
 void TQelFrmGridData::Load(TQelFrmModule &AModule, TLoad &ALoad)
 {
-    TQelCustomInterpreter &exec = *AModule.ExecInter();
+    TQelCustomInterpreter &exec = TQelFrmPageCommands::Exec(AModule);
     ALoad.MaxRows =
         AModule.FindParamIntegerReplaced(QStringLiteral("m"), std::numeric_limits<int>::max());
     ALoad.InsertOnEmpty = AModule.FindParamBooleanReplaced(QStringLiteral("ior"), false);
@@ -121,7 +122,7 @@ void TQelFrmGridData::Load(TQelFrmModule &AModule, TLoad &ALoad)
 void TQelFrmGridData::KeepSegmentProperties(TQelFrmModule &AModule, const TLoad &ALoad)
 {
     TQelPageSegment &segment = *ALoad.Segment;
-    TQelCustomInterpreter &exec = *AModule.ExecInter();
+    TQelCustomInterpreter &exec = TQelFrmPageCommands::Exec(AModule);
     const bool extends = ALoad.Quelle == dqSqlAdd || ALoad.Quelle == dqSqlMerge;
     if (!extends) {
         segment.DataLineP = exec.LineP();
@@ -293,7 +294,7 @@ void TQelFrmGridData::LoadTree(TQelFrmModule &AModule, const TLoad &ALoad,
     if (!source)
         AModule.Inter()->LogError(CNotAvailable + ALoad.Keyword);
     AModule.FGridDataRow = 0;
-    TQelCustomInterpreter &exec = *AModule.ExecInter();
+    TQelCustomInterpreter &exec = TQelFrmPageCommands::Exec(AModule);
     source->FillGridFromTree(*ALoad.Segment, AModule.Tree(), exec, exec.LineP());
 }
 
