@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 using namespace qeltest;
@@ -364,6 +365,24 @@ TEST_F(PageDefinitions, DockButtonClickRunsItsCommandAfterTheClick)
     EXPECT_TRUE(Log.contains("I\tran:anna   ")) << Log.join(u'\n').toStdString();
     EXPECT_TRUE(Log.contains("I\tblank   ")) << Log.join(u'\n').toStdString();
     EXPECT_TRUE(buttons[0]->isEnabled());
+}
+
+// A button whose command defines the page again frees itself with the page:
+// the command runs from the timer, after the click has been handled.
+TEST_F(PageDefinitions, DockButtonThatRedefinesThePage)
+{
+    ASSERT_TRUE(Define({"#page_prim", "#page_cat", "#btns_seg",
+                        "#btns_btn c=Again cmd=\"#page n=again\""}))
+        << Error.toStdString();
+    QPointer<TQelButton> button = Buttons(0).value(0);
+    ASSERT_TRUE(button);
+    button->click();
+    SpinCommandTimer();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(button);
+    EXPECT_EQ(Frm().Page()->PrimaryDivs()->Count(), 0);
+    ASSERT_TRUE(Run({"#logi $PAGE(name)"}));
+    EXPECT_EQ(Log.last(), "I\tagain");
 }
 
 TEST_F(PageDefinitions, MemoLinkedToAValueListOrAGrid)
