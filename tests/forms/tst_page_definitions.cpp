@@ -281,6 +281,39 @@ TEST_F(PageDefinitions, PageForgetsTheCursor)
     EXPECT_EQ(Frm().Page()->PrimaryDivs()->Count(), 0);
 }
 
+TEST_F(PageDefinitions, EverySegmentWordAndAlias)
+{
+    struct {
+        const char *line;
+        TQelPageSegmentType type;
+    } cases[] = {
+        {"#text_seg", stText},       {"#segtext n=x", stText},     {"#memo_seg q=none", stMemo},
+        {"#segmemo q=none", stMemo}, {"#vl_seg", stValueList},     {"#segvl n=x", stValueList},
+        {"#grd_seg", stGrid},        {"#seggrd n=x", stGrid},      {"#xgrd_seg", stXGrid},
+        {"#segxgrd n=x", stXGrid},   {"#xxgrd_seg", stXXGrid},     {"#segxxgrd n=x", stXXGrid},
+        {"#sgrd_seg", stSGrid},      {"#sgrdseg n=x", stSGrid},    {"#btns_seg", stButtons},
+        {"#segbtns n=x", stButtons}, {"#segbuttons n=x", stButtons},
+    };
+    QStringList lines{"#prim", "#cat c=aliases"};
+    for (const auto &c : cases)
+        lines << c.line;
+    ASSERT_TRUE(Define(lines)) << Error.toStdString();
+    int i = 0;
+    for (const auto &c : cases)
+        EXPECT_EQ(Segment(i++)->SegmentType(), c.type) << c.line;
+    ASSERT_TRUE(Run({"#segbtn c=a", "#segbutton c=b", "#seggrd", "#grdcol f=a", "#xgrd_col f=b",
+                     "#xgrdcol f=c", "#xxgrd_col f=d", "#xxgrdcol f=e", "#segtext",
+                     "#textline x"}))
+        << Error.toStdString();
+    const int n = int(std::size(cases));
+    EXPECT_EQ(Buttons(n - 1).size(), 2);
+    EXPECT_EQ(Grid(n).Columns().Count(), 5);
+    EXPECT_EQ(Segment(n + 1)->Lines(), QStringList{"x"});
+    ASSERT_TRUE(Run({"#grid n=again"}));
+    EXPECT_EQ(Frm().Page()->PrimaryDivs()->Count(), 0);
+    EXPECT_EQ(Log.filter("unknown procedure").size(), 0) << Log.join(u'\n').toStdString();
+}
+
 // A generated column (the cross grids) reads "cnd", "c", "oc", "cy", the
 // null values and "jy" from the executing line, the rest from its own line.
 TEST_F(PageDefinitions, StoredColumnLineAgainstTheExecutingLine)
