@@ -267,6 +267,25 @@ TEST_F(PageDefinitions, GridSegmentParameters)
     EXPECT_FALSE(vl.Items(1)->CellVisible);
 }
 
+// "hrc" and "frc" are replaced for grids and structured grids, raw for the
+// cross grids ("$LEN(abc)" is then no number: the defaults 1 and 0).
+TEST_F(PageDefinitions, RowCountsRawOrReplaced)
+{
+    const QString column = "#grd_col f=a c1=x c2=y c3=z fc1=s fc2=t";
+    ASSERT_TRUE(Define({"#page_prim", "#page_cat", "#grd_seg hrc=$LEN(abc) frc=$LEN(ab)", column,
+                        "#sgrd_seg hrc=$LEN(ab) frc=$LEN(a) cc=0", column,
+                        "#xgrd_seg hrc=$LEN(abc) frc=$LEN(ab)", column,
+                        "#xxgrd_seg hrc=2 frc=$LEN(ab)", column}))
+        << Error.toStdString();
+    const struct {
+        int header, footer;
+    } expected[] = {{3, 2}, {2, 1}, {1, 0}, {2, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Grid(i).RowCount(rtHeader), expected[i].header) << i;
+        EXPECT_EQ(Grid(i).RowCount(rtFooter), expected[i].footer) << i;
+    }
+}
+
 // "#page" frees what the cursor pointed at: later lines need new objects
 // (under AddressSanitizer this also shows that nothing freed is touched).
 TEST_F(PageDefinitions, PageForgetsTheCursor)
