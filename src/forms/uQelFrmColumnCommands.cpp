@@ -42,7 +42,7 @@ TQelSgColumns *ColumnsOf(TQelPageSegment *ASegment, TQelSimpleGrid *&AGrid)
 // string of its own: the look-ups of the header and footer cells.
 class TNumberedName {
 public:
-    TNumberedName(int ANumber) : FDigits(QString::number(ANumber)) {}
+    explicit TNumberedName(int ANumber) : FDigits(QString::number(ANumber)) {}
     QStringView operator()(const char16_t *AName)
     {
         qsizetype length = 0;
@@ -58,6 +58,41 @@ private:
     QString FDigits;
     char16_t FBuffer[16];
 };
+
+// "h<n>" / "fh<n>" replaced, "|^|" as a line break; with a record set a raw
+// value that names one of its fields gives that field's value instead.
+QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet, QStringView AName)
+{
+    if (ADataSet) {
+        const int field = ADataSet->FieldIndex(ALine.String(AName));
+        if (field >= 0)
+            return ADataSet->AsString(field);
+    }
+    QString hint = ALine.Replaced(AName);
+    hint.replace(QStringLiteral("|^|"), QStringLiteral("\r\n"));
+    return hint;
+}
+
+// What header and footer cells share: the text with the record's field
+// AField appended (a missing field raises), the hint and the alignment.
+// Unset hints and alignments stay unset.
+void FillCellTexts(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
+                   TNumberedName &AName, QString AText, const char16_t *AField,
+                   const char16_t *AHint, const char16_t *AAlignment, TQelSgCell &ACell)
+{
+    if (ADataSet) {
+        const QString field = ALine.Lower(AName(AField));
+        if (!field.isEmpty())
+            AText += ADataSet->AsString(field);
+    }
+    ACell.SetText(AText);
+    const QString hint = CellHint(ALine, ADataSet, AName(AHint));
+    if (!hint.isEmpty() || !ACell.Hint().isEmpty())
+        ACell.SetHint(hint);
+    const TQelAlignment alignment = StrToAlignment(ALine.String(AName(AAlignment)), taLeftJustify);
+    if (alignment != ACell.Alignment())
+        ACell.SetAlignment(alignment);
+}
 
 // "cy" by its first letter: "l" lower case, "u" upper case, any other normal.
 int CharCase(const QString &AValue)
@@ -207,39 +242,12 @@ void TQelFrmColumnCommands::SetNullValue(const TQelFrmLineParams &ALine, TQelSgC
     AColumn.SetNullValue(nvNone, QString());
 }
 
-// "h<n>" / "fh<n>" replaced, "|^|" as a line break; with a record set a raw
-// value that names one of its fields gives that field's value instead.
-QString TQelFrmColumnCommands::CellHint(const TQelFrmLineParams &ALine,
-                                        const TQelDataset *ADataSet, QStringView AName)
-{
-    if (ADataSet) {
-        const int field = ADataSet->FieldIndex(ALine.String(AName));
-        if (field >= 0)
-            return ADataSet->AsString(field);
-    }
-    QString hint = ALine.Replaced(AName);
-    hint.replace(QStringLiteral("|^|"), QStringLiteral("\r\n"));
-    return hint;
-}
-
 void TQelFrmColumnCommands::FillHeaderCell(const TQelFrmLineParams &ALine,
                                            const TQelDataset *ADataSet, int ARow,
                                            TQelSgCell &ACell)
 {
     TNumberedName name(ARow);
-    QString text = ALine.Replaced(name(u"c"));
-    if (ADataSet) {
-        const QString field = ALine.Lower(name(u"f"));
-        if (!field.isEmpty())
-            text += ADataSet->AsString(field);
-    }
-    ACell.SetText(text);
-    const QString hint = CellHint(ALine, ADataSet, name(u"h"));
-    if (!hint.isEmpty() || !ACell.Hint().isEmpty())
-        ACell.SetHint(hint);
-    const TQelAlignment alignment = StrToAlignment(ALine.String(name(u"a")), taLeftJustify);
-    if (alignment != ACell.Alignment())
-        ACell.SetAlignment(alignment);
+    FillCellTexts(ALine, ADataSet, name, ALine.Replaced(name(u"c")), u"f", u"h", u"a", ACell);
     ACell.SetShowSort(ALine.BooleanReplaced(name(u"ss"), true));
     ACell.SetColSpan(ALine.IntegerReplaced(name(u"cs"), 1));
 }
@@ -250,19 +258,7 @@ void TQelFrmColumnCommands::FillFooterCell(const TQelFrmLineParams &ALine,
 {
     TNumberedName name(ARow);
     const QString formula = ALine.String(name(u"fc"));
-    QString text = formula;
-    if (ADataSet) {
-        const QString field = ALine.Lower(name(u"ff"));
-        if (!field.isEmpty())
-            text += ADataSet->AsString(field);
-    }
-    ACell.SetText(text);
-    const QString hint = CellHint(ALine, ADataSet, name(u"fh"));
-    if (!hint.isEmpty() || !ACell.Hint().isEmpty())
-        ACell.SetHint(hint);
-    const TQelAlignment alignment = StrToAlignment(ALine.String(name(u"fa")), taLeftJustify);
-    if (alignment != ACell.Alignment())
-        ACell.SetAlignment(alignment);
+    FillCellTexts(ALine, ADataSet, name, formula, u"ff", u"fh", u"fa", ACell);
     ACell.SetColSpan(ALine.Integer(name(u"fcs"), 1));
     if (!formula.isEmpty() || !ACell.Command().isEmpty())
         ACell.SetCommand(formula);

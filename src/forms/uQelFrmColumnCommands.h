@@ -17,7 +17,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringView>
 
 class TQelCustomInterpreter;
 class TQelDataset;
@@ -58,6 +57,4 @@ private:
                                int ARow, TQelSgCell &ACell);
     static void FillFooterCell(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
                                int ARow, TQelSgCell &ACell);
-    static QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
-                            QStringView AName);
 };

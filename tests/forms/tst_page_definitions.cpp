@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 using namespace qeltest;
@@ -266,6 +267,25 @@ TEST_F(PageDefinitions, GridSegmentParameters)
     EXPECT_FALSE(vl.Items(1)->CellVisible);
 }
 
+// "hrc" and "frc" are replaced for grids and structured grids, raw for the
+// cross grids ("$LEN(abc)" is then no number: the defaults 1 and 0).
+TEST_F(PageDefinitions, RowCountsRawOrReplaced)
+{
+    const QString column = "#grd_col f=a c1=x c2=y c3=z fc1=s fc2=t";
+    ASSERT_TRUE(Define({"#page_prim", "#page_cat", "#grd_seg hrc=$LEN(abc) frc=$LEN(ab)", column,
+                        "#sgrd_seg hrc=$LEN(ab) frc=$LEN(a) cc=0", column,
+                        "#xgrd_seg hrc=$LEN(abc) frc=$LEN(ab)", column,
+                        "#xxgrd_seg hrc=2 frc=$LEN(ab)", column}))
+        << Error.toStdString();
+    const struct {
+        int header, footer;
+    } expected[] = {{3, 2}, {2, 1}, {1, 0}, {2, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Grid(i).RowCount(rtHeader), expected[i].header) << i;
+        EXPECT_EQ(Grid(i).RowCount(rtFooter), expected[i].footer) << i;
+    }
+}
+
 // "#page" frees what the cursor pointed at: later lines need new objects
 // (under AddressSanitizer this also shows that nothing freed is touched).
 TEST_F(PageDefinitions, PageForgetsTheCursor)
@@ -278,6 +298,39 @@ TEST_F(PageDefinitions, PageForgetsTheCursor)
         EXPECT_TRUE(Error.contains("no ")) << Error.toStdString();
     }
     EXPECT_EQ(Frm().Page()->PrimaryDivs()->Count(), 0);
+}
+
+TEST_F(PageDefinitions, EverySegmentWordAndAlias)
+{
+    struct {
+        const char *line;
+        TQelPageSegmentType type;
+    } cases[] = {
+        {"#text_seg", stText},       {"#segtext n=x", stText},     {"#memo_seg q=none", stMemo},
+        {"#segmemo q=none", stMemo}, {"#vl_seg", stValueList},     {"#segvl n=x", stValueList},
+        {"#grd_seg", stGrid},        {"#seggrd n=x", stGrid},      {"#xgrd_seg", stXGrid},
+        {"#segxgrd n=x", stXGrid},   {"#xxgrd_seg", stXXGrid},     {"#segxxgrd n=x", stXXGrid},
+        {"#sgrd_seg", stSGrid},      {"#sgrdseg n=x", stSGrid},    {"#btns_seg", stButtons},
+        {"#segbtns n=x", stButtons}, {"#segbuttons n=x", stButtons},
+    };
+    QStringList lines{"#prim", "#cat c=aliases"};
+    for (const auto &c : cases)
+        lines << c.line;
+    ASSERT_TRUE(Define(lines)) << Error.toStdString();
+    int i = 0;
+    for (const auto &c : cases)
+        EXPECT_EQ(Segment(i++)->SegmentType(), c.type) << c.line;
+    ASSERT_TRUE(Run({"#segbtn c=a", "#segbutton c=b", "#seggrd", "#grdcol f=a", "#xgrd_col f=b",
+                     "#xgrdcol f=c", "#xxgrd_col f=d", "#xxgrdcol f=e", "#segtext",
+                     "#textline x"}))
+        << Error.toStdString();
+    const int n = int(std::size(cases));
+    EXPECT_EQ(Buttons(n - 1).size(), 2);
+    EXPECT_EQ(Grid(n).Columns().Count(), 5);
+    EXPECT_EQ(Segment(n + 1)->Lines(), QStringList{"x"});
+    ASSERT_TRUE(Run({"#grid n=again"}));
+    EXPECT_EQ(Frm().Page()->PrimaryDivs()->Count(), 0);
+    EXPECT_EQ(Log.filter("unknown procedure").size(), 0) << Log.join(u'\n').toStdString();
 }
 
 // A generated column (the cross grids) reads "cnd", "c", "oc", "cy", the
@@ -364,6 +417,24 @@ TEST_F(PageDefinitions, DockButtonClickRunsItsCommandAfterTheClick)
     EXPECT_TRUE(Log.contains("I\tran:anna   ")) << Log.join(u'\n').toStdString();
     EXPECT_TRUE(Log.contains("I\tblank   ")) << Log.join(u'\n').toStdString();
     EXPECT_TRUE(buttons[0]->isEnabled());
+}
+
+// A button whose command defines the page again frees itself with the page:
+// the command runs from the timer, after the click has been handled.
+TEST_F(PageDefinitions, DockButtonThatRedefinesThePage)
+{
+    ASSERT_TRUE(Define({"#page_prim", "#page_cat", "#btns_seg",
+                        "#btns_btn c=Again cmd=\"#page n=again\""}))
+        << Error.toStdString();
+    QPointer<TQelButton> button = Buttons(0).value(0);
+    ASSERT_TRUE(button);
+    button->click();
+    SpinCommandTimer();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(button);
+    EXPECT_EQ(Frm().Page()->PrimaryDivs()->Count(), 0);
+    ASSERT_TRUE(Run({"#logi $PAGE(name)"}));
+    EXPECT_EQ(Log.last(), "I\tagain");
 }
 
 TEST_F(PageDefinitions, MemoLinkedToAValueListOrAGrid)
