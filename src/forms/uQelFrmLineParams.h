@@ -44,8 +44,8 @@ private:
     struct TEntry {
         qsizetype KeyStart; // into FLine
         qsizetype KeyLength;
-        quint64 Code;       // ShortCode of the key; 0: compared by SameKey
-        bool Present;       // false: at the line's end or an unclosed quote
+        quint64 Code; // ShortCode of the key; 0: compared by SameKey
+        bool Present; // false: at the line's end or an unclosed quote
         QString Value;
     };
     // A name of one to four ASCII characters, lower-cased, packed into one
