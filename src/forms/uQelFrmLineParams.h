@@ -21,7 +21,7 @@ class TQelCustomInterpreter;
 class TQelFrmLineParams {
 public:
     // AReader replaces the functions of the values (not owned; it must
-    // outlive this object, as must the line).
+    // outlive this object).
     TQelFrmLineParams(const QString &ALine, TQelCustomInterpreter &AReader);
 
     const QString &Line() const { return FLine; }
@@ -53,7 +53,7 @@ private:
     static quint64 ShortCode(QStringView AName);
     const TEntry *Entry(QStringView AName) const;
 
-    const QString &FLine;
+    const QString FLine; // a copy: a replaced function may run a line of AReader
     TQelCustomInterpreter &FReader;
     std::vector<TEntry> FEntries; // in line order
     quint64 FCodeMask = 0;        // one bit per short key: absent names end at once
