@@ -2,6 +2,7 @@
 // sources of column lines (statements of SQL buffers by schema generation,
 // cached lookups and specials, text lists, live lookups), data memos from
 // data_memo, and the header and footer cells a record set fills.
+#include "uFormsTestSupport.h"
 #include "uPlatformTables.h"
 #include "uScratchDbTest.h"
 
@@ -64,16 +65,7 @@ protected:
                                "#page_cat", "#grd_seg hrc=1 frc=1"} +
                    ALines);
     }
-    bool Run(const QStringList &ALines)
-    {
-        try {
-            FRoot->ExecuteCode(ALines);
-            return true;
-        } catch (...) {
-            Error = QelCurrentErrorMessage();
-            return false;
-        }
-    }
+    bool Run(const QStringList &ALines) { return RunLines(*FRoot, ALines, Error); }
     TQelFrmModule &Frm() const { return static_cast<TQelFrmModule &>(*FRoot->GetModule("frm")); }
     TQelPageSegment *Segment(int AIndex) const
     {

@@ -38,15 +38,20 @@ void FormsTest::TearDown()
     FRightsRegistration.reset();
 }
 
-bool FormsTest::Run(const QStringList &ALines)
+bool RunLines(TQelInterpreter &ARoot, const QStringList &ALines, QString &AError)
 {
     try {
-        FRoot->ExecuteCode(ALines);
+        ARoot.ExecuteCode(ALines);
         return true;
     } catch (...) {
-        Error = QelCurrentErrorMessage();
+        AError = QelCurrentErrorMessage();
         return false;
     }
+}
+
+bool FormsTest::Run(const QStringList &ALines)
+{
+    return RunLines(*FRoot, ALines, Error);
 }
 
 TQelFrmModule &FormsTest::Frm() const

@@ -95,6 +95,9 @@ private:
     std::optional<TQelServiceRegistration<IQelMainWindow>> FMainRegistration;
 };
 
+// Runs the lines in ARoot; false when an error ended them (AError holds it).
+bool RunLines(TQelInterpreter &ARoot, const QStringList &ALines, QString &AError);
+
 // The folder of the screenshots a reviewer looks at.
 QString ArtifactPath(const QString &AName);
 
