@@ -67,6 +67,11 @@ size_t OnWrite(char *AData, size_t ASize, size_t ACount, void *AUser)
     return transfer->Target->Write(AData, qint64(size)) ? size : 0;
 }
 
+size_t OnDiscard(char *, size_t ASize, size_t ACount, void *)
+{
+    return ASize * ACount;
+}
+
 int OnProgress(void *AUser, curl_off_t ADlTotal, curl_off_t ADlNow, curl_off_t AUlTotal,
                curl_off_t AUlNow)
 {
@@ -89,6 +94,7 @@ struct TQelFtpClient::TImpl {
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
     TQelFtpSettings Settings;
     QByteArray Base; // "ftp://host:port"
+    QByteArray LocalIp; // this side's address of the control connection
     bool Connected = false;
     bool TlsActive = false;
     bool AuthTlsSent = false;
@@ -151,7 +157,7 @@ void TQelFtpClient::TImpl::Prepare(const QByteArray &AUrl)
     if (s.Passive)
         curl_easy_setopt(Curl, CURLOPT_FTP_USE_EPSV, 1L);
     else
-        curl_easy_setopt(Curl, CURLOPT_FTPPORT, "-");
+        curl_easy_setopt(Curl, CURLOPT_FTPPORT, LocalIp.isEmpty() ? "-" : LocalIp.constData());
     long useSsl = long(CURLUSESSL_NONE);
     if (s.Tls == TQelFtpTls::ftRequired || s.Tls == TQelFtpTls::ftImplicit)
         useSsl = long(s.ProtectData ? CURLUSESSL_ALL : CURLUSESSL_CONTROL);
@@ -162,6 +168,8 @@ void TQelFtpClient::TImpl::Prepare(const QByteArray &AUrl)
         curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYHOST, 0L);
     }
+    curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, &OnDiscard);
+    curl_easy_setopt(Curl, CURLOPT_HEADERFUNCTION, &OnDiscard);
     curl_easy_setopt(Curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(Curl, CURLOPT_DEBUGFUNCTION, &OnDebug);
     curl_easy_setopt(Curl, CURLOPT_DEBUGDATA, this);
@@ -218,9 +226,15 @@ void TQelFtpClient::Connect(const QString &AWord, const TQelFtpSettings &ASettin
              QByteArray::number(ASettings.Port);
     d.TlsActive = false;
     d.PassWithoutTls = false;
+    d.LocalIp.clear();
     d.Prepare(d.Base + '/');
     curl_easy_setopt(d.Curl, CURLOPT_NOBODY, 1L);
     d.Perform(AWord);
+    // Active data connections listen on the control connection's address
+    // (libcurl's "-" cannot find it behind TLS).
+    char *local = nullptr;
+    curl_easy_getinfo(d.Curl, CURLINFO_LOCAL_IP, &local);
+    d.LocalIp = local ? QByteArray(local) : QByteArray();
     char *entry = nullptr;
     curl_easy_getinfo(d.Curl, CURLINFO_FTP_ENTRY_PATH, &entry);
     FCurrentDir = entry && entry[0] == '/' ? QString::fromUtf8(entry) : QStringLiteral("/");

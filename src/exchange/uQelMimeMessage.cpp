@@ -218,10 +218,10 @@ QByteArray QelEncodedHeaderText(const QString &AText)
 {
     if (IsAscii(AText))
         return AText.toLatin1();
-    // 45 bytes of UTF-8 make 60 Base64 characters: with "=?UTF-8?B?" and
-    // "?=" a word stays below 76 characters on its folded line.
+    // 39 bytes of UTF-8 make 52 Base64 characters: with "=?UTF-8?B?", "?="
+    // and a header name before it a word stays below 76 characters.
     QList<QByteArray> words;
-    for (const QByteArray &piece : Utf8Pieces(AText, 45))
+    for (const QByteArray &piece : Utf8Pieces(AText, 39))
         words << EncodedWord(piece);
     return words.join("\r\n ");
 }
