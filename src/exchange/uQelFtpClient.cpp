@@ -12,6 +12,9 @@
 
 namespace {
 
+// libcurl's receive buffer for downloads: fewer, larger writes to the file.
+constexpr int KBufferSize = 512 * 1024;
+
 class TSList {
 public:
     ~TSList() { curl_slist_free_all(FList); }
@@ -116,6 +119,8 @@ namespace {
 
 int OnDebug(CURL *, curl_infotype AType, char *AData, size_t ASize, void *AUser)
 {
+    if (AType != CURLINFO_HEADER_IN && AType != CURLINFO_HEADER_OUT && AType != CURLINFO_TEXT)
+        return 0; // the data itself
     auto *impl = static_cast<TQelFtpClient::TImpl *>(AUser);
     const QByteArray line = QByteArray(AData, qsizetype(ASize)).trimmed();
     if (AType == CURLINFO_HEADER_OUT) {
@@ -294,6 +299,7 @@ void TQelFtpClient::Download(const QString &AWord, const QString &ARemote, const
     transfer.Target = &target;
     transfer.Step = &AStep;
     d.Prepare(d.FileUrl(Resolve(ARemote)));
+    curl_easy_setopt(d.Curl, CURLOPT_BUFFERSIZE, long(KBufferSize));
     curl_easy_setopt(d.Curl, CURLOPT_WRITEFUNCTION, &OnWrite);
     curl_easy_setopt(d.Curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(d.Curl, CURLOPT_NOPROGRESS, 0L);

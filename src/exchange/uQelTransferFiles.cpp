@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr qint64 KWriteBehind = 8 * 1024 * 1024;
+
 QString ErrnoText(int AErrno)
 {
     return QString::fromLocal8Bit(std::strerror(AErrno));
@@ -77,6 +79,13 @@ bool TQelDownloadFile::Write(const char *AData, qint64 ASize)
         }
         AData += written;
         ASize -= written;
+        FWritten += written;
+    }
+    // The disk starts writing while the download goes on, so the final
+    // flush has little left to wait for.
+    if (FWritten - FStarted >= KWriteBehind) {
+        sync_file_range(FFd, FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
+        FStarted = FWritten;
     }
     return FErrno == 0;
 }

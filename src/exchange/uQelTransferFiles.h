@@ -55,6 +55,8 @@ private:
     QByteArray FWork; // the working file's path
     int FFd = -1;
     int FErrno = 0;
+    qint64 FWritten = 0; // bytes written so far
+    qint64 FStarted = 0; // bytes whose writing to the disk was started
     bool FNoReplace;
 };
 

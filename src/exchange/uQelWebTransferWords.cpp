@@ -374,7 +374,6 @@ void TQelWebModule::CmdSftpConnect(TQelWebModule &AModule, int)
     AModule.FSFtpClient->Disconnect();
     TQelSftpSettings s;
     s.KeyFolder = KeyFolder();
-    ::mkdir(QFile::encodeName(s.KeyFolder).constData(), 0700);
     s.AcceptAnyKey = AModule.FSFtpConnectAlwaysValidate;
     s.Host = AModule.FindParamStringReplaced(QStringLiteral("host"), QString());
     s.Port = AModule.FindParamIntegerReplaced(QStringLiteral("prt"), 22);
