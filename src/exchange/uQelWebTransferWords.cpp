@@ -27,7 +27,8 @@
 
 namespace {
 
-// Runs AStep; an EQelError of the clients becomes the root's "E" line.
+// Runs AStep; an EQelError of the clients becomes the root's "E" line (an
+// error that an "E" line raised already passes on as it is).
 template <class TStep>
 void Guarded(TQelInterpreter &ARoot, TStep AStep)
 {
@@ -36,6 +37,8 @@ void Guarded(TQelInterpreter &ARoot, TStep AStep)
         AStep();
         return;
     } catch (const EQelError &E) {
+        if (E.Message().startsWith(QLatin1String("Error: ")))
+            throw;
         message = E.Message();
     }
     if (message.endsWith(QLatin1String(", transfer aborted")))
@@ -373,28 +376,28 @@ void TQelWebModule::CmdSftpConnect(TQelWebModule &AModule, int)
         AModule.FSFtpClient = std::make_unique<TQelSftpClient>();
     AModule.FSFtpClient->Disconnect();
     TQelSftpSettings s;
-    s.KeyFolder = KeyFolder();
-    s.AcceptAnyKey = AModule.FSFtpConnectAlwaysValidate;
-    s.Host = AModule.FindParamStringReplaced(QStringLiteral("host"), QString());
-    s.Port = AModule.FindParamIntegerReplaced(QStringLiteral("prt"), 22);
-    s.User = AModule.FindParamStringReplaced(QStringLiteral("usr"), QString());
-    const QString y = AModule.FindParamStringLower(QStringLiteral("y"), QStringLiteral("pw"));
-    if (y == QLatin1String("pw"))
-        AModule.FSFtpPublicKey = false;
-    else if (y == QLatin1String("pk"))
-        AModule.FSFtpPublicKey = true;
-    if (AModule.FSFtpPublicKey) {
-        s.Auth = TQelSshAuth::saPublicKey;
-        s.PrivateKeyFile = AModule.PrivateKeyFile(s.KeyFolder);
-    } else {
-        s.Password = AModule.LinePassword();
-    }
-    s.TimeOutSeconds = AModule.FindParamIntegerReplaced(QStringLiteral("to"), 15);
-    s.KeyExchange = QelKeyExchangeList(
-        AModule.FindParamStringLower(QStringLiteral("kea"), QStringLiteral("standard")));
     Guarded(*AModule.FInter, [&] {
+        s.KeyFolder = KeyFolder();
+        s.AcceptAnyKey = AModule.FSFtpConnectAlwaysValidate;
+        s.Host = AModule.FindParamStringReplaced(QStringLiteral("host"), QString());
         QelRefuseLineBreaks(word, QStringLiteral("host"), s.Host);
+        s.Port = AModule.FindParamIntegerReplaced(QStringLiteral("prt"), 22);
+        s.User = AModule.FindParamStringReplaced(QStringLiteral("usr"), QString());
         QelRefuseLineBreaks(word, QStringLiteral("usr"), s.User);
+        const QString y = AModule.FindParamStringLower(QStringLiteral("y"), QStringLiteral("pw"));
+        if (y == QLatin1String("pw"))
+            AModule.FSFtpPublicKey = false;
+        else if (y == QLatin1String("pk"))
+            AModule.FSFtpPublicKey = true;
+        if (AModule.FSFtpPublicKey) {
+            s.Auth = TQelSshAuth::saPublicKey;
+            s.PrivateKeyFile = AModule.PrivateKeyFile(s.KeyFolder);
+        } else {
+            s.Password = AModule.LinePassword();
+        }
+        s.TimeOutSeconds = AModule.FindParamIntegerReplaced(QStringLiteral("to"), 15);
+        s.KeyExchange = QelKeyExchangeList(
+            AModule.FindParamStringLower(QStringLiteral("kea"), QStringLiteral("standard")));
         AModule.FSFtpClient->Connect(word, s, &AskTrust);
     });
     for (const QString &warning : AModule.FSFtpClient->TakeWarnings())

@@ -8,7 +8,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -243,7 +247,7 @@ TEST_F(SftpTest, TransfersListingsAndLocalFiles)
     EXPECT_TRUE(Run(QStringLiteral("#sftp_download src=Up/none.txt dst={D}/dst.txt"))
                     .startsWith(QStringLiteral("Error: #sftp_download, ")));
     EXPECT_EQ(ReadFile(Path(QStringLiteral("dst.txt"))), "old");
-    EXPECT_EQ(Entries(Folder()), (QStringList{"dst.txt", "got.txt", "key", "local.txt"}));
+    EXPECT_EQ(Entries(Folder()), (QStringList{"dst.txt", "got.txt", "local.txt"}));
 }
 
 TEST_F(SftpTest, LargeDownloadStopsWhenAborted)
@@ -255,10 +259,112 @@ TEST_F(SftpTest, LargeDownloadStopsWhenAborted)
               QStringLiteral("Error: #sftp_download, transfer aborted"));
     EXPECT_EQ(ProgressWord, QStringLiteral("#sftp_download"));
     EXPECT_EQ(LastTotal, 2 * 1024 * 1024);
-    EXPECT_EQ(Entries(Folder()), QStringList{QStringLiteral("key")});
+    EXPECT_TRUE(Entries(Folder()).isEmpty()) << Entries(Folder()).join(u' ');
     AbortAfter = -1;
     ASSERT_EQ(Run(QStringLiteral("#sftp_download src=big.bin dst={D}/big.bin")), QString());
     EXPECT_EQ(QFileInfo(Path(QStringLiteral("big.bin"))).size(), 2 * 1024 * 1024);
+}
+
+} // namespace
+
+namespace {
+
+// OpenSSH's sshd on a free loopback port with a configuration of its own:
+// key logins of the user running the test, internal-sftp, an RSA host key.
+class OpenSshPeer {
+public:
+    explicit OpenSshPeer(const QString &AFolder) : FFolder(AFolder)
+    {
+        const QDir dir(AFolder);
+        for (const char *key : {"host_rsa", "client_rsa"})
+            qeltest::RunProgram(QStringLiteral("ssh-keygen"),
+                                {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("rsa"),
+                                 QStringLiteral("-b"), QStringLiteral("3072"), QStringLiteral("-N"),
+                                 QString(), QStringLiteral("-f"), dir.filePath(QLatin1String(key))});
+        QFile::copy(dir.filePath(QStringLiteral("client_rsa.pub")),
+                    dir.filePath(QStringLiteral("authorized_keys")));
+        Port = FreePort();
+        const QByteArray config =
+            "Port " + QByteArray::number(Port) + "\nListenAddress 127.0.0.1\nHostKey " +
+            QFile::encodeName(dir.filePath(QStringLiteral("host_rsa"))) +
+            "\nAuthorizedKeysFile " + QFile::encodeName(dir.filePath(QStringLiteral("authorized_keys"))) +
+            "\nPasswordAuthentication no\nKbdInteractiveAuthentication no\nUsePAM no\n"
+            "StrictModes no\nPermitRootLogin prohibit-password\nPidFile none\nLogLevel ERROR\n"
+            "Subsystem sftp internal-sftp\n";
+        qeltest::TransferTestBase::WriteFile(dir.filePath(QStringLiteral("sshd_config")), config);
+        QDir().mkpath(QStringLiteral("/run/sshd"));
+        FProcess.start(QStringLiteral("/usr/sbin/sshd"),
+                       {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
+                        dir.filePath(QStringLiteral("sshd_config"))});
+        for (int i = 0; i < 50 && !Listening(); ++i)
+            FProcess.waitForFinished(100);
+    }
+    ~OpenSshPeer()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished(3000);
+    }
+    bool Listening() const
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(quint16(Port));
+        const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        return ok;
+    }
+    static int FreePort()
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+        ::close(fd);
+        return ntohs(address.sin_port);
+    }
+    int Port = 0;
+    QString Errors() { return QString::fromUtf8(FProcess.readAllStandardError()); }
+
+private:
+    QString FFolder;
+    QProcess FProcess;
+};
+
+class OpenSshTest : public qeltest::TransferTestBase {};
+
+TEST_F(OpenSshTest, RsaKeysWithCurrentOpenSsh)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "sshd with its own configuration needs root here";
+    QTemporaryDir peerDir;
+    OpenSshPeer sshd(peerDir.path());
+    ASSERT_TRUE(sshd.Listening()) << "sshd did not start: " << sshd.Errors();
+    QDir().mkpath(Path(QStringLiteral("key")));
+    QFile::copy(QDir(peerDir.path()).filePath(QStringLiteral("client_rsa")),
+                Path(QStringLiteral("key/client_rsa")));
+    QFile::setPermissions(Path(QStringLiteral("key/client_rsa")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    WriteFile(Path(QStringLiteral("up.txt")), "to openssh");
+    Vars[QStringLiteral("PORT")] = QString::number(sshd.Port);
+    Vars[QStringLiteral("USER")] = QString::fromLocal8Bit(qgetenv("USER").isEmpty() ? "root" : qgetenv("USER"));
+    Yes = true;
+    ASSERT_EQ(Run(QStringLiteral("#sftp_connect host=127.0.0.1 prt={PORT} usr={USER} y=pk "
+                                 "private=client_rsa\n"
+                                 "#sftp_upload src={D}/up.txt dst={D}/remote.txt\n"
+                                 "#setvar n=size z=$SFTP_SIZE({D}/remote.txt)\n"
+                                 "#sftp_disconnect\n"
+                                 "#sftp_connect host=127.0.0.1 prt={PORT} usr={USER} y=pk "
+                                 "private=client_rsa")),
+              QString())
+        << Dump() << sshd.Errors();
+    EXPECT_EQ(Var(QStringLiteral("size")), QStringLiteral("10"));
+    ASSERT_EQ(Questions.size(), 1) << "the stored key is known at the second connect";
+    EXPECT_TRUE(Questions[0].contains(QStringLiteral("key length: 3072 bits."))) << Questions[0];
 }
 
 } // namespace

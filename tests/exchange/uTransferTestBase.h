@@ -86,7 +86,10 @@ protected:
         return QDir(AFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                        QDir::Name);
     }
+public:
     static void WriteFile(const QString &APath, const QByteArray &ABytes);
+
+protected:
     static QByteArray ReadFile(const QString &APath);
 
     QHash<QString, QString> Vars;
