@@ -7,6 +7,8 @@
 #include "uTransferTestBase.h"
 
 #include <QFile>
+#include <QProcess>
+#include <unistd.h>
 
 namespace {
 
@@ -221,6 +223,81 @@ TEST_F(FtpTest, LargeTransfersReportProgressAndStopWhenAborted)
     ProgressCalls = 0;
     EXPECT_EQ(Run(QStringLiteral("#ftp_upload src={D}/big.bin dst=up.bin")),
               QStringLiteral("Error: #ftp_upload, transfer aborted"));
+}
+
+} // namespace
+
+namespace {
+
+// vsftpd speaking TLS from the first byte on a free loopback port, serving
+// a read-only folder to anonymous users over protected data connections.
+class ImplicitFtpsPeer {
+public:
+    explicit ImplicitFtpsPeer(const QString &AFolder)
+    {
+        const QDir dir(AFolder);
+        dir.mkpath(QStringLiteral("root/pub"));
+        qeltest::TransferTestBase::WriteFile(dir.filePath(QStringLiteral("root/pub/v.txt")),
+                                             "implicit");
+        QFile::setPermissions(dir.filePath(QStringLiteral("root")),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                  QFileDevice::ReadOther | QFileDevice::ExeOther);
+        qeltest::MakeCertificate(AFolder);
+        QDir().mkpath(QStringLiteral("/usr/share/empty"));
+        Port = qeltest::FreeLoopbackPort();
+        const QByteArray config =
+            "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" + QByteArray::number(Port) +
+            "\nbackground=NO\nanonymous_enable=YES\nanon_root=" +
+            QFile::encodeName(dir.filePath(QStringLiteral("root"))) +
+            "\nno_anon_password=YES\nlocal_enable=NO\nwrite_enable=NO\nssl_enable=YES\n"
+            "implicit_ssl=YES\nallow_anon_ssl=YES\nforce_anon_data_ssl=YES\n"
+            "force_anon_logins_ssl=YES\nrsa_cert_file=" +
+            QFile::encodeName(dir.filePath(QStringLiteral("cert.pem"))) + "\nrsa_private_key_file=" +
+            QFile::encodeName(dir.filePath(QStringLiteral("key.pem"))) +
+            "\npasv_enable=YES\nseccomp_sandbox=NO\nrequire_ssl_reuse=NO\n"
+            "secure_chroot_dir=/usr/share/empty\n";
+        qeltest::TransferTestBase::WriteFile(dir.filePath(QStringLiteral("vsftpd.conf")), config);
+        FProcess.start(QStringLiteral("/usr/sbin/vsftpd"), {dir.filePath(QStringLiteral("vsftpd.conf"))});
+        for (int i = 0; i < 50 && !Listening(); ++i)
+            FProcess.waitForFinished(100);
+    }
+    ~ImplicitFtpsPeer()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished(3000);
+    }
+    bool Listening() const { return qeltest::LoopbackListening(Port); }
+    QString Errors() { return QString::fromUtf8(FProcess.readAll()); }
+    int Port = 0;
+
+private:
+    QProcess FProcess;
+};
+
+class ImplicitFtpsTest : public qeltest::TransferTestBase {};
+
+TEST_F(ImplicitFtpsTest, ProtectedFromTheFirstByte)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "vsftpd needs root";
+    QTemporaryDir peerDir;
+    ImplicitFtpsPeer vsftpd(peerDir.path());
+    ASSERT_TRUE(vsftpd.Listening()) << "vsftpd did not start: " << vsftpd.Errors();
+    Vars[QStringLiteral("PORT")] = QString::number(vsftpd.Port);
+    ASSERT_EQ(Run(QStringLiteral("#ftp_connect host=127.0.0.1 prt={PORT} y=implicit isc=Y up=Y "
+                                 "usr=anonymous pw=x\n"
+                                 "#setvar n=names z=$FTP_LIST(/pub)\n"
+                                 "#ftp_chgdir n=pub\n"
+                                 "#ftp_download src=v.txt dst={D}/v.txt")),
+              QString())
+        << Dump();
+    EXPECT_EQ(Var(QStringLiteral("names")), QStringLiteral("v.txt\r\n"));
+    EXPECT_EQ(ReadFile(Path(QStringLiteral("v.txt"))), "implicit");
+    EXPECT_TRUE(Texts("W").isEmpty());
+    // The certificate is checked unless isc says otherwise.
+    EXPECT_TRUE(Run(QStringLiteral("#ftp_connect host=127.0.0.1 prt={PORT} y=implicit up=Y "
+                                   "usr=anonymous pw=x"))
+                    .startsWith(QStringLiteral("Error: #ftp_connect, ")));
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,7 +281,7 @@ public:
                                  QString(), QStringLiteral("-f"), dir.filePath(QLatin1String(key))});
         QFile::copy(dir.filePath(QStringLiteral("client_rsa.pub")),
                     dir.filePath(QStringLiteral("authorized_keys")));
-        Port = FreePort();
+        Port = qeltest::FreeLoopbackPort();
         const QByteArray config =
             "Port " + QByteArray::number(Port) + "\nListenAddress 127.0.0.1\nHostKey " +
             QFile::encodeName(dir.filePath(QStringLiteral("host_rsa"))) +
@@ -304,29 +302,7 @@ public:
         FProcess.kill();
         FProcess.waitForFinished(3000);
     }
-    bool Listening() const
-    {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(quint16(Port));
-        const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-        ::close(fd);
-        return ok;
-    }
-    static int FreePort()
-    {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-        ::close(fd);
-        return ntohs(address.sin_port);
-    }
+    bool Listening() const { return qeltest::LoopbackListening(Port); }
     int Port = 0;
     QString Errors() { return QString::fromUtf8(FProcess.readAllStandardError()); }
 

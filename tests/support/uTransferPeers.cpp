@@ -3,6 +3,9 @@
 #include "uTransferPeers.h"
 
 #include <QDir>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace qeltest {
 
@@ -35,6 +38,40 @@ PythonPeer::~PythonPeer()
 QString PythonPeer::Errors()
 {
     return QString::fromUtf8(FProcess.readAllStandardError());
+}
+
+namespace {
+
+sockaddr_in Loopback(int APort)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(APort));
+    return address;
+}
+
+} // namespace
+
+int FreeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(0);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool LoopbackListening(int APort)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = Loopback(APort);
+    const bool ok =
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
 }
 
 QString RunProgram(const QString &AProgram, const QStringList &AArgs)

@@ -33,6 +33,11 @@ private:
 // cert.pem and key.pem; false when openssl failed.
 bool MakeCertificate(const QString &AFolder);
 
+// A loopback port nobody listens on (bound, read and closed again).
+int FreeLoopbackPort();
+// True when something accepts connections on the loopback port.
+bool LoopbackListening(int APort);
+
 // Runs a program with arguments; its standard output, "" when it failed.
 QString RunProgram(const QString &AProgram, const QStringList &AArgs);
 
