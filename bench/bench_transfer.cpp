@@ -138,13 +138,13 @@ int main(int argc, char **argv)
         QFile::remove(target);
         ftpBase = std::min(ftpBase, CurlBaseline(url, target));
         QFile::remove(target);
-        ftpLine = std::min(ftpLine, Line(*root, QStringLiteral("#ftp_download src=big.bin dst=") +
-                                                    target));
+        ftpLine = std::min(ftpLine,
+                           Line(*root, QStringLiteral("#ftp_download src=big.bin dst=") + target));
         QFile::remove(target);
         sshBase = std::min(sshBase, LibsshBaseline(sftp.Ports()[0], target));
         QFile::remove(target);
-        sshLine = std::min(sshLine, Line(*root, QStringLiteral("#sftp_download src=big.bin dst=") +
-                                                    target));
+        sshLine = std::min(sshLine,
+                           Line(*root, QStringLiteral("#sftp_download src=big.bin dst=") + target));
     }
     std::printf("curl_easy_perform 100 MB: %.3f s\n#ftp_download 100 MB:     %.3f s\nratio: %.2f\n",
                 ftpBase, ftpLine, ftpLine / ftpBase);

@@ -3,6 +3,7 @@
 #include "uQelFtpClient.h"
 
 #include "uOsStuff.h"
+#include "uQelCurlList.h"
 #include "uQelError.h"
 
 #include <QFile>
@@ -14,16 +15,6 @@ namespace {
 
 // libcurl's receive buffer for downloads: fewer, larger writes to the file.
 constexpr int KBufferSize = 512 * 1024;
-
-class TSList {
-public:
-    ~TSList() { curl_slist_free_all(FList); }
-    void Add(const QByteArray &ALine) { FList = curl_slist_append(FList, ALine.constData()); }
-    curl_slist *List() const { return FList; }
-
-private:
-    curl_slist *FList = nullptr;
-};
 
 // "/a b/c" -> "%2Fa%20b/c": the leading "%2F" makes the path absolute.
 QByteArray EncodedPath(const QString &AAbsolute)
@@ -96,7 +87,7 @@ struct TQelFtpClient::TImpl {
     CURL *Curl = nullptr;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
     TQelFtpSettings Settings;
-    QByteArray Base; // "ftp://host:port"
+    QByteArray Base;    // "ftp://host:port"
     QByteArray LocalIp; // this side's address of the control connection
     bool Connected = false;
     bool TlsActive = false;
@@ -107,7 +98,10 @@ struct TQelFtpClient::TImpl {
     void Prepare(const QByteArray &AUrl);
     // Performs; raises with AWord and the library's text.
     void Perform(const QString &AWord, const TTransfer *ATransfer = nullptr);
-    QByteArray FileUrl(const QString &AAbsolute) const { return Base + '/' + EncodedPath(AAbsolute); }
+    QByteArray FileUrl(const QString &AAbsolute) const
+    {
+        return Base + '/' + EncodedPath(AAbsolute);
+    }
     QByteArray DirUrl(const QString &AAbsolute) const
     {
         const QByteArray url = FileUrl(AAbsolute);
@@ -225,10 +219,9 @@ void TQelFtpClient::Connect(const QString &AWord, const TQelFtpSettings &ASettin
     d.Curl = curl_easy_init();
     if (!d.Curl)
         throw EQelError(AWord + QStringLiteral(", the FTP library could not be initialised"));
-    d.Base = (ASettings.Tls == TQelFtpTls::ftImplicit ? QByteArray("ftps://")
-                                                       : QByteArray("ftp://")) +
-             QUrl::toPercentEncoding(ASettings.Host, ":[]") + ':' +
-             QByteArray::number(ASettings.Port);
+    d.Base =
+        (ASettings.Tls == TQelFtpTls::ftImplicit ? QByteArray("ftps://") : QByteArray("ftp://")) +
+        QUrl::toPercentEncoding(ASettings.Host, ":[]") + ':' + QByteArray::number(ASettings.Port);
     d.TlsActive = false;
     d.PassWithoutTls = false;
     d.LocalIp.clear();
@@ -315,7 +308,7 @@ namespace {
 void RunQuote(TQelFtpClient::TImpl &AImpl, const QString &AWord, const QByteArray &ADirUrl,
               const QList<QByteArray> &ACommands)
 {
-    TSList quote;
+    TQelCurlList quote;
     for (const QByteArray &command : ACommands)
         quote.Add(command);
     AImpl.Prepare(ADirUrl);

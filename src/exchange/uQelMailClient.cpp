@@ -1,6 +1,7 @@
 // This file contains the SMTP client over libcurl (see uQelMailClient.h).
 #include "uQelMailClient.h"
 
+#include "uQelCurlList.h"
 #include "uQelError.h"
 #include "uQelMimeMessage.h"
 
@@ -12,16 +13,6 @@
 namespace {
 
 const QString KWord = QStringLiteral("#email_send");
-
-class TSList {
-public:
-    ~TSList() { curl_slist_free_all(FList); }
-    void Add(const QByteArray &ALine) { FList = curl_slist_append(FList, ALine.constData()); }
-    curl_slist *List() const { return FList; }
-
-private:
-    curl_slist *FList = nullptr;
-};
 
 struct TUpload {
     QByteArray Bytes;
@@ -45,10 +36,10 @@ struct TQelMailClient::TImpl {
     CURL *Curl = nullptr;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
     QStringList Events;
-    bool InAuth = false;        // between "AUTH" and its final reply
-    bool TlsActive = false;     // the connection runs over TLS
-    bool StartTlsSent = false;  // waiting for STARTTLS's reply
-    bool RcptSent = false;      // waiting for RCPT's reply
+    bool InAuth = false;       // between "AUTH" and its final reply
+    bool TlsActive = false;    // the connection runs over TLS
+    bool StartTlsSent = false; // waiting for STARTTLS's reply
+    bool RcptSent = false;     // waiting for RCPT's reply
     bool AuthWithoutTls = false;
     TQelMailTls Mode = TQelMailTls::mtImplicit;
 
@@ -90,8 +81,8 @@ void TQelMailClient::TImpl::Incoming(const QByteArray &ALine)
     if (StartTlsSent && code == 220)
         TlsActive = true;
     if (RcptSent && code >= 400)
-        Event(QStringLiteral("recipient error: ") + QString::number(code) +
-              QStringLiteral(" - ") + QString::fromUtf8(ALine.mid(4)));
+        Event(QStringLiteral("recipient error: ") + QString::number(code) + QStringLiteral(" - ") +
+              QString::fromUtf8(ALine.mid(4)));
     StartTlsSent = false;
     RcptSent = false;
 }
@@ -193,7 +184,7 @@ void TQelMailClient::Send(const TQelMimeMessage &AMessage)
     const long timeOut = Settings.TimeOutSeconds > 0 ? Settings.TimeOutSeconds : 15;
     const QByteArray user = Settings.User.toUtf8();
     const QByteArray password = Settings.Password.toUtf8();
-    TSList recipients;
+    TQelCurlList recipients;
     for (const QByteArray &address : AMessage.Recipients)
         recipients.Add('<' + address + '>');
     const QByteArray from = '<' + AMessage.EnvelopeFrom + '>';
@@ -240,8 +231,8 @@ void TQelMailClient::Send(const TQelMimeMessage &AMessage)
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
     if (code == CURLE_OK)
         return;
-    const QString text = QString::fromUtf8(d.ErrorBuffer[0] ? d.ErrorBuffer
-                                                            : curl_easy_strerror(code));
+    const QString text =
+        QString::fromUtf8(d.ErrorBuffer[0] ? d.ErrorBuffer : curl_easy_strerror(code));
     d.Event(QStringLiteral("error: ") + text);
     if (code == CURLE_LOGIN_DENIED)
         throw EQelError(KWord + QStringLiteral(", authenification failed"));

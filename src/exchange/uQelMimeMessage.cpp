@@ -161,9 +161,9 @@ void TextPart(const TQelMailFields &AFields, QByteArray &AHeaders, QByteArray &A
     else
         throw EQelError(KWord + QStringLiteral(", unknown transfer encoding: ") +
                         AFields.TransferEncoding);
-    AHeaders = "Content-Type: " + AFields.ContentType.toUtf8() + "; charset=" +
-               AFields.Charset.toUtf8() + "\r\nContent-Transfer-Encoding: " +
-               encoding.toLatin1() + "\r\n";
+    AHeaders = "Content-Type: " + AFields.ContentType.toUtf8() +
+               "; charset=" + AFields.Charset.toUtf8() +
+               "\r\nContent-Transfer-Encoding: " + encoding.toLatin1() + "\r\n";
 }
 
 QByteArray AttachmentPart(const QString &AFileName)
@@ -191,11 +191,10 @@ void RefuseLineBreaks(const TQelMailFields &AFields)
     const struct {
         const char *Name;
         const QString &Value;
-    } fields[] = {{"from", AFields.From},    {"reply", AFields.ReplyTo},
-                  {"to", AFields.To},        {"cc", AFields.Cc},
-                  {"bcc", AFields.Bcc},      {"subject", AFields.Subject},
-                  {"cy", AFields.ContentType}, {"ccs", AFields.Charset},
-                  {"cte", AFields.TransferEncoding}};
+    } fields[] = {
+        {"from", AFields.From},      {"reply", AFields.ReplyTo}, {"to", AFields.To},
+        {"cc", AFields.Cc},          {"bcc", AFields.Bcc},       {"subject", AFields.Subject},
+        {"cy", AFields.ContentType}, {"ccs", AFields.Charset},   {"cte", AFields.TransferEncoding}};
     for (const auto &field : fields)
         QelRefuseLineBreaks(KWord, QLatin1String(field.Name), field.Value);
 }
@@ -265,8 +264,8 @@ TQelMimeMessage QelComposeMail(const TQelMailFields &AFields)
     TQelMimeMessage message;
     const QList<QByteArray> from = QelMailAddresses(AFields.From);
     message.EnvelopeFrom = from.isEmpty() ? QByteArray() : from.first();
-    message.Recipients = QelMailAddresses(AFields.To) + QelMailAddresses(AFields.Cc) +
-                         QelMailAddresses(AFields.Bcc);
+    message.Recipients =
+        QelMailAddresses(AFields.To) + QelMailAddresses(AFields.Cc) + QelMailAddresses(AFields.Bcc);
 
     QByteArray &h = message.Headers;
     h += "Date: " + DateHeader() + "\r\n";

@@ -27,14 +27,14 @@ struct TQelMailFields {
     QString ContentType = QStringLiteral("text/plain");
     QString Charset = QStringLiteral("utf-8");
     QString TransferEncoding = QStringLiteral("quoted-printable"); // also "8bit", "base64"
-    QStringList Attachments; // local file names
+    QStringList Attachments;                                       // local file names
 };
 
 struct TQelMimeMessage {
-    QByteArray Headers;            // the header lines, each ending CR LF
-    QByteArray Body;               // after the empty line
-    QByteArray EnvelopeFrom;       // the address of From
-    QList<QByteArray> Recipients;  // To, Cc and Bcc addresses, in order
+    QByteArray Headers;           // the header lines, each ending CR LF
+    QByteArray Body;              // after the empty line
+    QByteArray EnvelopeFrom;      // the address of From
+    QList<QByteArray> Recipients; // To, Cc and Bcc addresses, in order
 
     // The whole message: header lines, empty line, body.
     QByteArray Bytes() const { return Headers + "\r\n" + Body; }

@@ -15,11 +15,17 @@
 
 namespace {
 
-const char *const KStandard[] = {
-    "curve25519-sha256",   "curve25519-sha256@libssh.org",         "curve25519-sha256",
-    "curve25519-sha256@libssh.org", "ecdh-sha2-nistp521",           "ecdh-sha2-nistp384",
-    "ecdh-sha2-nistp256",  "diffie-hellman-group-exchange-sha256", "diffie-hellman-group16-sha512",
-    "diffie-hellman-group18-sha512", "diffie-hellman-group14-sha256"};
+const char *const KStandard[] = {"curve25519-sha256",
+                                 "curve25519-sha256@libssh.org",
+                                 "curve25519-sha256",
+                                 "curve25519-sha256@libssh.org",
+                                 "ecdh-sha2-nistp521",
+                                 "ecdh-sha2-nistp384",
+                                 "ecdh-sha2-nistp256",
+                                 "diffie-hellman-group-exchange-sha256",
+                                 "diffie-hellman-group16-sha512",
+                                 "diffie-hellman-group18-sha512",
+                                 "diffie-hellman-group14-sha256"};
 const char *const KSha1[] = {"diffie-hellman-group14-sha1", "diffie-hellman-group1-sha1",
                              "diffie-hellman-group-exchange-sha1"};
 
@@ -29,8 +35,8 @@ bool ReadString(const QByteArray &ABlob, qsizetype &APos, QByteArray &AValue)
     if (APos + 4 > ABlob.size())
         return false;
     const auto *p = reinterpret_cast<const unsigned char *>(ABlob.constData() + APos);
-    const quint32 length = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) |
-                           quint32(p[3]);
+    const quint32 length =
+        (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
     APos += 4;
     if (APos + qsizetype(length) > ABlob.size())
         return false;
@@ -199,9 +205,9 @@ void TQelSftpClient::TImpl::CheckHostKey(const QString &AWord, const TQelSftpSet
     ssh_clean_pubkey_hash(&hash);
     TSshString base64;
     if (ssh_pki_export_pubkey_base64(key.Key, &base64.Text) == SSH_OK && base64.Text)
-        info.Bits = QelPublicKeyBits(
-            QByteArray::fromBase64(QByteArray(base64.Text)),
-            QString::fromLatin1(ssh_key_type_to_char(ssh_key_type(key.Key))));
+        info.Bits =
+            QelPublicKeyBits(QByteArray::fromBase64(QByteArray(base64.Text)),
+                             QString::fromLatin1(ssh_key_type_to_char(ssh_key_type(key.Key))));
     if (!AAsk || !AAsk(info))
         throw EQelError(AWord + QStringLiteral(", host key of ") + ASettings.Host +
                         QStringLiteral(" not accepted"));
@@ -279,7 +285,8 @@ void TQelSftpClient::Connect(const QString &AWord, const TQelSftpSettings &ASett
     d.Require(AWord, ssh_options_set(d.Session, SSH_OPTIONS_USER,
                                      ASettings.User.toUtf8().constData()) == 0);
     d.Require(AWord, ssh_options_set(d.Session, SSH_OPTIONS_TIMEOUT, &timeOut) == 0);
-    d.Require(AWord, ssh_options_set(d.Session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData()) == 0);
+    d.Require(AWord,
+              ssh_options_set(d.Session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData()) == 0);
     d.Require(AWord, ssh_options_set(d.Session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS,
                                      knownHosts.constData()) == 0);
     d.SetKeyExchange(AWord, ASettings.KeyExchange);
@@ -337,8 +344,8 @@ void TQelSftpClient::Upload(const QString &AWord, const QString &ALocal, const Q
         if (read == 0)
             break;
         for (qint64 offset = 0; offset < read;) {
-            const ssize_t written = sftp_write(remote.File, block.constData() + offset,
-                                               size_t(read - offset));
+            const ssize_t written =
+                sftp_write(remote.File, block.constData() + offset, size_t(read - offset));
             d.Require(AWord, written > 0);
             offset += written;
         }
@@ -385,8 +392,8 @@ void TQelSftpClient::Download(const QString &AWord, const QString &ARemote, cons
 
 void TQelSftpClient::Rename(const QString &AWord, const QString &AFrom, const QString &ATo)
 {
-    FImpl->Require(AWord, sftp_rename(FImpl->Sftp, AFrom.toUtf8().constData(),
-                                      ATo.toUtf8().constData()) == 0);
+    FImpl->Require(
+        AWord, sftp_rename(FImpl->Sftp, AFrom.toUtf8().constData(), ATo.toUtf8().constData()) == 0);
 }
 
 void TQelSftpClient::Delete(const QString &AWord, const QString &AName)

@@ -32,9 +32,9 @@ struct TQelSftpSettings {
     QString User;
     TQelSshAuth Auth = TQelSshAuth::saPassword;
     QString Password;
-    QString PrivateKeyFile; // absolute path, for saPublicKey
-    int TimeOutSeconds = 15; // connect and each blocking step
-    QString KeyExchange;     // comma-separated algorithm names
+    QString PrivateKeyFile;    // absolute path, for saPublicKey
+    int TimeOutSeconds = 15;   // connect and each blocking step
+    QString KeyExchange;       // comma-separated algorithm names
     bool AcceptAnyKey = false; // accept every host key, store none
     QString KeyFolder;         // ends with "/"
 };

@@ -95,8 +95,7 @@ QString TQelWebModule::RemotePath(const QString &AWord, const QString &AName)
 QString TQelWebModule::LinePassword()
 {
     const QString password = FindParamStringReplaced(QStringLiteral("pw"), QString());
-    return FindParamBooleanReplaced(QStringLiteral("pwc"), false) ? QelDecrypt(password)
-                                                                    : password;
+    return FindParamBooleanReplaced(QStringLiteral("pwc"), false) ? QelDecrypt(password) : password;
 }
 
 // --- Mail. ---------------------------------------------------------------
@@ -125,7 +124,8 @@ void TQelWebModule::CmdEmailInit(TQelWebModule &AModule, int)
         int port = 25;
         QelSplitMailHost(host, s.Host, port);
         s.Port = AModule.FindParamIntegerReplaced(QStringLiteral("port"), port);
-        const QString tls = AModule.FindParamStringLower(QStringLiteral("tls"), QStringLiteral("itls"));
+        const QString tls =
+            AModule.FindParamStringLower(QStringLiteral("tls"), QStringLiteral("itls"));
         if (tls == QLatin1String("dtls"))
             s.Tls = TQelMailTls::mtNone;
         else if (tls == QLatin1String("itls"))
@@ -186,8 +186,9 @@ void TQelWebModule::CmdEmailSend(TQelWebModule &AModule, int)
     }
     AModule.LogMailEvents();
     if (AModule.FMailClient->LoginWithoutTls())
-        AModule.FInter->DoLog(QStringLiteral("W"), QStringLiteral("#email_send, login without TLS to ") +
-                                                       AModule.FMailClient->Settings.Host);
+        AModule.FInter->DoLog(QStringLiteral("W"),
+                              QStringLiteral("#email_send, login without TLS to ") +
+                                  AModule.FMailClient->Settings.Host);
     if (!failure.isEmpty())
         AModule.FInter->LogError(failure);
 }
@@ -236,7 +237,8 @@ void TQelWebModule::CmdFtpConnect(TQelWebModule &AModule, int)
         AModule.FFtpClient->Connect(word, s);
     });
     if (AModule.FFtpClient->LoginWithoutTls())
-        AModule.FInter->DoLog(QStringLiteral("W"), word + QStringLiteral(", login without TLS to ") + s.Host);
+        AModule.FInter->DoLog(QStringLiteral("W"),
+                              word + QStringLiteral(", login without TLS to ") + s.Host);
 }
 
 void TQelWebModule::CmdFtpDisconnect(TQelWebModule &AModule, int)
@@ -306,14 +308,15 @@ void TQelWebModule::CmdFtpChgdir(TQelWebModule &AModule, int)
 {
     const QString word = QStringLiteral("#ftp_chgdir");
     TQelFtpClient &ftp = AModule.Ftp(word);
-    const bool up = AModule.FindParamStringLower(QStringLiteral("y"), QString()) ==
-                    QLatin1String("up");
+    const bool up =
+        AModule.FindParamStringLower(QStringLiteral("y"), QString()) == QLatin1String("up");
     Guarded(*AModule.FInter, [&] {
         ftp.ChangeDir(word, up, up ? QString() : AModule.RemotePath(word, QStringLiteral("n")));
     });
 }
 
-QString TQelWebModule::FnFtpSize(TQelWebModule &AModule, const QString &, const QStringList &AParams)
+QString TQelWebModule::FnFtpSize(TQelWebModule &AModule, const QString &,
+                                 const QStringList &AParams)
 {
     const QString name = QStringLiteral("$FTP_SIZE");
     if (AParams.isEmpty() || AParams.at(0).isEmpty())
@@ -327,7 +330,8 @@ QString TQelWebModule::FnFtpSize(TQelWebModule &AModule, const QString &, const 
     return QString::number(size);
 }
 
-QString TQelWebModule::FnFtpList(TQelWebModule &AModule, const QString &, const QStringList &AParams)
+QString TQelWebModule::FnFtpList(TQelWebModule &AModule, const QString &,
+                                 const QStringList &AParams)
 {
     const QString name = QStringLiteral("$FTP_LIST");
     if (AParams.isEmpty() || AParams.at(0).isEmpty())
@@ -357,8 +361,8 @@ QString TQelWebModule::PrivateKeyFile(const QString &AKeyFolder)
 {
     const QString name = FindParamStringReplaced(QStringLiteral("private"), QString());
     const QString file = AKeyFolder + name;
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == QLatin1String("..") ||
-        !QFileInfo(file).isFile())
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') ||
+        name == QLatin1String("..") || !QFileInfo(file).isFile())
         FInter->LogError(QStringLiteral("Private key can not be empty"));
     struct stat info {};
     if (::stat(QFile::encodeName(file).constData(), &info) == 0 && (info.st_mode & 077))

@@ -86,9 +86,9 @@ TEST_F(FtpTest, TlsModesAndDataConnections)
         QString line = QStringLiteral("#ftp_connect host=127.0.0.1 usr=anna pw=secret ") +
                        QLatin1String(c.Connect);
         if (c.Transfer)
-            line += QStringLiteral("\n#ftp_upload src={D}/") + name + QStringLiteral(" dst=") + name +
-                    QStringLiteral("\n#ftp_download src=") + name + QStringLiteral(" dst={D}/back") +
-                    name;
+            line += QStringLiteral("\n#ftp_upload src={D}/") + name + QStringLiteral(" dst=") +
+                    name + QStringLiteral("\n#ftp_download src=") + name +
+                    QStringLiteral(" dst={D}/back") + name;
         const QString error = Run(line);
         EXPECT_EQ(error.isEmpty(), c.Ok) << c.Connect << ": " << error;
         EXPECT_EQ(Texts("W").join(u'|'), QLatin1String(c.Warning)) << c.Connect;
@@ -134,21 +134,20 @@ TEST_F(FtpTest, CurrentFolderAndServerCommands)
     EXPECT_FALSE(QFile::exists(Served(QStringLiteral("moved.txt"))));
 
     // A folder that is not there fails the line and keeps the current one.
-    EXPECT_TRUE(Run(QStringLiteral("#ftp_chgdir n=missing")).startsWith(
-        QStringLiteral("Error: #ftp_chgdir, ")));
+    EXPECT_TRUE(Run(QStringLiteral("#ftp_chgdir n=missing"))
+                    .startsWith(QStringLiteral("Error: #ftp_chgdir, ")));
     ASSERT_EQ(Run(QStringLiteral("#setvar n=names z=$FTP_LIST(docs)")), QString());
     EXPECT_EQ(Var(QStringLiteral("names")), QStringLiteral("a.txt\r\n"));
 }
 
 TEST_F(FtpTest, ListingsAndSizes)
 {
-    ASSERT_EQ(Connect(QStringLiteral(
-                  "y=disable\n"
-                  "#setvar n=lower z=$FTP_LIST(DOCS)\n"
-                  "#setvar n=details z=$FTP_LIST(docs,DETAILS)\n"
-                  "#setvar n=det z=$FTP_LIST(docs,det)\n"
-                  "#setvar n=other z=$FTP_LIST(docs,long)\n"
-                  "#setvar n=size z=$FTP_SIZE(docs/a.txt)")),
+    ASSERT_EQ(Connect(QStringLiteral("y=disable\n"
+                                     "#setvar n=lower z=$FTP_LIST(DOCS)\n"
+                                     "#setvar n=details z=$FTP_LIST(docs,DETAILS)\n"
+                                     "#setvar n=det z=$FTP_LIST(docs,det)\n"
+                                     "#setvar n=other z=$FTP_LIST(docs,long)\n"
+                                     "#setvar n=size z=$FTP_SIZE(docs/a.txt)")),
               QString())
         << Dump();
     // The path is lower-cased before it is sent.
@@ -252,12 +251,13 @@ public:
             "\nno_anon_password=YES\nlocal_enable=NO\nwrite_enable=NO\nssl_enable=YES\n"
             "implicit_ssl=YES\nallow_anon_ssl=YES\nforce_anon_data_ssl=YES\n"
             "force_anon_logins_ssl=YES\nrsa_cert_file=" +
-            QFile::encodeName(dir.filePath(QStringLiteral("cert.pem"))) + "\nrsa_private_key_file=" +
-            QFile::encodeName(dir.filePath(QStringLiteral("key.pem"))) +
+            QFile::encodeName(dir.filePath(QStringLiteral("cert.pem"))) +
+            "\nrsa_private_key_file=" + QFile::encodeName(dir.filePath(QStringLiteral("key.pem"))) +
             "\npasv_enable=YES\nseccomp_sandbox=NO\nrequire_ssl_reuse=NO\n"
             "secure_chroot_dir=/usr/share/empty\n";
         qeltest::TransferTestBase::WriteFile(dir.filePath(QStringLiteral("vsftpd.conf")), config);
-        FProcess.start(QStringLiteral("/usr/sbin/vsftpd"), {dir.filePath(QStringLiteral("vsftpd.conf"))});
+        FProcess.start(QStringLiteral("/usr/sbin/vsftpd"),
+                       {dir.filePath(QStringLiteral("vsftpd.conf"))});
         for (int i = 0; i < 50 && !Listening(); ++i)
             FProcess.waitForFinished(100);
     }

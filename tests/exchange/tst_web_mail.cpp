@@ -96,7 +96,8 @@ TEST_F(MailTest, EnvelopeHeadersAndClipboard)
     const QString content = Content(mails[0]);
     EXPECT_FALSE(content.contains(QStringLiteral("hidden"))) << content;
     EXPECT_FALSE(content.contains(QStringLiteral("Bcc"), Qt::CaseInsensitive)) << content;
-    EXPECT_TRUE(content.contains(QStringLiteral("From: =?UTF-8?B?SsO2cmcgQsOkcg==?= <joerg@x.test>")))
+    EXPECT_TRUE(
+        content.contains(QStringLiteral("From: =?UTF-8?B?SsO2cmcgQsOkcg==?= <joerg@x.test>")))
         << content;
     EXPECT_TRUE(content.contains(QStringLiteral("Reply-To: r@x.test\r\n"))) << content;
     EXPECT_TRUE(content.contains(QStringLiteral("Subject: =?UTF-8?B?"))) << content;
@@ -158,10 +159,10 @@ TEST_F(MailTest, TlsModes)
     int sent = 0;
     for (const TCase &c : cases) {
         ClearLog();
-        const QString error = Run(QStringLiteral("#email_init usr=anna pw=secret ") +
-                                  QLatin1String(c.Init) +
-                                  QStringLiteral("\n#email_send from=a@x.test to=b@x.test "
-                                                 "subject=s text=t"));
+        const QString error =
+            Run(QStringLiteral("#email_init usr=anna pw=secret ") + QLatin1String(c.Init) +
+                QStringLiteral("\n#email_send from=a@x.test to=b@x.test "
+                               "subject=s text=t"));
         EXPECT_EQ(error.isEmpty(), c.Sent) << c.Init << ": " << error;
         sent += c.Sent;
         EXPECT_EQ(Texts("W").join(u'|'), QLatin1String(c.Warning)) << c.Init;
@@ -173,11 +174,10 @@ TEST_F(MailTest, ModeKeptByAnUnknownWordAndInitTwice)
 {
     // The second "#email_init" disconnects and reconfigures the same client;
     // tls=other keeps dtls; the events are bound once.
-    ASSERT_EQ(Run(QStringLiteral(
-                  "#email_init host=127.0.0.1:{SMTP} tls=dtls log=Y\n"
-                  "#email_send from=a@x.test to=b@x.test subject=1 text=t\n"
-                  "#email_init host=127.0.0.1 port={SMTP} tls=other log=Y\n"
-                  "#email_send from=a@x.test to=b@x.test subject=2 text=t")),
+    ASSERT_EQ(Run(QStringLiteral("#email_init host=127.0.0.1:{SMTP} tls=dtls log=Y\n"
+                                 "#email_send from=a@x.test to=b@x.test subject=1 text=t\n"
+                                 "#email_init host=127.0.0.1 port={SMTP} tls=other log=Y\n"
+                                 "#email_send from=a@x.test to=b@x.test subject=2 text=t")),
               QString())
         << Dump();
     EXPECT_EQ(Texts("I").count(QStringLiteral("email_send connected")), 2);
@@ -199,8 +199,8 @@ TEST_F(MailTest, RefusedLoginAndRecipient)
                            "#email_send from=a@x.test to=\"b@x.test, nobody@x.test\" "
                            "subject=s text=t"));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Error: #email_send, "))) << error;
-    EXPECT_TRUE(Texts("I").contains(
-        QStringLiteral("email_send recipient error: 550 - 5.1.1 no such user")))
+    EXPECT_TRUE(
+        Texts("I").contains(QStringLiteral("email_send recipient error: 550 - 5.1.1 no such user")))
         << Dump();
     EXPECT_TRUE(Texts("I").last().startsWith(QStringLiteral("email_send error: "))) << Dump();
     EXPECT_TRUE(Mails().isEmpty());
@@ -239,7 +239,8 @@ TEST_F(MailTest, Attachments)
               QString());
     content = Content(Mails().value(1));
     EXPECT_EQ(content.count(QStringLiteral("Content-Disposition: attachment")), 1) << content;
-    EXPECT_TRUE(content.contains(QStringLiteral("Content-Transfer-Encoding: base64\r\n\r\ndA==\r\n")))
+    EXPECT_TRUE(
+        content.contains(QStringLiteral("Content-Transfer-Encoding: base64\r\n\r\ndA==\r\n")))
         << content;
 }
 

@@ -63,14 +63,16 @@ protected:
     static QByteArray KnownHostsLine(const QString &APort, const char *AKey)
     {
         const QList<QByteArray> parts =
-            qeltest::TransferTestBase::ReadFile(Sftp->File(QLatin1String(AKey) + ".pub")).split(' ');
-        return "[127.0.0.1]:" + APort.toLatin1() + ' ' + parts.value(0) + ' ' + parts.value(1) + '\n';
+            qeltest::TransferTestBase::ReadFile(Sftp->File(QLatin1String(AKey) + ".pub"))
+                .split(' ');
+        return "[127.0.0.1]:" + APort.toLatin1() + ' ' + parts.value(0) + ' ' + parts.value(1) +
+               '\n';
     }
     static int Mode(const QString &APath)
     {
         struct stat info {};
         return ::stat(QFile::encodeName(APath).constData(), &info) == 0 ? int(info.st_mode & 0777)
-                                                                         : -1;
+                                                                        : -1;
     }
 };
 
@@ -85,7 +87,8 @@ TEST_F(SftpTest, UnknownHostKeyIsAskedAndStoredOnYes)
     const QString fingerprint =
         qeltest::RunProgram(QStringLiteral("ssh-keygen"),
                             {QStringLiteral("-l"), QStringLiteral("-E"), QStringLiteral("md5"),
-                             QStringLiteral("-f"), Sftp->File(QStringLiteral("hostkey-standard.pub"))})
+                             QStringLiteral("-f"),
+                             Sftp->File(QStringLiteral("hostkey-standard.pub"))})
             .section(u' ', 1, 1)
             .mid(4);
     ASSERT_FALSE(fingerprint.isEmpty());
@@ -101,7 +104,8 @@ TEST_F(SftpTest, UnknownHostKeyIsAskedAndStoredOnYes)
     EXPECT_EQ(Questions.size(), 2);
     EXPECT_EQ(Mode(Path(QStringLiteral("key"))), 0700);
     EXPECT_EQ(Mode(KnownHosts()), 0600);
-    EXPECT_TRUE(ReadFile(KnownHosts()).startsWith("[127.0.0.1]:" + Vars["SFTP"].toLatin1() + " ssh-rsa "));
+    EXPECT_TRUE(
+        ReadFile(KnownHosts()).startsWith("[127.0.0.1]:" + Vars["SFTP"].toLatin1() + " ssh-rsa "));
     Yes = false;
     ASSERT_EQ(Connect(QStringLiteral("prt={SFTP}")), QString()) << Dump();
     EXPECT_EQ(Questions.size(), 2);
@@ -162,7 +166,8 @@ TEST_F(SftpTest, KeyExchangeLists)
     }
     const QStringList standard = QelKeyExchangeList(QStringLiteral("standard")).split(u',');
     EXPECT_EQ(standard.size(), 9);
-    EXPECT_EQ(standard.mid(0, 2), (QStringList{"curve25519-sha256", "curve25519-sha256@libssh.org"}));
+    EXPECT_EQ(standard.mid(0, 2),
+              (QStringList{"curve25519-sha256", "curve25519-sha256@libssh.org"}));
     const QStringList all = QelKeyExchangeList(QStringLiteral("all")).split(u',');
     EXPECT_EQ(all.mid(0, 9), standard);
     EXPECT_EQ(all.mid(9), (QStringList{"diffie-hellman-group14-sha1", "diffie-hellman-group1-sha1",
@@ -206,20 +211,19 @@ TEST_F(SftpTest, TransfersListingsAndLocalFiles)
 {
     WriteFile(Path(QStringLiteral("local.txt")), "new content");
     WriteFile(Path(QStringLiteral("dst.txt")), "old");
-    ASSERT_EQ(Connect(QStringLiteral(
-                  "av=Y prt={SFTP}\n"
-                  "#sftp_upload src={D}/local.txt dst=Up/n.txt\n"
-                  "#sftp_upload src={D}/dst.txt dst=Up/n.txt\n"
-                  "#setvar n=size z=$SFTP_SIZE(Up/n.txt)\n"
-                  "#sftp_rename src=Up/n.txt dst=Up/M.txt\n"
-                  "#sftp_mkdir n=Up/sub\n"
-                  "#setvar n=names z=$SFTP_LIST(Up)\n"
-                  "#setvar n=DETAILS z=$SFTP_LIST(Up,DETAILS)\n"
-                  "#setvar n=det z=$SFTP_LIST(Up,det)\n"
-                  "#sftp_remdir n=Up/sub\n"
-                  "#sftp_delete fn=Up/M.txt\n"
-                  "#sftp_chgdir\n"
-                  "#sftp_download src=Up/f.txt dst={D}/got.txt")),
+    ASSERT_EQ(Connect(QStringLiteral("av=Y prt={SFTP}\n"
+                                     "#sftp_upload src={D}/local.txt dst=Up/n.txt\n"
+                                     "#sftp_upload src={D}/dst.txt dst=Up/n.txt\n"
+                                     "#setvar n=size z=$SFTP_SIZE(Up/n.txt)\n"
+                                     "#sftp_rename src=Up/n.txt dst=Up/M.txt\n"
+                                     "#sftp_mkdir n=Up/sub\n"
+                                     "#setvar n=names z=$SFTP_LIST(Up)\n"
+                                     "#setvar n=DETAILS z=$SFTP_LIST(Up,DETAILS)\n"
+                                     "#setvar n=det z=$SFTP_LIST(Up,det)\n"
+                                     "#sftp_remdir n=Up/sub\n"
+                                     "#sftp_delete fn=Up/M.txt\n"
+                                     "#sftp_chgdir\n"
+                                     "#sftp_download src=Up/f.txt dst={D}/got.txt")),
               QString())
         << Dump();
     EXPECT_EQ(Var(QStringLiteral("size")), QStringLiteral("3")); // O_TRUNC: written anew
@@ -278,14 +282,15 @@ public:
             qeltest::RunProgram(QStringLiteral("ssh-keygen"),
                                 {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("rsa"),
                                  QStringLiteral("-b"), QStringLiteral("3072"), QStringLiteral("-N"),
-                                 QString(), QStringLiteral("-f"), dir.filePath(QLatin1String(key))});
+                                 QString(), QStringLiteral("-f"),
+                                 dir.filePath(QLatin1String(key))});
         QFile::copy(dir.filePath(QStringLiteral("client_rsa.pub")),
                     dir.filePath(QStringLiteral("authorized_keys")));
         Port = qeltest::FreeLoopbackPort();
         const QByteArray config =
             "Port " + QByteArray::number(Port) + "\nListenAddress 127.0.0.1\nHostKey " +
-            QFile::encodeName(dir.filePath(QStringLiteral("host_rsa"))) +
-            "\nAuthorizedKeysFile " + QFile::encodeName(dir.filePath(QStringLiteral("authorized_keys"))) +
+            QFile::encodeName(dir.filePath(QStringLiteral("host_rsa"))) + "\nAuthorizedKeysFile " +
+            QFile::encodeName(dir.filePath(QStringLiteral("authorized_keys"))) +
             "\nPasswordAuthentication no\nKbdInteractiveAuthentication no\nUsePAM no\n"
             "StrictModes no\nPermitRootLogin prohibit-password\nPidFile none\nLogLevel ERROR\n"
             "Subsystem sftp internal-sftp\n";
@@ -327,7 +332,8 @@ TEST_F(OpenSshTest, RsaKeysWithCurrentOpenSsh)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     WriteFile(Path(QStringLiteral("up.txt")), "to openssh");
     Vars[QStringLiteral("PORT")] = QString::number(sshd.Port);
-    Vars[QStringLiteral("USER")] = QString::fromLocal8Bit(qgetenv("USER").isEmpty() ? "root" : qgetenv("USER"));
+    Vars[QStringLiteral("USER")] =
+        QString::fromLocal8Bit(qgetenv("USER").isEmpty() ? "root" : qgetenv("USER"));
     Yes = true;
     ASSERT_EQ(Run(QStringLiteral("#sftp_connect host=127.0.0.1 prt={PORT} usr={USER} y=pk "
                                  "private=client_rsa\n"

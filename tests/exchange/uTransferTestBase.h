@@ -86,6 +86,7 @@ protected:
         return QDir(AFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                        QDir::Name);
     }
+
 public:
     static void WriteFile(const QString &APath, const QByteArray &ABytes);
 
