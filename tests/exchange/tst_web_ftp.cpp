@@ -6,8 +6,11 @@
 #include "uTransferPeers.h"
 #include "uTransferTestBase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -298,6 +301,52 @@ TEST_F(ImplicitFtpsTest, ProtectedFromTheFirstByte)
     EXPECT_TRUE(Run(QStringLiteral("#ftp_connect host=127.0.0.1 prt={PORT} y=implicit up=Y "
                                    "usr=anonymous pw=x"))
                     .startsWith(QStringLiteral("Error: #ftp_connect, ")));
+}
+
+} // namespace
+
+namespace {
+
+// A loopback port that takes connections and never says a word.
+class SilentPeer {
+public:
+    SilentPeer()
+    {
+        FFd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(FFd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(FFd, 8);
+        ::getsockname(FFd, reinterpret_cast<sockaddr *>(&address), &length);
+        Port = ntohs(address.sin_port);
+    }
+    ~SilentPeer() { ::close(FFd); }
+    int Port = 0;
+
+private:
+    int FFd = -1;
+};
+
+class TransferTimeOutTest : public qeltest::TransferTestBase {};
+
+TEST_F(TransferTimeOutTest, AServerThatNeverAnswersEndsTheLineAfterTo)
+{
+    SilentPeer silent;
+    Vars[QStringLiteral("PORT")] = QString::number(silent.Port);
+    const char *lines[] = {
+        "#email_init host=127.0.0.1:{PORT} tls=dtls to=1\n"
+        "#email_send from=a@x.test to=b@x.test subject=s text=t",
+        "#ftp_connect host=127.0.0.1 prt={PORT} y=disable usr=anna pw=secret to=1",
+        "#sftp_connect av=Y host=127.0.0.1 prt={PORT} usr=anna pw=secret to=1",
+    };
+    for (const char *line : lines) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(Run(QLatin1String(line)).startsWith(QStringLiteral("Error: #"))) << line;
+        EXPECT_LT(clock.elapsed(), 5000) << line;
+    }
 }
 
 } // namespace
