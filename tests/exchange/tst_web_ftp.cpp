@@ -336,8 +336,8 @@ TEST_F(TransferTimeOutTest, AServerThatNeverAnswersEndsTheLineAfterTo)
     SilentPeer silent;
     Vars[QStringLiteral("PORT")] = QString::number(silent.Port);
     const char *lines[] = {
-        "#email_init host=127.0.0.1:{PORT} tls=dtls to=1\n"
-        "#email_send from=a@x.test to=b@x.test subject=s text=t",
+        ("#email_init host=127.0.0.1:{PORT} tls=dtls to=1\n"
+         "#email_send from=a@x.test to=b@x.test subject=s text=t"),
         "#ftp_connect host=127.0.0.1 prt={PORT} y=disable usr=anna pw=secret to=1",
         "#sftp_connect av=Y host=127.0.0.1 prt={PORT} usr=anna pw=secret to=1",
     };
