@@ -11,6 +11,8 @@ PACKAGES=(
   libpq-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   postgresql mariadb-server xvfb xauth poppler-utils sqlite3 libsqlite3-dev python3 xdotool imagemagick
   python3-openpyxl
+  python3-aiosmtpd python3-pyftpdlib python3-openssl python3-asyncssh openssh-client
+  openssh-server vsftpd
   tcl8.6
   fonts-lato fonts-dejavu-core qpdf
   qt6-image-formats-plugins zbar-tools openssl

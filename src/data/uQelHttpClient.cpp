@@ -1,6 +1,8 @@
 // This file contains the HTTP(S) request core (see uQelHttpClient.h).
 #include "uQelHttpClient.h"
 
+#include "uQelCurlList.h"
+
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
@@ -84,16 +86,6 @@ bool IsRedirect(int ACode)
     return ACode == 301 || ACode == 302 || ACode == 303 || ACode == 307 || ACode == 308;
 }
 
-class TSList {
-public:
-    ~TSList() { curl_slist_free_all(FList); }
-    void Add(const QByteArray &ALine) { FList = curl_slist_append(FList, ALine.constData()); }
-    curl_slist *List() const { return FList; }
-
-private:
-    curl_slist *FList = nullptr;
-};
-
 } // namespace
 
 TQelHttpMethod GetRequestMethode(const QString &AName)
@@ -170,7 +162,7 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
     const QByteArray url = AUrl.toUtf8();
     const QByteArray methodName = RequestMethode2Name(AMethod).toLatin1();
     TReceived received;
-    TSList headers;
+    TQelCurlList headers;
     headers.Add(ARequest.ContentType.isEmpty() ? QByteArray("Content-Type:")
                                                : "Content-Type: " + ARequest.ContentType.toUtf8());
     if (!ARequest.Accept.isEmpty())

@@ -6,10 +6,13 @@
 #include "uQelCustomInterpreter.h"
 #include "uQelDataServices.h"
 #include "uQelError.h"
+#include "uQelFtpClient.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterServices.h"
 #include "uQelJsonModule.h"
 #include "uQelJsonNode.h"
+#include "uQelMailClient.h"
+#include "uQelSftpClient.h"
 #include "uQelTypes.h"
 #include "uQelXmlNode.h"
 
@@ -300,27 +303,40 @@ TQelWebModule::TQelWebModule()
 {
     using W = TQelWordRow<TQelWebModule>;
     static const W words[] = {
-        {"#email_init", wkExact, "#email_init host=H port=P tls=T usr=U pw=PW", &CmdNotAvailable},
-        {"#email_send", wkExact, "#email_send from=A to=A subject=S text=T", &CmdNotAvailable},
-        {"#email_disconnect", wkExact, "#email_disconnect", &CmdNotAvailable},
-        {"#ftp_connect", wkExact, "#ftp_connect host=H usr=U pw=PW", &CmdNotAvailable},
-        {"#ftp_disconnect", wkExact, "#ftp_disconnect", &CmdNotAvailable},
-        {"#ftp_upload", wkExact, "#ftp_upload lfn=FILE rfn=FILE", &CmdNotAvailable},
-        {"#ftp_download", wkExact, "#ftp_download rfn=FILE lfn=FILE", &CmdNotAvailable},
-        {"#ftp_rename", wkExact, "#ftp_rename old=NAME new=NAME", &CmdNotAvailable},
-        {"#ftp_delete", wkExact, "#ftp_delete rfn=FILE", &CmdNotAvailable},
-        {"#ftp_mkdir", wkExact, "#ftp_mkdir dir=DIR", &CmdNotAvailable},
-        {"#ftp_remdir", wkExact, "#ftp_remdir dir=DIR", &CmdNotAvailable},
-        {"#ftp_chgdir", wkExact, "#ftp_chgdir dir=DIR", &CmdNotAvailable},
-        {"#sftp_connect", wkExact, "#sftp_connect host=H usr=U pw=PW", &CmdNotAvailable},
-        {"#sftp_disconnect", wkExact, "#sftp_disconnect", &CmdNotAvailable},
-        {"#sftp_upload", wkExact, "#sftp_upload lfn=FILE rfn=FILE", &CmdNotAvailable},
-        {"#sftp_download", wkExact, "#sftp_download rfn=FILE lfn=FILE", &CmdNotAvailable},
-        {"#sftp_rename", wkExact, "#sftp_rename old=NAME new=NAME", &CmdNotAvailable},
-        {"#sftp_delete", wkExact, "#sftp_delete rfn=FILE", &CmdNotAvailable},
-        {"#sftp_mkdir", wkExact, "#sftp_mkdir dir=DIR", &CmdNotAvailable},
-        {"#sftp_remdir", wkExact, "#sftp_remdir dir=DIR", &CmdNotAvailable},
-        {"#sftp_chgdir", wkExact, "#sftp_chgdir dir=DIR", &CmdNotAvailable},
+        {"#email_init", wkExact,
+         "#email_init host=H port=P tls=dtls/itls/retls/aetls usr=U pw=PW pwc=Y/N sasl=Y/N "
+         "isc=Y/N to=S log=Y/N",
+         &CmdEmailInit},
+        {"#email_send", wkExact,
+         "#email_send from=A reply=A to=A cc=A bcc=A subject=S text=T cy=TYPE ccs=SET cte=ENC "
+         "fn_list=N cnt=N fn1=FILE headers2clipboard=Y/N",
+         &CmdEmailSend},
+        {"#email_disconnect", wkExact, "#email_disconnect", &CmdEmailDisconnect},
+        {"#ftp_connect", wkExact,
+         "#ftp_connect host=H prt=21 y=disable/implicit/require crpt=Y/N usr=U pw=PW pwc=Y/N "
+         "up=Y/N isc=Y/N to=S",
+         &CmdFtpConnect},
+        {"#ftp_disconnect", wkExact, "#ftp_disconnect", &CmdFtpDisconnect},
+        {"#ftp_upload", wkExact, "#ftp_upload src=LOCAL dst=REMOTE", &CmdFtpUpload},
+        {"#ftp_download", wkExact, "#ftp_download src=REMOTE dst=LOCAL ie=Y/N", &CmdFtpDownload},
+        {"#ftp_rename", wkExact, "#ftp_rename src=REMOTE dst=REMOTE", &CmdFtpRename},
+        {"#ftp_delete", wkExact, "#ftp_delete fn=REMOTE", &CmdFtpDelete},
+        {"#ftp_mkdir", wkExact, "#ftp_mkdir n=REMOTE", &CmdFtpMkdir},
+        {"#ftp_remdir", wkExact, "#ftp_remdir n=REMOTE", &CmdFtpRemdir},
+        {"#ftp_chgdir", wkExact, "#ftp_chgdir y=up n=REMOTE", &CmdFtpChgdir},
+        {"#sftp_connect", wkExact,
+         "#sftp_connect av=Y/N host=H prt=22 usr=U y=pw/pk pw=PW pwc=Y/N private=KEY to=S "
+         "kea=standard/all/LIST",
+         &CmdSftpConnect},
+        {"#sftp_disconnect", wkExact, "#sftp_disconnect", &CmdSftpDisconnect},
+        {"#sftp_upload", wkExact, "#sftp_upload src=LOCAL dst=REMOTE ie=Y/N", &CmdSftpUpload},
+        {"#sftp_download", wkExact, "#sftp_download src=REMOTE dst=LOCAL ie=Y/N",
+         &CmdSftpDownload},
+        {"#sftp_rename", wkExact, "#sftp_rename src=REMOTE dst=REMOTE", &CmdSftpRename},
+        {"#sftp_delete", wkExact, "#sftp_delete fn=REMOTE", &CmdSftpDelete},
+        {"#sftp_mkdir", wkExact, "#sftp_mkdir n=REMOTE", &CmdSftpMkdir},
+        {"#sftp_remdir", wkExact, "#sftp_remdir n=REMOTE", &CmdSftpRemdir},
+        {"#sftp_chgdir", wkExact, "#sftp_chgdir", &CmdSftpChgdir},
         {"#http_request", wkExact,
          "#http_request url=U y=METHOD cy=TYPE acc=TYPE request=BODY f_NAME=V response=V "
          "status=V scode=V",
@@ -331,27 +347,13 @@ TQelWebModule::TQelWebModule()
     };
     using F = TQelFunctionRow<TQelWebModule>;
     static const F functions[] = {
-        {"$FTP_SIZE", qffUnsafe, "$FTP_SIZE(FILE)", &FnNotAvailable},
-        {"$FTP_LIST", qffUnsafe, "$FTP_LIST(DIR)", &FnNotAvailable},
-        {"$SFTP_SIZE", qffUnsafe, "$SFTP_SIZE(FILE)", &FnNotAvailable},
-        {"$SFTP_LIST", qffUnsafe, "$SFTP_LIST(DIR)", &FnNotAvailable},
+        {"$FTP_SIZE", qffUnsafe, "$FTP_SIZE(FILE)", &FnFtpSize},
+        {"$FTP_LIST", qffUnsafe, "$FTP_LIST(PATH,det)", &FnFtpList},
+        {"$SFTP_SIZE", qffUnsafe, "$SFTP_SIZE(FILE)", &FnSftpSize},
+        {"$SFTP_LIST", qffUnsafe, "$SFTP_LIST(PATH,det)", &FnSftpList},
     };
     RegisterWords(words);
     RegisterFunctions(functions);
-}
-
-TQelWebModule::~TQelWebModule() = default;
-
-void TQelWebModule::CmdNotAvailable(TQelWebModule &AModule, int)
-{
-    AModule.FInter->LogError(AModule.FExecInter->LineF() +
-                             QStringLiteral(": mail and file transfers are not available"));
-}
-
-QString TQelWebModule::FnNotAvailable(TQelWebModule &AModule, const QString &ACommand,
-                                      const QStringList &)
-{
-    AModule.FInter->LogError(ACommand + QStringLiteral(": file transfers are not available"));
 }
 
 QByteArray TQelWebModule::ReadBody(const QString &ALine, TCaller ACaller, QString &ADebugText)

@@ -13,7 +13,11 @@
 
 class QImage;
 class TQelCustomInterpreter;
+class TQelFtpClient;
 class TQelInterpreter;
+class TQelMailClient;
+class TQelSftpClient;
+enum class TQelSshAuth;
 
 // One request header for every "f_NAME=value" parameter of the parameter
 // text ALine, its value's functions replaced by AExecInter.  A parameter
@@ -56,9 +60,42 @@ private:
 
     static void CmdHttpRequest(TQelWebModule &AModule, int);
     static void CmdHttpLoopJson(TQelWebModule &AModule, int);
-    static void CmdNotAvailable(TQelWebModule &AModule, int);
-    static QString FnNotAvailable(TQelWebModule &AModule, const QString &ACommand,
-                                  const QStringList &);
+
+    // Mail, FTP and SFTP (uQelWebTransferWords.cpp).
+    static void CmdEmailInit(TQelWebModule &AModule, int);
+    static void CmdEmailSend(TQelWebModule &AModule, int);
+    static void CmdEmailDisconnect(TQelWebModule &AModule, int);
+    static void CmdFtpConnect(TQelWebModule &AModule, int);
+    static void CmdFtpDisconnect(TQelWebModule &AModule, int);
+    static void CmdFtpUpload(TQelWebModule &AModule, int);
+    static void CmdFtpDownload(TQelWebModule &AModule, int);
+    static void CmdFtpRename(TQelWebModule &AModule, int);
+    static void CmdFtpDelete(TQelWebModule &AModule, int);
+    static void CmdFtpMkdir(TQelWebModule &AModule, int);
+    static void CmdFtpRemdir(TQelWebModule &AModule, int);
+    static void CmdFtpChgdir(TQelWebModule &AModule, int);
+    static void CmdSftpConnect(TQelWebModule &AModule, int);
+    static void CmdSftpDisconnect(TQelWebModule &AModule, int);
+    static void CmdSftpUpload(TQelWebModule &AModule, int);
+    static void CmdSftpDownload(TQelWebModule &AModule, int);
+    static void CmdSftpRename(TQelWebModule &AModule, int);
+    static void CmdSftpDelete(TQelWebModule &AModule, int);
+    static void CmdSftpMkdir(TQelWebModule &AModule, int);
+    static void CmdSftpRemdir(TQelWebModule &AModule, int);
+    static void CmdSftpChgdir(TQelWebModule &AModule, int);
+    static QString FnFtpSize(TQelWebModule &AModule, const QString &, const QStringList &AParams);
+    static QString FnFtpList(TQelWebModule &AModule, const QString &, const QStringList &AParams);
+    static QString FnSftpSize(TQelWebModule &AModule, const QString &, const QStringList &AParams);
+    static QString FnSftpList(TQelWebModule &AModule, const QString &, const QStringList &AParams);
+
+    // The word's remote path parameter, refused with CR, LF or NUL.
+    QString RemotePath(const QString &AWord, const QString &AName);
+    // The password of the line: pw, deciphered when pwc is "Y".
+    QString LinePassword();
+    void LogMailEvents();
+    TQelFtpClient &Ftp(const QString &AWord);
+    TQelSftpClient &Sftp(const QString &AWord);
+    QString PrivateKeyFile(const QString &AKeyFolder);
 
     TLineRequest SetUpRequest(const QString &ALine, TCaller ACaller);
     QByteArray ReadBody(const QString &ALine, TCaller ACaller, QString &ADebugText);
@@ -67,4 +104,10 @@ private:
     void LoopJson(const QString &ALine);
 
     TQelHttpClient FHttp;
+    std::unique_ptr<TQelMailClient> FMailClient; // created by "#email_init"
+    bool FEmailLog = false;                       // mail events are logged
+    std::unique_ptr<TQelFtpClient> FFtpClient;    // created by "#ftp_connect"
+    std::unique_ptr<TQelSftpClient> FSFtpClient;  // created by "#sftp_connect"
+    bool FSFtpConnectAlwaysValidate = false;      // accept every SSH host key
+    bool FSFtpPublicKey = false;                  // y "pk" was the last kind named
 };
