@@ -1,0 +1,81 @@
+// This file contains the QSL highlighting of the code memo: a line is split
+// as the interpreter splits it and each part gets a kind.
+//
+//   "~~"…  block end      "----"…  break       "--"…  comment
+//   "#sql_open n=q  c=\"$VAL(0)\""
+//    ^^^^^^^^^ word (known / unknown)  ^ parameter name  ^^^^ quoted value
+//                                                       ^^^^ function (known / unknown)
+//
+// Leading and trailing characters up to " " are not part of the line (the
+// interpreter trims them).  The command word ends at the first blank; it is
+// lower-cased when parameters follow, then looked up as the interpreter
+// does: core words, then the modules' exact and numbered rows.  Functions
+// are "$NAME(" with the name upper-cased.  Nothing is run.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QSyntaxHighlighter>
+#include <vector>
+
+enum class TQelQslKind {
+    Comment,
+    Break,    // "----": the command stops here
+    BlockEnd, // "~~"
+    Word,     // a known command word (also "~")
+    UnknownWord,
+    Param,  // a parameter name with its "="
+    Quoted, // a quoted value with its quotes
+    Function,
+    UnknownFunction,
+};
+
+struct TQelQslSpan {
+    int Start = 0; // in the line as written
+    int Length = 0;
+    TQelQslKind Kind = TQelQslKind::Word;
+    bool operator==(const TQelQslSpan &) const = default;
+};
+
+// The words and functions of the modules' tables with their synopses.
+class TQelQslWords {
+public:
+    // The tables of every registered module, the core words and functions,
+    // read once from a root interpreter made for it.
+    static const TQelQslWords &Instance();
+    TQelQslWords() = default;
+
+    void AddWord(const QString &AWord, bool ANumbered, const QString &ASynopsis);
+    void AddFunction(const QString &AName, const QString &ASynopsis);
+
+    // A command word as the line gives it (lower-cased when parameters
+    // follow): true when a table takes it, with the synopsis of its row.
+    bool FindWord(const QString &AWord, QString *ASynopsis = nullptr) const;
+    // A function name with "$", any case.
+    bool FindFunction(const QString &AName, QString *ASynopsis = nullptr) const;
+
+private:
+    QHash<QString, QString> FExact;    // word -> synopsis
+    QHash<QString, QString> FNumbered; // lower-cased prefix -> synopsis
+    QHash<QString, QString> FFunctions; // upper-cased name -> synopsis
+};
+
+// The spans of one line, left to right (function spans follow the quoted
+// value that holds them).
+std::vector<TQelQslSpan> QelQslLineSpans(const QString &ALine, const TQelQslWords &AWords);
+
+// The synopsis of the word or function at APos of the line; empty when none.
+QString QelQslSynopsisAt(const QString &ALine, int APos, const TQelQslWords &AWords);
+
+class TQelQslHighlighter : public QSyntaxHighlighter {
+public:
+    explicit TQelQslHighlighter(QTextDocument *ADocument,
+                                const TQelQslWords &AWords = TQelQslWords::Instance());
+
+protected:
+    void highlightBlock(const QString &AText) override;
+
+private:
+    const TQelQslWords &FWords;
+    QTextCharFormat FFormats[9];
+};
