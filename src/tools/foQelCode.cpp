@@ -50,7 +50,18 @@ QPushButton *IconButton(QWidget *AParent, char32_t ACodePoint, const QString &AN
     button->setToolTip(AName);
     button->setAccessibleName(AName);
     button->setFixedSize(30, 26);
-    QelSetIconButton(button, ACodePoint);
+    // The glyphs of these buttons are in the font's solid face; without the
+    // font the button says what it does.
+    if (QelIconAvailableSolid(ACodePoint)) {
+        button->setFont(QelIconSolidFont(button->font()));
+        const char32_t cp[] = {ACodePoint};
+        button->setText(QString::fromUcs4(cp, 1));
+    } else {
+        const QString fallback = QelIconFallbackText(ACodePoint);
+        button->setText(fallback.isEmpty() ? AName : fallback);
+        button->setMinimumWidth(button->sizeHint().width());
+        button->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     return button;
 }
 
@@ -131,6 +142,7 @@ void TfrmQelCode::FormCreate()
     for (TQelTreeView *tree : {tvCode, tvFav})
         tree->OnChange = [this](TQelTreeView *ATree) { tvCodeChange(ATree); };
     MoveEditPanel(FCodeEditHost);
+    cmbCodeFontSizeChange();
     TabControl1->setCurrentIndex(0);
     QelConnectGuarded(TabControl1, &QTabWidget::currentChanged, this,
                       [this] { TabControl1Change(); });
@@ -454,6 +466,7 @@ void TfrmQelCode::MoveEditPanel(QWidget *AHost)
     if (pnlCodeEdit->parentWidget() == AHost)
         return;
     AHost->layout()->addWidget(pnlCodeEdit);
+    pnlCodeEdit->show(); // a widget given a new parent starts hidden
 }
 
 void TfrmQelCode::FillPanel(TQelTreeViewItem *AItem)
