@@ -9,6 +9,9 @@
 #include "uQelNumberRules.h"
 
 #include <QFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -54,7 +57,7 @@ void AddFunctions(const QString &ALine, int AFrom, int ATo, const TQelQslWords &
             ++end;
         if (end == i + 1 || end >= ATo || ALine.at(end) != u'(')
             continue;
-        const bool known = AWords.FindFunction(ALine.mid(i, end - i));
+        const bool known = AWords.FindUpperFunction(AsciiUpper(QStringView(ALine).mid(i, end - i)));
         ASpans.push_back({i, end - i,
                           known ? TQelQslKind::Function : TQelQslKind::UnknownFunction});
         i = end - 1;
@@ -162,6 +165,11 @@ bool TQelQslWords::FindWord(const QString &AWord, QString *ASynopsis) const
     return false;
 }
 
+bool TQelQslWords::FindUpperFunction(const QString &AName) const
+{
+    return FFunctions.contains(AName);
+}
+
 bool TQelQslWords::FindFunction(const QString &AName, QString *ASynopsis) const
 {
     const auto found = FFunctions.constFind(AsciiUpper(AName));
@@ -175,6 +183,7 @@ bool TQelQslWords::FindFunction(const QString &AName, QString *ASynopsis) const
 std::vector<TQelQslSpan> QelQslLineSpans(const QString &ALine, const TQelQslWords &AWords)
 {
     std::vector<TQelQslSpan> spans;
+    spans.reserve(8);
     int from = 0;
     int to = int(ALine.size());
     while (from < to && IsBlankish(ALine.at(from)))
@@ -235,7 +244,7 @@ QString QelQslSynopsisAt(const QString &ALine, int APos, const TQelQslWords &AWo
 }
 
 TQelQslHighlighter::TQelQslHighlighter(QTextDocument *ADocument, const TQelQslWords &AWords)
-    : QSyntaxHighlighter(ADocument), FWords(AWords)
+    : QObject(ADocument), FDocument(ADocument), FWords(AWords)
 {
     auto set = [this](TQelQslKind AKind, const QColor &AColor, bool ABold = false,
                       bool AItalic = false) {
@@ -256,10 +265,44 @@ TQelQslHighlighter::TQelQslHighlighter(QTextDocument *ADocument, const TQelQslWo
     set(TQelQslKind::UnknownFunction, QColor(0xc0, 0x00, 0x00));
     FFormats[int(TQelQslKind::UnknownWord)].setUnderlineStyle(QTextCharFormat::WaveUnderline);
     FFormats[int(TQelQslKind::UnknownWord)].setUnderlineColor(QColor(0xc0, 0x00, 0x00));
+    connect(ADocument, &QTextDocument::contentsChange, this,
+            [this](int AFrom, int ARemoved, int AAdded) { ContentsChange(AFrom, ARemoved, AAdded); });
+    Rehighlight();
 }
 
-void TQelQslHighlighter::highlightBlock(const QString &AText)
+void TQelQslHighlighter::Rehighlight()
 {
-    for (const TQelQslSpan &span : QelQslLineSpans(AText, FWords))
-        setFormat(span.Start, span.Length, FFormats[int(span.Kind)]);
+    ContentsChange(0, 0, FDocument->characterCount());
+}
+
+void TQelQslHighlighter::ContentsChange(int AFrom, int /*ARemoved*/, int AAdded)
+{
+    if (FInChange)
+        return;
+    QTextBlock block = FDocument->findBlock(AFrom);
+    if (!block.isValid())
+        return;
+    const int start = block.position();
+    const int end = AFrom + AAdded;
+    int last = start;
+    while (block.isValid() && block.position() <= end) {
+        HighlightBlock(block);
+        last = block.position() + block.length();
+        block = block.next();
+    }
+    // The layouts of these lines are laid out again with their formats.
+    FInChange = true;
+    FDocument->markContentsDirty(start, last - start);
+    FInChange = false;
+}
+
+void TQelQslHighlighter::HighlightBlock(const QTextBlock &ABlock)
+{
+    ++FHighlighted;
+    const std::vector<TQelQslSpan> spans = QelQslLineSpans(ABlock.text(), FWords);
+    QList<QTextLayout::FormatRange> ranges;
+    ranges.reserve(qsizetype(spans.size()));
+    for (const TQelQslSpan &span : spans)
+        ranges.append({span.Start, span.Length, FFormats[int(span.Kind)]});
+    ABlock.layout()->setFormats(ranges);
 }

@@ -15,8 +15,12 @@
 
 #include <QHash>
 #include <QString>
-#include <QSyntaxHighlighter>
+#include <QObject>
+#include <QTextCharFormat>
 #include <vector>
+
+class QTextBlock;
+class QTextDocument;
 
 enum class TQelQslKind {
     Comment,
@@ -53,6 +57,8 @@ public:
     bool FindWord(const QString &AWord, QString *ASynopsis = nullptr) const;
     // A function name with "$", any case.
     bool FindFunction(const QString &AName, QString *ASynopsis = nullptr) const;
+    // The same for a name already upper-cased.
+    bool FindUpperFunction(const QString &AName) const;
 
 private:
     QHash<QString, QString> FExact;    // word -> synopsis
@@ -67,15 +73,28 @@ std::vector<TQelQslSpan> QelQslLineSpans(const QString &ALine, const TQelQslWord
 // The synopsis of the word or function at APos of the line; empty when none.
 QString QelQslSynopsisAt(const QString &ALine, int APos, const TQelQslWords &AWords);
 
-class TQelQslHighlighter : public QSyntaxHighlighter {
+// Keeps the formats of a document's lines: every changed line is
+// highlighted again when the text changes, and nothing else.  The formats
+// go straight into the lines' layouts (as a syntax highlighter's would),
+// without the character-by-character format list, so that a large text is
+// highlighted in one quick pass.
+class TQelQslHighlighter : public QObject {
 public:
     explicit TQelQslHighlighter(QTextDocument *ADocument,
                                 const TQelQslWords &AWords = TQelQslWords::Instance());
 
-protected:
-    void highlightBlock(const QString &AText) override;
+    // Highlights every line anew.
+    void Rehighlight();
+    // The number of lines highlighted so far (a typed key highlights one).
+    int HighlightedLines() const { return FHighlighted; }
 
 private:
+    void ContentsChange(int AFrom, int ARemoved, int AAdded);
+    void HighlightBlock(const QTextBlock &ABlock);
+
+    QTextDocument *FDocument; // not owned
     const TQelQslWords &FWords;
     QTextCharFormat FFormats[9];
+    bool FInChange = false;
+    int FHighlighted = 0;
 };

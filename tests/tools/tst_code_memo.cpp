@@ -70,29 +70,20 @@ TEST(QslHighlighting, SynopsisUnderTheMouse)
 // A typed character re-highlights its own line only.
 TEST(QslHighlighting, TypingRehighlightsOneLine)
 {
-    struct TCounting : TQelQslHighlighter {
-        using TQelQslHighlighter::TQelQslHighlighter;
-        int Lines = 0;
-        void highlightBlock(const QString &AText) override
-        {
-            ++Lines;
-            TQelQslHighlighter::highlightBlock(AText);
-        }
-    };
     QPlainTextEdit editor; // gives the document its layout
     QTextDocument &document = *editor.document();
     QStringList lines;
     for (int i = 0; i < 50; ++i)
         lines << "#log c=" + QString::number(i);
     document.setPlainText(lines.join('\n'));
-    TCounting counting(&document);
-    counting.rehighlight();
-    EXPECT_EQ(counting.Lines, 50);
-    counting.Lines = 0;
+    TQelQslHighlighter highlighter(&document);
+    EXPECT_EQ(highlighter.HighlightedLines(), 50);
     QTextCursor cursor(document.findBlockByNumber(20));
     cursor.movePosition(QTextCursor::EndOfBlock);
     cursor.insertText("\"");
-    EXPECT_EQ(counting.Lines, 1);
+    EXPECT_EQ(highlighter.HighlightedLines(), 51);
+    cursor.insertText("\nnew line");
+    EXPECT_EQ(highlighter.HighlightedLines(), 53) << "the split line and the new one";
     const QTextBlock block = document.findBlockByNumber(20);
     ASSERT_EQ(block.layout()->formats().size(), 3);
     EXPECT_EQ(block.layout()->formats().at(2).start, 9); // the open quote
