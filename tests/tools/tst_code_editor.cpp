@@ -9,6 +9,7 @@
 #include "uQelCodeMemo.h"
 #include "uQelCodeTrees.h"
 #include "uQelDataLayer.h"
+#include "uQelError.h"
 #include "uQelFindBar.h"
 #include "uQelInterpreterServices.h"
 #include "uQelToolGrid.h"
@@ -187,6 +188,41 @@ TEST_P(CodeEditor, OpeningAtANameAndForAdministratorsOnly)
     EXPECT_TRUE(FWindow->FindCommand("gamma"));
     EXPECT_EQ(FWindow->ActivePage(), "Code");
     EXPECT_EQ(FWindow->edtCodeName->text(), "gamma");
+}
+
+// An item's list of tree items holds its code-tree item and its current
+// favourites-tree items only.
+TEST_P(CodeEditor, ItemListsFollowTheFavouritesTree)
+{
+    ShowLoaded();
+    Select(FWindow->tvCode, "alpha");
+    TCodeItemData *alpha = FWindow->SelectedData();
+    TCodeItemData *beta = nullptr;
+    ASSERT_TRUE(TfrmQelCode::GetData(Item(FWindow->tvCode, "beta"), beta));
+    EXPECT_EQ(alpha->ItemList().size(), 1u);
+    for (int i = 0; i < 2; ++i) {
+        FWindow->cbCodeFav->setChecked(true);
+        EXPECT_EQ(alpha->ItemList().size(), 2u);
+        EXPECT_EQ(beta->ItemList().size(), 2u);
+        FWindow->cbCodeFav->setChecked(false);
+        EXPECT_EQ(alpha->ItemList().size(), 1u);
+        EXPECT_EQ(beta->ItemList().size(), 1u);
+    }
+    EXPECT_EQ(alpha->ItemList().front()->Owner(), FWindow->tvCode);
+}
+
+// A failing first load ends the opening with its error; the next opening
+// loads again.
+TEST_P(CodeEditor, AFailedFirstLoadDoesNotOpen)
+{
+    Exec(CommandRow("ID-X", "ALPHA", "", ""));
+    EXPECT_THROW(FWindow->Execute(""), EQelError);
+    EXPECT_FALSE(FWindow->isVisible());
+    EXPECT_FALSE(FWindow->Trees().CodeLoaded());
+    Exec({"delete from sys_commands where sys_commands_id = 'ID-X'"});
+    QTimer::singleShot(0, FWindow.get(), [this] { FWindow->reject(); });
+    FWindow->Execute("");
+    EXPECT_TRUE(FWindow->Trees().CodeLoaded());
 }
 
 TEST_P(CodeEditor, FontSizeIsStoredAndRestored)
