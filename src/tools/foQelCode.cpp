@@ -180,77 +180,65 @@ QWidget *TfrmQelCode::CreateBottomRow()
     return bottom;
 }
 
-QWidget *TfrmQelCode::CreateCodePage()
+QSplitter *TfrmQelCode::CreateTreePage(TQelTreeView *&ATree, QWidget *&AEditHost,
+                                       const std::vector<TIconDef> &ATop,
+                                       const std::vector<TIconDef> &ABottom)
 {
     auto *page = new QSplitter(Qt::Horizontal);
     auto *left = new QWidget(page);
     auto *column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QWidget(left);
-    QHBoxLayout *topRow = Row(top);
-    QPushButton *root = IconButton(top, 0xF067, "Add root item");
-    QPushButton *sub = IconButton(top, 0xF107, "Add sub item");
-    QPushButton *wizard = IconButton(top, 0xF1AD, "Command Wizard");
-    for (QPushButton *b : {root, sub, wizard})
-        topRow->addWidget(b);
-    topRow->addStretch(1);
+    auto addRow = [&](const std::vector<TIconDef> &AButtons) {
+        auto *bar = new QWidget(left);
+        QHBoxLayout *row = Row(bar);
+        for (const TIconDef &def : AButtons) {
+            QPushButton *button = IconButton(bar, def.CodePoint, def.Name);
+            row->addWidget(button);
+            if (def.Click)
+                OnClick(button, this, [click = def.Click] { click(); });
+        }
+        row->addStretch(1);
+        return bar;
+    };
+    column->addWidget(addRow(ATop));
     auto *treeHost = new QWidget(left);
-    tvCode = TQelTreeView::Place(treeHost);
-    auto *bottom = new QWidget(left);
-    QHBoxLayout *bottomRow = Row(bottom);
-    QPushButton *exportButton = IconButton(bottom, 0xF56E, "Export");
-    QPushButton *importButton = IconButton(bottom, 0xF56F, "Import");
-    QPushButton *expand = IconButton(bottom, 0xF101, "Expand all");
-    QPushButton *collapse = IconButton(bottom, 0xF100, "Collapse all");
-    QPushButton *refresh = IconButton(bottom, 0xF01E, "Refresh tree");
-    for (QPushButton *b : {exportButton, importButton, expand, collapse, refresh})
-        bottomRow->addWidget(b);
-    bottomRow->addStretch(1);
-    column->addWidget(top);
+    ATree = TQelTreeView::Place(treeHost);
     column->addWidget(treeHost, 1);
-    column->addWidget(bottom);
-    OnClick(root, this, [this] { btnRootClick(); });
-    OnClick(sub, this, [this] { btnSubClick(false); });
-    OnClick(expand, this, [this] { btnCodeFullExpandClick(); });
-    OnClick(collapse, this, [this] { btnCodeFullCollapseClick(); });
-    OnClick(refresh, this, [this] { btnCodeRefreshClick(); });
-
-    FCodeEditHost = new QWidget(page);
-    auto *hostLayout = new QVBoxLayout(FCodeEditHost);
+    if (!ABottom.empty())
+        column->addWidget(addRow(ABottom));
+    AEditHost = new QWidget(page);
+    auto *hostLayout = new QVBoxLayout(AEditHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
-    pnlCodeEdit = CreateEditPanel();
     page->addWidget(left);
-    page->addWidget(FCodeEditHost);
+    page->addWidget(AEditHost);
     page->setSizes({320, 1080});
+    return page;
+}
+
+// "Export", "Import" and "Command Wizard" come with the code export and the
+// command templates.
+QWidget *TfrmQelCode::CreateCodePage()
+{
+    QSplitter *page = CreateTreePage(
+        tvCode, FCodeEditHost,
+        {{0xF067, "Add root item", [this] { btnRootClick(); }},
+         {0xF107, "Add sub item", [this] { btnSubClick(false); }},
+         {0xF1AD, "Command Wizard", nullptr}},
+        {{0xF56E, "Export", nullptr},
+         {0xF56F, "Import", nullptr},
+         {0xF101, "Expand all", [this] { btnCodeFullExpandClick(); }},
+         {0xF100, "Collapse all", [this] { btnCodeFullCollapseClick(); }},
+         {0xF01E, "Refresh tree", [this] { btnCodeRefreshClick(); }}});
+    pnlCodeEdit = CreateEditPanel();
     return page;
 }
 
 QWidget *TfrmQelCode::CreateFavPage()
 {
-    auto *page = new QSplitter(Qt::Horizontal);
-    auto *left = new QWidget(page);
-    auto *column = new QVBoxLayout(left);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QWidget(left);
-    QHBoxLayout *topRow = Row(top);
-    QPushButton *sub = IconButton(top, 0xF107, "Add sub item");
-    QPushButton *refresh = IconButton(top, 0xF01E, "Refresh tree");
-    topRow->addWidget(sub);
-    topRow->addWidget(refresh);
-    topRow->addStretch(1);
-    auto *treeHost = new QWidget(left);
-    tvFav = TQelTreeView::Place(treeHost);
-    column->addWidget(top);
-    column->addWidget(treeHost, 1);
-    OnClick(sub, this, [this] { btnSubClick(true); });
-    OnClick(refresh, this, [this] { btnCodeRefreshClick(); });
-    FFavEditHost = new QWidget(page);
-    auto *hostLayout = new QVBoxLayout(FFavEditHost);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(left);
-    page->addWidget(FFavEditHost);
-    page->setSizes({320, 1080});
-    return page;
+    return CreateTreePage(tvFav, FFavEditHost,
+                          {{0xF107, "Add sub item", [this] { btnSubClick(true); }},
+                           {0xF01E, "Refresh tree", [this] { btnCodeRefreshClick(); }}},
+                          {});
 }
 
 QWidget *TfrmQelCode::CreateEditPanel()

@@ -28,6 +28,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class TCodeItemData;
 class TQelCodeMemo;
@@ -145,6 +147,14 @@ protected:
 
 private:
     void FormCreate();
+    struct TIconDef {
+        char32_t CodePoint;
+        const char *Name;
+        std::function<void()> Click; // none: the button does nothing yet
+    };
+    QSplitter *CreateTreePage(TQelTreeView *&ATree, QWidget *&AEditHost,
+                              const std::vector<TIconDef> &ATop,
+                              const std::vector<TIconDef> &ABottom);
     QWidget *CreateCodePage();
     QWidget *CreateFavPage();
     QWidget *CreateHistoryPage();
