@@ -193,6 +193,8 @@ TEST_P(CodeItems, Favourites)
         "rows default \"select name, user_user_id from sys_userfav order by name, "
         "user_user_id\"\ncode x\ntree\nselect c\nitem\nselect b\nitem\nfav off\ntree\n"
         "select fav a\naddsub fav\ntree\nselect c\nfav on\ntree\n"
+        "code cc\nexec default \"update sys_commands set datechg = '2027-01-01 00:00:00' "
+        "where name = 'c'\"\nsaveall\ntree\n"
         "exec default \"drop table sys_userfav\"\nload\ntree\n");
     EXPECT_EQ(out, "a\n  b\nc\n--fav\n"
                    "a\n  b\nc\n--fav\na\n  b\nb\n"
@@ -203,6 +205,11 @@ TEST_P(CodeItems, Favourites)
                    "a\n  b*\nc\n--fav\na\n  b*\n"
                    "a\n  b*\n  a_\nc\n--fav\na\n  b*\n  a_\n"
                    "a\n  b*\n  a_\nc\n--fav\na\n  b*\nc\n"
+                   // Refused in the code tree and again in the favourites tree;
+                   // b, saved in the first walk, is not changed in the second.
+                   "MSG\tDie folgenden Kommandos konnte nicht gespeichert werden, \\r\\nda sie "
+                   "zwischenteitlich geändert wurden:\\r\\n\\r\\nc\\r\\nc\\r\\n\n"
+                   "a\n  b\n  a_\nc!\n--fav\na\n  b\nc!\n"
                    "a\n  b\nc\n--fav\n");
 }
 
