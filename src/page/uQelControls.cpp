@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <utility>
 
 // --- TQelPanel ----------------------------------------------------------------------
 
@@ -259,12 +260,18 @@ TQelTreeViewItem::TQelTreeViewItem(QTreeWidget *AOwner, TQelTreeViewItem *AParen
 
 TQelTreeViewItem::~TQelTreeViewItem()
 {
-    // The children go first (Qt frees them after this body), so they tell
-    // their data objects now, while the objects still know them.
-    while (childCount() > 0)
-        delete takeChild(childCount() - 1);
-    if (FQelData)
-        FQelData->TreeItemGone(this);
+    // Qt frees the children after this body: they tell their data objects
+    // now, children first, and so never again.
+    ForgetData();
+}
+
+void TQelTreeViewItem::ForgetData()
+{
+    for (int i = 0; i < childCount(); ++i)
+        if (child(i)->type() == CItemType)
+            static_cast<TQelTreeViewItem *>(child(i))->ForgetData();
+    if (TQelTreeData *data = std::exchange(FQelData, nullptr))
+        data->TreeItemGone(this);
 }
 
 TQelTreeViewItem *TQelTreeViewItem::GetItemByIndex(int AIndex) const

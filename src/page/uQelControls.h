@@ -172,6 +172,8 @@ public:
 private:
     friend class TQelTreeView;
     void ReportExpanded(bool AWasExpanded);
+    // This item and every item below it tell their data objects they go.
+    void ForgetData();
     QTreeWidget *FOwner;                // not owned
     TQelTreeData *FQelData = nullptr;   // not owned
 };

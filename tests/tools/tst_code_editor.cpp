@@ -211,6 +211,29 @@ TEST_P(CodeEditor, ItemListsFollowTheFavouritesTree)
     EXPECT_EQ(alpha->ItemList().front()->Owner(), FWindow->tvCode);
 }
 
+// Unticking "Fav" on the "Fav" page takes the shown tree item away: the
+// panel follows the new selection and the item keeps its edits.
+TEST_P(CodeEditor, UntickingTheShownFavourite)
+{
+    ShowLoaded();
+    Select(FWindow->tvCode, "beta");
+    FWindow->cbCodeFav->setChecked(true);
+    Select(FWindow->tvCode, "gamma");
+    FWindow->cbCodeFav->setChecked(true);
+    FWindow->SetActivePage("Fav");
+    Select(FWindow->tvFav, "beta");
+    FWindow->memCode->moveCursor(QTextCursor::End);
+    FWindow->memCode->insertPlainText("\n-- more");
+    FWindow->cbCodeFav->setChecked(false);
+    EXPECT_EQ(FWindow->Trees().UserFav(), QStringList{"gamma"});
+    EXPECT_NE(FWindow->edtCodeName->text(), "beta");
+    TCodeItemData *beta = nullptr;
+    ASSERT_TRUE(TfrmQelCode::GetData(Item(FWindow->tvCode, "beta"), beta));
+    EXPECT_EQ(beta->Code(), "-- beta\r\n#sql select 1\r\n-- more\r\n");
+    EXPECT_EQ(beta->ItemList().size(), 1u);
+    EXPECT_EQ(Item(FWindow->tvCode, "beta")->text(0), "beta*");
+}
+
 // A failing first load ends the opening with its error; the next opening
 // loads again.
 TEST_P(CodeEditor, AFailedFirstLoadDoesNotOpen)
