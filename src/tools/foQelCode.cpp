@@ -105,7 +105,10 @@ TfrmQelCode::~TfrmQelCode()
 {
     if (TStringIniFile *user = QelUserIni())
         user->WriteInteger("Code", "FontSize", cmbCodeFontSize->currentIndex());
-    // The panel lets go of the item before the trees free it.
+    // The panel lets go of the item and hears no more of the trees before
+    // they free their items.
+    tvCode->OnChange = nullptr;
+    tvFav->OnChange = nullptr;
     FSelectedData = nullptr;
     FTrees.reset();
 }
