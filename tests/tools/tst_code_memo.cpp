@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QTextBlock>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +168,45 @@ TEST(CodeMemo, FindNextPreviousMatchCaseAndGoToLine)
     EXPECT_EQ(memo.CodeText(), "Abc\r\nabc\r\nxyz\r\nABC\r\n");
     memo.ShowText("");
     EXPECT_EQ(memo.CodeText(), "");
+}
+
+// The keys of the find bar, with the focus in the memo or in the bar.
+TEST(CodeMemo, FindReplaceAndGoToLineKeys)
+{
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *memo = new TQelCodeMemo(&host);
+    auto *bar = new TQelFindBar(memo, &host, &host);
+    layout->addWidget(memo);
+    layout->addWidget(bar);
+    host.resize(600, 400);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    memo->ShowText("one\ntwo\none\nthree");
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::Start);
+    memo->moveCursor(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->edtFind->text(), "one") << "the selection becomes the text";
+    EXPECT_FALSE(bar->edtReplace->isVisible());
+    QTest::keyClick(bar->edtFind, Qt::Key_F3);
+    EXPECT_EQ(memo->textCursor().blockNumber(), 2);
+    QTest::keyClick(bar->edtFind, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(memo->textCursor().blockNumber(), 0);
+    QTest::keyClick(bar->edtFind, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(bar->edtReplace->isVisible());
+    QTest::keyClick(bar->edtFind, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(bar->edtLine->hasFocus());
+    QTest::keyClicks(bar->edtLine, "4");
+    QTest::keyClick(bar->edtLine, Qt::Key_Return);
+    EXPECT_EQ(memo->CaretLine(), 4);
+    EXPECT_TRUE(memo->hasFocus());
+    QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(bar->edtFind, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(memo->hasFocus());
 }
 
 } // namespace
