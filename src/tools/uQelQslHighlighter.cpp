@@ -182,8 +182,15 @@ bool TQelQslWords::FindFunction(const QString &AName, QString *ASynopsis) const
 
 std::vector<TQelQslSpan> QelQslLineSpans(const QString &ALine, const TQelQslWords &AWords)
 {
-    std::vector<TQelQslSpan> spans;
-    spans.reserve(8);
+    std::vector<TQelQslSpan> ASpans;
+    QelQslLineSpans(ALine, AWords, ASpans);
+    return ASpans;
+}
+
+void QelQslLineSpans(const QString &ALine, const TQelQslWords &AWords,
+                     std::vector<TQelQslSpan> &ASpans)
+{
+    ASpans.clear();
     int from = 0;
     int to = int(ALine.size());
     while (from < to && IsBlankish(ALine.at(from)))
@@ -191,19 +198,19 @@ std::vector<TQelQslSpan> QelQslLineSpans(const QString &ALine, const TQelQslWord
     while (to > from && IsBlankish(ALine.at(to - 1)))
         --to;
     if (from == to)
-        return spans;
+        return;
     const QStringView line = QStringView(ALine).mid(from, to - from);
     if (line.startsWith(u"~~")) {
-        spans.push_back({from, to - from, TQelQslKind::BlockEnd});
-        return spans;
+        ASpans.push_back({from, to - from, TQelQslKind::BlockEnd});
+        return;
     }
     if (line.startsWith(u"----")) {
-        spans.push_back({from, to - from, TQelQslKind::Break});
-        return spans;
+        ASpans.push_back({from, to - from, TQelQslKind::Break});
+        return;
     }
     if (line.startsWith(u"--")) {
-        spans.push_back({from, to - from, TQelQslKind::Comment});
-        return spans;
+        ASpans.push_back({from, to - from, TQelQslKind::Comment});
+        return;
     }
     // The word ends at the first blank of the line as the interpreter sees
     // it; a word alone is taken as written, one with parameters lower-cased.
@@ -216,11 +223,11 @@ std::vector<TQelQslSpan> QelQslLineSpans(const QString &ALine, const TQelQslWord
         --wordTo;
     const QStringView raw = QStringView(ALine).mid(wordFrom, wordTo - wordFrom);
     const QString word = hasParams ? AsciiLower(raw) : raw.toString();
-    spans.push_back({wordFrom, wordTo - wordFrom,
+    ASpans.push_back({wordFrom, wordTo - wordFrom,
                      AWords.FindWord(word) ? TQelQslKind::Word : TQelQslKind::UnknownWord});
     if (hasParams)
-        AddParams(ALine, blank + 1, to, AWords, spans);
-    return spans;
+        AddParams(ALine, blank + 1, to, AWords, ASpans);
+    return;
 }
 
 QString QelQslSynopsisAt(const QString &ALine, int APos, const TQelQslWords &AWords)
@@ -282,27 +289,28 @@ void TQelQslHighlighter::ContentsChange(int AFrom, int /*ARemoved*/, int AAdded)
     QTextBlock block = FDocument->findBlock(AFrom);
     if (!block.isValid())
         return;
+    QTextBlock last = FDocument->findBlock(AFrom + AAdded);
+    if (!last.isValid())
+        last = FDocument->lastBlock();
     const int start = block.position();
-    const int end = AFrom + AAdded;
-    int last = start;
-    while (block.isValid() && block.position() <= end) {
+    for (;; block = block.next()) {
         HighlightBlock(block);
-        last = block.position() + block.length();
-        block = block.next();
+        if (block == last || !block.next().isValid())
+            break;
     }
     // The layouts of these lines are laid out again with their formats.
     FInChange = true;
-    FDocument->markContentsDirty(start, last - start);
+    FDocument->markContentsDirty(start, last.position() + last.length() - start);
     FInChange = false;
 }
 
 void TQelQslHighlighter::HighlightBlock(const QTextBlock &ABlock)
 {
     ++FHighlighted;
-    const std::vector<TQelQslSpan> spans = QelQslLineSpans(ABlock.text(), FWords);
+    QelQslLineSpans(ABlock.text(), FWords, FSpans);
     QList<QTextLayout::FormatRange> ranges;
-    ranges.reserve(qsizetype(spans.size()));
-    for (const TQelQslSpan &span : spans)
+    ranges.reserve(qsizetype(FSpans.size()));
+    for (const TQelQslSpan &span : FSpans)
         ranges.append({span.Start, span.Length, FFormats[int(span.Kind)]});
     ABlock.layout()->setFormats(ranges);
 }

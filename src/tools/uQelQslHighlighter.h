@@ -69,6 +69,9 @@ private:
 // The spans of one line, left to right (function spans follow the quoted
 // value that holds them).
 std::vector<TQelQslSpan> QelQslLineSpans(const QString &ALine, const TQelQslWords &AWords);
+// The same into ASpans (emptied first), which keeps its memory.
+void QelQslLineSpans(const QString &ALine, const TQelQslWords &AWords,
+                     std::vector<TQelQslSpan> &ASpans);
 
 // The synopsis of the word or function at APos of the line; empty when none.
 QString QelQslSynopsisAt(const QString &ALine, int APos, const TQelQslWords &AWords);
@@ -95,6 +98,7 @@ private:
     QTextDocument *FDocument; // not owned
     const TQelQslWords &FWords;
     QTextCharFormat FFormats[9];
+    std::vector<TQelQslSpan> FSpans; // of the line being highlighted
     bool FInChange = false;
     int FHighlighted = 0;
 };
