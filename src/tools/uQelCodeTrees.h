@@ -77,8 +77,9 @@ public:
     // each), AErrors the messages of the saves that raised.
     void SaveOrRevertAll(bool ASave, QString &ASaveFailures, QStringList &AErrors);
 
-    // The first item of the code tree (depth first) whose item is named
-    // exactly AName, not below a found one; nullptr when none.
+    // The code tree walked depth first for items named exactly AName (not
+    // below a found one); each found one is selected in turn, so the last
+    // found is the answer; nullptr when none.
     TQelTreeViewItem *FindCommand(const QString &AName) const;
     // Every code item held (loaded and made here).
     std::vector<TCodeItemData *> AllItems() const;
