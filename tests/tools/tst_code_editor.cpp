@@ -41,10 +41,8 @@ class CodeEditor : public CodeToolsTest {
 protected:
     void SetUp() override
     {
-        CodeToolsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (!SetUpPlatform())
             return;
-        StartPlatform(Generation::qg303);
         QStringList lines;
         for (int i = 1; i <= 200; ++i)
             lines << QString("#log c=\"line %1\"  y=I").arg(i);

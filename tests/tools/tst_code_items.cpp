@@ -13,10 +13,8 @@ class CodeItems : public CodeToolsTest {
 protected:
     void SetUp() override
     {
-        CodeToolsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (!SetUpPlatform())
             return;
-        StartPlatform(Generation::qg303);
         FDm.reset(); // the runner is the only writer of the editor's side
     }
 };

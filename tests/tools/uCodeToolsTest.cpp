@@ -5,6 +5,15 @@
 
 namespace qeltest {
 
+bool CodeToolsTest::SetUpPlatform()
+{
+    ScratchDbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return false;
+    StartPlatform(Generation::qg303);
+    return !HasFatalFailure();
+}
+
 QStringList CodeToolsTest::CommandRow(const QString &AId, const QString &AName,
                                       const QString &AParent, const QString &ACode,
                                       const QString &ADateChg) const

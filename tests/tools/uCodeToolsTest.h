@@ -12,6 +12,9 @@ namespace qeltest {
 
 class CodeToolsTest : public ScratchDbTest {
 protected:
+    // The scratch database with the platform tables of generation 303 and
+    // the data module on it; false when the test is skipped or failed.
+    bool SetUpPlatform();
     // A row of the command table (datechg "null" for none).
     QStringList CommandRow(const QString &AId, const QString &AName, const QString &AParent,
                            const QString &ACode,
