@@ -103,10 +103,12 @@ bool QelWriteCommand(TdataMain &ADm, const QString &AQelConName, const QString &
     else
         sql = QString("update %1 set name = :name, code = :code, parent = :parent, "
                       "datechg = :datechg, %2 = :usrchg, progchg = :progchg where %3 = :id "
-                      "and datechg >= :olddate and datechg < :olddateend")
-                  .arg(table, user, key);
+                      "and %4")
+                  .arg(table, user, key,
+                       ADateChg.isValid() ? "datechg >= :olddate and datechg < :olddateend"
+                                          : "datechg is null");
     TQelParamsPtr q = ADm.QueryPrepare(con, "command", sql);
-    if (AMode == u'U') {
+    if (AMode == u'U' && ADateChg.isValid()) {
         QDateTime old = ADateChg;
         old.setTime(QTime(old.time().hour(), old.time().minute(), old.time().second()));
         q->ParamAsDateTime("olddate", old);

@@ -21,7 +21,7 @@ bool QelGetCommand(TdataMain &ADm, const QString &AName, QStringList &ACode);
 
 // Writes one row of the named connection's command table ("A" decides
 // between "U" and "I" by the id, "I" inserts, "U" updates only while the
-// stored datechg equals ADateChg). ADateChg becomes the time written (whole
+// stored datechg equals ADateChg, or is NULL for an empty ADateChg). ADateChg becomes the time written (whole
 // seconds). True when exactly one row changed; false for a conflict or any
 // other mode. An unknown connection raises and writes nothing.
 bool QelWriteCommand(TdataMain &ADm, const QString &AQelConName, const QString &AId,

@@ -1,6 +1,7 @@
 // This file contains the small controls (see uQelControls.h).
 #include "uQelControls.h"
 
+#include "uQelError.h"
 #include "uQelIconFont.h"
 #include "uQelPageEvents.h"
 #include "uQelScale.h"
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <utility>
 
 // --- TQelPanel ----------------------------------------------------------------------
 
@@ -223,4 +225,136 @@ QString TQelCheckBox::Value() const
 void TQelCheckBox::SetValue(const QString &AValue)
 {
     setChecked(StrToBoolJN(AValue));
+}
+
+// --- TQelTreeView -------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void RaiseIndex(int AIndex)
+{
+    throw EQelError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+}
+
+} // namespace
+
+TQelTreeViewItem *QelTreeViewItemCast(QTreeWidgetItem *AItem)
+{
+    if (!AItem)
+        return nullptr;
+    if (AItem->type() != TQelTreeViewItem::CItemType)
+        throw EQelError(QStringLiteral("Invalid class typecast"));
+    return static_cast<TQelTreeViewItem *>(AItem);
+}
+
+TQelTreeViewItem::TQelTreeViewItem(QTreeWidget *AOwner, TQelTreeViewItem *AParent,
+                                   const QString &ACaption)
+    : QTreeWidgetItem(CItemType), FOwner(AOwner)
+{
+    setText(0, ACaption);
+    if (AParent)
+        AParent->addChild(this);
+    else if (AOwner)
+        AOwner->addTopLevelItem(this);
+}
+
+TQelTreeViewItem::~TQelTreeViewItem()
+{
+    // Qt frees the children after this body: they tell their data objects
+    // now, children first, and so never again.
+    ForgetData();
+}
+
+void TQelTreeViewItem::ForgetData()
+{
+    for (int i = 0; i < childCount(); ++i)
+        if (child(i)->type() == CItemType)
+            static_cast<TQelTreeViewItem *>(child(i))->ForgetData();
+    if (TQelTreeData *data = std::exchange(FQelData, nullptr))
+        data->TreeItemGone(this);
+}
+
+TQelTreeViewItem *TQelTreeViewItem::GetItemByIndex(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= childCount())
+        RaiseIndex(AIndex);
+    return QelTreeViewItemCast(child(AIndex));
+}
+
+void TQelTreeViewItem::SetIsExpanded(bool AValue)
+{
+    const bool was = isExpanded();
+    auto *tree = dynamic_cast<TQelTreeView *>(FOwner);
+    if (tree)
+        tree->FSettingExpanded = true;
+    setExpanded(AValue);
+    if (tree)
+        tree->FSettingExpanded = false;
+    ReportExpanded(was);
+}
+
+void TQelTreeViewItem::ReportExpanded(bool AWasExpanded)
+{
+    auto *tree = dynamic_cast<TQelTreeView *>(FOwner);
+    if (isExpanded() && !AWasExpanded) {
+        if (OnChangeExpanded)
+            OnChangeExpanded(this);
+        if (tree && tree->OnItemExpand)
+            tree->OnItemExpand(tree, this);
+        return;
+    }
+    if (OnChangeCollapsed)
+        OnChangeCollapsed(this);
+    if (tree && tree->OnItemCollapse)
+        tree->OnItemCollapse(tree, this);
+}
+
+TQelTreeView::TQelTreeView(QWidget *AParent) : QTreeWidget(AParent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *AItem) { Clicked(AItem, true); });
+    connect(this, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem *AItem) { Clicked(AItem, false); });
+    connect(this, &QTreeWidget::currentItemChanged, this, [this] {
+        if (OnChange)
+            QelPageEventEntry([&] { OnChange(this); });
+    });
+}
+
+TQelTreeView *TQelTreeView::Place(QWidget *AParent)
+{
+    auto *tree = new TQelTreeView(AParent);
+    QelPlaceAligned(AParent, tree, TQelAlign::Client, QMarginsF(8, 8, 8, 8));
+    return tree;
+}
+
+TQelTreeViewItem *TQelTreeView::QelSelected() const
+{
+    return QelTreeViewItemCast(currentItem());
+}
+
+void TQelTreeView::SetQelSelected(TQelTreeViewItem *AItem)
+{
+    setCurrentItem(AItem);
+    if (!AItem)
+        clearSelection();
+}
+
+TQelTreeViewItem *TQelTreeView::GetQelItem(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= topLevelItemCount())
+        RaiseIndex(AIndex);
+    return QelTreeViewItemCast(topLevelItem(AIndex));
+}
+
+// A click on the branch toggles the state: the item reports as SetIsExpanded
+// would (the state before is the opposite of the new one).
+void TQelTreeView::Clicked(QTreeWidgetItem *AItem, bool AExpanded)
+{
+    if (FSettingExpanded || !AItem || AItem->type() != TQelTreeViewItem::CItemType)
+        return;
+    auto *item = static_cast<TQelTreeViewItem *>(AItem);
+    QelPageEventEntry([&] { item->ReportExpanded(!AExpanded); });
 }

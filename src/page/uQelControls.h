@@ -1,7 +1,8 @@
 // This file contains the small controls of the program: the styled panel,
 // the splitter bar, the vertical scroll box (base of the page), the list
 // box, the button that carries a command, a right and its page statuses,
-// and the check box with a text value. The button dock, the edit, the combo
+// the check box with a text value and the tree of the developer tools
+// (TQelTreeView). The button dock, the edit, the combo
 // box and the two splitter panels have their own files.
 //
 // Every control is owned by its Qt parent. Sizes are design units (see
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTreeWidget>
 #include <functional>
 
 // A styled panel ("pushpanel") whose children are aligned (TQelAlignLayout).
@@ -123,3 +125,88 @@ public:
     // Ticks the box when the text is true by StrToBoolJN, else unticks it.
     void SetValue(const QString &AValue);
 };
+
+// --- The developer tools' tree ------------------------------------------------------
+
+class TQelTreeViewItem;
+class TQelTreeView;
+
+// What a tree item of the tools shows (in practice a code item).  A tree item
+// only refers to it; the creator of the object decides who frees it.  The
+// object hears of each item that goes while it still refers to it.
+class TQelTreeData {
+public:
+    virtual ~TQelTreeData() = default;
+    // AItem is being freed.
+    virtual void TreeItemGone(TQelTreeViewItem *AItem) { (void)AItem; }
+};
+
+// An item of a TQelTreeView: carries one data object (not owned) and reports
+// its expanded state.  Its owner is the tree it was made for (or another
+// tree widget, whose items report only their own events).
+class TQelTreeViewItem : public QTreeWidgetItem {
+public:
+    static constexpr int CItemType = QTreeWidgetItem::UserType + 108;
+    // A top-level item of AOwner (parent none) or a child of AParent, with
+    // the caption.
+    TQelTreeViewItem(QTreeWidget *AOwner, TQelTreeViewItem *AParent, const QString &ACaption);
+    ~TQelTreeViewItem() override;
+
+    TQelTreeData *QelData() const { return FQelData; }
+    void SetQelData(TQelTreeData *AData) { FQelData = AData; }
+    QTreeWidget *Owner() const { return FOwner; }
+
+    // The child at AIndex; raises for an index outside the children or an
+    // item of another class.
+    TQelTreeViewItem *GetItemByIndex(int AIndex) const;
+
+    // Sets the expanded state and reports it: now expanded and collapsed
+    // before gives the expand pair (the item's own event, then the owner
+    // tree's); every other case the collapse pair, so expanding an expanded
+    // item again reports a collapse.
+    void SetIsExpanded(bool AValue);
+
+    std::function<void(TQelTreeViewItem *)> OnChangeExpanded;
+    std::function<void(TQelTreeViewItem *)> OnChangeCollapsed;
+
+private:
+    friend class TQelTreeView;
+    void ReportExpanded(bool AWasExpanded);
+    // This item and every item below it tell their data objects they go.
+    void ForgetData();
+    QTreeWidget *FOwner;                // not owned
+    TQelTreeData *FQelData = nullptr;   // not owned
+};
+
+// The tree of the tools: typed access to items and selection, expand and
+// collapse notifications (also for clicks).
+class TQelTreeView : public QTreeWidget {
+public:
+    explicit TQelTreeView(QWidget *AParent = nullptr);
+
+    // A tree in AParent, filling its client area less a margin of 8 on
+    // every side.
+    static TQelTreeView *Place(QWidget *AParent);
+
+    // The selected item (none reads as nullptr); raises for an item of
+    // another class.  Writing selects (nullptr clears the selection).
+    TQelTreeViewItem *QelSelected() const;
+    void SetQelSelected(TQelTreeViewItem *AItem);
+    // The top-level item at AIndex; raises outside the list or for an item
+    // of another class.
+    TQelTreeViewItem *GetQelItem(int AIndex) const;
+
+    std::function<void(TQelTreeView *, TQelTreeViewItem *)> OnItemExpand;
+    std::function<void(TQelTreeView *, TQelTreeViewItem *)> OnItemCollapse;
+    // The selection changed (the tools fill their panels from it).
+    std::function<void(TQelTreeView *)> OnChange;
+
+private:
+    friend class TQelTreeViewItem;
+    void Clicked(QTreeWidgetItem *AItem, bool AExpanded);
+    bool FSettingExpanded = false; // SetIsExpanded reports itself
+};
+
+// The item cast with a class test: nullptr for nullptr; raises for an item
+// of another class.
+TQelTreeViewItem *QelTreeViewItemCast(QTreeWidgetItem *AItem);

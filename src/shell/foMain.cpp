@@ -385,12 +385,9 @@ void TfrmMain::OpenCode(const QString &ACommand)
 {
     if (!FDebugIni)
         return;
-    QString name = TQelDebugColumn::CodeNameOfNode(*FDebugIni, ACommand);
-    // The code editor opens at that code item; until it exists the empty
-    // window stands in its place.
-    Q_UNUSED(name);
+    const QString name = TQelDebugColumn::CodeNameOfNode(*FDebugIni, ACommand);
     if (TfrmQelToolWindow *code = ToolWindow(int(TQelToolWindowKind::twCode)))
-        code->show();
+        code->OpenAt(name);
 }
 
 void TfrmMain::LoadMenu()
@@ -445,7 +442,7 @@ void TfrmMain::WireDebugColumn()
     // exist; until then the placeholders.
     QelConnectGuarded(DebugColumn, &TQelDebugColumn::CodeEditorClicked, this, [tool] {
         if (TfrmQelToolWindow *w = tool(TQelToolWindowKind::twCode))
-            w->show();
+            w->OpenAt(QString());
     });
     QelConnectGuarded(DebugColumn, &TQelDebugColumn::MigrationClicked, this, [tool] {
         if (TfrmQelToolWindow *w = tool(TQelToolWindowKind::twMigration))

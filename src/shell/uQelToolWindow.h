@@ -68,6 +68,13 @@ public:
     // Start-up step 2000 for a window restored then: its position (a window
     // with more to restore, such as the code editor's font size, adds it).
     virtual void StartupRestore() { RestorePosition(); }
+    // Opens the window at a named item (the code editor at a code item); by
+    // default the window shows.
+    virtual void OpenAt(const QString &AName)
+    {
+        (void)AName;
+        show();
+    }
     // Start-up step 3000 (the migration window's Init); nothing by default.
     virtual void StartupInit() {}
 

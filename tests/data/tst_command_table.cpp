@@ -89,6 +89,24 @@ TEST_P(CommandTable, WriteCommandChecksTheChangeDate)
     }
 }
 
+// A row that was never given a change date is updated by a caller holding
+// no date; a caller holding one is refused there.
+TEST_P(CommandTable, WriteCommandWithoutAChangeDate)
+{
+    StartPlatform(Generation::qg303);
+    Exec({"insert into sys_commands (sys_commands_id, name, code, parent, usrchg, datechg, "
+          "progchg) values ('ID-N', 'n', 'old', '', 'x', null, 'x')"});
+    QDateTime some = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    EXPECT_FALSE(FDm->WriteCommand("default", "ID-N", "n", "stale", "", 'U', some));
+    QDateTime none;
+    ASSERT_TRUE(FDm->WriteCommand("default", "ID-N", "n", "new", "", 'U', none));
+    EXPECT_TRUE(none.isValid());
+    EXPECT_EQ(One("select code from sys_commands"), "new");
+    QDateTime again;
+    EXPECT_FALSE(FDm->WriteCommand("default", "ID-N", "n", "later", "", 'U', again))
+        << "the row has a date now";
+}
+
 TEST_P(CommandTable, DeveloperTextsPerDriver)
 {
     StartPlatform(Generation::qg303);

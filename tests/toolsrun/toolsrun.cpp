@@ -200,6 +200,7 @@ int main(int argc, char **argv)
         if (!RunLine(line))
             result = 1;
     }
+    ToolsRunEnd();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     session.Stop();
     return result;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -14,6 +15,12 @@ QHash<QString, TToolsRunStep> &Steps()
 }
 
 bool GAnswerYes = false;
+
+std::vector<std::function<void()>> &AtEnd()
+{
+    static std::vector<std::function<void()>> work;
+    return work;
+}
 
 QChar Unescaped(QChar AChar)
 {
@@ -118,6 +125,19 @@ void ToolsRunPrintLines(const QStringList &ALines)
 {
     for (const QString &line : ALines)
         ToolsRunPrint(line);
+}
+
+void ToolsRunAtEnd(std::function<void()> AWork)
+{
+    AtEnd().push_back(std::move(AWork));
+}
+
+void ToolsRunEnd()
+{
+    std::vector<std::function<void()>> work;
+    work.swap(AtEnd());
+    for (auto it = work.rbegin(); it != work.rend(); ++it)
+        (*it)();
 }
 
 bool ToolsRunAnswerYes() { return GAnswerYes; }

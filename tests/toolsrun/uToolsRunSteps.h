@@ -38,6 +38,11 @@ void ToolsRunSetAnswer(bool AYes);
 // least ACount words.
 void ToolsRunNeedArgs(const QString &AStep, const QStringList &AArgs, int ACount);
 
+// Work to do after the last step, while the data module still runs (a
+// tool frees its windows there); the runner calls ToolsRunEnd once.
+void ToolsRunAtEnd(std::function<void()> AWork);
+void ToolsRunEnd();
+
 // The registration of each tool's steps; the runner calls them all once.
 void ToolsRunRegisterCommonSteps(); // "answer"
 void ToolsRunRegisterCodeSteps();   // code items, trees, editor

@@ -23,6 +23,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TQelCustomInterpreter;
 
@@ -38,6 +39,9 @@ TQelCoreWordHandler QelFindCoreWord(const QString &AWord, int &AIndex);
 
 // The core words in table order, with their synopses.
 const QList<TQelTableEntry> &QelCoreWordEntries();
+
+// The names of the interpreter's own $-functions (upper case, with "$").
+QStringList QelCoreFunctionNames();
 
 // "~": the condition line of a conditional block.
 void CmdFilter(TQelCustomInterpreter &AInter);

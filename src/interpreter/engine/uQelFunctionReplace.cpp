@@ -3,6 +3,7 @@
 // modules in list order) and the interpreter's core functions.
 #include "uQelCustomInterpreter.h"
 
+#include "uQelCoreCommands.h"
 #include "uQelDepthCount.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
@@ -313,4 +314,9 @@ QString TQelCustomInterpreter::ReplaceFunction(const QString &ACommand, const QS
         return ACommand + u'(' + AParams.join(u',') + u')';
     }
     return LTarget.Entry->Handler(LTarget.Name, AParams);
+}
+
+QStringList QelCoreFunctionNames()
+{
+    return CoreFunctions().keys();
 }

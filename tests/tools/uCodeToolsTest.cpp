@@ -1,0 +1,47 @@
+// The fixture of the code editor's database tests (see uCodeToolsTest.h).
+#include "uCodeToolsTest.h"
+
+#include <QProcess>
+
+namespace qeltest {
+
+bool CodeToolsTest::SetUpPlatform()
+{
+    ScratchDbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return false;
+    StartPlatform(Generation::qg303);
+    return !HasFatalFailure();
+}
+
+QStringList CodeToolsTest::CommandRow(const QString &AId, const QString &AName,
+                                      const QString &AParent, const QString &ACode,
+                                      const QString &ADateChg) const
+{
+    return {QString("insert into sys_commands (sys_commands_id, name, code, parent, %1, datechg, "
+                    "progchg) values (%2, %3, %4, %5, 'U-ANNA', %6, 'test')")
+                .arg(UserColumn(), sqlLiteral(AId), sqlLiteral(AName), sqlLiteral(ACode),
+                     sqlLiteral(AParent), ADateChg)};
+}
+
+QString CodeToolsTest::RunSteps(const QString &ASteps, int *AExitCode) const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QEL_TOOLSRUN_PATH),
+                  {"--ini", path("QelClientFM.ini"), "--user", "anna", "--password", "geheim",
+                   "-"});
+    process.write(ASteps.toUtf8());
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    if (AExitCode)
+        *AExitCode = process.exitCode();
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.isEmpty() || !err.contains("ASSERT")) << err.toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace qeltest
