@@ -1,0 +1,125 @@
+// This file contains TQelCodeUtils (see uQelCodeUtils.h).
+#include "uQelCodeUtils.h"
+
+#include "uQelDataset.h"
+#include "uQelSimpleGrid.h"
+#include "uQelToolGrid.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+namespace {
+
+// Text wider than this is shown as a memo (long texts, CLOBs).
+constexpr int CMaxStringSize = 8000;
+
+} // namespace
+
+// The field kinds of the data layer as data-set field types:
+//
+//   | kind                         | type      | name        |
+//   |------------------------------|-----------|-------------|
+//   | text, size 1 to 8000         | ftString  | "String"    |
+//   | text, size unknown or larger | ftMemo    | "Memo"      |
+//   | 32-bit integer               | ftInteger | "Integer"   |
+//   | small, unsigned, 64-bit int  | ftLargeint| "Largeint"  |
+//   | floating point               | ftFloat   | "Float"     |
+//   | exact decimal                | ftFMTBcd  | "FMTBcd"    |
+//   | money                        | ftCurrency| "Currency"  |
+//   | date                         | ftDate    | "Date"      |
+//   | date and time                | ftDateTime| "DateTime"  |
+//   | time of day                  | ftTime    | "Time"      |
+//   | boolean                      | ftBoolean | "Boolean"   |
+//   | binary                       | ftBlob    | "Blob"      |
+TFieldType TQelCodeUtils::FieldType(const TQelField &AField)
+{
+    switch (AField.Kind) {
+    case TQelFieldKind::fkText:
+        return AField.Length > 0 && AField.Length <= CMaxStringSize ? ftString : ftMemo;
+    case TQelFieldKind::fkInteger:
+        return ftInteger;
+    case TQelFieldKind::fkLargeInt:
+        return ftLargeint;
+    case TQelFieldKind::fkFloat:
+        return ftFloat;
+    case TQelFieldKind::fkNumeric:
+        return ftFMTBcd;
+    case TQelFieldKind::fkCurrency:
+        return ftCurrency;
+    case TQelFieldKind::fkDate:
+        return ftDate;
+    case TQelFieldKind::fkDateTime:
+        return ftDateTime;
+    case TQelFieldKind::fkTime:
+        return ftTime;
+    case TQelFieldKind::fkBool:
+        return ftBoolean;
+    case TQelFieldKind::fkBlob:
+        return ftBlob;
+    }
+    return ftUnknown;
+}
+
+double TQelCodeUtils::ColumnWidth(const TQelField &AField, double AHeaderWidth)
+{
+    switch (FieldType(AField)) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+        return std::max(AHeaderWidth, 7.0 * std::min(AField.Length, 40));
+    case ftMemo:
+    case ftWideMemo:
+        return 150;
+    case ftDate:
+    case ftDateTime:
+        return 70;
+    default:
+        return AHeaderWidth;
+    }
+}
+
+void TQelCodeUtils::SqlOpen(TQelSimpleGrid &AGrid, const QFont &AFont, TQelDataset &AData,
+                            int AMax)
+{
+    QelToolGridClear(AGrid);
+    QelToolGridAddColumn(AGrid, QStringLiteral("Row"), 42);
+    const QFontMetricsF metrics(AFont);
+    const int fields = AData.FieldCount();
+    for (int i = 0; i < fields; ++i) {
+        const TQelField &field = AData.Field(i);
+        QelToolGridAddColumn(AGrid, field.Name,
+                             ColumnWidth(field, metrics.horizontalAdvance(field.Name) + 10));
+    }
+    // The rows are known in advance (the dataset is materialised), so the
+    // grid grows once.
+    const int rows = std::max(0, std::min(AData.RecordCount() - AData.RecNo(), std::max(AMax, 1)));
+    AGrid.SetRowCount(rows);
+    for (int row = 0; row < rows; ++row) {
+        if (row > 0)
+            AData.Next();
+        QelToolGridSetText(AGrid, 0, row, QString::number(row + 1));
+        for (int i = 0; i < fields; ++i)
+            QelToolGridSetText(AGrid, i + 1, row, AData.AsString(i));
+    }
+}
+
+int TQelCodeUtils::FindFirstLine(const QStringList &AList, const QString &AText, bool AAtFirst)
+{
+    const QString text = AText.toLower();
+    for (int i = 0; i < AList.size(); ++i) {
+        const QString line = AList.at(i).toLower();
+        const qsizetype at = line.indexOf(text);
+        if (at < 0)
+            continue;
+        if (!AAtFirst || line.left(at + text.size()).trimmed() == text)
+            return i;
+    }
+    return -1;
+}
+
+int TQelCodeUtils::RowLimit(const QString &AText)
+{
+    bool ok = false;
+    const int limit = AText.toInt(&ok);
+    return ok ? limit : 42;
+}
