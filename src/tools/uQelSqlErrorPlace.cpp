@@ -73,10 +73,20 @@ TQelSqlErrorPlace SqlitePlace(const QString &AStatement, const QString &AMessage
     const QRegularExpressionMatch m = nearRe.match(AMessage);
     if (!m.hasMatch())
         return {};
-    const qsizetype at = AStatement.indexOf(m.captured(1));
-    if (at < 0)
-        return {};
-    return {int(at), int(m.captured(1).size())};
+    // SQLite gives no position: the first occurrence of the token that
+    // stands as a word of its own ("t" is not the "t" of "select").
+    const QString token = m.captured(1);
+    auto wordChar = [](QChar AChar) { return AChar.isLetterOrNumber() || AChar == u'_'; };
+    for (qsizetype at = AStatement.indexOf(token); at >= 0;
+         at = AStatement.indexOf(token, at + 1)) {
+        const qsizetype end = at + token.size();
+        const bool before = at > 0 && wordChar(AStatement.at(at - 1)) && wordChar(token.front());
+        const bool after =
+            end < AStatement.size() && wordChar(AStatement.at(end)) && wordChar(token.back());
+        if (!before && !after)
+            return {int(at), int(token.size())};
+    }
+    return {};
 }
 
 } // namespace

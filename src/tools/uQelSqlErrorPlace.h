@@ -6,7 +6,7 @@
 //   |------------|-------------------------------------|--------------------------|
 //   | PostgreSQL | "LINE 2: from tx" and a caret line  | the word at the caret    |
 //   | MariaDB    | "near 'frm t' at line 1"            | 'frm' in line 1          |
-//   | SQLite     | 'near "frm": syntax error'          | the first 'frm'          |
+//   | SQLite     | 'near "frm": syntax error'          | the first word 'frm'     |
 //
 // Lines count from 1 over LF line breaks; positions from 0.  A message
 // whose place cannot be found in the statement (a line PostgreSQL cut

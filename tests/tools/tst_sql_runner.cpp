@@ -3,13 +3,19 @@
 // place, table lists and page refreshes, the builder's statement text and
 // the statement page's counts, guards and questions.
 #include "foQelSqlExec.h"
+#include "foQelSqlOpen.h"
+#include "uQelDataServices.h"
+#include "uQelSimpleGrid.h"
+#include "uQelSqlErrorPlace.h"
+#include "uQelSimpleGridWidget.h"
+#include "uQelToolGrid.h"
 #include "uScratchDbTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QPlainTextEdit>
 
 using namespace qeltest;
 
@@ -122,16 +128,57 @@ TEST_P(SqlTools, AFailingRunSelectsTheErrorPlaceAndKeepsTheHistory)
                                 "sel 1\n"
                                 "hist 1\n"
                                 "run 1 default 42 \"select * frm kunde\"\n"
+                                "sel 1\n"
+                                "run 1 default 42 \"select * frm kunde where 1 = 1$VAR(x)\"\n"
                                 "sel 1\n",
                                 &code);
     EXPECT_EQ(code, 1);
-    ASSERT_EQ(out.size(), 7) << out.join('\n').toStdString();
+    ASSERT_EQ(out.size(), 9) << out.join('\n').toStdString();
     EXPECT_TRUE(out[2].startsWith("ERROR\t")) << out[2].toStdString();
     // "frm" is the alias of id here, so every database stops at "kunde".
     EXPECT_EQ(out[3], "14\t5\tkunde");
     EXPECT_EQ(out[4], "default\tselect id from kunde where id = 3");
     EXPECT_TRUE(out[5].startsWith("ERROR\t")) << out[5].toStdString();
     EXPECT_EQ(out[6], "9\t3\tfrm");
+    // The replacement changed the text: its positions are not the memo's.
+    EXPECT_TRUE(out[7].startsWith("ERROR\t")) << out[7].toStdString();
+    EXPECT_EQ(out[8], "0\t0\t");
+}
+
+TEST(SqlErrorPlace, ThePlaceADriverNamesInTheStatement)
+{
+    const struct {
+        const char *Title;
+        const char *Statement;
+        const char *Message;
+        int Start, Length;
+    } cases[] = {
+        {"postgres, third line", "select a\nfrom t\nwhere bb = 1",
+         "ERROR:  column \"bb\" does not exist\nLINE 3: where bb = 1\n              ^\n(42703)", 22,
+         2},
+        {"postgres, a cut line", "select a from t where bb = 1",
+         "ERROR:  x\nLINE 1: ...where bb = 1\n                 ^\n", -1, 0},
+        {"postgres, caret behind the end", "select a from",
+         "ERROR:  syntax error at end of input\nLINE 1: select a from\n                     ^\n",
+         13, 0},
+        {"mariadb, second line", "select a\nfrm t",
+         "You have an error in your SQL syntax; check the manual that corresponds to your MariaDB "
+         "server version for the right syntax to use near 't' at line 2",
+         13, 1},
+        {"mariadb, at the end", "select a from",
+         "You have an error in your SQL syntax; ... near '' at line 1", -1, 0},
+        {"sqlite", "select a frm t", "near \"t\": syntax error", 13, 1},
+        {"sqlite, a word not there", "select a", "near \"x\": syntax error", -1, 0},
+        {"no place", "select a from t", "no such table: t", -1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Title);
+        const TQelSqlErrorPlace place = QelSqlErrorPlace(c.Statement, c.Message);
+        EXPECT_EQ(place.Start, c.Start);
+        if (c.Start >= 0) {
+            EXPECT_EQ(place.Length, c.Length);
+        }
+    }
 }
 
 TEST_P(SqlTools, StatementPageCountsTheRowsAffected)
@@ -418,4 +465,51 @@ TEST_P(SqlToolsSqlite, Screenshot)
                                 "sqlshot \"" + shot + "\"\n");
     EXPECT_FALSE(out.join('\n').contains("ERROR")) << out.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(shot));
+}
+
+namespace {
+
+// A main window whose "Select" box is ticked; the confirmation answers as
+// FGo says.
+class TConfirmingShell : public IQelShellServices {
+public:
+    bool HasMainWindow() const override { return true; }
+    bool DebugChecked(TQelDebugKind AKind) const override { return AKind == TQelDebugKind::dkSelect; }
+    bool ConfirmStatement(const QString &, const QString &, bool &AChecked) override
+    {
+        AChecked = true;
+        ++FAsked;
+        return FGo;
+    }
+    bool FGo = false;
+    int FAsked = 0;
+};
+
+} // namespace
+
+// A statement declined in the confirmation window shows no rows and enters
+// no history.
+TEST_P(SqlToolsSqlite, ADeclinedSelectShowsNoRowsAndEntersNoHistory)
+{
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    FDm = NewDataMain(FIni);
+    FDm->InitWithoutLogin();
+    TConfirmingShell shell;
+    TQelServiceRegistration<IQelShellServices> registration(QelShellServicesSlot, shell);
+    QWidget host;
+    auto *runner = new TfrmSqlOpen(&host);
+    runner->Init();
+    runner->memSql->setPlainText("select id from kunde");
+    const TQelSimpleGrid &grid = runner->sgSelect->Grid();
+    shell.FGo = true;
+    runner->btnOpenClick();
+    EXPECT_EQ(QelToolGridRowCount(grid), 3);
+    shell.FGo = false;
+    runner->memSql->setPlainText("select name from kunde");
+    runner->btnOpenClick();
+    EXPECT_EQ(shell.FAsked, 2);
+    EXPECT_EQ(QelToolGridRowCount(grid), 0);
+    EXPECT_EQ(QelToolGridColumnCount(grid), 1);
+    ASSERT_EQ(runner->HistoryCount(), 1);
+    EXPECT_EQ(runner->HistoryItem(0).FSql, "select id from kunde");
 }
