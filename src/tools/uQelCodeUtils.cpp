@@ -81,15 +81,16 @@ double TQelCodeUtils::ColumnWidth(const TQelField &AField, double AHeaderWidth)
 void TQelCodeUtils::SqlOpen(TQelSimpleGrid &AGrid, const QFont &AFont, TQelDataset &AData,
                             int AMax)
 {
-    QelToolGridClear(AGrid);
-    QelToolGridAddColumn(AGrid, QStringLiteral("Row"), 42);
+    QStringList captions{QStringLiteral("Row")};
+    QList<double> widths{42};
     const QFontMetricsF metrics(AFont);
     const int fields = AData.FieldCount();
     for (int i = 0; i < fields; ++i) {
         const TQelField &field = AData.Field(i);
-        QelToolGridAddColumn(AGrid, field.Name,
-                             ColumnWidth(field, metrics.horizontalAdvance(field.Name) + 10));
+        captions << field.Name;
+        widths << ColumnWidth(field, metrics.horizontalAdvance(field.Name) + 10);
     }
+    QelToolGridSetColumns(AGrid, captions, widths);
     // The rows are known in advance (the dataset is materialised), so the
     // grid grows once.
     const int rows = std::max(0, std::min(AData.RecordCount() - AData.RecNo(), std::max(AMax, 1)));

@@ -24,6 +24,21 @@ void QelToolGridAddColumn(TQelSimpleGrid &AGrid, const QString &ACaption, double
                               AWidth, 0);
 }
 
+void QelToolGridSetColumns(TQelSimpleGrid &AGrid, const QStringList &ACaptions,
+                           const QList<double> &AWidths)
+{
+    if (AGrid.Columns().Count() != ACaptions.size()) {
+        QelToolGridClear(AGrid);
+        for (int col = 0; col < ACaptions.size(); ++col)
+            QelToolGridAddColumn(AGrid, ACaptions.at(col), AWidths.at(col));
+        return;
+    }
+    for (int col = 0; col < ACaptions.size(); ++col) {
+        AGrid.Cells(rtHeader, col, 0)->SetText(ACaptions.at(col));
+        AGrid.Columns().Items(col)->SetWidth(AWidths.at(col));
+    }
+}
+
 QString QelToolGridCaption(const TQelSimpleGrid &AGrid, int ACol)
 {
     const TQelSgCell *cell = AGrid.CellIfAny(rtHeader, ACol, 0);
@@ -38,9 +53,8 @@ QString QelToolGridText(const TQelSimpleGrid &AGrid, int ACol, int ARow)
 
 void QelToolGridSetText(TQelSimpleGrid &AGrid, int ACol, int ARow, const QString &AText)
 {
-    TQelSgCell *cell = AGrid.Cells(rtData, ACol, ARow);
-    cell->SetPlainText(AText);
-    cell->SetReadOnly(true);
+    // The column is read-only, and so its cells.
+    AGrid.Cells(rtData, ACol, ARow)->SetPlainText(AText);
 }
 
 int QelToolGridColumnCount(const TQelSimpleGrid &AGrid)

@@ -18,6 +18,11 @@ TQelSimpleGridWidget *QelNewToolGrid(QWidget *AParent);
 void QelToolGridClear(TQelSimpleGrid &AGrid);
 // Appends a read-only text column with that caption and width.
 void QelToolGridAddColumn(TQelSimpleGrid &AGrid, const QString &ACaption, double AWidth);
+// Gives the grid these columns (captions and widths, read-only text); a
+// grid that has as many columns keeps them and its rows, so that filling
+// it again reuses its cells.
+void QelToolGridSetColumns(TQelSimpleGrid &AGrid, const QStringList &ACaptions,
+                           const QList<double> &AWidths);
 // The caption of column ACol; empty outside the columns.
 QString QelToolGridCaption(const TQelSimpleGrid &AGrid, int ACol);
 // The text of a data cell; empty for a cell that was never written.
