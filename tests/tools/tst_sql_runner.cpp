@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 using namespace qeltest;
 
@@ -208,6 +209,46 @@ TEST_P(SqlTools, StatementPageCountsTheRowsAffected)
     EXPECT_EQ(out[6], "Rows affected: 990");
 }
 
+// F5, F9 and Ctrl+Enter run the memo; the key goes on to the memo, and
+// every other key only edits it.
+TEST_P(SqlToolsSqlite, KeysThatRunTheMemo)
+{
+    const QStringList out = Run("run 1 default 42 \"select id from kunde where id = 1\"\n"
+                                "memo 1 \"select id from kunde\"\n"
+                                "key 1 A\n"
+                                "memo 1 \"select id from kunde\"\n"
+                                "key 1 F5\n"
+                                "memo 1 \"select id from kunde where id < 3\"\n"
+                                "key 1 F9\n"
+                                "memo 1 \"select id from kunde where id = 3\"\n"
+                                "key 1 CtrlEnter\n"
+                                "memo 1 \"select id from kunde\"\n"
+                                "key 1 Enter\n"
+                                "time 1\n");
+    EXPECT_EQ(out.mid(2, 10), Lines({"rows=1", "select id from kundea", "rows=3",
+                                     "select id from kunde", "rows=2",
+                                     "select id from kunde where id < 3", "rows=1",
+                                     "select id from kunde where id = 3", "rows=1",
+                                     "select id from kunde"}));
+    // Enter alone breaks the line and runs nothing.
+    EXPECT_EQ(out.at(12), "");
+    EXPECT_TRUE(QRegularExpression("^\\d+,\\d\\d\\d$").match(out.last()).hasMatch())
+        << out.last().toStdString();
+}
+
+// A failing run keeps the grid and the time of the run before.
+TEST_P(SqlToolsSqlite, AFailingRunKeepsTheGrid)
+{
+    const QStringList out = Run("run 1 default 42 \"select id from kunde where id = 1\"\n"
+                                "time 1\n"
+                                "run 1 default 42 \"select nosuch from kunde\"\n"
+                                "grid 1\n"
+                                "time 1\n");
+    EXPECT_EQ(out, Lines({"Row\tid", "1\t1", out.value(2).toUtf8().constData(),
+                          "ERROR\tno such column: nosuch", "Row\tid", "1\t1",
+                          out.value(2).toUtf8().constData()}));
+}
+
 TEST_P(SqlToolsSqlite, TheTableFilterIsACaseInsensitivePrefix)
 {
     Exec({"create table ABx_y (a int)", "create table xab (a int)"});
@@ -237,13 +278,16 @@ TEST_P(SqlToolsSqlite, PageRefreshesShowFortyTwoRowsWhateverTheLimit)
 
 TEST_P(SqlToolsSqlite, ADoubleClickRunsTheLimitedSelectOfTheTable)
 {
+    Exec({"create table \"Odd Name\" (a int)", "insert into \"Odd Name\" values (7)"});
     const QStringList out = Run("run 1 default 2 \"select 1 as x\"\n"
                                 "dblclick 1 kunde\n"
-                                "hist 1\n");
+                                "hist 1\n"
+                                "dblclick 1 \"\\\"Odd Name\\\"\"\n");
     EXPECT_EQ(out.mid(2), Lines({"select * from kunde limit 2", "Row\tid\tname\tplz\tgeb",
                                  "1\t1\tAnna\t12345\t02.01.2020", "2\t2\tBert\t54321\t",
                                  "default\tselect * from kunde limit 2",
-                                 "default\tselect 1 as x"}));
+                                 "default\tselect 1 as x", "select * from \"Odd Name\" limit 2",
+                                 "Row\ta", "1\t7"}));
 }
 
 TEST_P(SqlToolsSqlite, ListMakersAndTheLogCleanUp)
@@ -286,6 +330,20 @@ TEST_P(SqlToolsSqlite, TheBuilderListsFieldsWithTypeSizeAndFirstRowValue)
                           "\tid\tInteger\t\t1", "\tname\tString\t100\tAnna",
                           "\tplz\tString\t10\t12345", "\tgeb\tDate\t\t02.01.2020",
                           "id\t", "memo\t", "\tid\tInteger\t\t", "\tmemo\tMemo\t\t"}));
+}
+
+// A table selection that fails releases its lock: the next one works.
+TEST_P(SqlToolsSqlite, AFailingTableSelectionLeavesTheBuilderUsable)
+{
+    Exec({"create table gone (a int)"});
+    const QStringList out = Run("builder default kunde\n"
+                                "sqlexec editor \"drop table gone\"\n"
+                                "builder default gone\n"
+                                "builder default kunde\n");
+    ASSERT_EQ(out.size(), 10) << out.join('\n').toStdString();
+    EXPECT_EQ(out[4], "Rows affected: 0");
+    EXPECT_EQ(out[5], "ERROR\tno such table: gone");
+    EXPECT_EQ(out.mid(6), out.mid(0, 4));
 }
 
 TEST_P(SqlToolsSqlite, TickedColumnsWithTheAlias)

@@ -12,6 +12,11 @@
 //                             "Result Fields") with the table selected
 //   dblclick N TABLE          a double click on the table
 //   sel N                     runner N's memo selection: start, length, text
+//   grid N                    runner N's result grid as it stands
+//   memo N TEXT               sets runner N's memo, nothing more
+//   key N KEY                 a key press in runner N's memo (F5, F9,
+//                             CtrlEnter, Enter, A); prints the grid's row
+//                             count and the memo's lines
 //   time N                    runner N's elapsed-seconds label
 //   logsql TEXT               "log#" on memo TEXT; the memo's lines
 //   collist PREFIX TEXT       "Table Fields" list maker, "Paste" unticked
@@ -52,11 +57,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <memory>
@@ -126,6 +133,9 @@ void ChooseConnection(const QString &AStep, QComboBox *ABox, const QString &ACon
     const int ix = ABox->findText(ACon, Qt::MatchExactly);
     if (ix < 0)
         throw EQelError(AStep + QStringLiteral(": unknown connection ") + ACon);
+    // The chosen one stays as it is (its table list too).
+    if (ix == ABox->currentIndex())
+        return;
     const QSignalBlocker block(ABox);
     ABox->setCurrentIndex(ix);
     AChange();
@@ -176,7 +186,9 @@ void RegisterRunnerSteps()
         const TfrmSqlOpen &runner = Runner(QStringLiteral("hist"), AArgs[0]);
         for (int i = 0; i < runner.HistoryCount(); ++i) {
             const THistItem &item = runner.HistoryItem(i);
-            if (!runner.lbHist->item(i)->text().endsWith(QStringLiteral(" - ") + item.FCon))
+            static const QRegularExpression caption(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d - (.*)$"));
+            const QRegularExpressionMatch m = caption.match(runner.lbHist->item(i)->text());
+            if (!m.hasMatch() || m.captured(1) != item.FCon)
                 throw EQelError(QStringLiteral("hist: caption ") + runner.lbHist->item(i)->text());
             ToolsRunPrintLine({item.FCon, item.FSql});
         }
@@ -236,6 +248,41 @@ void RegisterRunnerSteps()
     ToolsRunRegisterStep(QStringLiteral("sel"), [](const QStringList &AArgs) {
         ToolsRunNeedArgs(QStringLiteral("sel"), AArgs, 1);
         PrintSelection(Runner(QStringLiteral("sel"), AArgs[0]).memSql);
+    });
+    ToolsRunRegisterStep(QStringLiteral("grid"), [](const QStringList &AArgs) {
+        ToolsRunNeedArgs(QStringLiteral("grid"), AArgs, 1);
+        PrintGrid(Runner(QStringLiteral("grid"), AArgs[0]).sgSelect);
+    });
+    ToolsRunRegisterStep(QStringLiteral("memo"), [](const QStringList &AArgs) {
+        ToolsRunNeedArgs(QStringLiteral("memo"), AArgs, 2);
+        Runner(QStringLiteral("memo"), AArgs[0]).memSql->setPlainText(AArgs[1]);
+    });
+    ToolsRunRegisterStep(QStringLiteral("key"), [](const QStringList &AArgs) {
+        ToolsRunNeedArgs(QStringLiteral("key"), AArgs, 2);
+        TfrmSqlOpen &runner = Runner(QStringLiteral("key"), AArgs[0]);
+        const QString &name = AArgs[1];
+        int key = Qt::Key_A;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        QString text = QStringLiteral("a");
+        if (name == u"F5" || name == u"F9") {
+            key = name == u"F5" ? Qt::Key_F5 : Qt::Key_F9;
+            text.clear();
+        } else if (name == u"CtrlEnter" || name == u"Enter") {
+            key = Qt::Key_Return;
+            text = QStringLiteral("\r");
+            if (name == u"CtrlEnter")
+                modifiers = Qt::ControlModifier;
+        } else if (name != u"A") {
+            throw EQelError(QStringLiteral("key: F5, F9, CtrlEnter, Enter or A"));
+        }
+        QTextCursor cursor = runner.memSql->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        runner.memSql->setTextCursor(cursor);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(runner.memSql, &press);
+        ToolsRunPrint(QStringLiteral("rows=") +
+                      QString::number(QelToolGridRowCount(runner.sgSelect->Grid())));
+        PrintMemo(runner.memSql);
     });
     ToolsRunRegisterStep(QStringLiteral("time"), [](const QStringList &AArgs) {
         ToolsRunNeedArgs(QStringLiteral("time"), AArgs, 1);
