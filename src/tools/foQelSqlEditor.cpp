@@ -93,11 +93,7 @@ void TfrmSqlEditor::BuildBuilder(QWidget *AParent)
     column->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QHBoxLayout;
     btnSelectOpen2 = NewButton(QStringLiteral("Open"), QString(), AParent);
-    cmbSelect2 = new QComboBox(AParent);
-    cmbSelect2->setEditable(true);
-    cmbSelect2->addItems({QStringLiteral("42"), QStringLiteral("256"), QStringLiteral("1337"),
-                          QStringLiteral("5000")});
-    cmbSelect2->setCurrentText(QStringLiteral("42"));
+    cmbSelect2 = QelNewRowLimitBox(AParent);
     lblSelectOpen2 = new QLabel(QStringLiteral("0,000"), AParent);
     btnSelect = NewButton(QStringLiteral("Select"), QStringLiteral("Create a SELECT Statement"),
                           AParent);
@@ -166,12 +162,7 @@ bool TfrmSqlEditor::eventFilter(QObject *AWatched, QEvent *AEvent)
 
 void TfrmSqlEditor::Init()
 {
-    {
-        const QSignalBlocker block(cmbDatabase);
-        cmbDatabase->clear();
-        cmbDatabase->addItems(QelRequireDataMain().GetDbConnectionList());
-        cmbDatabase->setCurrentIndex(cmbDatabase->count() > 0 ? 0 : -1);
-    }
+    QelFillConnectionBox(cmbDatabase);
     cmbDatabaseChange();
     FHasInit = true;
 }

@@ -29,16 +29,6 @@
 
 namespace {
 
-QComboBox *NewLimitBox(QWidget *AParent)
-{
-    auto *box = new QComboBox(AParent);
-    box->setEditable(true);
-    box->addItems({QStringLiteral("42"), QStringLiteral("256"), QStringLiteral("1337"),
-                   QStringLiteral("5000")});
-    box->setCurrentText(QStringLiteral("42"));
-    return box;
-}
-
 // The run log pasted into the memo as bare statements: "#sql" lines only,
 // each from its sixth character; when the next line holds that text and
 // "-----", the part of the next line after its first "-----".
@@ -112,7 +102,7 @@ void TfrmSqlOpen::BuildTop(QWidget *AParent)
     cmbDatabase = new QComboBox(AParent);
     cmbDatabase->setMaxVisibleItems(20);
     btnOpen = new QPushButton(QStringLiteral("Open"), AParent);
-    cmbSelect = NewLimitBox(AParent);
+    cmbSelect = QelNewRowLimitBox(AParent);
     lblSelectOpen2 = new QLabel(QStringLiteral("0,000"), AParent);
     btnSqlSql = new QPushButton(QStringLiteral("#sql"), AParent);
     btnSqlLog = new QPushButton(QStringLiteral("log#"), AParent);
@@ -216,12 +206,7 @@ void TfrmSqlOpen::Init()
 {
     QelSetIconButton(btnTablesRefresh, 0xF01E);
     btnTablesRefresh->raise();
-    {
-        const QSignalBlocker block(cmbDatabase);
-        cmbDatabase->clear();
-        cmbDatabase->addItems(QelRequireDataMain().GetDbConnectionList());
-        cmbDatabase->setCurrentIndex(cmbDatabase->count() > 0 ? 0 : -1);
-    }
+    QelFillConnectionBox(cmbDatabase);
     cmbDatabaseChange();
     TabControl1->setCurrentWidget(tabSelect);
 }

@@ -10,6 +10,7 @@
 #include "uQelNumberRules.h"
 #include "uQelSqlErrorPlace.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPlainTextEdit>
@@ -38,6 +39,24 @@ private:
 };
 
 } // namespace
+
+QComboBox *QelNewRowLimitBox(QWidget *AParent)
+{
+    auto *box = new QComboBox(AParent);
+    box->setEditable(true);
+    box->addItems({QStringLiteral("42"), QStringLiteral("256"), QStringLiteral("1337"),
+                   QStringLiteral("5000")});
+    box->setCurrentText(QStringLiteral("42"));
+    return box;
+}
+
+void QelFillConnectionBox(QComboBox *ABox)
+{
+    const QSignalBlocker block(ABox);
+    ABox->clear();
+    ABox->addItems(QelRequireDataMain().GetDbConnectionList());
+    ABox->setCurrentIndex(ABox->count() > 0 ? 0 : -1);
+}
 
 QString QelToolSeconds(qint64 ANanoSeconds)
 {

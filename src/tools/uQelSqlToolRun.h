@@ -2,16 +2,19 @@
 // builder share: the memo text with its $-functions replaced, prepared and
 // opened as the named query "Select" on a connection (the select
 // confirmation applies), read up to the rows shown into a result grid, and
-// closed again on every way out; plus the guard of the tools' event entries.
+// closed again on every way out; plus the guard of the tools' event entries
+// and the boxes both frames show.
 #pragma once
 
 #include <QString>
 #include <functional>
 
+class QComboBox;
 class QFont;
 class QPlainTextEdit;
 class TQelDataset;
 class TQelSimpleGrid;
+class QWidget;
 
 struct TQelSqlToolRun {
     QString Statement; // as run: the memo text after the replacement
@@ -42,6 +45,13 @@ void QelSelectErrorPlace(QPlainTextEdit *AMemo, const QString &AStatement,
 // The event entries of the tools: runs AAction and shows an error through
 // the program's error display instead of letting it leave the handler.
 void QelToolEvent(const std::function<void()> &AAction) noexcept;
+
+// A new row-limit box: editable, the items "42", "256", "1337", "5000",
+// the text "42".
+QComboBox *QelNewRowLimitBox(QWidget *AParent);
+// Fills a connection box with the data module's connection names and
+// selects the first, without raising its change signal.
+void QelFillConnectionBox(QComboBox *ABox);
 
 // The elapsed seconds of a run as shown: "0,000" (three decimals).
 QString QelToolSeconds(qint64 ANanoSeconds);

@@ -39,6 +39,18 @@ protected:
                         SectionText("testdb", "adb_count=1\nadb_1=testdb\nadb_1a=Y\nadb_1n=second"));
     }
 
+    // Creates ATable (ADefinition) with the numbers 1 to ACount in its first
+    // column.
+    void CreateNumbers(const QString &ATable, const QString &ADefinition, int ACount) const
+    {
+        QStringList values;
+        for (int i = 1; i <= ACount; ++i)
+            values << QString("(%1)").arg(i);
+        const QString first = ADefinition.section(' ', 0, 0);
+        Exec({"create table " + ATable + " (" + ADefinition + ")",
+              "insert into " + ATable + " (" + first + ") values " + values.join(',')});
+    }
+
     // The lines toolsrun prints for the steps.
     QStringList Run(const QString &ASteps, int *AExitCode = nullptr)
     {
@@ -184,10 +196,7 @@ TEST(SqlErrorPlace, ThePlaceADriverNamesInTheStatement)
 
 TEST_P(SqlTools, StatementPageCountsTheRowsAffected)
 {
-    QStringList values;
-    for (int i = 1; i <= 1000; ++i)
-        values << QString("(%1)").arg(i);
-    Exec({"create table n (i int)", "insert into n values " + values.join(',')});
+    CreateNumbers("n", "i int", 1000);
     int code = 0;
     const QStringList out = Run("sqlexec editor \"update n set i = i + 1\"\n"
                                 "sqlexec editor \"update n set i = i - 1 where i <= 1000\"\n"
@@ -261,10 +270,7 @@ TEST_P(SqlToolsSqlite, TheTableFilterIsACaseInsensitivePrefix)
 
 TEST_P(SqlToolsSqlite, PageRefreshesShowFortyTwoRowsWhateverTheLimit)
 {
-    QStringList values;
-    for (int i = 1; i <= 50; ++i)
-        values << QString("(%1)").arg(i);
-    Exec({"create table big (n int, t varchar(5))", "insert into big (n) values " + values.join(',')});
+    CreateNumbers("big", "n int, t varchar(5)", 50);
     const QStringList out = Run("run 1 default 5 \"select name, plz from kunde\"\n"
                                 "page 1 \"Table Data\" big\n"
                                 "page 1 \"Table Fields\" kunde\n"
