@@ -281,22 +281,20 @@ void TfrmSqlOpen::AddHistory(const QString &ASql)
         if (FHistory[i]->FSql == ASql) {
             item = std::move(FHistory[i]);
             FHistory.erase(FHistory.begin() + qint64(i));
-            FHistoryTimes.erase(FHistoryTimes.begin() + qint64(i));
             delete lbHist->takeItem(int(i));
             break;
         }
     }
     if (!item)
         item = std::make_unique<THistItem>(THistItem{ASql, FConName});
-    FHistory.insert(FHistory.begin(), std::move(item));
-    FHistoryTimes.insert(FHistoryTimes.begin(), now);
     const QSignalBlocker block(lbHist);
-    lbHist->insertItem(0, HistoryCaption(0));
+    lbHist->insertItem(0, now + QStringLiteral(" - ") + item->FCon);
+    FHistory.insert(FHistory.begin(), std::move(item));
 }
 
 QString TfrmSqlOpen::HistoryCaption(int AIndex) const
 {
-    return FHistoryTimes[size_t(AIndex)] + QStringLiteral(" - ") + FHistory[size_t(AIndex)]->FCon;
+    return lbHist->item(AIndex)->text();
 }
 
 void TfrmSqlOpen::lbHistChange()

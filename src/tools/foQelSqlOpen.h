@@ -114,6 +114,5 @@ private:
     QStringList FTables;
     // The history, most recent first; lbHist shows one line per entry.
     std::vector<std::unique_ptr<THistItem>> FHistory;
-    std::vector<QString> FHistoryTimes; // "hh:mm:ss" of each entry's last run
     bool FRunning = false;
 };

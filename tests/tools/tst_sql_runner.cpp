@@ -301,10 +301,12 @@ TEST_P(SqlToolsSqlite, ListMakersAndTheLogCleanUp)
     const QStringList out = Run("collist k \"id\\n\\n  name  \"\n"
                                 "collist k. \"id\\n\\n  name  \"\n"
                                 "collist \"  \" \"id\\n\\n  name  \"\n"
+                                "collist k \"id\\nname\" paste\n"
                                 "logsql \"#sql select 1\\nother\"\n"
                                 "logsql \"#sql select 1\\n12:00 ----- select 1 from dual\\n#sqlxselect 2"
                                 "\\n#sql \\n #sql select 3\"\n");
-    EXPECT_EQ(out, Lines({"k.id, k.name", "k.id, k.name", "id, name", "select 1",
+    EXPECT_EQ(out, Lines({"k.id, k.name", "k.id, k.name", "id, name", "clip=k.id, k.name", "id",
+                          "name", "select 1",
                           " select 1 from dual", "select 2"}));
 }
 

@@ -19,7 +19,9 @@
 //                             count and the memo's lines
 //   time N                    runner N's elapsed-seconds label
 //   logsql TEXT               "log#" on memo TEXT; the memo's lines
-//   collist PREFIX TEXT       "Table Fields" list maker, "Paste" unticked
+//   collist PREFIX TEXT [paste]  "Table Fields" list maker, "Paste" unticked
+//                             (ticked with "paste": prints "clip=" and the
+//                             clipboard, then the memo's lines)
 //   builder CON TABLE         a line per field: name, first-row value
 //   bfields                   a line per field: name, type, length, value
 //   tick FIELD / alias TEXT / bmemo TEXT / all / none
@@ -47,6 +49,7 @@
 #include "foQelSqlEditor.h"
 #include "foQelSqlExec.h"
 #include "foQelSqlOpen.h"
+#include "uQelClipboard.h"
 #include "uQelError.h"
 #include "uQelIconFont.h"
 #include "uQelSimpleGrid.h"
@@ -187,9 +190,9 @@ void RegisterRunnerSteps()
         for (int i = 0; i < runner.HistoryCount(); ++i) {
             const THistItem &item = runner.HistoryItem(i);
             static const QRegularExpression caption(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d - (.*)$"));
-            const QRegularExpressionMatch m = caption.match(runner.lbHist->item(i)->text());
+            const QRegularExpressionMatch m = caption.match(runner.HistoryCaption(i));
             if (!m.hasMatch() || m.captured(1) != item.FCon)
-                throw EQelError(QStringLiteral("hist: caption ") + runner.lbHist->item(i)->text());
+                throw EQelError(QStringLiteral("hist: caption ") + runner.HistoryCaption(i));
             ToolsRunPrintLine({item.FCon, item.FSql});
         }
     });
@@ -317,8 +320,11 @@ void RegisterRunnerSteps()
         TfrmSqlOpen &runner = *Frames().Runners[0];
         runner.edtFields->setText(AArgs[0]);
         runner.memFields->setPlainText(AArgs[1]);
-        runner.cbFields->setChecked(false);
+        const bool paste = AArgs.value(2) == u"paste";
+        runner.cbFields->setChecked(paste);
         runner.btnFieldsClick();
+        if (paste)
+            ToolsRunPrint(QStringLiteral("clip=") + QelClipboard().AsText());
         PrintMemo(runner.memFields);
     });
 }
