@@ -227,7 +227,7 @@ void TfrmSqlEditor::FillFields(TQelDataset &AData)
         const TQelField &field = AData.Field(i);
         QelToolGridSetText(grid, fcCheck, i, QString());
         QelToolGridSetText(grid, fcName, i, field.Name.toLower());
-        QelToolGridSetText(grid, fcType, i, FieldTypeToStr(TQelCodeUtils::FieldType(field)));
+        QelToolGridSetText(grid, fcType, i, FieldTypeToStr(TQelCodeUtils::FieldType(field, AData.Driver())));
         QelToolGridSetText(grid, fcLength, i,
                            field.Length > 0 ? QString::number(field.Length) : QString());
         QelToolGridSetText(grid, fcData, i, hasRow ? AData.TextAt(0, i) : QString());

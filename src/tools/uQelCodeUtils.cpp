@@ -12,6 +12,21 @@ namespace {
 
 // Text wider than this is shown as a memo (long texts, CLOBs).
 constexpr int CMaxStringSize = 8000;
+// PostgreSQL's type "text".
+constexpr int CPgTextOid = 25;
+
+bool IsLongText(const TQelField &AField, TQelDbKind ADriver)
+{
+    if (AField.Length > CMaxStringSize)
+        return true;
+    if (ADriver == TQelDbKind::dkPostgres)
+        return AField.TypeId == CPgTextOid;
+    if (ADriver == TQelDbKind::dkSqlite) {
+        const QString decl = AField.DeclType.toLower();
+        return decl.contains(QLatin1String("text")) || decl.contains(QLatin1String("clob"));
+    }
+    return false;
+}
 
 } // namespace
 
@@ -19,8 +34,8 @@ constexpr int CMaxStringSize = 8000;
 //
 //   | kind                         | type      | name        |
 //   |------------------------------|-----------|-------------|
-//   | text, size 1 to 8000         | ftString  | "String"    |
-//   | text, size unknown or larger | ftMemo    | "Memo"      |
+//   | text                         | ftString  | "String"    |
+//   | long text (see the header)   | ftMemo    | "Memo"      |
 //   | 32-bit integer               | ftInteger | "Integer"   |
 //   | small, unsigned, 64-bit int  | ftLargeint| "Largeint"  |
 //   | floating point               | ftFloat   | "Float"     |
@@ -30,12 +45,13 @@ constexpr int CMaxStringSize = 8000;
 //   | date and time                | ftDateTime| "DateTime"  |
 //   | time of day                  | ftTime    | "Time"      |
 //   | boolean                      | ftBoolean | "Boolean"   |
+//   | binary read as text (MySQL)  | ftMemo    | "Memo"      |
 //   | binary                       | ftBlob    | "Blob"      |
-TFieldType TQelCodeUtils::FieldType(const TQelField &AField)
+TFieldType TQelCodeUtils::FieldType(const TQelField &AField, TQelDbKind ADriver)
 {
     switch (AField.Kind) {
     case TQelFieldKind::fkText:
-        return AField.Length > 0 && AField.Length <= CMaxStringSize ? ftString : ftMemo;
+        return IsLongText(AField, ADriver) ? ftMemo : ftString;
     case TQelFieldKind::fkInteger:
         return ftInteger;
     case TQelFieldKind::fkLargeInt:
@@ -55,14 +71,16 @@ TFieldType TQelCodeUtils::FieldType(const TQelField &AField)
     case TQelFieldKind::fkBool:
         return ftBoolean;
     case TQelFieldKind::fkBlob:
-        return ftBlob;
+        // MySQL/MariaDB report TEXT as a blob type; Qt reads it as text.
+        return AField.MetaType == QMetaType::QString ? ftMemo : ftBlob;
     }
     return ftUnknown;
 }
 
-double TQelCodeUtils::ColumnWidth(const TQelField &AField, double AHeaderWidth)
+double TQelCodeUtils::ColumnWidth(const TQelField &AField, TQelDbKind ADriver,
+                                  double AHeaderWidth)
 {
-    switch (FieldType(AField)) {
+    switch (FieldType(AField, ADriver)) {
     case ftString:
     case ftFixedChar:
     case ftWideString:
@@ -88,7 +106,7 @@ void TQelCodeUtils::SqlOpen(TQelSimpleGrid &AGrid, const QFont &AFont, TQelDatas
     for (int i = 0; i < fields; ++i) {
         const TQelField &field = AData.Field(i);
         captions << field.Name;
-        widths << ColumnWidth(field, metrics.horizontalAdvance(field.Name) + 10);
+        widths << ColumnWidth(field, AData.Driver(), metrics.horizontalAdvance(field.Name) + 10);
     }
     QelToolGridSetColumns(AGrid, captions, widths);
     // The rows are known in advance (the dataset is materialised), so the

@@ -7,7 +7,8 @@
 //   | column              | width                                         |
 //   |---------------------|-----------------------------------------------|
 //   | "Row"               | 42                                            |
-//   | text of known size  | max(header, 7 * min(size, 40))                |
+//   | string              | max(header, 7 * min(size, 40)); size unknown: |
+//   |                     | header                                        |
 //   | memo                | 150                                           |
 //   | date, date-time     | 70                                            |
 //   | any other           | header                                        |
@@ -15,6 +16,7 @@
 // header = the field name's width in the grid's font + 10.
 #pragma once
 
+#include "uQelDbDriver.h"
 #include "uQelTypes.h"
 
 #include <QString>
@@ -43,11 +45,14 @@ public:
     // line qualifies.
     static int FindFirstLine(const QStringList &AList, const QString &AText, bool AAtFirst);
 
-    // The data-set field type shown for a result column (see the .cpp for
-    // the table); text of unknown or large size counts as a memo.
-    static TFieldType FieldType(const TQelField &AField);
-    // The width of a result column whose header is AHeaderWidth wide.
-    static double ColumnWidth(const TQelField &AField, double AHeaderWidth);
+    // The data-set field type shown for a result column of a database of
+    // kind ADriver (see the .cpp for the table): long texts (PostgreSQL
+    // "text", SQLite columns declared TEXT or CLOB, anything over 8000) are
+    // memos, other texts strings.
+    static TFieldType FieldType(const TQelField &AField, TQelDbKind ADriver);
+    // The width of a result column whose header is AHeaderWidth wide; a
+    // string of unknown size keeps the header width.
+    static double ColumnWidth(const TQelField &AField, TQelDbKind ADriver, double AHeaderWidth);
     // The row limit of a limit box's text: 42 when it is no integer.
     static int RowLimit(const QString &AText);
 };

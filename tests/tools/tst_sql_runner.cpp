@@ -314,10 +314,11 @@ TEST_P(SqlToolsSqlite, ColumnWidthsFollowTheFieldTypes)
 {
     Exec({"create table w (s100 varchar(100), s10 varchar(10), a_rather_long_column_name "
           "varchar(2), m text, d date, i int)"});
-    const QStringList out = Run("run 1 default 42 \"select * from w\"\nwidths 1\n");
+    const QStringList out =
+        Run("run 1 default 42 \"select *, 'abc' as a_text_of_unknown_size from w\"\nwidths 1\n");
     ASSERT_EQ(out.size(), 2);
     const QStringList w = out[1].split('\t');
-    ASSERT_EQ(w.size(), 7);
+    ASSERT_EQ(w.size(), 8);
     EXPECT_EQ(w[0], "42");
     EXPECT_EQ(w[1], "280"); // 7 * min(100, 40)
     EXPECT_EQ(w[2], "70");  // 7 * 10
@@ -325,6 +326,8 @@ TEST_P(SqlToolsSqlite, ColumnWidthsFollowTheFieldTypes)
     EXPECT_EQ(w[4], "150");
     EXPECT_EQ(w[5], "70");
     EXPECT_LT(w[6].toDouble(), 42); // "i" keeps its header width
+    EXPECT_GT(w[7].toDouble(), 20);  // a string of unknown size too
+    EXPECT_NE(w[7], "150");
 }
 
 TEST_P(SqlToolsSqlite, TheBuilderListsFieldsWithTypeSizeAndFirstRowValue)
@@ -578,4 +581,22 @@ TEST_P(SqlToolsSqlite, ADeclinedSelectShowsNoRowsAndEntersNoHistory)
     EXPECT_EQ(QelToolGridColumnCount(grid), 1);
     ASSERT_EQ(runner->HistoryCount(), 1);
     EXPECT_EQ(runner->HistoryItem(0).FSql, "select id from kunde");
+}
+
+// The field grid on every database: names lower-cased, the type names of
+// one table, the declared size.
+TEST_P(SqlTools, TheBuilderNamesTheFieldTypes)
+{
+    Exec({"create table typen (ID int, memo text, n numeric(10,2), f float, ts timestamp)"});
+    const QStringList out = Run("builder default kunde\nbfields\nbuilder default typen\nbfields\n");
+    ASSERT_EQ(out.size(), 4 + 4 + 5 + 5) << out.join('\n').toStdString();
+    auto column = [&](int ALine, int ACol) { return out[ALine].split('\t').value(ACol); };
+    const QStringList kunde = {column(4, 2), column(5, 2), column(6, 2), column(7, 2)};
+    EXPECT_EQ(kunde, Lines({"Integer", "String", "String", "Date"}));
+    EXPECT_EQ(column(6, 4), "12345");
+    EXPECT_EQ(column(13, 1), "id");
+    EXPECT_EQ(column(14, 2), "Memo");
+    EXPECT_EQ(column(15, 2), "FMTBcd");
+    EXPECT_EQ(column(16, 2), "Float");
+    EXPECT_EQ(column(17, 2), "DateTime");
 }
