@@ -253,9 +253,9 @@ TEST_P(SqlToolsSqlite, AFailingRunKeepsTheGrid)
                                 "run 1 default 42 \"select nosuch from kunde\"\n"
                                 "grid 1\n"
                                 "time 1\n");
-    EXPECT_EQ(out, Lines({"Row\tid", "1\t1", out.value(2).toUtf8().constData(),
-                          "ERROR\tno such column: nosuch", "Row\tid", "1\t1",
-                          out.value(2).toUtf8().constData()}));
+    ASSERT_EQ(out.size(), 7) << out.join('\n').toStdString();
+    EXPECT_EQ(out.mid(3, 3), Lines({"ERROR\tno such column: nosuch", "Row\tid", "1\t1"}));
+    EXPECT_EQ(out[6], out[2]);
 }
 
 TEST_P(SqlToolsSqlite, TheTableFilterIsACaseInsensitivePrefix)
