@@ -31,12 +31,15 @@ const int CShown = 5000;
 
 void Fill(QSqlDatabase &ADb, const QString &ATable, int ARows, bool APostgres)
 {
-    BenchExec(ADb, "create table " + ATable + " (id varchar(36), name varchar(40), qty integer, "
-              "price numeric(12,2), day date, note varchar(80))");
+    BenchExec(ADb, "create table " + ATable +
+                       " (id varchar(36), name varchar(40), qty integer, "
+                       "price numeric(12,2), day date, note varchar(80))");
     const QString rows = QString::number(ARows);
-    BenchExec(ADb, APostgres
-                  ? "insert into " + ATable + " select 'K' || g, 'name ' || g, g, g / 4.0, "
-                    "date '2024-01-01' + (g % 365), 'note ' || g from generate_series(1, " +
+    BenchExec(ADb,
+              APostgres
+                  ? "insert into " + ATable +
+                        " select 'K' || g, 'name ' || g, g, g / 4.0, "
+                        "date '2024-01-01' + (g % 365), 'note ' || g from generate_series(1, " +
                         rows + ") g"
                   : "with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
                         rows + ") insert into " + ATable +
@@ -106,8 +109,9 @@ void Bench(const char *ALabel, const QString &ASection, const QTemporaryDir &ADi
         std::printf("%-11s Open 5,000 of 1,000,000 rows %.4f s  of 10,000 rows %.4f s (%.2fx, "
                     "goal <= 1.2)\n",
                     ALabel, big, small, big / small);
-    std::printf("%-11s Open 5,000 of 10,000 rows %.4f s  bare QSqlQuery %.4f s (%.2fx, goal <= 2)\n",
-                ALabel, small, bare, small / bare);
+    std::printf(
+        "%-11s Open 5,000 of 10,000 rows %.4f s  bare QSqlQuery %.4f s (%.2fx, goal <= 2)\n",
+        ALabel, small, bare, small / bare);
 }
 
 } // namespace

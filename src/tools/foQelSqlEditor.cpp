@@ -95,8 +95,8 @@ void TfrmSqlEditor::BuildBuilder(QWidget *AParent)
     btnSelectOpen2 = NewButton(QStringLiteral("Open"), QString(), AParent);
     cmbSelect2 = QelNewRowLimitBox(AParent);
     lblSelectOpen2 = new QLabel(QStringLiteral("0,000"), AParent);
-    btnSelect = NewButton(QStringLiteral("Select"), QStringLiteral("Create a SELECT Statement"),
-                          AParent);
+    btnSelect =
+        NewButton(QStringLiteral("Select"), QStringLiteral("Create a SELECT Statement"), AParent);
     btnAdd = NewButton(QStringLiteral("Add"), QStringLiteral("Add the selected columns"), AParent);
     btnInner = NewButton(QStringLiteral("Inner join"), QString(), AParent);
     btnLeft = NewButton(QStringLiteral("Left join"), QString(), AParent);
@@ -227,7 +227,8 @@ void TfrmSqlEditor::FillFields(TQelDataset &AData)
         const TQelField &field = AData.Field(i);
         QelToolGridSetText(grid, fcCheck, i, QString());
         QelToolGridSetText(grid, fcName, i, field.Name.toLower());
-        QelToolGridSetText(grid, fcType, i, FieldTypeToStr(TQelCodeUtils::FieldType(field, AData.Driver())));
+        QelToolGridSetText(grid, fcType, i,
+                           FieldTypeToStr(TQelCodeUtils::FieldType(field, AData.Driver())));
         QelToolGridSetText(grid, fcLength, i,
                            field.Length > 0 ? QString::number(field.Length) : QString());
         QelToolGridSetText(grid, fcData, i, hasRow ? AData.TextAt(0, i) : QString());
@@ -242,7 +243,8 @@ void TfrmSqlEditor::sgFieldsCellClick(int ACol, int ARow)
     if (ACol != fcCheck || ARow < 0 || ARow >= QelToolGridRowCount(grid))
         return;
     const bool ticked = QelToolGridText(grid, fcCheck, ARow) == u"true";
-    QelToolGridSetText(grid, fcCheck, ARow, ticked ? QStringLiteral("false") : QStringLiteral("true"));
+    QelToolGridSetText(grid, fcCheck, ARow,
+                       ticked ? QStringLiteral("false") : QStringLiteral("true"));
     sgFields->Repaint();
 }
 
@@ -250,7 +252,8 @@ void TfrmSqlEditor::btnNoneClick(bool AAll)
 {
     TQelSimpleGrid &grid = sgFields->Grid();
     for (int row = 0; row < QelToolGridRowCount(grid); ++row)
-        QelToolGridSetText(grid, fcCheck, row, AAll ? QStringLiteral("true") : QStringLiteral("false"));
+        QelToolGridSetText(grid, fcCheck, row,
+                           AAll ? QStringLiteral("true") : QStringLiteral("false"));
     sgFields->Repaint();
 }
 
@@ -268,9 +271,8 @@ QString TfrmSqlEditor::GetSelectedColumns() const
 
 void TfrmSqlEditor::btnSelectClick()
 {
-    memSql->setPlainText(QelRequireDataMain().GetLimitedSelect(FConName, FTableName,
-                                                               edtAlias->text().trimmed(),
-                                                               RowLimit()));
+    memSql->setPlainText(QelRequireDataMain().GetLimitedSelect(
+        FConName, FTableName, edtAlias->text().trimmed(), RowLimit()));
 }
 
 void TfrmSqlEditor::btnAddClick()
@@ -287,9 +289,9 @@ void TfrmSqlEditor::btnInnerClick(bool AInner)
     const int from = TQelCodeUtils::FindFirstLine(lines, QStringLiteral("from"), true);
     if (from >= 0)
         lines.insert(from, QStringLiteral("    , ") + GetSelectedColumns());
-    const QString join = (AInner ? QStringLiteral("  inner join ")
-                                 : QStringLiteral("  left outer join ")) +
-                         FTableName + u' ' + edtAlias->text() + QStringLiteral(" on");
+    const QString join =
+        (AInner ? QStringLiteral("  inner join ") : QStringLiteral("  left outer join ")) +
+        FTableName + u' ' + edtAlias->text() + QStringLiteral(" on");
     int at = -1;
     for (const char *keyword : {"where", "group by", "order by", "limit"}) {
         at = TQelCodeUtils::FindFirstLine(lines, QString::fromLatin1(keyword), true);

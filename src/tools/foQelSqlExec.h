@@ -31,14 +31,14 @@ class QPushButton;
 
 // What differs between the two hosts of the page.
 struct TQelSqlExecHost {
-    QString ConName;          // the connection the statements run on
-    bool Migration = false;   // handed to the generator's script runner
-    int ButtonHeight = 24;    // generator buttons: 105 wide, x = 8
-    int ButtonStep = 30;      // y = ButtonStep * place + ButtonTop
+    QString ConName;        // the connection the statements run on
+    bool Migration = false; // handed to the generator's script runner
+    int ButtonHeight = 24;  // generator buttons: 105 wide, x = 8
+    int ButtonStep = 30;    // y = ButtonStep * place + ButtonTop
     int ButtonTop = 34;
-    bool Expedite = true;     // "Expedite" ticked at start
+    bool Expedite = true;         // "Expedite" ticked at start
     bool AskBeforeScript = false; // the script command asks "Script Execution"
-    double MemoFontSize = 0;  // 0: the memos keep their font
+    double MemoFontSize = 0;      // 0: the memos keep their font
 
     // The code editor's page: "default", 105 x 24 at y = 30i + 34, both
     // boxes ticked.

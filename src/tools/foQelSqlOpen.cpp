@@ -107,9 +107,8 @@ void TfrmSqlOpen::BuildTop(QWidget *AParent)
     btnSqlSql = new QPushButton(QStringLiteral("#sql"), AParent);
     btnSqlLog = new QPushButton(QStringLiteral("log#"), AParent);
     btnSqlHist = new QPushButton(QStringLiteral("SQL from History"), AParent);
-    for (QWidget *w : std::initializer_list<QWidget *>{cmbDatabase, btnOpen, cmbSelect,
-                                                       lblSelectOpen2, btnSqlSql, btnSqlLog,
-                                                       btnSqlHist})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             cmbDatabase, btnOpen, cmbSelect, lblSelectOpen2, btnSqlSql, btnSqlLog, btnSqlHist})
         bar->addWidget(w);
     bar->addStretch(1);
     column->addLayout(bar);
@@ -185,7 +184,8 @@ void TfrmSqlOpen::BuildPages()
 void TfrmSqlOpen::Connect()
 {
     auto on = [this](auto *ASender, auto ASignal, void (TfrmSqlOpen::*AHandler)()) {
-        connect(ASender, ASignal, this, [this, AHandler] { QelToolEvent([&] { (this->*AHandler)(); }); });
+        connect(ASender, ASignal, this,
+                [this, AHandler] { QelToolEvent([&] { (this->*AHandler)(); }); });
     };
     on(btnOpen, &QPushButton::clicked, &TfrmSqlOpen::btnOpenClick);
     on(cmbDatabase, &QComboBox::currentIndexChanged, &TfrmSqlOpen::cmbDatabaseChange);
@@ -336,8 +336,8 @@ void TfrmSqlOpen::edtSelectChange()
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     QStringList shown;
     for (const QString &table : FTables)
-        if (filter.isEmpty() ||
-            (table.size() >= filter.size() && collator.compare(table.left(filter.size()), filter) == 0))
+        if (filter.isEmpty() || (table.size() >= filter.size() &&
+                                 collator.compare(table.left(filter.size()), filter) == 0))
             shown << table;
     const QSignalBlocker block(lbSelect);
     lbSelect->clear();

@@ -77,8 +77,7 @@ TFieldType TQelCodeUtils::FieldType(const TQelField &AField, TQelDbKind ADriver)
     return ftUnknown;
 }
 
-double TQelCodeUtils::ColumnWidth(const TQelField &AField, TQelDbKind ADriver,
-                                  double AHeaderWidth)
+double TQelCodeUtils::ColumnWidth(const TQelField &AField, TQelDbKind ADriver, double AHeaderWidth)
 {
     switch (FieldType(AField, ADriver)) {
     case ftString:
@@ -96,8 +95,7 @@ double TQelCodeUtils::ColumnWidth(const TQelField &AField, TQelDbKind ADriver,
     }
 }
 
-void TQelCodeUtils::SqlOpen(TQelSimpleGrid &AGrid, const QFont &AFont, TQelDataset &AData,
-                            int AMax)
+void TQelCodeUtils::SqlOpen(TQelSimpleGrid &AGrid, const QFont &AFont, TQelDataset &AData, int AMax)
 {
     QStringList captions{QStringLiteral("Row")};
     QList<double> widths{42};

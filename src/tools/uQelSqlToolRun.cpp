@@ -105,8 +105,7 @@ void QelUseToolQuery(const QString &ACon, const QString &AName, const QString &A
     AUse(data && data->Active() ? data.get() : nullptr);
 }
 
-void QelSelectErrorPlace(QPlainTextEdit *AMemo, const QString &AStatement,
-                         const QString &AMessage)
+void QelSelectErrorPlace(QPlainTextEdit *AMemo, const QString &AStatement, const QString &AMessage)
 {
     if (AMemo->toPlainText() != AStatement)
         return;

@@ -17,7 +17,7 @@ class TQelSimpleGrid;
 class QWidget;
 
 struct TQelSqlToolRun {
-    QString Statement; // as run: the memo text after the replacement
+    QString Statement;   // as run: the memo text after the replacement
     bool Opened = false; // false: declined in the confirmation window
     QString Seconds;     // the elapsed seconds, "0,000"
 };
@@ -39,8 +39,7 @@ void QelUseToolQuery(const QString &ACon, const QString &AName, const QString &A
 
 // When AStatement is the memo's whole text, selects in AMemo the place the
 // error message AMessage names (see uQelSqlErrorPlace.h); else nothing.
-void QelSelectErrorPlace(QPlainTextEdit *AMemo, const QString &AStatement,
-                         const QString &AMessage);
+void QelSelectErrorPlace(QPlainTextEdit *AMemo, const QString &AStatement, const QString &AMessage);
 
 // The event entries of the tools: runs AAction and shows an error through
 // the program's error display instead of letting it leave the handler.

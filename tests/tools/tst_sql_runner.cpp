@@ -35,8 +35,9 @@ protected:
               "insert into kunde values (3, 'Cleo', null, null)"});
         // A second connection "second" to the same database, and the same
         // database again as [DB] db_2 for the migration window.
-        FIni = WriteIni("[DB]\ncount=2\ndefault=1\ndb_1=testdb\ndb_2=testdb\n" +
-                        SectionText("testdb", "adb_count=1\nadb_1=testdb\nadb_1a=Y\nadb_1n=second"));
+        FIni =
+            WriteIni("[DB]\ncount=2\ndefault=1\ndb_1=testdb\ndb_2=testdb\n" +
+                     SectionText("testdb", "adb_count=1\nadb_1=testdb\nadb_1a=Y\nadb_1n=second"));
     }
 
     // Creates ATable (ADefinition) with the numbers 1 to ACount in its first
@@ -90,14 +91,13 @@ QStringList Lines(std::initializer_list<const char *> ALines)
 
 TEST_P(SqlTools, RunsShowTheRowsUpToTheLimit)
 {
-    const QStringList out = Run("run 1 default 2 \"select id, name from kunde order by id\"\n"
-                                "run 1 default 0 \"select id from kunde order by id\"\n"
-                                "run 1 default -5 \"select id from kunde order by id\"\n"
-                                "run 1 default abc \"select id, plz, geb from kunde order by id\"\n");
-    EXPECT_EQ(out, Lines({"Row\tid\tname", "1\t1\tAnna", "2\t2\tBert",
-                          "Row\tid", "1\t1",
-                          "Row\tid", "1\t1",
-                          "Row\tid\tplz\tgeb", "1\t1\t12345\t02.01.2020", "2\t2\t54321\t",
+    const QStringList out =
+        Run("run 1 default 2 \"select id, name from kunde order by id\"\n"
+            "run 1 default 0 \"select id from kunde order by id\"\n"
+            "run 1 default -5 \"select id from kunde order by id\"\n"
+            "run 1 default abc \"select id, plz, geb from kunde order by id\"\n");
+    EXPECT_EQ(out, Lines({"Row\tid\tname", "1\t1\tAnna", "2\t2\tBert", "Row\tid", "1\t1", "Row\tid",
+                          "1\t1", "Row\tid\tplz\tgeb", "1\t1\t12345\t02.01.2020", "2\t2\t54321\t",
                           "3\t3\t\t"}));
 }
 
@@ -115,9 +115,11 @@ TEST_P(SqlTools, HistoryKeepsOneEntryPerStatementAndItsFirstConnection)
     EXPECT_EQ(out.mid(out.size() - 5),
               Lines({"default\tSELECT id from kunde where id = 1",
                      "default\tselect id from kunde where id = 1",
-                     "default\tselect name from kunde where id = 1",
-                     "con=default", "sql=select id from kunde where id = 1"}));
-    // The second runner saw none of it.
+                     "default\tselect name from kunde where id = 1", "con=default",
+                     "sql=select id from kunde where id = 1"}));
+    // Four grids of two lines, three history lines of runner 1, none of
+    // runner 2, and the two lines of "SQL from History".
+    EXPECT_EQ(out.size(), 8 + 3 + 0 + 2);
 }
 
 TEST_P(SqlTools, SqlFromHistorySelectsTheConnectionOfTheFirstRun)
@@ -234,11 +236,10 @@ TEST_P(SqlToolsSqlite, KeysThatRunTheMemo)
                                 "memo 1 \"select id from kunde\"\n"
                                 "key 1 Enter\n"
                                 "time 1\n");
-    EXPECT_EQ(out.mid(2, 10), Lines({"rows=1", "select id from kundea", "rows=3",
-                                     "select id from kunde", "rows=2",
-                                     "select id from kunde where id < 3", "rows=1",
-                                     "select id from kunde where id = 3", "rows=1",
-                                     "select id from kunde"}));
+    EXPECT_EQ(out.mid(2, 10),
+              Lines({"rows=1", "select id from kundea", "rows=3", "select id from kunde", "rows=2",
+                     "select id from kunde where id < 3", "rows=1",
+                     "select id from kunde where id = 3", "rows=1", "select id from kunde"}));
     // Enter alone breaks the line and runs nothing.
     EXPECT_EQ(out.at(12), "");
     EXPECT_TRUE(QRegularExpression("^\\d+,\\d\\d\\d$").match(out.last()).hasMatch())
@@ -291,23 +292,22 @@ TEST_P(SqlToolsSqlite, ADoubleClickRunsTheLimitedSelectOfTheTable)
                                 "dblclick 1 \"\\\"Odd Name\\\"\"\n");
     EXPECT_EQ(out.mid(2), Lines({"select * from kunde limit 2", "Row\tid\tname\tplz\tgeb",
                                  "1\t1\tAnna\t12345\t02.01.2020", "2\t2\tBert\t54321\t",
-                                 "default\tselect * from kunde limit 2",
-                                 "default\tselect 1 as x", "select * from \"Odd Name\" limit 2",
-                                 "Row\ta", "1\t7"}));
+                                 "default\tselect * from kunde limit 2", "default\tselect 1 as x",
+                                 "select * from \"Odd Name\" limit 2", "Row\ta", "1\t7"}));
 }
 
 TEST_P(SqlToolsSqlite, ListMakersAndTheLogCleanUp)
 {
-    const QStringList out = Run("collist k \"id\\n\\n  name  \"\n"
-                                "collist k. \"id\\n\\n  name  \"\n"
-                                "collist \"  \" \"id\\n\\n  name  \"\n"
-                                "collist k \"id\\nname\" paste\n"
-                                "logsql \"#sql select 1\\nother\"\n"
-                                "logsql \"#sql select 1\\n12:00 ----- select 1 from dual\\n#sqlxselect 2"
-                                "\\n#sql \\n #sql select 3\"\n");
+    const QStringList out =
+        Run("collist k \"id\\n\\n  name  \"\n"
+            "collist k. \"id\\n\\n  name  \"\n"
+            "collist \"  \" \"id\\n\\n  name  \"\n"
+            "collist k \"id\\nname\" paste\n"
+            "logsql \"#sql select 1\\nother\"\n"
+            "logsql \"#sql select 1\\n12:00 ----- select 1 from dual\\n#sqlxselect 2"
+            "\\n#sql \\n #sql select 3\"\n");
     EXPECT_EQ(out, Lines({"k.id, k.name", "k.id, k.name", "id, name", "clip=k.id, k.name", "id",
-                          "name", "select 1",
-                          " select 1 from dual", "select 2"}));
+                          "name", "select 1", " select 1 from dual", "select 2"}));
 }
 
 TEST_P(SqlToolsSqlite, ColumnWidthsFollowTheFieldTypes)
@@ -320,13 +320,13 @@ TEST_P(SqlToolsSqlite, ColumnWidthsFollowTheFieldTypes)
     const QStringList w = out[1].split('\t');
     ASSERT_EQ(w.size(), 8);
     EXPECT_EQ(w[0], "42");
-    EXPECT_EQ(w[1], "280"); // 7 * min(100, 40)
-    EXPECT_EQ(w[2], "70");  // 7 * 10
+    EXPECT_EQ(w[1], "280");         // 7 * min(100, 40)
+    EXPECT_EQ(w[2], "70");          // 7 * 10
     EXPECT_GT(w[3].toDouble(), 14); // the header is wider than 7 * 2
     EXPECT_EQ(w[4], "150");
     EXPECT_EQ(w[5], "70");
     EXPECT_LT(w[6].toDouble(), 42); // "i" keeps its header width
-    EXPECT_GT(w[7].toDouble(), 20);  // a string of unknown size too
+    EXPECT_GT(w[7].toDouble(), 20); // a string of unknown size too
     EXPECT_NE(w[7], "150");
 }
 
@@ -339,8 +339,8 @@ TEST_P(SqlToolsSqlite, TheBuilderListsFieldsWithTypeSizeAndFirstRowValue)
                                 "bfields\n");
     EXPECT_EQ(out, Lines({"id\t1", "name\tAnna", "plz\t12345", "geb\t02.01.2020",
                           "\tid\tInteger\t\t1", "\tname\tString\t100\tAnna",
-                          "\tplz\tString\t10\t12345", "\tgeb\tDate\t\t02.01.2020",
-                          "id\t", "memo\t", "\tid\tInteger\t\t", "\tmemo\tMemo\t\t"}));
+                          "\tplz\tString\t10\t12345", "\tgeb\tDate\t\t02.01.2020", "id\t", "memo\t",
+                          "\tid\tInteger\t\t", "\tmemo\tMemo\t\t"}));
 }
 
 // A table selection that fails releases its lock: the next one works.
@@ -378,9 +378,10 @@ TEST_P(SqlToolsSqlite, TickedColumnsWithTheAlias)
                                 "bselect\n"
                                 "alias \"\"\n"
                                 "bselect\n");
-    EXPECT_EQ(out.mid(4), Lines({"select * from kunde", "select k.id, k.name from kunde",
-                          "select id, name from kunde", "select ", "name from kunde", "*",
-                          "select * from kunde k limit 42", "select * from kunde  limit 42"}));
+    EXPECT_EQ(out.mid(4),
+              Lines({"select * from kunde", "select k.id, k.name from kunde",
+                     "select id, name from kunde", "select ", "name from kunde", "*",
+                     "select * from kunde k limit 42", "select * from kunde  limit 42"}));
 }
 
 struct TJoinCase {
@@ -393,23 +394,33 @@ struct TJoinCase {
 TEST_P(SqlToolsSqlite, JoinsGoBeforeTheFirstClauseThatFollowsTheTables)
 {
     const TJoinCase cases[] = {
-        {"before where", "select a\\nfrom t\\nwhere x = 1\\ngroup by a", "inner",
-         {"select a", "    , *", "from t", "  inner join kunde k on", "where x = 1",
-          "group by a"}},
-        {"before group by without where", "select a\\nfrom t\\ngroup by a\\norder by a", "left",
+        {"before where",
+         "select a\\nfrom t\\nwhere x = 1\\ngroup by a",
+         "inner",
+         {"select a", "    , *", "from t", "  inner join kunde k on", "where x = 1", "group by a"}},
+        {"before group by without where",
+         "select a\\nfrom t\\ngroup by a\\norder by a",
+         "left",
          {"select a", "    , *", "from t", "  left outer join kunde k on", "group by a",
           "order by a"}},
-        {"before limit", "select a\\n  FROM t\\n  LIMIT 5", "inner",
+        {"before limit",
+         "select a\\n  FROM t\\n  LIMIT 5",
+         "inner",
          {"select a", "    , *", "  FROM t", "  inner join kunde k on", "  LIMIT 5"}},
-        {"a line beginning with from counts", "select a\\nfromdate, x", "inner",
+        {"a line beginning with from counts",
+         "select a\\nfromdate, x",
+         "inner",
          {"select a", "    , *", "fromdate, x", "  inner join kunde k on"}},
-        {"one line: appended, no column line", "select * from t", "left",
+        {"one line: appended, no column line",
+         "select * from t",
+         "left",
          {"select * from t", "  left outer join kunde k on"}},
     };
     for (const TJoinCase &c : cases) {
         SCOPED_TRACE(c.Title);
-        const QStringList out = Run(QString("builder default kunde\nalias k\nbmemo \"%1\"\nbjoin %2\n")
-                                        .arg(c.Memo, c.Join));
+        const QStringList out =
+            Run(QString("builder default kunde\nalias k\nbmemo \"%1\"\nbjoin %2\n")
+                    .arg(c.Memo, c.Join));
         EXPECT_EQ(out.mid(4), c.Lines);
     }
 }
@@ -437,9 +448,12 @@ TEST(SqlExecDropGuard, OnlyADropTableAtTheStartIsCaught)
         const char *Text;
         bool Caught;
     } cases[] = {
-        {"drop table t", true},        {"  DROP TABLE t", true},
-        {"drop  table t", true},       {"drop   table t", false},
-        {"drop index t_ix", false},    {"xdrop table t", false},
+        {"drop table t", true},
+        {"  DROP TABLE t", true},
+        {"drop  table t", true},
+        {"drop   table t", false},
+        {"drop index t_ix", false},
+        {"xdrop table t", false},
         {"                  drop table t", false}, // the drop starts after character 20
         {"\r\ndrop table t", true},
     };
@@ -458,7 +472,8 @@ TEST_P(SqlToolsSqlite, OnlySelectedRunsTheSelectionAndGivesItBack)
 
 TEST_P(SqlToolsSqlite, GeneratorButtonsOfBothHosts)
 {
-    const QStringList out = Run("buttons editor sqlite\nbuttons migration mssql\nbuttons editor db2\n");
+    const QStringList out =
+        Run("buttons editor sqlite\nbuttons migration mssql\nbuttons editor db2\n");
     EXPECT_EQ(out, Lines({"Create Table\t8\t64\t105\t24", "History Table\t8\t94\t105\t24",
                           "History Index\t8\t124\t105\t24", "Trigger Insert\t8\t184\t105\t24",
                           "Trigger Update\t8\t214\t105\t24", "Drop Table\t8\t274\t105\t24",
@@ -473,23 +488,29 @@ TEST_P(SqlToolsSqlite, GeneratorButtonsOfBothHosts)
 TEST_P(SqlToolsSqlite, ExpediteRunsGeneratedTextButNeverADropOrAScriptLog)
 {
     const QString def = "\"create table t (\\n  a int\\n)\"";
-    const QStringList out = Run("buttons editor sqlite\n"
-                                "gen editor \"History Table\" " + def + "\n"
-                                "gen editor \"Drop History\" " + def + "\n"
-                                "expedite editor no\n"
-                                "gen editor \"Drop History\" " + def + "\n"
-                                "expedite editor yes\n"
-                                "gen editor \"Execute Script\" \"create table s (\\n  a int,\\n  datechg date\\n);\"\n"
-                                "run 1 default 42 \"select count(*) as n from s_hist\"\n"
-                                "run 1 default 42 \"select count(*) as n from t_hist\"\n");
+    const QStringList out =
+        Run("buttons editor sqlite\n"
+            "gen editor \"History Table\" " +
+            def +
+            "\n"
+            "gen editor \"Drop History\" " +
+            def +
+            "\n"
+            "expedite editor no\n"
+            "gen editor \"Drop History\" " +
+            def +
+            "\n"
+            "expedite editor yes\n"
+            "gen editor \"Execute Script\" \"create table s (\\n  a int,\\n  datechg date\\n);\"\n"
+            "run 1 default 42 \"select count(*) as n from s_hist\"\n"
+            "run 1 default 42 \"select count(*) as n from t_hist\"\n");
     ASSERT_GE(out.size(), 24) << out.join('\n').toStdString();
     // The label keeps the count of the last execution until the next one.
-    EXPECT_EQ(out.mid(10, 10), Lines({"create table t_hist (", "    a int ", ")",
-                                      "label=Rows affected: 0",
-                                      "MSG\tDrop Operation\\nPlease Execute manually",
-                                      "drop table t_hist", "label=Rows affected: 0",
-                                      "drop table t_hist", "label=Rows affected: 0",
-                                      "create table s ("}));
+    EXPECT_EQ(out.mid(10, 10),
+              Lines({"create table t_hist (", "    a int ", ")", "label=Rows affected: 0",
+                     "MSG\tDrop Operation\\nPlease Execute manually", "drop table t_hist",
+                     "label=Rows affected: 0", "drop table t_hist", "label=Rows affected: 0",
+                     "create table s ("}));
     // The script ran once (its log is in the memo; run as SQL it would
     // fail), and neither drop ran.
     EXPECT_FALSE(out.join('\n').contains("ERROR")) << out.join('\n').toStdString();
@@ -502,14 +523,18 @@ TEST_P(SqlToolsSqlite, TheMigrationPageAsksBeforeTheScript)
     const QString script = "\"create table s (\\n  a int,\\n  datechg date\\n);\"";
     const QStringList out = Run("migdb 2\n"
                                 "lower migration \"keep me\"\n"
-                                "gen migration \"Execute Script\" " + script + "\n"
+                                "gen migration \"Execute Script\" " +
+                                script +
+                                "\n"
                                 "answer yes\n"
-                                "gen migration \"Execute Script\" " + script + "\n"
+                                "gen migration \"Execute Script\" " +
+                                script +
+                                "\n"
                                 "run 1 migration 42 \"select count(*) as n from s_hist\"\n");
     ASSERT_GE(out.size(), 6) << out.join('\n').toStdString();
-    EXPECT_EQ(out.mid(0, 5), Lines({"testdb\tsqlite",
-                                    "ASK\tDo you really want to execute the script?", "keep me",
-                                    "label=Result", "ASK\tDo you really want to execute the script?"}));
+    EXPECT_EQ(out.mid(0, 5),
+              Lines({"testdb\tsqlite", "ASK\tDo you really want to execute the script?", "keep me",
+                     "label=Result", "ASK\tDo you really want to execute the script?"}));
     EXPECT_EQ(out[5], "create table s (");
     EXPECT_EQ(out.mid(out.size() - 2), Lines({"Row\tn", "1\t0"}));
 }
@@ -531,7 +556,8 @@ TEST_P(SqlToolsSqlite, Screenshot)
                                 "bmemo \"select a.id, a.betrag\\n    , k.name\\nfrom auftrag a\\n"
                                 "  inner join kunde k on k.id = a.kunde_id\\norder by a.id\"\n"
                                 "bopen\n"
-                                "sqlshot \"" + shot + "\"\n");
+                                "sqlshot \"" +
+                                shot + "\"\n");
     EXPECT_FALSE(out.join('\n').contains("ERROR")) << out.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(shot));
 }
@@ -543,7 +569,10 @@ namespace {
 class TConfirmingShell : public IQelShellServices {
 public:
     bool HasMainWindow() const override { return true; }
-    bool DebugChecked(TQelDebugKind AKind) const override { return AKind == TQelDebugKind::dkSelect; }
+    bool DebugChecked(TQelDebugKind AKind) const override
+    {
+        return AKind == TQelDebugKind::dkSelect;
+    }
     bool ConfirmStatement(const QString &, const QString &, bool &AChecked) override
     {
         AChecked = true;

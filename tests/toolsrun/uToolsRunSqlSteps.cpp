@@ -189,7 +189,8 @@ void RegisterRunnerSteps()
         const TfrmSqlOpen &runner = Runner(QStringLiteral("hist"), AArgs[0]);
         for (int i = 0; i < runner.HistoryCount(); ++i) {
             const THistItem &item = runner.HistoryItem(i);
-            static const QRegularExpression caption(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d - (.*)$"));
+            static const QRegularExpression caption(
+                QStringLiteral("^\\d\\d:\\d\\d:\\d\\d - (.*)$"));
             const QRegularExpressionMatch m = caption.match(runner.HistoryCaption(i));
             if (!m.hasMatch() || m.captured(1) != item.FCon)
                 throw EQelError(QStringLiteral("hist: caption ") + runner.HistoryCaption(i));
@@ -293,7 +294,8 @@ void RegisterRunnerSteps()
     });
     ToolsRunRegisterStep(QStringLiteral("widths"), [](const QStringList &AArgs) {
         ToolsRunNeedArgs(QStringLiteral("widths"), AArgs, 1);
-        const TQelSgColumns &columns = Runner(QStringLiteral("widths"), AArgs[0]).sgSelect->Grid().Columns();
+        const TQelSgColumns &columns =
+            Runner(QStringLiteral("widths"), AArgs[0]).sgSelect->Grid().Columns();
         QStringList widths;
         for (int col = 0; col < columns.Count(); ++col)
             widths << QString::number(columns.Items(col)->Width());
@@ -364,8 +366,10 @@ void RegisterBuilderSteps()
             }
         throw EQelError(QStringLiteral("tick: no field ") + AArgs[0]);
     });
-    ToolsRunRegisterStep(QStringLiteral("all"), [](const QStringList &) { Builder().btnNoneClick(true); });
-    ToolsRunRegisterStep(QStringLiteral("none"), [](const QStringList &) { Builder().btnNoneClick(false); });
+    ToolsRunRegisterStep(QStringLiteral("all"),
+                         [](const QStringList &) { Builder().btnNoneClick(true); });
+    ToolsRunRegisterStep(QStringLiteral("none"),
+                         [](const QStringList &) { Builder().btnNoneClick(false); });
     ToolsRunRegisterStep(QStringLiteral("alias"), [](const QStringList &AArgs) {
         Builder().edtAlias->setText(AArgs.value(0));
     });
@@ -448,7 +452,8 @@ void RegisterExecSteps()
     });
     ToolsRunRegisterStep(QStringLiteral("expedite"), [](const QStringList &AArgs) {
         ToolsRunNeedArgs(QStringLiteral("expedite"), AArgs, 2);
-        ExecPage(QStringLiteral("expedite"), AArgs[0]).cbSqlExpedite->setChecked(AArgs[1] == u"yes");
+        ExecPage(QStringLiteral("expedite"), AArgs[0])
+            .cbSqlExpedite->setChecked(AArgs[1] == u"yes");
     });
     ToolsRunRegisterStep(QStringLiteral("lower"), [](const QStringList &AArgs) {
         ToolsRunNeedArgs(QStringLiteral("lower"), AArgs, 2);
