@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 
 TdataMain *dataMain = nullptr;
 
@@ -460,7 +461,8 @@ TQelParamsPtr TdataMain::QueryPrepare(const QString &AQelConName, const QString 
     return query;
 }
 
-TQelDatasetPtr TdataMain::QueryOpen(TQelDbCon *AAddDb, const QString &AName, bool ACmd)
+TQelDatasetPtr TdataMain::QueryOpen(TQelDbCon *AAddDb, const QString &AName, bool ACmd,
+                                    int AMaxRows)
 {
     if (!AAddDb)
         return nullptr;
@@ -469,14 +471,15 @@ TQelDatasetPtr TdataMain::QueryOpen(TQelDbCon *AAddDb, const QString &AName, boo
         return query->Dataset();
     QElapsedTimer timer;
     timer.start();
-    TQelDatasetPtr dataset = query->Open();
+    TQelDatasetPtr dataset = query->Open(AMaxRows);
     PerformanceLog(QStringLiteral("QueryOpen: %1").arg(timer.elapsed()));
     return dataset;
 }
 
-TQelDatasetPtr TdataMain::QueryOpen(const QString &AQelConName, const QString &AName, bool ACmd)
+TQelDatasetPtr TdataMain::QueryOpen(const QString &AQelConName, const QString &AName, bool ACmd,
+                                    int AMaxRows)
 {
-    return QueryOpen(GetQelDbCon(AQelConName), AName, ACmd);
+    return QueryOpen(GetQelDbCon(AQelConName), AName, ACmd, AMaxRows);
 }
 
 int TdataMain::QueryExecute(TQelDbCon *AAddDb, const QString &AName)
@@ -591,10 +594,43 @@ bool TdataMain::CanTransaction(const QString &AQelConName) const
 
 // --- tables and columns ---------------------------------------------------------
 
+namespace {
+
+bool IsLowerIdentifier(const QString &AName)
+{
+    return QelIsSqlIdentifier(AName) && AName == AName.toLower();
+}
+
+// A listed name as SQL text: as written when the database reads it so, else
+// in identifier quotes (PostgreSQL's "schema.table" part by part).
+QString ListedTableText(const QSqlDriver &ADriver, bool APostgres, const QString &AName)
+{
+    auto quoted = [&](const QString &APart) {
+        return ADriver.escapeIdentifier(APart, QSqlDriver::TableName);
+    };
+    if (!APostgres)
+        return QelIsSqlIdentifier(AName) ? AName : quoted(AName);
+    if (IsLowerIdentifier(AName))
+        return AName;
+    const qsizetype dot = AName.indexOf(u'.');
+    if (dot < 0)
+        return quoted(AName);
+    const QString schema = AName.left(dot), table = AName.mid(dot + 1);
+    return (IsLowerIdentifier(schema) ? schema : quoted(schema)) + u'.' +
+           (IsLowerIdentifier(table) ? table : quoted(table));
+}
+
+} // namespace
+
 void TdataMain::GetTables(const QString &AQelConName, QStringList &AList)
 {
     // User tables and views; no system tables.
-    AList = RequireCon(AQelConName).Database().tables(QSql::TableType(QSql::Tables | QSql::Views));
+    TQelDbCon &con = RequireCon(AQelConName);
+    const QSqlDatabase db = con.Database();
+    const bool postgres = con.Kind() == TQelDbKind::dkPostgres;
+    AList.clear();
+    for (const QString &name : db.tables(QSql::TableType(QSql::Tables | QSql::Views)))
+        AList << ListedTableText(*db.driver(), postgres, name);
     AList.sort(Qt::CaseInsensitive);
 }
 
@@ -638,16 +674,42 @@ QChar TdataMain::GetFieldDef(const QString &AQelConName, const QString &ATableNa
     return TQelColumnTypes::Letter(GetFieldDefs(AQelConName, ATableName), AFieldName);
 }
 
+void TdataMain::CheckListedTable(const QString &AQelConName, const QString &ATableName)
+{
+    if (QelIsSqlIdentifier(ATableName))
+        return;
+    QStringList tables;
+    GetTables(AQelConName, tables);
+    if (!tables.contains(ATableName))
+        QelCheckSqlIdentifier(ATableName);
+}
+
+QString TdataMain::LimitedSelectText(const QString &AQelConName, const QString &ATable, int AValue)
+{
+    const QString driver = RequireCon(AQelConName).DriverName.toLower();
+    if (driver == u"postgres" || driver == u"sqlite" || driver == u"mysql")
+        return QStringLiteral("select * from %1 limit %2").arg(ATable).arg(AValue);
+    if (driver == u"mssql")
+        return QStringLiteral("select top %1 * from %2").arg(AValue).arg(ATable);
+    return QStringLiteral("select * from %1").arg(ATable);
+}
+
 QString TdataMain::GetLimitedSelect(const QString &AQelConName, const QString &ATableName,
                                     int AValue)
 {
-    const QString driver = RequireCon(AQelConName).DriverName;
-    QelCheckSqlIdentifier(ATableName);
-    if (driver.compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("select * from %1 limit %2").arg(ATableName).arg(AValue);
-    if (driver.compare(QLatin1String("mssql"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("select top %1 * from %2").arg(AValue).arg(ATableName);
-    return QStringLiteral("select * from %1").arg(ATableName);
+    RequireCon(AQelConName);
+    CheckListedTable(AQelConName, ATableName);
+    return LimitedSelectText(AQelConName, ATableName, AValue);
+}
+
+QString TdataMain::GetLimitedSelect(const QString &AQelConName, const QString &ATableName,
+                                    const QString &AAlias, int AValue)
+{
+    RequireCon(AQelConName);
+    CheckListedTable(AQelConName, ATableName);
+    if (!AAlias.isEmpty())
+        QelCheckSqlColumnName(AAlias);
+    return LimitedSelectText(AQelConName, ATableName + u' ' + AAlias, AValue);
 }
 
 QString TdataMain::AddLimit(const QString &AQelConName, int AValue)

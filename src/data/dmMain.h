@@ -97,9 +97,12 @@ public:
                                const QString &ASql, TQelQueryType AType = TQelQueryType::qtMain);
     // Opens the named query after the select confirmation (none with ACmd)
     // and logs "QueryOpen: <ms>" to the performance log; a skipped query
-    // gives its unopened dataset. None without the connection.
-    TQelDatasetPtr QueryOpen(TQelDbCon *AAddDb, const QString &AName, bool ACmd = false);
-    TQelDatasetPtr QueryOpen(const QString &AQelConName, const QString &AName, bool ACmd = false);
+    // gives its unopened dataset. None without the connection. With
+    // AMaxRows 0 or more at most that many rows are read (forward only).
+    TQelDatasetPtr QueryOpen(TQelDbCon *AAddDb, const QString &AName, bool ACmd = false,
+                             int AMaxRows = -1);
+    TQelDatasetPtr QueryOpen(const QString &AQelConName, const QString &AName, bool ACmd = false,
+                             int AMaxRows = -1);
     // Executes after the execute confirmation: the rows affected; -1
     // without the connection or when skipped.
     int QueryExecute(TQelDbCon *AAddDb, const QString &AName);
@@ -135,6 +138,9 @@ public:
     bool CanTransaction(const QString &AQelConName) const;
 
     // --- tables and columns (raise for a connection that does not exist)
+    // The tables and views, sorted without regard to case; a name that the
+    // database would not read as written (not an identifier; on PostgreSQL
+    // also one with capitals) comes in the driver's identifier quotes.
     void GetTables(const QString &AQelConName, QStringList &AList);
     void ColumnNames(const QString &AQelConName, const QString &ATableName, QStringList &AColumns);
     // The type letter of a column; "S" for a column the table lacks.
@@ -142,7 +148,14 @@ public:
                       const QString &AFieldName);
     // The cached column list of a table, asked from the database once.
     const TQelColumnTypeList &GetFieldDefs(const QString &AQelConName, const QString &ATableName);
+    // "select * from <table> limit <n>" (SQL Server: "select top <n> * from
+    // <table>"; drivers without a limit clause: no limit). ATableName is an
+    // identifier or a name as GetTables lists it; anything else raises
+    // "Invalid table or column name: <name>". The second form writes
+    // ATableName, a blank and AAlias (an identifier or empty) as the table.
     QString GetLimitedSelect(const QString &AQelConName, const QString &ATableName, int AValue);
+    QString GetLimitedSelect(const QString &AQelConName, const QString &ATableName,
+                             const QString &AAlias, int AValue);
     QString AddLimit(const QString &AQelConName, int AValue);
 
     // --- confirmation of upserts (used by the upsert writer) -----------
@@ -195,6 +208,8 @@ private:
     void AddConnection(std::unique_ptr<TQelDbCon> ACon);
     void RemoveConnection(const QString &AName);
     TQelDbCon &RequireCon(const QString &AQelConName) const;
+    void CheckListedTable(const QString &AQelConName, const QString &ATableName);
+    QString LimitedSelectText(const QString &AQelConName, const QString &ATable, int AValue);
     void SetCommandTableKeys(TQelDbCon &ACon, const QString &ASection) const;
     bool DebugExec(const TQelParams &AParams);
     bool DebugSelect(const TQelParams &AParams, bool ACmd);

@@ -6,6 +6,7 @@
 #include "uQelFieldText.h"
 #include "uQelSqlError.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -33,6 +34,18 @@ QStringList SqliteDeclTypes(const QSqlQuery &AQuery, int ACount)
     return types;
 }
 
+// The size in a SQLite declared type ("varchar(36)" -> 36); -1 without one.
+int SqliteDeclLength(const QString &ADeclType)
+{
+    const qsizetype open = ADeclType.indexOf(u'(');
+    if (open < 0)
+        return -1;
+    const qsizetype end = ADeclType.indexOf(QRegularExpression(QStringLiteral("[,)]")), open);
+    bool ok = false;
+    const int size = ADeclType.mid(open + 1, end - open - 1).trimmed().toInt(&ok);
+    return ok ? size : -1;
+}
+
 } // namespace
 
 TQelDataset::TQelDataset(QString AName, TQelDbKind ADriver)
@@ -55,17 +68,18 @@ std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADrive
         fd.DeclType = i < decl.size() ? decl.at(i) : QString();
         fd.MetaType = f.metaType().id();
         fd.Kind = QelFieldKindOf(ADriver, fd.TypeId, fd.DeclType, fd.MetaType);
+        fd.Length = ADriver == TQelDbKind::dkSqlite ? SqliteDeclLength(fd.DeclType) : f.length();
     }
     return fields;
 }
 
-void TQelDataset::Materialise(QSqlQuery &AQuery)
+void TQelDataset::Materialise(QSqlQuery &AQuery, int AMaxRows)
 {
     Close();
     FFields = QelQueryFields(AQuery, FDriver);
     const int cols = int(FFields.size());
     if (cols > 0) {
-        while (AQuery.next()) {
+        while ((AMaxRows < 0 || FRowCount < AMaxRows) && AQuery.next()) {
             for (int i = 0; i < cols; ++i)
                 FValues.push_back(AQuery.value(i));
             ++FRowCount;

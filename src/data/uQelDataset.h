@@ -34,8 +34,10 @@ public:
     bool Active() const { return FActive; }
 
     // Reads the field descriptions and every row of an executed query; the
-    // cursor stands on the first row. The query is left at its end.
-    void Materialise(QSqlQuery &AQuery);
+    // cursor stands on the first row. The query is left at its end. With
+    // AMaxRows 0 or more reading stops after that many rows (a forward-only
+    // query then never fetches the rest where the driver streams).
+    void Materialise(QSqlQuery &AQuery, int AMaxRows = -1);
     // Empties the dataset and makes it inactive.
     void Close();
 

@@ -12,13 +12,49 @@ namespace {
 const QString CDate = QStringLiteral("dd.MM.yyyy");
 const QString CDateTime = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
+// "dd.mm.yyyy" of a date, written digit by digit: a grid of dates reads
+// thousands of them, and the format parser costs more than the date.
+QString DateText(const QDate &ADate)
+{
+    int y = 0, m = 0, d = 0;
+    ADate.getDate(&y, &m, &d);
+    if (!ADate.isValid() || y < 1 || y > 9999)
+        return ADate.toString(CDate);
+    const char16_t text[10] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), u'.',
+                               char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'.',
+                               char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
 QString DateTimeText(const QDateTime &ADt)
 {
     if (!ADt.isValid())
         return QString();
     if (ADt.time() == QTime(0, 0))
-        return ADt.date().toString(CDate);
+        return DateText(ADt.date());
     return ADt.toString(CDateTime);
+}
+
+// The date of an ISO text "yyyy-MM-dd"; invalid for anything else.
+QDate IsoDate(const QString &AText)
+{
+    if (AText.size() != 10 || AText.at(4) != u'-' || AText.at(7) != u'-')
+        return QDate();
+    auto number = [&](int AFrom, int ACount, int &AValue) {
+        AValue = 0;
+        for (int i = AFrom; i < AFrom + ACount; ++i) {
+            const char16_t c = AText.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            AValue = AValue * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y = 0, m = 0, d = 0;
+    if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d))
+        return QDate();
+    return QDate(y, m, d);
 }
 
 // ISO texts as SQLite keeps them: "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss[.zzz]",
@@ -37,10 +73,15 @@ QDateTime IsoDateTime(const QString &AText)
 
 QString DateFromText(const QString &AText, bool ADateOnly)
 {
+    const QString trimmed = AText.trimmed();
+    if (trimmed.size() == 10) {
+        const QDate date = IsoDate(trimmed);
+        return date.isValid() ? DateText(date) : AText;
+    }
     const QDateTime dt = IsoDateTime(AText);
     if (!dt.isValid())
         return AText;
-    return ADateOnly ? dt.date().toString(CDate) : DateTimeText(dt);
+    return ADateOnly ? DateText(dt.date()) : DateTimeText(dt);
 }
 
 bool IsIntegral(const QVariant &v)
@@ -69,7 +110,7 @@ QString ByValue(const QVariant &v)
     case TQelFieldKind::fkBool:
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case TQelFieldKind::fkDate:
-        return v.toDate().toString(CDate);
+        return DateText(v.toDate());
     case TQelFieldKind::fkDateTime:
         return DateTimeText(v.toDateTime());
     case TQelFieldKind::fkTime:
@@ -96,10 +137,10 @@ QString BoolText(const QVariant &v)
 QString DateKindText(const QVariant &v, bool ADateOnly)
 {
     if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(CDate);
+        return DateText(v.toDate());
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
-        return ADateOnly ? dt.date().toString(CDate) : DateTimeText(dt);
+        return ADateOnly ? DateText(dt.date()) : DateTimeText(dt);
     }
     if (v.typeId() == QMetaType::QString)
         return DateFromText(v.toString(), ADateOnly);

@@ -31,6 +31,9 @@ struct TQelField {
     QString DeclType;                      // SQLite only: declared type of the column
     int MetaType = QMetaType::UnknownType; // what Qt SQL delivers
     TQelFieldKind Kind = TQelFieldKind::fkText;
+    // The declared size (characters or bytes, as the driver reports it;
+    // SQLite: the number in the declared type's parentheses); -1 unknown.
+    int Length = -1;
 };
 
 // The kind of a column from the driver's own type information; falls back

@@ -337,7 +337,7 @@ QString TQelParams::StatementText() const
     return QelMySqlStatement(FScan.Fragments, literals);
 }
 
-TQelDatasetPtr TQelParams::Open()
+TQelDatasetPtr TQelParams::Open(int AMaxRows)
 {
     if (!FQelDbCon)
         throw EQelError(QelDataMsg::NotConnected.arg(FName));
@@ -346,7 +346,7 @@ TQelDatasetPtr TQelParams::Open()
     if (FScan.HasParams() && !InlineValues()) {
         Prepare();
         Run(*FQuery);
-        dataset->Materialise(*FQuery);
+        dataset->Materialise(*FQuery, AMaxRows);
         FQuery->finish();
     } else {
         QSqlQuery q(FQelDbCon->Database());
@@ -354,7 +354,7 @@ TQelDatasetPtr TQelParams::Open()
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.exec(StatementText()))
             QelRaiseSql(q.lastError());
-        dataset->Materialise(q);
+        dataset->Materialise(q, AMaxRows);
         DrainResults(q);
     }
     FDataset = dataset;

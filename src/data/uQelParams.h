@@ -95,8 +95,9 @@ public:
 
     // The dataset of the last open; an inactive one before the first open.
     const TQelDatasetPtr &Dataset() const { return FDataset; }
-    // Runs the statement and materialises its rows into a new dataset.
-    TQelDatasetPtr Open();
+    // Runs the statement and materialises its rows into a new dataset; with
+    // AMaxRows 0 or more at most that many rows are read.
+    TQelDatasetPtr Open(int AMaxRows = -1);
     // Runs the statement; returns the rows affected.
     int Execute();
     // Replaces the dataset with an empty, inactive one.

@@ -29,6 +29,7 @@ struct TFallback {
 // Plain texts of the same meaning for every icon the program shows.
 const TFallback KFallbacks[] = {
     {QelIconWindowClose, u"\u00D7"}, // multiplication sign as "close"
+    {0xF01E, u"\u21BB"},             // reload: the SQL tools' table lists
     // The glyphs of grid cells.
     {0xF14A, u"[x]"},    // checked
     {0xF0C8, u"[ ]"},    // unchecked

@@ -172,12 +172,49 @@ TEST_P(DataQueries, ColumnNamesAndTables)
 
 TEST_P(DataQueries, RowLimitsPerDialect)
 {
-    if (FBackend == Backend::Postgres) {
-        EXPECT_EQ(FDm->GetLimitedSelect("default", "t", 10), "select * from t limit 10");
-        EXPECT_EQ(FDm->AddLimit("default", 10), " limit 10");
-    } else {
-        EXPECT_EQ(FDm->GetLimitedSelect("default", "t", 10), "select * from t");
-        EXPECT_EQ(FDm->AddLimit("default", 10), "");
+    // Every one of the three databases limits the quick look at a table.
+    EXPECT_EQ(FDm->GetLimitedSelect("default", "t", 10), "select * from t limit 10");
+    EXPECT_EQ(FDm->GetLimitedSelect("default", "t", "k", 10), "select * from t k limit 10");
+    EXPECT_EQ(FDm->GetLimitedSelect("default", "t", "", 10), "select * from t  limit 10");
+    EXPECT_THROW(FDm->GetLimitedSelect("default", "t", "k; drop table t", 10), EQelError);
+    EXPECT_THROW(FDm->GetLimitedSelect("default", "t; drop table t", 10), EQelError);
+    EXPECT_EQ(FDm->AddLimit("default", 10), FBackend == Backend::Postgres ? " limit 10" : "");
+}
+
+// A table whose name is no identifier is listed quoted, and that listed
+// form is what the limited select accepts and the database reads.
+TEST_P(DataQueries, ListedTableNamesNeedingQuotesRunAsListed)
+{
+    const QString create = FBackend == Backend::MariaDb
+                               ? QStringLiteral("create table `Odd Name` (a int)")
+                               : QStringLiteral("create table \"Odd Name\" (a int)");
+    Exec({create});
+    QStringList tables;
+    FDm->GetTables("default", tables);
+    const QString listed = FBackend == Backend::MariaDb ? QStringLiteral("`Odd Name`")
+                                                        : QStringLiteral("\"Odd Name\"");
+    ASSERT_TRUE(tables.contains(listed)) << tables.join(u'|').toStdString();
+    const QString sql = FDm->GetLimitedSelect("default", listed, 5);
+    EXPECT_EQ(sql, "select * from " + listed + " limit 5");
+    FDm->QueryPrepare("default", "odd", sql);
+    const TQelDatasetPtr ds = FDm->QueryOpen("default", "odd");
+    ASSERT_TRUE(ds);
+    EXPECT_EQ(ds->FieldCount(), 1);
+    FDm->QueryClose("default", "odd");
+    EXPECT_THROW(FDm->GetLimitedSelect("default", "Odd Name", 5), EQelError);
+}
+
+// An open with a row maximum reads no more rows than asked for.
+TEST_P(DataQueries, OpenWithARowMaximumStopsReading)
+{
+    Exec({"create table many (n int)", "insert into many values (1)", "insert into many values (2)",
+          "insert into many values (3)"});
+    for (const int max : {0, 2, 5}) {
+        FDm->QueryPrepare("default", "many", "select n from many order by n");
+        const TQelDatasetPtr ds = FDm->QueryOpen("default", "many", false, max);
+        ASSERT_TRUE(ds);
+        EXPECT_EQ(ds->RecordCount(), std::min(max, 3)) << max;
+        FDm->QueryClose("default", "many");
     }
 }
 

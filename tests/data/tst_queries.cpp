@@ -1,6 +1,7 @@
 // Tests of named queries on a connection, on SQLite, PostgreSQL and MariaDB:
 // parameters, positional binding, unprepared texts, text forms, nested
 // statements and transactions.
+#include "uQelFieldText.h"
 #include "uScratchDbTest.h"
 #include "uQelError.h"
 #include "uQelNamedQueries.h"
@@ -455,3 +456,26 @@ TEST_P(Queries, NewTextKeepsValuesOfNamesThatStay)
 }
 
 } // namespace
+
+// Dates as the text form shows them, from every shape the drivers deliver.
+TEST(FieldText, DatesInEveryShapeTheDriversDeliver)
+{
+    const struct {
+        TQelFieldKind Kind;
+        QVariant Value;
+        const char *Text;
+    } cases[] = {
+        {TQelFieldKind::fkDate, QString("2024-03-01"), "01.03.2024"},
+        {TQelFieldKind::fkDate, QString(" 0001-12-31 "), "31.12.0001"},
+        {TQelFieldKind::fkDate, QString("2024-02-30"), "2024-02-30"}, // no such day: as stored
+        {TQelFieldKind::fkDate, QString("2024-3-1xx"), "2024-3-1xx"},
+        {TQelFieldKind::fkDate, QString("2024-03-01 13:05:09"), "01.03.2024"},
+        {TQelFieldKind::fkDateTime, QString("2024-03-01 13:05:09"), "01.03.2024 13:05:09"},
+        {TQelFieldKind::fkDateTime, QString("2024-03-01"), "01.03.2024"},
+        {TQelFieldKind::fkDate, QDate(987, 6, 5), "05.06.0987"},
+        {TQelFieldKind::fkDateTime, QDateTime(QDate(2024, 3, 1), QTime(0, 0)), "01.03.2024"},
+        {TQelFieldKind::fkText, QDate(2024, 12, 24), "24.12.2024"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QelFieldText(c.Kind, c.Value).toStdString(), c.Text) << c.Text;
+}
