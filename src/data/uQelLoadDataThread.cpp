@@ -1,8 +1,10 @@
 // This file contains the cell loader (see uQelLoadDataThread.h).
 #include "uQelLoadDataThread.h"
 
+#include "uQelCustomInterpreter.h"
 #include "uQelDataServices.h"
 #include "uQelError.h"
+#include "uQelInterpreter.h"
 
 #include <map>
 
@@ -168,6 +170,72 @@ void LoadValueList(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel
         AChannel.Push({0, {}, records.front()});
 }
 
+// What the web job works with: copies only, fixed before the start.
+struct TWebJob {
+    bool Xml = true;
+    TQelWebLoadSettings Settings;
+    QString KeyName;
+    QString FieldPrefix;
+    QString Path;
+    QString Prefix;
+    QString Separator;
+    std::vector<TQelLoaderRowCopy> Rows;
+    const IQelTreeParseService *Parser = nullptr; // not owned; its parsing is thread-safe
+};
+
+// Stores the records of one answer under the key; only the first entry
+// written under a key stays.
+void StoreAnswer(const TWebJob &AJob, const QString &AKey, const QString &AText,
+                 TQelSimpleDataStore &AStore)
+{
+    const TQelParsedTreePtr tree =
+        AJob.Parser->Parse(AJob.Xml ? TQelTreeKind::tkXml : TQelTreeKind::tkJson, AText);
+    const TQelTreeNodeRef root = tree->Root();
+    if (!AJob.Xml && AJob.Path.isEmpty()) {
+        AStore.WriteDataJson(AKey, AJob.Separator, AJob.FieldPrefix, *tree, root);
+        return;
+    }
+    const TQelTreeNodeRef node = tree->FindNode(root, AJob.Path, AJob.Separator);
+    if (!node)
+        return;
+    const int count = tree->ChildCount(node);
+    for (int i = 0; i < count; ++i) {
+        const TQelTreeNodeRef child = tree->Child(node, i);
+        if (!AJob.Xml)
+            AStore.WriteDataJson(AKey, AJob.Separator, AJob.FieldPrefix, *tree, child);
+        else if (tree->Name(child) == AJob.Prefix)
+            AStore.WriteDataXml(AKey, AJob.Separator, AJob.FieldPrefix, *tree, child);
+    }
+}
+
+// One request per key not held; a failed request, or an answer that does
+// not parse, ends the run.  No answer within the wait stores nothing, so a
+// later row with that key asks again.
+void LoadGridHttp(const TWebJob &AJob, TQelSimpleDataStore &AStore, TQelLoaderChannel &AChannel)
+{
+    TQelWebLoad web(AJob.Settings);
+    for (const TQelLoaderRowCopy &row : AJob.Rows) {
+        if (AChannel.Stop)
+            return;
+        TQelStoreEntryPtr entry;
+        if (AStore.HasData(row.Key, entry)) {
+            AChannel.Push({row.Row, entry, {}});
+            continue;
+        }
+        const TQelWebLoadAnswer answer = web.Fetch(AJob.KeyName, row.Key, AChannel.Stop);
+        if (answer.Failed)
+            throw EQelError(answer.Error);
+        if (AChannel.Stop)
+            return;
+        if (!answer.Text.isEmpty())
+            StoreAnswer(AJob, row.Key, answer.Text, AStore);
+        if (AChannel.Stop)
+            return;
+        if (AStore.HasData(row.Key, entry))
+            AChannel.Push({row.Row, entry, {}});
+    }
+}
+
 // "dd.mm.yyyy hh:mm" or with seconds, for the two date cell types; else
 // the text.
 QString RecordText(const TQelLoaderRecord &ARecord, int AIx, TQelPageCellType ACellType)
@@ -214,8 +282,11 @@ TQelLoadDataThread::TBranch TQelLoadDataThread::Branch() const
         return TBranch::bBulk;
     case TType::ttGridCache:
         return TBranch::bCache;
+    case TType::ttGridXml:
+    case TType::ttGridJson:
+        return TBranch::bWeb;
     default:
-        return TBranch::bNone; // the web types and the segment types
+        return TBranch::bNone; // the segment types
     }
 }
 
@@ -232,11 +303,45 @@ bool TQelLoadDataThread::Init()
                        ThreadType == TType::ttGridBulk || ThreadType == TType::ttGridCache;
     if (query && !Prepare())
         return false;
+    if (Branch() == TBranch::bWeb && !InitWeb())
+        return false;
     CopyRows();
     if (ThreadType == TType::ttGridCache && !IsSGrid())
         ConvertCacheFilterStatements();
     FInitDone = true;
     return true;
+}
+
+bool TQelLoadDataThread::InitWeb()
+{
+    FParser = QelTreeParseServiceSlot.Get();
+    FWeb = TQelWebLoadSettings();
+    FWeb.RequestUri = RequestUri;
+    FWeb.ReadWriteTimeout = ReadWriteTimeout;
+    FWeb.Method = Method;
+    FWeb.ContentType = ContentType;
+    FWeb.Accept = Accept;
+    FWeb.IgnoreServerCertificate = IgnoreServerCertificate;
+    FWeb.Body = SQL;
+    FWeb.RequestEncoding = RequestEncoding;
+    FWeb.WaitForData = WaitForData;
+    FWeb.ResultEncoding = ResultEncoding;
+    FWeb.ConvertUtf8 = ConvertUtf8;
+    if (Inter)
+        FWeb.Headers = QelField2Header(LineP, *Inter);
+    const QString invalid = FWeb.InvalidHeader();
+    QString refusal;
+    if (!invalid.isEmpty())
+        refusal = QStringLiteral("#grd_thread, invalid header: ") + invalid;
+    else if (!FParser)
+        refusal = QStringLiteral("#grd_thread, no XML and JSON reader");
+    if (refusal.isEmpty())
+        return true;
+    if (Inter && Inter->Inter())
+        Inter->Inter()->DoLog(QStringLiteral("W"), refusal);
+    else
+        QelShellServices().MainLog(QStringLiteral("W"), refusal);
+    return false;
 }
 
 void TQelLoadDataThread::CopyRows()
@@ -289,6 +394,40 @@ void TQelLoadDataThread::ConvertCacheFilterStatements()
         }
         statement = QelJoinFilterStatement(items);
     }
+}
+
+TQelLoader::TOwnJobBody TQelLoadDataThread::MakeOwnJob()
+{
+    if (Branch() != TBranch::bWeb)
+        return {};
+    if (!FInitDone) {
+        EndWithoutJob(false); // Init was not called or answered false
+        return {};
+    }
+    auto job = std::make_shared<TWebJob>();
+    job->Xml = ThreadType == TType::ttGridXml;
+    job->Settings = FWeb;
+    job->KeyName = KeyName;
+    job->FieldPrefix = FFieldPrefix;
+    job->Path = Path;
+    job->Prefix = Prefix;
+    job->Separator = Separator;
+    job->Rows = std::move(FRows);
+    job->Parser = FParser;
+    FRows.clear();
+    TQelSimpleDataStore *external = DataStore;
+    const int holding = HoldingSeconds;
+    const TQelClock clock = Clock;
+    return [job, external, holding, clock](TQelLoaderChannel &AChannel) {
+        std::unique_ptr<TQelSimpleDataStore> own;
+        TQelSimpleDataStore *store = external;
+        if (!store) {
+            own = std::make_unique<TQelSimpleDataStore>(clock);
+            own->HoldingSeconds = holding;
+            store = own.get();
+        }
+        LoadGridHttp(*job, *store, AChannel);
+    };
 }
 
 TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
@@ -362,6 +501,7 @@ TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
         case TBranch::bVL:
             LoadValueList(*job, ASlot, AChannel);
             break;
+        case TBranch::bWeb: // on a thread of its own (MakeOwnJob)
         case TBranch::bNone:
             break;
         }
@@ -392,6 +532,9 @@ void TQelLoadDataThread::Apply(TQelLoaderItem &AItem)
         break;
     case TBranch::bVL:
         FillValueList(AItem.Record);
+        break;
+    case TBranch::bWeb:
+        FillRowFromAnswer(AItem.Target, *AItem.Entry);
         break;
     case TBranch::bNone:
         break;
@@ -465,6 +608,18 @@ void TQelLoadDataThread::FillSGridRow(TQelLoaderHandle ARow, const TQelStoreEntr
             Segment->SetCellText(ARow, c, value);
         if (!Stopped())
             FillHint(ARow, c, cell.DataHintFieldName, AEntry);
+    });
+}
+
+void TQelLoadDataThread::FillRowFromAnswer(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry)
+{
+    ForEachColumn(ARow, [&](int c) {
+        const TQelLoaderColumn col = Segment->Column(c);
+        QString value;
+        if (col.CellDataQuelle == dqThread && AEntry.Find(col.CellFieldName.toLower(), value))
+            Segment->SetCellText(ARow, c, value);
+        if (!Stopped())
+            FillHint(ARow, c, col.CellHintFieldName, AEntry);
     });
 }
 

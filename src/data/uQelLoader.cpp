@@ -124,6 +124,8 @@ TQelLoader::~TQelLoader()
         RequestStop();
         Wait();
     }
+    if (FOwnThread.joinable())
+        FOwnThread.join();
     FLease.Release();
 }
 
@@ -147,6 +149,12 @@ void TQelLoader::Start()
         FTimer->callOnTimeout([this] { Drain(); });
         FTimer->start();
     }
+    if (TOwnJobBody own = MakeOwnJob()) {
+        StartOwnThread(std::move(own));
+        return;
+    }
+    if (FChannel->Ended())
+        return;
     TJobBody body = MakeJob();
     if (!body || FChannel->Ended())
         return;
@@ -170,6 +178,23 @@ void TQelLoader::Start()
             channel->NoteError(QelCurrentErrorMessage());
         }
         channel->End(pool, ix, finished, (counter() - start) / 1000000);
+    });
+}
+
+void TQelLoader::StartOwnThread(TOwnJobBody ABody)
+{
+    const std::shared_ptr<TQelLoaderChannel> channel = FChannel;
+    const TQelTickCounter counter = Counter ? Counter : TQelTickCounter(QelSteadyNanoseconds);
+    FOwnThread = std::thread([channel, body = std::move(ABody), counter] {
+        const qint64 start = counter();
+        bool finished = true;
+        try {
+            body(*channel);
+        } catch (...) {
+            finished = false;
+            channel->NoteError(QelCurrentErrorMessage());
+        }
+        channel->End(nullptr, -1, finished, (counter() - start) / 1000000);
     });
 }
 
@@ -231,6 +256,8 @@ bool TQelLoader::Drain(size_t AMax)
 void TQelLoader::Complete()
 {
     FCompleted = true;
+    if (FOwnThread.joinable())
+        FOwnThread.join(); // it has ended its job already
     FRunningSlot = nullptr;
     if (FTimer)
         FTimer->stop();

@@ -369,23 +369,91 @@ void TQelSimpleDataStore::WriteList(const QString &AKeyValue, const QString &AFi
                                     const QString &AListSeparator,
                                     const std::vector<TQelLoaderRecord> &ARecords)
 {
-    if (Held(AKeyValue) || ARecords.empty())
+    if (ARecords.empty())
+        return;
+    AddLines(AKeyValue, [&](const auto &AWriteLine) {
+        const QStringList &names = ARecords.front().Names();
+        for (int i = 0; i < names.size(); ++i) {
+            QString text;
+            for (const TQelLoaderRecord &record : ARecords) {
+                if (!text.isEmpty())
+                    text += AListSeparator;
+                text += record.Text(i);
+            }
+            AWriteLine(AFieldPrefix + names.at(i).toLower(), text);
+        }
+    });
+}
+
+void TQelSimpleDataStore::AddLines(
+    const QString &AKeyValue,
+    const std::function<void(const std::function<void(const QString &, const QString &)> &)>
+        &AWrite)
+{
+    if (Held(AKeyValue))
         return;
     const auto [stamp, stampText] = NewStamp();
     TEntryLines lines;
-    const QStringList &names = ARecords.front().Names();
-    for (int i = 0; i < names.size(); ++i) {
-        QString text;
-        for (const TQelLoaderRecord &record : ARecords) {
-            if (!text.isEmpty())
-                text += AListSeparator;
-            text += record.Text(i);
-        }
-        lines.Write(AFieldPrefix + names.at(i).toLower(), text);
-    }
+    AWrite([&lines](const QString &AName, const QString &AValue) { lines.Write(AName, AValue); });
     TQelLoaderRecord record = lines.Record();
     Add(AKeyValue, std::make_shared<TQelStoreEntry>(stamp, stampText, record.Fields,
                                                     std::move(record.Values)));
+}
+
+namespace {
+
+// A node of a tree walk with the path its children's names get and the
+// next child to visit (the walk keeps its own stack: answers nest deep).
+struct TWalkFrame {
+    TQelTreeNodeRef Node;
+    QString Path;
+    int Next;
+};
+
+} // namespace
+
+void TQelSimpleDataStore::WriteDataXml(const QString &AKeyValue, const QString &ASeparator,
+                                       const QString &AFieldPrefix, const IQelParsedTree &ATree,
+                                       TQelTreeNodeRef ARootNode)
+{
+    AddLines(AKeyValue, [&](const auto &AWriteLine) {
+        std::vector<TWalkFrame> stack{{ARootNode, QString(), 0}};
+        while (!stack.empty()) {
+            TWalkFrame &frame = stack.back();
+            const int count = ATree.ChildCount(frame.Node);
+            if (count == 0)
+                AWriteLine(ATree.Name(frame.Node).toLower(), ATree.ValueText(frame.Node));
+            if (frame.Next >= count) {
+                stack.pop_back();
+                continue;
+            }
+            const TQelTreeNodeRef child = ATree.Child(frame.Node, frame.Next++);
+            const QString name = ATree.Name(child).toLower();
+            AWriteLine(AFieldPrefix + frame.Path + name, ATree.ValueText(child));
+            stack.push_back({child, name + ASeparator, 0});
+        }
+    });
+}
+
+void TQelSimpleDataStore::WriteDataJson(const QString &AKeyValue, const QString &ASeparator,
+                                        const QString &AFieldPrefix, const IQelParsedTree &ATree,
+                                        TQelTreeNodeRef ARootNode)
+{
+    AddLines(AKeyValue, [&](const auto &AWriteLine) {
+        std::vector<TWalkFrame> stack{{ARootNode, QString(), 0}};
+        while (!stack.empty()) {
+            TWalkFrame &frame = stack.back();
+            if (frame.Next >= ATree.ChildCount(frame.Node)) {
+                stack.pop_back();
+                continue;
+            }
+            const TQelTreeNodeRef child = ATree.Child(frame.Node, frame.Next++);
+            const QString name = ATree.Name(child).toLower();
+            AWriteLine(AFieldPrefix + frame.Path + name, ATree.ValueText(child));
+            if (ATree.IsObject(child))
+                stack.push_back({child, name + ASeparator, 0});
+        }
+    });
 }
 
 bool TQelSimpleDataStore::HasData(const QString &AKeyValue, TQelStoreEntryPtr &AData)
