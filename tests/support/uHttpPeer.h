@@ -1,0 +1,31 @@
+// This file contains HttpPeer, the loopback HTTP(S) peer of the web tests
+// (tests/support/http_peer.py) as a process the test starts and stops: a
+// plain port, a second plain port (a redirect's target) and an HTTPS port
+// with a certificate made by openssl for this run.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace qeltest {
+
+class HttpPeer {
+public:
+    HttpPeer();
+    // Closes the peer's standard input, which ends it (killed after 3 s).
+    ~HttpPeer();
+    HttpPeer(const HttpPeer &) = delete;
+    HttpPeer &operator=(const HttpPeer &) = delete;
+
+    // "http://127.0.0.1:<port>" each; empty when the peer did not start.
+    QString Plain, Second, Tls;
+    // How often the peer was asked for APathAndQuery ("/xml/7?enc=x").
+    int Count(const QString &APathAndQuery) const;
+
+private:
+    QTemporaryDir FDir;
+    QProcess FProcess;
+};
+
+} // namespace qeltest
