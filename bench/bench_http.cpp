@@ -2,6 +2,7 @@
 // the loopback test peer against 1,000 curl_easy_perform calls on one reused
 // handle, same address, same run.  Prints the seconds of each and the ratio;
 // the goal is a ratio of at most 1.2.
+#include "uBenchHttpPeer.h"
 #include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -57,15 +58,12 @@ int main(int argc, char **argv)
     QelRegisterLinkedLayers();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QEL_HTTP_PEER)});
-    peer.waitForReadyRead(10000);
-    const QStringList ports = QString::fromLatin1(peer.readLine()).trimmed().split(u' ');
-    if (ports.size() != 4) {
+    const QString plain = StartBenchHttpPeer(peer);
+    if (plain.isEmpty()) {
         std::fprintf(stderr, "the test peer did not start\n");
         return 1;
     }
-    const QString url =
-        QStringLiteral("http://127.0.0.1:") + ports[1] + QStringLiteral("/status/200");
+    const QString url = plain + QStringLiteral("/status/200");
     auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), {});
     double base = 1e9, lines = 1e9;
     for (int i = 0; i < CRuns; ++i) {

@@ -309,9 +309,8 @@ public:
     // element ANode (the "xml" module's FetchGridFields: column field names
     // are paths joined by ASep) and advances ARow.  A grid that is no page
     // segment is not filled.
-    virtual void FetchXmlGridFields(const IQelParsedTree &ATree, TQelTreeNodeRef ANode,
-                                    int &ARow, const QString &ASep,
-                                    TQelCustomInterpreter &AExecInter,
+    virtual void FetchXmlGridFields(const IQelParsedTree &ATree, TQelTreeNodeRef ANode, int &ARow,
+                                    const QString &ASep, TQelCustomInterpreter &AExecInter,
                                     IQelLoaderGrid &AGrid) const = 0;
 };
 

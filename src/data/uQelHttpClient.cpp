@@ -345,16 +345,18 @@ TQelHttpAnswer TQelHttpClient::Perform(const TQelHttpRequest &ARequest)
         failed.Error = QStringLiteral("the HTTP library could not be initialised");
         return failed;
     }
-    const QString origin = QelHttpOrigin(ARequest.Url);
+    QString origin; // of the first address, made at the first redirect
     QString url = ARequest.Url;
     TQelHttpMethod method = ARequest.Method;
     bool body = ARequest.HasBody;
     for (int redirects = 0;; ++redirects) {
         QString next;
-        TQelHttpAnswer answer =
-            FImpl->Exchange(ARequest, url, method, body, QelHttpOrigin(url) == origin, next);
+        const bool sameOrigin = redirects == 0 || QelHttpOrigin(url) == origin;
+        TQelHttpAnswer answer = FImpl->Exchange(ARequest, url, method, body, sameOrigin, next);
         if (!answer.Ok || next.isEmpty())
             return answer;
+        if (redirects == 0)
+            origin = QelHttpOrigin(ARequest.Url);
         const QString fromScheme = QUrl(url).scheme().toLower();
         const QString toScheme = QUrl(next).scheme().toLower();
         TQelHttpAnswer refused;

@@ -60,7 +60,7 @@ struct TQelHttpRequest {
     bool HasBody = false;
     QByteArray Body;
     bool IgnoreServerCertificate = false;
-    int WaitMs = 0; // the whole answer's limit in milliseconds; 0: none
+    int WaitMs = 0;                          // the whole answer's limit in milliseconds; 0: none
     const std::atomic<bool> *Stop = nullptr; // not owned; set: the transfer ends
 };
 

@@ -121,6 +121,6 @@ private:
     int FKeyColIx = -1;
     bool FInitDone = false;
     std::vector<TQelLoaderRowCopy> FRows;
-    TQelWebLoadSettings FWeb; // the web types' request, fixed in Init
+    TQelWebLoadSettings FWeb;                      // the web types' request, fixed in Init
     const IQelTreeParseService *FParser = nullptr; // not owned; the web types
 };

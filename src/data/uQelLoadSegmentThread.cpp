@@ -64,8 +64,9 @@ bool TQelLoadSegmentThread::InitXml()
     const QString invalid = FWeb.InvalidHeader();
     if (!invalid.isEmpty() || !FParser) {
         Inter->Inter()->DoLog(QStringLiteral("W"),
-                     invalid.isEmpty() ? QStringLiteral("#grd_data, no XML reader")
-                                       : QStringLiteral("#grd_data, invalid header: ") + invalid);
+                              invalid.isEmpty()
+                                  ? QStringLiteral("#grd_data, no XML reader")
+                                  : QStringLiteral("#grd_data, invalid header: ") + invalid);
         return false;
     }
     FRoot = Inter->Inter();
@@ -81,8 +82,8 @@ TQelLoader::TOwnJobBody TQelLoadSegmentThread::MakeOwnJob()
         EndWithoutJob(false);
         return {};
     }
-    return [web = std::make_shared<TQelWebLoad>(FWeb), parser = FParser, path = FPath,
-            pfx = FPfx, sep = FSep](TQelLoaderChannel &AChannel) {
+    return [web = std::make_shared<TQelWebLoad>(FWeb), parser = FParser, path = FPath, pfx = FPfx,
+            sep = FSep](TQelLoaderChannel &AChannel) {
         const TQelWebLoadAnswer answer = web->Fetch(QString(), QString(), AChannel.Stop);
         if (answer.Failed)
             throw EQelError(answer.Error);

@@ -371,7 +371,7 @@ void TQelSimpleDataStore::WriteList(const QString &AKeyValue, const QString &AFi
 {
     if (ARecords.empty())
         return;
-    AddLines(AKeyValue, [&](const auto &AWriteLine) {
+    AddLines(AKeyValue, [&](const TLineWriter &AWriteLine) {
         const QStringList &names = ARecords.front().Names();
         for (int i = 0; i < names.size(); ++i) {
             QString text;
@@ -385,10 +385,8 @@ void TQelSimpleDataStore::WriteList(const QString &AKeyValue, const QString &AFi
     });
 }
 
-void TQelSimpleDataStore::AddLines(
-    const QString &AKeyValue,
-    const std::function<void(const std::function<void(const QString &, const QString &)> &)>
-        &AWrite)
+void TQelSimpleDataStore::AddLines(const QString &AKeyValue,
+                                   const std::function<void(const TLineWriter &)> &AWrite)
 {
     if (Held(AKeyValue))
         return;
@@ -416,7 +414,7 @@ void TQelSimpleDataStore::WriteDataXml(const QString &AKeyValue, const QString &
                                        const QString &AFieldPrefix, const IQelParsedTree &ATree,
                                        TQelTreeNodeRef ARootNode)
 {
-    AddLines(AKeyValue, [&](const auto &AWriteLine) {
+    AddLines(AKeyValue, [&](const TLineWriter &AWriteLine) {
         std::vector<TWalkFrame> stack{{ARootNode, QString(), 0}};
         while (!stack.empty()) {
             TWalkFrame &frame = stack.back();
@@ -439,7 +437,7 @@ void TQelSimpleDataStore::WriteDataJson(const QString &AKeyValue, const QString 
                                         const QString &AFieldPrefix, const IQelParsedTree &ATree,
                                         TQelTreeNodeRef ARootNode)
 {
-    AddLines(AKeyValue, [&](const auto &AWriteLine) {
+    AddLines(AKeyValue, [&](const TLineWriter &AWriteLine) {
         std::vector<TWalkFrame> stack{{ARootNode, QString(), 0}};
         while (!stack.empty()) {
             TWalkFrame &frame = stack.back();

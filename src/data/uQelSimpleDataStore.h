@@ -134,11 +134,10 @@ private:
                       const std::function<QString(const QString &AItem)> &AGrid,
                       TQelStoreEntryPtr &AData) const;
     void Add(const QString &AKeyValue, TQelStoreEntryPtr AEntry);
-    // Adds the entry of lines written by AWrite(name, value) under a key
-    // not held yet.
-    void AddLines(const QString &AKeyValue,
-                  const std::function<void(const std::function<void(const QString &,
-                                                                    const QString &)> &)> &AWrite);
+    // Writes one line of an entry (a name written again replaces its value).
+    using TLineWriter = std::function<void(const QString &AName, const QString &AValue)>;
+    // Adds the entry of the lines AWrite writes under a key not held yet.
+    void AddLines(const QString &AKeyValue, const std::function<void(const TLineWriter &)> &AWrite);
     // The held entry of a key, or none.
     const TQelStoreEntryPtr *Held(const QString &AKeyValue) const;
     void Remove(const QString &AKeyValue);

@@ -33,8 +33,7 @@ void TQelWebLoadSettings::ReadLine(TQelCustomInterpreter &AInter, const QString 
         AInter.FindParamStringReplaced(ALineP, AMethodParam, QString()).toLower());
     ContentType = AInter.FindParamStringReplaced(ALineP, QStringLiteral("cy"), QString());
     Accept = AInter.FindParamStringReplaced(ALineP, QStringLiteral("acc"), QString());
-    IgnoreServerCertificate =
-        AInter.FindParamBooleanReplaced(ALineP, QStringLiteral("isc"), false);
+    IgnoreServerCertificate = AInter.FindParamBooleanReplaced(ALineP, QStringLiteral("isc"), false);
     RequestEncoding =
         AInter.FindParamStringReplaced(ALineP, QStringLiteral("e_req"), QStringLiteral("utf8"));
     WaitForData = AInter.FindParamIntegerReplaced(ALineP, QStringLiteral("wait"), 1000);
@@ -102,8 +101,8 @@ TQelWebLoadAnswer TQelWebLoad::Fetch(const QString &AKeyName, const QString &AKe
                                      const std::atomic<bool> &AStop)
 {
     TQelHttpRequest request;
-    request.Url = QelReplaceKeyPlaceholder(
-        FSettings.RequestUri, AKeyName, QString::fromLatin1(QUrl::toPercentEncoding(AKey)));
+    request.Url = QelReplaceKeyPlaceholder(FSettings.RequestUri, AKeyName,
+                                           QString::fromLatin1(QUrl::toPercentEncoding(AKey)));
     request.Method = FSettings.Method;
     request.TimeOutSeconds = FSettings.ReadWriteTimeout;
     request.ContentType = FSettings.ContentType;
@@ -114,9 +113,10 @@ TQelWebLoadAnswer TQelWebLoad::Fetch(const QString &AKeyName, const QString &AKe
     request.Stop = &AStop;
     if (FSettings.Method == TQelHttpMethod::hmPost || FSettings.Method == TQelHttpMethod::hmPut) {
         request.HasBody = true;
-        request.Body = StrToEncoding(FSettings.RequestEncoding)
-                           .Encode(QelReplaceKeyPlaceholder(
-                               FSettings.Body, AKeyName, QelKeyForBody(AKey, FSettings.ContentType)));
+        request.Body =
+            StrToEncoding(FSettings.RequestEncoding)
+                .Encode(QelReplaceKeyPlaceholder(FSettings.Body, AKeyName,
+                                                 QelKeyForBody(AKey, FSettings.ContentType)));
     }
     const TQelHttpAnswer answer = FHttp.Perform(request);
     TQelWebLoadAnswer result;

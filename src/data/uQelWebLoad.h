@@ -29,7 +29,7 @@
 class TQelCustomInterpreter;
 
 struct TQelWebLoadSettings {
-    QString RequestUri;   // address template
+    QString RequestUri;       // address template
     int ReadWriteTimeout = 0; // seconds for the connect and a stalled transfer
     TQelHttpMethod Method = TQelHttpMethod::hmGet;
     QString ContentType;

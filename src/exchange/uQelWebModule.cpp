@@ -11,6 +11,7 @@
 #include "uQelJsonModule.h"
 #include "uQelJsonNode.h"
 #include "uQelTypes.h"
+#include "uQelWebLoad.h"
 #include "uQelXmlNode.h"
 
 #include <QFile>
@@ -347,12 +348,8 @@ QString TQelWebModule::AnswerText(const QString &ALine, const TQelHttpAnswer &AA
 {
     const QString encoding =
         FindParamStringReplaced(ALine, QStringLiteral("e_res"), QStringLiteral("utf8"));
-    QString text = encoding == QLatin1String("utf8")
-                       ? AAnswer.TextByCharset()
-                       : StrToEncoding(encoding).Decode(AAnswer.Body);
-    if (FindParamBooleanReplaced(ALine, QStringLiteral("cu8"), false))
-        text = QString::fromUtf8(TQelEncoding(ekAnsi).Encode(text));
-    return text;
+    return QelWebAnswerText(AAnswer, encoding,
+                            FindParamBooleanReplaced(ALine, QStringLiteral("cu8"), false));
 }
 
 void TQelWebModule::CmdHttpRequest(TQelWebModule &AModule, int)

@@ -52,22 +52,22 @@ TEST(LoaderStoreTrees, XmlAndJsonEntries)
         QStringList Probe;           // names looked up
         const char *Lines;
     };
-    const QStringList xmlNames{"p_id", "id", "p_addr.city", "city", "p_addr", "addr", "p_b.c",
-                               "p_a.b.c", "c", "p_x", "x"};
-    const QStringList jsonNames{"p_a", "p_b.c", "p_a.b.c", "c", "p_b", "p_l", "x", "p_l.x",
-                                "p_n", "p_s", "p_t", "p_z"};
+    const QStringList xmlNames{"p_id",  "id",      "p_addr.city", "city", "p_addr", "addr",
+                               "p_b.c", "p_a.b.c", "c",           "p_x",  "x"};
+    const QStringList jsonNames{"p_a", "p_b.c", "p_a.b.c", "c",   "p_b", "p_l",
+                                "x",   "p_l.x", "p_n",     "p_s", "p_t", "p_z"};
     const Case cases[] = {
         {"xml leaves twice, path the direct parent", TQelTreeKind::tkXml,
          "<r><rec><id>5</id><addr><city>Rome</city></addr></rec></r>", "r.rec", xmlNames,
          "p_id=5 id=5 p_addr.city=Rome city=Rome"},
         {"xml three levels", TQelTreeKind::tkXml, "<r><rec><a><b><c>1</c></b></a></rec></r>",
          "r.rec", xmlNames, "p_b.c=1 c=1"},
-        {"xml record without children", TQelTreeKind::tkXml, "<r><x> 7 </x></r>", "r.x",
-         xmlNames, "x=7"},
+        {"xml record without children", TQelTreeKind::tkXml, "<r><x> 7 </x></r>", "r.x", xmlNames,
+         "x=7"},
         {"xml empty value and a name written again", TQelTreeKind::tkXml,
          "<r><rec><id></id><x>1</x><x>2</x></rec></r>", "r.rec", xmlNames, "p_x=2 x=2"},
-        {"json objects walked, direct parent", TQelTreeKind::tkJson,
-         R"({"a":{"b":{"c":1}}})", "", jsonNames, "p_b.c=1"},
+        {"json objects walked, direct parent", TQelTreeKind::tkJson, R"({"a":{"b":{"c":1}}})", "",
+         jsonNames, "p_b.c=1"},
         {"json arrays and values not walked into", TQelTreeKind::tkJson,
          R"({"l":[{"x":1}],"n":1.5,"s":"t","t":true,"z":null})", "", jsonNames,
          "p_n=1,5 p_s=t p_t=true"},
@@ -222,10 +222,10 @@ TEST_F(WebLoaders, RequestsPerKey)
          "utf8", "", "GET|/echo/1/:kind/:k_x/1||false|"},
         {"json body escapes the key", "/echo/:k", "7 \"x\"", M::hmPost, R"({"id":":k"})",
          "application/json", "utf8", "", R"(POST|/echo/7%20%22x%22|{"id":"7 \"x\""}|true|)"},
-        {"xml body takes entities", "/echo", "a<b&'", M::hmPut, "<id>:K</id>", "text/xml",
-         "utf8", "", "PUT|/echo|<id>a&lt;b&amp;&apos;</id>|true|"},
-        {"plain body as it stands", "/echo", "a<b", M::hmPost, "k=:k", "text/plain", "utf8",
-         "", "POST|/echo|k=a<b|true|"},
+        {"xml body takes entities", "/echo", "a<b&'", M::hmPut, "<id>:K</id>", "text/xml", "utf8",
+         "", "PUT|/echo|<id>a&lt;b&amp;&apos;</id>|true|"},
+        {"plain body as it stands", "/echo", "a<b", M::hmPost, "k=:k", "text/plain", "utf8", "",
+         "POST|/echo|k=a<b|true|"},
         {"body encoded by e_req", "/echo", "\u00fc", M::hmPost, ":k", "", "ANSI", "",
          "POST|/echo|\u00fc|true|"},
         {"no body but for POST and PUT", "/echo", "1", M::hmDelete, "x:k", "", "utf8", "",
@@ -261,23 +261,22 @@ TEST_F(WebLoaders, AnswersRecordsAndEncodings)
     };
     const char *key = "M\u00fcller";
     const Case cases[] = {
-        {"xml: the first record only", TType::ttGridXml, "/xml/:k", "answer.items", "item",
-         "utf8", false, "M\u00fcller|Name M\u00fcller|City M\u00fcller|City M\u00fcller"},
+        {"xml: the first record only", TType::ttGridXml, "/xml/:k", "answer.items", "item", "utf8",
+         false, "M\u00fcller|Name M\u00fcller|City M\u00fcller|City M\u00fcller"},
         {"xml: empty prefix matches nothing", TType::ttGridXml, "/xml/:k", "answer.items", "",
          "utf8", false, "|||"},
         {"xml: no node at the path", TType::ttGridXml, "/xml/:k", "answer.none", "item", "utf8",
          false, "|||"},
         {"json: no path, the whole answer", TType::ttGridJson, "/json/:k", "", "", "utf8", false,
          "M\u00fcller|Name M\u00fcller|City M\u00fcller|"},
-        {"json: an array's first object", TType::ttGridJson, "/json/:k", "items", "", "utf8",
-         false, "M\u00fcller|Item M\u00fcller||"},
+        {"json: an array's first object", TType::ttGridJson, "/json/:k", "items", "", "utf8", false,
+         "M\u00fcller|Item M\u00fcller||"},
         {"json: no node at the path", TType::ttGridJson, "/json/:k", "none", "", "utf8", false,
          "|||"},
-        {"windows-1252 by the charset", TType::ttGridJson,
-         "/json/:k?enc=cp1252&cs=windows-1252", "", "", "utf8", false,
-         "M\u00fcller|Name M\u00fcller|City M\u00fcller|"},
-        {"windows-1252 named in any case", TType::ttGridJson, "/json/:k?enc=cp1252", "", "",
-         "AnSi", false, "M\u00fcller|Name M\u00fcller|City M\u00fcller|"},
+        {"windows-1252 by the charset", TType::ttGridJson, "/json/:k?enc=cp1252&cs=windows-1252",
+         "", "", "utf8", false, "M\u00fcller|Name M\u00fcller|City M\u00fcller|"},
+        {"windows-1252 named in any case", TType::ttGridJson, "/json/:k?enc=cp1252", "", "", "AnSi",
+         false, "M\u00fcller|Name M\u00fcller|City M\u00fcller|"},
         {"utf-16 by the charset", TType::ttGridXml, "/xml/:k?enc=utf-16-le&cs=utf-16le",
          "answer.items", "item", "utf8", false,
          "M\u00fcller|Name M\u00fcller|City M\u00fcller|City M\u00fcller"},
@@ -458,8 +457,8 @@ TEST_F(WebSegmentLoaders, RowsOfTheRecordElements)
         {"the separator", "url={P}/many/2 path=r/rows pfx=row sep=/", 2, "1|Row 1"},
         {"the element name exactly", "url={P}/many/2 path=r.rows pfx=ROW", 0, ""},
         {"no node at the path", "url={P}/many/2 path=r.none pfx=row", 0, ""},
-        {"no answer within the wait", "url={P}/delay/500/many/2 path=r.rows pfx=row wait=100",
-         0, ""},
+        {"no answer within the wait", "url={P}/delay/500/many/2 path=r.rows pfx=row wait=100", 0,
+         ""},
         {"a failed request, silently", "url=http://127.0.0.1:1/ path=r.rows pfx=row", 0, ""},
     };
     for (const Case &c : cases) {

@@ -17,8 +17,12 @@ size_t Collect(char *AData, size_t ASize, size_t ACount, void *AUser)
 
 } // namespace
 
-HttpPeer::HttpPeer()
+HttpPeer::HttpPeer(bool AWithTls)
 {
+    if (!AWithTls) {
+        Start({});
+        return;
+    }
     const QString cert = FDir.filePath(QStringLiteral("cert.pem"));
     const QString key = FDir.filePath(QStringLiteral("key.pem"));
     QProcess openssl;
@@ -29,15 +33,20 @@ HttpPeer::HttpPeer()
                    key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
                    QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
     openssl.waitForFinished(20000);
+    Start({QStringLiteral("--cert"), cert, QStringLiteral("--key"), key});
+}
+
+void HttpPeer::Start(const QStringList &AArguments)
+{
     FProcess.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(QEL_HTTP_PEER), QStringLiteral("--cert"), cert,
-                    QStringLiteral("--key"), key});
+                   QStringList{QStringLiteral(QEL_HTTP_PEER)} + AArguments);
     FProcess.waitForReadyRead(10000);
     const QStringList ports = QString::fromLatin1(FProcess.readLine()).trimmed().split(u' ');
     if (ports.size() == 4) {
         Plain = QStringLiteral("http://127.0.0.1:") + ports[1];
         Second = QStringLiteral("http://127.0.0.1:") + ports[2];
-        Tls = QStringLiteral("https://127.0.0.1:") + ports[3];
+        if (ports[3] != QLatin1String("0"))
+            Tls = QStringLiteral("https://127.0.0.1:") + ports[3];
     }
 }
 
@@ -52,10 +61,9 @@ HttpPeer::~HttpPeer()
 
 int HttpPeer::Count(const QString &APathAndQuery) const
 {
-    const QByteArray url =
-        (Plain + QStringLiteral("/count?") + QString::fromLatin1(QUrl::toPercentEncoding(
-                                                  APathAndQuery, "/?=&")))
-            .toUtf8();
+    const QByteArray url = (Plain + QStringLiteral("/count?") +
+                            QString::fromLatin1(QUrl::toPercentEncoding(APathAndQuery, "/?=&")))
+                               .toUtf8();
     QByteArray body;
     CURL *curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());

@@ -1,18 +1,19 @@
 // This file contains HttpPeer, the loopback HTTP(S) peer of the web tests
 // (tests/support/http_peer.py) as a process the test starts and stops: a
 // plain port, a second plain port (a redirect's target) and an HTTPS port
-// with a certificate made by openssl for this run.
+// with a certificate made by openssl for this run (unless left out).
 #pragma once
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace qeltest {
 
 class HttpPeer {
 public:
-    HttpPeer();
+    explicit HttpPeer(bool AWithTls = true);
     // Closes the peer's standard input, which ends it (killed after 3 s).
     ~HttpPeer();
     HttpPeer(const HttpPeer &) = delete;
@@ -24,6 +25,7 @@ public:
     int Count(const QString &APathAndQuery) const;
 
 private:
+    void Start(const QStringList &AArguments);
     QTemporaryDir FDir;
     QProcess FProcess;
 };
