@@ -349,14 +349,16 @@ TEST_F(WebLoaders, TransferErrorsEndTheRun)
     struct Case {
         const char *Name;
         QString Url;
+        const char *Path;
         bool Isc, Finished;
         const char *Row;
     };
     const Case cases[] = {
-        {"certificate checked", Peer->Tls + "/json/:k", false, false, "|"},
-        {"isc switches the check off", Peer->Tls + "/json/:k", true, true, "Name a|Name b"},
-        {"an error status", Peer->Plain + "/status/404?:k", false, false, "|"},
-        {"a refused connection", "http://127.0.0.1:1/json/:k", false, false, "|"},
+        {"certificate checked", Peer->Tls + "/json/:k", "", false, false, "|"},
+        {"isc switches the check off", Peer->Tls + "/json/:k", "", true, true, "Name a|Name b"},
+        {"an error status", Peer->Plain + "/status/404?:k", "", false, false, "|"},
+        {"a refused connection", "http://127.0.0.1:1/json/:k", "", false, false, "|"},
+        {"an index past an array's end", Peer->Plain + "/json/:k", "items.5", false, false, "|"},
     };
     for (const Case &c : cases) {
         FShell.Log.clear();
@@ -366,6 +368,7 @@ TEST_F(WebLoaders, TransferErrorsEndTheRun)
         grid.AddRow({"b"});
         auto loader = Loader(grid, TType::ttGridJson, c.Url);
         loader->IgnoreServerCertificate = c.Isc;
+        loader->Path = c.Path;
         ASSERT_TRUE(loader->Init()) << c.Name;
         Run(*loader);
         EXPECT_EQ(loader->Finished(), c.Finished) << c.Name;
@@ -377,6 +380,20 @@ TEST_F(WebLoaders, TransferErrorsEndTheRun)
             EXPECT_TRUE(FShell.Log.first().startsWith("W\t")) << c.Name;
         }
     }
+}
+
+TEST_F(WebLoaders, AFailureKeepsTheRowsFilledSoFar)
+{
+    Columns({"name"});
+    for (const char *key : {"a", "fail", "b"})
+        FGrid.AddRow({key});
+    auto loader = Loader(TType::ttGridJson, Url("/json/:k?so-far"));
+    ASSERT_TRUE(loader->Init());
+    Run(*loader);
+    EXPECT_FALSE(loader->Finished());
+    EXPECT_EQ(RowText(0) + u'|' + RowText(1) + u'|' + RowText(2), "Name a||");
+    EXPECT_EQ(Peer->Count("/json/b?so-far"), 0);
+    EXPECT_EQ(FShell.Log, QStringList{"W\t500 Internal Server Error"});
 }
 
 TEST_F(WebLoaders, AStopDuringADelayedAnswerReturnsWithoutAHandOver)

@@ -69,6 +69,9 @@ class Handler(BaseHTTPRequestHandler):
     def records(self, path, query):
         kind, key = path[1:].split("/", 1)
         key = urllib.parse.unquote(key)
+        if key == "fail":
+            self.answer(500, b"failed", "text/plain")
+            return
         text = xml_records(key) if kind == "xml" else json_records(key)
         args = urllib.parse.parse_qs(query)
         if "double" in args:

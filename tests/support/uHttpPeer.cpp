@@ -19,6 +19,14 @@ size_t Collect(char *AData, size_t ASize, size_t ACount, void *AUser)
 
 HttpPeer::HttpPeer(bool AWithTls)
 {
+    const QStringList given =
+        qEnvironmentVariable("QEL_TEST_HTTP_PEER").split(u' ', Qt::SkipEmptyParts);
+    if (given.size() == 3) {
+        Plain = given[0];
+        Second = given[1];
+        Tls = given[2];
+        return;
+    }
     if (!AWithTls) {
         Start({});
         return;

@@ -2,6 +2,10 @@
 // (tests/support/http_peer.py) as a process the test starts and stops: a
 // plain port, a second plain port (a redirect's target) and an HTTPS port
 // with a certificate made by openssl for this run (unless left out).
+//
+// A peer already running is used instead when QEL_TEST_HTTP_PEER holds its
+// three addresses, separated by blanks (the thread-sanitizer run starts one
+// itself: a sanitized test process must not start processes).
 #pragma once
 
 #include <QProcess>
