@@ -14,17 +14,11 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <curl/curl.h>
 
 namespace {
 
 const int CRows = 2000;
 const int CRuns = 5;
-
-size_t Discard(char *, size_t ASize, size_t ACount, void *)
-{
-    return ASize * ACount;
-}
 
 QString Key(int ARow)
 {
@@ -33,19 +27,10 @@ QString Key(int ARow)
 
 double CurlBaseline(const QString &APlain)
 {
-    CURL *curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < CRows; ++i) {
-        const QByteArray url = (APlain + QStringLiteral("/json/") + Key(i)).toUtf8();
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_perform(curl);
-    }
-    const double seconds = t.nsecsElapsed() / 1e9;
-    curl_easy_cleanup(curl);
-    return seconds;
+    QList<QByteArray> urls;
+    for (int i = 0; i < CRows; ++i)
+        urls << (APlain + QStringLiteral("/json/") + Key(i)).toUtf8();
+    return BenchCurlLoop(urls);
 }
 
 double Load(const QString &APlain, TQelSimpleGrid &AGrid)
@@ -80,13 +65,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     QProcess peer;
     const QString plain = StartBenchHttpPeer(peer);
-    if (plain.isEmpty()) {
-        std::fprintf(stderr, "the test peer did not start\n");
+    if (plain.isEmpty())
         return 1;
-    }
     double base = 1e9, load = 1e9;
     for (int i = 0; i < CRuns; ++i) {
         TQelSimpleGrid grid{TQelPageParents{}};

@@ -26,6 +26,17 @@ struct TCellJob {
     TQelClock Clock;
 };
 
+// The store of a run: the owner's, else one of the run's own in AOwn.
+TQelSimpleDataStore &RunStore(TQelSimpleDataStore *AExternal, int AHoldingSeconds,
+                              const TQelClock &AClock, std::unique_ptr<TQelSimpleDataStore> &AOwn)
+{
+    if (AExternal)
+        return *AExternal;
+    AOwn = std::make_unique<TQelSimpleDataStore>(AClock);
+    AOwn->HoldingSeconds = AHoldingSeconds;
+    return *AOwn;
+}
+
 struct TCaseLess {
     bool operator()(const QString &A, const QString &B) const { return QelLessCaseAside(A, B); }
 };
@@ -420,13 +431,7 @@ TQelLoader::TOwnJobBody TQelLoadDataThread::MakeOwnJob()
     const TQelClock clock = Clock;
     return [job, external, holding, clock](TQelLoaderChannel &AChannel) {
         std::unique_ptr<TQelSimpleDataStore> own;
-        TQelSimpleDataStore *store = external;
-        if (!store) {
-            own = std::make_unique<TQelSimpleDataStore>(clock);
-            own->HoldingSeconds = holding;
-            store = own.get();
-        }
-        LoadGridHttp(*job, *store, AChannel);
+        LoadGridHttp(*job, RunStore(external, holding, clock, own), AChannel);
     };
 }
 
@@ -477,12 +482,7 @@ TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
     FRows.clear();
     return [job, branch](TQelThreadCon &ASlot, TQelLoaderChannel &AChannel) {
         std::unique_ptr<TQelSimpleDataStore> own;
-        TQelSimpleDataStore *store = job->External;
-        if (!store) {
-            own = std::make_unique<TQelSimpleDataStore>(job->Clock);
-            own->HoldingSeconds = job->HoldingSeconds;
-            store = own.get();
-        }
+        TQelSimpleDataStore *store = &RunStore(job->External, job->HoldingSeconds, job->Clock, own);
         switch (branch) {
         case TBranch::bPerKey:
         case TBranch::bSGridPerKey:

@@ -408,6 +408,31 @@ struct TWalkFrame {
     int Next;
 };
 
+// The walk of WriteDataXml (AXml: every child is walked into, a node
+// without children writes its bare name) and of WriteDataJson (only
+// objects are walked into).
+void WalkTree(const IQelParsedTree &ATree, TQelTreeNodeRef ARootNode, const QString &ASeparator,
+              const QString &AFieldPrefix, bool AXml,
+              const TQelSimpleDataStore::TLineWriter &AWriteLine)
+{
+    std::vector<TWalkFrame> stack{{ARootNode, QString(), 0}};
+    while (!stack.empty()) {
+        TWalkFrame &frame = stack.back();
+        const int count = ATree.ChildCount(frame.Node);
+        if (AXml && count == 0)
+            AWriteLine(ATree.Name(frame.Node).toLower(), ATree.ValueText(frame.Node));
+        if (frame.Next >= count) {
+            stack.pop_back();
+            continue;
+        }
+        const TQelTreeNodeRef child = ATree.Child(frame.Node, frame.Next++);
+        const QString name = ATree.Name(child).toLower();
+        AWriteLine(AFieldPrefix + frame.Path + name, ATree.ValueText(child));
+        if (AXml || ATree.IsObject(child))
+            stack.push_back({child, name + ASeparator, 0});
+    }
+}
+
 } // namespace
 
 void TQelSimpleDataStore::WriteDataXml(const QString &AKeyValue, const QString &ASeparator,
@@ -415,21 +440,7 @@ void TQelSimpleDataStore::WriteDataXml(const QString &AKeyValue, const QString &
                                        TQelTreeNodeRef ARootNode)
 {
     AddLines(AKeyValue, [&](const TLineWriter &AWriteLine) {
-        std::vector<TWalkFrame> stack{{ARootNode, QString(), 0}};
-        while (!stack.empty()) {
-            TWalkFrame &frame = stack.back();
-            const int count = ATree.ChildCount(frame.Node);
-            if (count == 0)
-                AWriteLine(ATree.Name(frame.Node).toLower(), ATree.ValueText(frame.Node));
-            if (frame.Next >= count) {
-                stack.pop_back();
-                continue;
-            }
-            const TQelTreeNodeRef child = ATree.Child(frame.Node, frame.Next++);
-            const QString name = ATree.Name(child).toLower();
-            AWriteLine(AFieldPrefix + frame.Path + name, ATree.ValueText(child));
-            stack.push_back({child, name + ASeparator, 0});
-        }
+        WalkTree(ATree, ARootNode, ASeparator, AFieldPrefix, true, AWriteLine);
     });
 }
 
@@ -438,19 +449,7 @@ void TQelSimpleDataStore::WriteDataJson(const QString &AKeyValue, const QString 
                                         TQelTreeNodeRef ARootNode)
 {
     AddLines(AKeyValue, [&](const TLineWriter &AWriteLine) {
-        std::vector<TWalkFrame> stack{{ARootNode, QString(), 0}};
-        while (!stack.empty()) {
-            TWalkFrame &frame = stack.back();
-            if (frame.Next >= ATree.ChildCount(frame.Node)) {
-                stack.pop_back();
-                continue;
-            }
-            const TQelTreeNodeRef child = ATree.Child(frame.Node, frame.Next++);
-            const QString name = ATree.Name(child).toLower();
-            AWriteLine(AFieldPrefix + frame.Path + name, ATree.ValueText(child));
-            if (ATree.IsObject(child))
-                stack.push_back({child, name + ASeparator, 0});
-        }
+        WalkTree(ATree, ARootNode, ASeparator, AFieldPrefix, false, AWriteLine);
     });
 }
 

@@ -78,6 +78,9 @@ class TQelSimpleDataStore {
 public:
     explicit TQelSimpleDataStore(TQelClock AClock = {});
 
+    // Writes one line of an entry (a name written again replaces its value).
+    using TLineWriter = std::function<void(const QString &AName, const QString &AValue)>;
+
     QString KeyName; // held for the owner
     int HoldingSeconds = 0; // 0: entries never expire
 
@@ -134,8 +137,6 @@ private:
                       const std::function<QString(const QString &AItem)> &AGrid,
                       TQelStoreEntryPtr &AData) const;
     void Add(const QString &AKeyValue, TQelStoreEntryPtr AEntry);
-    // Writes one line of an entry (a name written again replaces its value).
-    using TLineWriter = std::function<void(const QString &AName, const QString &AValue)>;
     // Adds the entry of the lines AWrite writes under a key not held yet.
     void AddLines(const QString &AKeyValue, const std::function<void(const TLineWriter &)> &AWrite);
     // The held entry of a key, or none.

@@ -179,6 +179,18 @@ protected:
         ALoader.Start();
         ALoader.Wait();
     }
+    // Starts the loader, asks it to stop 150 ms later and waits; the
+    // milliseconds that took.
+    static qint64 StopSoon(TQelLoader &ALoader)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ALoader.Start();
+        QThread::msleep(150);
+        ALoader.RequestStop();
+        ALoader.Wait();
+        return elapsed.elapsed();
+    }
     // The grid: the key column, then one dqThread column per field.
     void Columns(const QStringList &AFields) { Columns(FGrid, AFields); }
     static void Columns(MemoryLoaderGrid &AGrid, const QStringList &AFields)
@@ -403,13 +415,7 @@ TEST_F(WebLoaders, AStopDuringADelayedAnswerReturnsWithoutAHandOver)
     FGrid.AddRow({"b"});
     auto loader = Loader(TType::ttGridJson, Url("/delay/3000/json/:k"));
     ASSERT_TRUE(loader->Init());
-    QElapsedTimer elapsed;
-    elapsed.start();
-    loader->Start();
-    QThread::msleep(150);
-    loader->RequestStop();
-    loader->Wait();
-    EXPECT_LT(elapsed.elapsed(), 1500);
+    EXPECT_LT(StopSoon(*loader), 1500);
     EXPECT_TRUE(loader->Ended());
     EXPECT_EQ(RowText(0) + RowText(1), "");
     EXPECT_TRUE(FGrid.Events.isEmpty());
@@ -523,13 +529,7 @@ TEST_F(WebSegmentLoaders, AStopDuringADelayedAnswer)
     FGrid.AddColumn("id", dqXMLThread);
     auto loader = SegmentLoader("url={P}/delay/3000/many/2 path=r.rows pfx=row wait=5000");
     ASSERT_TRUE(loader->Init());
-    QElapsedTimer elapsed;
-    elapsed.start();
-    loader->Start();
-    QThread::msleep(150);
-    loader->RequestStop();
-    loader->Wait();
-    EXPECT_LT(elapsed.elapsed(), 1500);
+    EXPECT_LT(StopSoon(*loader), 1500);
     EXPECT_TRUE(FGrid.Rows.empty());
 }
 
