@@ -8,13 +8,9 @@
 
 #include <map>
 
-namespace {
-
-using TType = TQelLoadDataThreadType;
-
 // What the job works with: copies only, fixed before the start.
-struct TCellJob {
-    TType Type = TType::ttGrid;
+struct TQelCellJob {
+    TQelLoadDataThreadType Type = TQelLoadDataThreadType::ttGrid;
     QString KeyName;
     QString KeyValue;
     QString FieldPrefix;
@@ -24,7 +20,18 @@ struct TCellJob {
     TQelSimpleDataStore *External = nullptr; // the owner's, not owned
     int HoldingSeconds = 10;
     TQelClock Clock;
+    // The web types.
+    TQelWebLoadSettings Settings;
+    QString Path;
+    QString Prefix;
+    QString Separator;
+    const IQelTreeParseService *Parser = nullptr; // not owned; its parsing is thread-safe
 };
+
+namespace {
+
+using TType = TQelLoadDataThreadType;
+using TCellJob = TQelCellJob;
 
 // The store of a run: the owner's, else one of the run's own in AOwn.
 TQelSimpleDataStore &RunStore(TQelSimpleDataStore *AExternal, int AHoldingSeconds,
@@ -181,28 +188,16 @@ void LoadValueList(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel
         AChannel.Push({0, {}, records.front()});
 }
 
-// What the web job works with: copies only, fixed before the start.
-struct TWebJob {
-    bool Xml = true;
-    TQelWebLoadSettings Settings;
-    QString KeyName;
-    QString FieldPrefix;
-    QString Path;
-    QString Prefix;
-    QString Separator;
-    std::vector<TQelLoaderRowCopy> Rows;
-    const IQelTreeParseService *Parser = nullptr; // not owned; its parsing is thread-safe
-};
-
 // Stores the records of one answer under the key; only the first entry
 // written under a key stays.
-void StoreAnswer(const TWebJob &AJob, const QString &AKey, const QString &AText,
+void StoreAnswer(const TCellJob &AJob, const QString &AKey, const QString &AText,
                  TQelSimpleDataStore &AStore)
 {
+    const bool xml = AJob.Type == TType::ttGridXml;
     const TQelParsedTreePtr tree =
-        AJob.Parser->Parse(AJob.Xml ? TQelTreeKind::tkXml : TQelTreeKind::tkJson, AText);
+        AJob.Parser->Parse(xml ? TQelTreeKind::tkXml : TQelTreeKind::tkJson, AText);
     const TQelTreeNodeRef root = tree->Root();
-    if (!AJob.Xml && AJob.Path.isEmpty()) {
+    if (!xml && AJob.Path.isEmpty()) {
         AStore.WriteDataJson(AKey, AJob.Separator, AJob.FieldPrefix, *tree, root);
         return;
     }
@@ -212,7 +207,7 @@ void StoreAnswer(const TWebJob &AJob, const QString &AKey, const QString &AText,
     const int count = tree->ChildCount(node);
     for (int i = 0; i < count; ++i) {
         const TQelTreeNodeRef child = tree->Child(node, i);
-        if (!AJob.Xml)
+        if (!xml)
             AStore.WriteDataJson(AKey, AJob.Separator, AJob.FieldPrefix, *tree, child);
         else if (tree->Name(child) == AJob.Prefix)
             AStore.WriteDataXml(AKey, AJob.Separator, AJob.FieldPrefix, *tree, child);
@@ -222,7 +217,7 @@ void StoreAnswer(const TWebJob &AJob, const QString &AKey, const QString &AText,
 // One request per key not held; a failed request, or an answer that does
 // not parse, ends the run.  No answer within the wait stores nothing, so a
 // later row with that key asks again.
-void LoadGridHttp(const TWebJob &AJob, TQelSimpleDataStore &AStore, TQelLoaderChannel &AChannel)
+void LoadGridHttp(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelLoaderChannel &AChannel)
 {
     TQelWebLoad web(AJob.Settings);
     for (const TQelLoaderRowCopy &row : AJob.Rows) {
@@ -407,6 +402,28 @@ void TQelLoadDataThread::ConvertCacheFilterStatements()
     }
 }
 
+std::shared_ptr<TQelCellJob> TQelLoadDataThread::NewJob()
+{
+    auto job = std::make_shared<TCellJob>();
+    job->Type = ThreadType;
+    job->KeyName = KeyName;
+    job->KeyValue = KeyValue;
+    job->FieldPrefix = FFieldPrefix;
+    job->ListSeparator = ListSeparator;
+    job->Filters = FCacheFilterStatement;
+    job->Rows = std::move(FRows);
+    job->External = DataStore;
+    job->HoldingSeconds = HoldingSeconds;
+    job->Clock = Clock;
+    job->Settings = FWeb;
+    job->Path = Path;
+    job->Prefix = Prefix;
+    job->Separator = Separator;
+    job->Parser = FParser;
+    FRows.clear();
+    return job;
+}
+
 TQelLoader::TOwnJobBody TQelLoadDataThread::MakeOwnJob()
 {
     if (Branch() != TBranch::bWeb)
@@ -415,23 +432,11 @@ TQelLoader::TOwnJobBody TQelLoadDataThread::MakeOwnJob()
         EndWithoutJob(false); // Init was not called or answered false
         return {};
     }
-    auto job = std::make_shared<TWebJob>();
-    job->Xml = ThreadType == TType::ttGridXml;
-    job->Settings = FWeb;
-    job->KeyName = KeyName;
-    job->FieldPrefix = FFieldPrefix;
-    job->Path = Path;
-    job->Prefix = Prefix;
-    job->Separator = Separator;
-    job->Rows = std::move(FRows);
-    job->Parser = FParser;
-    FRows.clear();
-    TQelSimpleDataStore *external = DataStore;
-    const int holding = HoldingSeconds;
-    const TQelClock clock = Clock;
-    return [job, external, holding, clock](TQelLoaderChannel &AChannel) {
+    const std::shared_ptr<TCellJob> job = NewJob();
+    return [job](TQelLoaderChannel &AChannel) {
         std::unique_ptr<TQelSimpleDataStore> own;
-        LoadGridHttp(*job, RunStore(external, holding, clock, own), AChannel);
+        LoadGridHttp(*job, RunStore(job->External, job->HoldingSeconds, job->Clock, own),
+                     AChannel);
     };
 }
 
@@ -468,18 +473,7 @@ TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
         }
         return [](TQelThreadCon &, TQelLoaderChannel &) {};
     }
-    auto job = std::make_shared<TCellJob>();
-    job->Type = ThreadType;
-    job->KeyName = KeyName;
-    job->KeyValue = KeyValue;
-    job->FieldPrefix = FFieldPrefix;
-    job->ListSeparator = ListSeparator;
-    job->Filters = FCacheFilterStatement;
-    job->Rows = std::move(FRows);
-    job->External = DataStore;
-    job->HoldingSeconds = HoldingSeconds;
-    job->Clock = Clock;
-    FRows.clear();
+    const std::shared_ptr<TCellJob> job = NewJob();
     return [job, branch](TQelThreadCon &ASlot, TQelLoaderChannel &AChannel) {
         std::unique_ptr<TQelSimpleDataStore> own;
         TQelSimpleDataStore *store = &RunStore(job->External, job->HoldingSeconds, job->Clock, own);

@@ -32,6 +32,8 @@ struct TQelLoaderRowCopy {
     TQelFieldCells Fields; // cache type, SGrid rows
 };
 
+struct TQelCellJob;
+
 class TQelLoadDataThread : public TQelLoader {
 public:
     TQelLoadDataThread() = default;
@@ -95,6 +97,8 @@ private:
     };
     TJobBody MakeJob() override;
     TOwnJobBody MakeOwnJob() override;
+    // The copies a run works with (the rows are moved into it).
+    std::shared_ptr<TQelCellJob> NewJob();
     // The web types' part of Init; false when a header may not go out.
     bool InitWeb();
     void Apply(TQelLoaderItem &AItem) override;
