@@ -109,7 +109,7 @@ TQelWebLoadAnswer TQelWebLoad::Fetch(const QString &AKeyName, const QString &AKe
     request.Accept = FSettings.Accept;
     request.Headers = FSettings.Headers;
     request.IgnoreServerCertificate = FSettings.IgnoreServerCertificate;
-    request.WaitMs = FSettings.WaitForData > 0 ? FSettings.WaitForData : 1;
+    request.WaitMs = FSettings.WaitForData > 0 ? FSettings.WaitForData : 1; // no wait, no answer
     request.Stop = &AStop;
     if (FSettings.Method == TQelHttpMethod::hmPost || FSettings.Method == TQelHttpMethod::hmPut) {
         request.HasBody = true;

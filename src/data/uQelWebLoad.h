@@ -18,6 +18,11 @@
 // any other name by that encoding (StrToEncoding, any letter case);
 // ConvertUtf8 then encodes the text as Windows-1252 and decodes those
 // bytes as UTF-8 (mends an answer encoded twice).
+//
+// An answer not whole within WaitForData, or cut short by the stop flag, is
+// no answer; a transfer error (refused, TLS, name, a connect or stall past
+// ReadWriteTimeout) and an answer with an error status (400 and above) fail
+// the request.
 #pragma once
 
 #include "uQelHttpClient.h"

@@ -364,6 +364,7 @@ TEST_F(WebLoaders, TransferErrorsEndTheRun)
         const char *Path;
         bool Isc, Finished;
         const char *Row;
+        int ReadWriteTimeout = 15;
     };
     const Case cases[] = {
         {"certificate checked", Peer->Tls + "/json/:k", "", false, false, "|"},
@@ -371,6 +372,8 @@ TEST_F(WebLoaders, TransferErrorsEndTheRun)
         {"an error status", Peer->Plain + "/status/404?:k", "", false, false, "|"},
         {"a refused connection", "http://127.0.0.1:1/json/:k", "", false, false, "|"},
         {"an index past an array's end", Peer->Plain + "/json/:k", "items.5", false, false, "|"},
+        {"a stall past the read and write time-out", Peer->Plain + "/delay/2500/json/:k", "", false,
+         false, "|", 1},
     };
     for (const Case &c : cases) {
         FShell.Log.clear();
@@ -381,6 +384,7 @@ TEST_F(WebLoaders, TransferErrorsEndTheRun)
         auto loader = Loader(grid, TType::ttGridJson, c.Url);
         loader->IgnoreServerCertificate = c.Isc;
         loader->Path = c.Path;
+        loader->ReadWriteTimeout = c.ReadWriteTimeout;
         ASSERT_TRUE(loader->Init()) << c.Name;
         Run(*loader);
         EXPECT_EQ(loader->Finished(), c.Finished) << c.Name;
