@@ -66,11 +66,13 @@ void SetKeyParam(TQelThreadCon &ASlot, const QString &AKey)
         ASlot.Params().ParamAsString(0, AKey);
 }
 
-void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon &ASlot,
-                TQelLoaderChannel &AChannel)
+// The per-key walk of the rows: a key held is handed over at once; else
+// AFetch fetches and stores it (false: the row stays as it is), and then
+// what the store holds for it is handed over.  A stop ends the walk at the
+// next step (AFetch stores nothing after one).
+void ForEachKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelLoaderChannel &AChannel,
+                const std::function<bool(const QString &AKey)> &AFetch)
 {
-    const bool list = AJob.Type == TType::ttGridList;
-    std::vector<TQelLoaderRecord> records;
     for (const TQelLoaderRowCopy &row : AJob.Rows) {
         if (AChannel.Stop)
             return;
@@ -79,26 +81,36 @@ void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon
             AChannel.Push({row.Row, entry, {}});
             continue;
         }
-        SetKeyParam(ASlot, row.Key);
+        if (!AFetch(row.Key) || AChannel.Stop)
+            continue;
+        if (AStore.HasData(row.Key, entry))
+            AChannel.Push({row.Row, entry, {}});
+    }
+}
+
+void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon &ASlot,
+                TQelLoaderChannel &AChannel)
+{
+    const bool list = AJob.Type == TType::ttGridList;
+    std::vector<TQelLoaderRecord> records;
+    ForEachKey(AJob, AStore, AChannel, [&](const QString &AKey) {
+        SetKeyParam(ASlot, AKey);
         try {
             ReadKey(ASlot, AChannel, list, records);
         } catch (...) {
             AChannel.NoteError(QelCurrentErrorMessage());
-            continue;
+            return false;
         }
         if (AChannel.Stop)
-            return;
+            return false;
         if (!records.empty()) {
             if (list)
-                AStore.WriteList(row.Key, AJob.FieldPrefix, AJob.ListSeparator, records);
+                AStore.WriteList(AKey, AJob.FieldPrefix, AJob.ListSeparator, records);
             else
-                AStore.WriteData(row.Key, AJob.FieldPrefix, std::move(records.front()));
+                AStore.WriteData(AKey, AJob.FieldPrefix, std::move(records.front()));
         }
-        if (AChannel.Stop)
-            return;
-        if (AStore.HasData(row.Key, entry))
-            AChannel.Push({row.Row, entry, {}});
-    }
+        return true;
+    });
 }
 
 void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)
@@ -220,26 +232,16 @@ void StoreAnswer(const TCellJob &AJob, const QString &AKey, const QString &AText
 void LoadGridHttp(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelLoaderChannel &AChannel)
 {
     TQelWebLoad web(AJob.Settings);
-    for (const TQelLoaderRowCopy &row : AJob.Rows) {
-        if (AChannel.Stop)
-            return;
-        TQelStoreEntryPtr entry;
-        if (AStore.HasData(row.Key, entry)) {
-            AChannel.Push({row.Row, entry, {}});
-            continue;
-        }
-        const TQelWebLoadAnswer answer = web.Fetch(AJob.KeyName, row.Key, AChannel.Stop);
+    ForEachKey(AJob, AStore, AChannel, [&](const QString &AKey) {
+        const TQelWebLoadAnswer answer = web.Fetch(AJob.KeyName, AKey, AChannel.Stop);
         if (answer.Failed)
             throw EQelError(answer.Error);
         if (AChannel.Stop)
-            return;
+            return false;
         if (!answer.Text.isEmpty())
-            StoreAnswer(AJob, row.Key, answer.Text, AStore);
-        if (AChannel.Stop)
-            return;
-        if (AStore.HasData(row.Key, entry))
-            AChannel.Push({row.Row, entry, {}});
-    }
+            StoreAnswer(AJob, AKey, answer.Text, AStore);
+        return true;
+    });
 }
 
 // "dd.mm.yyyy hh:mm" or with seconds, for the two date cell types; else
@@ -435,8 +437,7 @@ TQelLoader::TOwnJobBody TQelLoadDataThread::MakeOwnJob()
     const std::shared_ptr<TCellJob> job = NewJob();
     return [job](TQelLoaderChannel &AChannel) {
         std::unique_ptr<TQelSimpleDataStore> own;
-        LoadGridHttp(*job, RunStore(job->External, job->HoldingSeconds, job->Clock, own),
-                     AChannel);
+        LoadGridHttp(*job, RunStore(job->External, job->HoldingSeconds, job->Clock, own), AChannel);
     };
 }
 
@@ -454,8 +455,7 @@ TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
         }
         FRows.clear();
         if (branch == TBranch::bTree) {
-            for (TQelLoaderHandle node : Tree->NodesBelowRoot())
-            {
+            for (TQelLoaderHandle node : Tree->NodesBelowRoot()) {
                 TQelLoaderRowCopy copy;
                 copy.Row = node;
                 copy.Key = Tree->NodeValue(node, QStringLiteral("Data"), KeyName);
@@ -502,8 +502,8 @@ TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
         // The run's own store is freed by the slot's thread right after the
         // run has ended, not before its end is reported.
         if (own)
-            ASlot.Post([store = std::shared_ptr<TQelSimpleDataStore>(std::move(own))](
-                           TQelThreadCon &) {});
+            ASlot.Post(
+                [store = std::shared_ptr<TQelSimpleDataStore>(std::move(own))](TQelThreadCon &) {});
     };
 }
 
@@ -585,8 +585,8 @@ void TQelLoadDataThread::FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoad
         const int ix = ARecord.IndexOf(col.CellFieldName);
         if (ix >= 0 && (col.CellDataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
             Segment->SetCellText(ARow, c, ARecord.Text(ix));
-        const int hint = col.CellHintFieldName.isEmpty() ? -1
-                                                         : ARecord.IndexOf(col.CellHintFieldName);
+        const int hint =
+            col.CellHintFieldName.isEmpty() ? -1 : ARecord.IndexOf(col.CellHintFieldName);
         if (hint >= 0 && !Stopped())
             Segment->SetCellHint(ARow, c, ARecord.Text(hint));
     });
@@ -655,9 +655,8 @@ void TQelLoadDataThread::FillValueList(const TQelLoaderRecord &ARecord)
                 }
                 if (Stopped())
                     return;
-                const int hint = cell.DataHintFieldName.isEmpty()
-                                     ? -1
-                                     : ARecord.IndexOf(cell.DataHintFieldName);
+                const int hint =
+                    cell.DataHintFieldName.isEmpty() ? -1 : ARecord.IndexOf(cell.DataHintFieldName);
                 if (hint >= 0)
                     Segment->SetCellHint(row, c, ARecord.Text(hint));
             }
