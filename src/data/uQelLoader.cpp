@@ -14,6 +14,23 @@ namespace {
 constexpr int CDrainIntervalMs = 5;
 constexpr int CInterruptRepeatMs = 50;
 
+// Runs a job's body, measured by ACounter, and ends the run on the channel
+// (giving back APool's slot AIx when there is one); an error the body did
+// not catch leaves the run not finished.
+void RunJob(TQelLoaderChannel &AChannel, const TQelTickCounter &ACounter, TQelThreadPool *APool,
+            int AIx, const std::function<void()> &ABody)
+{
+    const qint64 start = ACounter();
+    bool finished = true;
+    try {
+        ABody();
+    } catch (...) {
+        finished = false;
+        AChannel.NoteError(QelCurrentErrorMessage());
+    }
+    AChannel.End(APool, AIx, finished, (ACounter() - start) / 1000000);
+}
+
 } // namespace
 
 qint64 QelSteadyNanoseconds()
@@ -169,15 +186,7 @@ void TQelLoader::Start()
     FRunningSlot = FLease.Slot;
     FLease.Slot = nullptr; // the job gives it back
     FRunningSlot->Post([channel, pool, ix, body, counter](TQelThreadCon &ASlot) {
-        const qint64 start = counter();
-        bool finished = true;
-        try {
-            body(ASlot, *channel);
-        } catch (...) {
-            finished = false;
-            channel->NoteError(QelCurrentErrorMessage());
-        }
-        channel->End(pool, ix, finished, (counter() - start) / 1000000);
+        RunJob(*channel, counter, pool, ix, [&] { body(ASlot, *channel); });
     });
 }
 
@@ -186,15 +195,7 @@ void TQelLoader::StartOwnThread(TOwnJobBody ABody)
     const std::shared_ptr<TQelLoaderChannel> channel = FChannel;
     const TQelTickCounter counter = Counter ? Counter : TQelTickCounter(QelSteadyNanoseconds);
     FOwnThread = std::thread([channel, body = std::move(ABody), counter] {
-        const qint64 start = counter();
-        bool finished = true;
-        try {
-            body(*channel);
-        } catch (...) {
-            finished = false;
-            channel->NoteError(QelCurrentErrorMessage());
-        }
-        channel->End(nullptr, -1, finished, (counter() - start) / 1000000);
+        RunJob(*channel, counter, nullptr, -1, [&] { body(*channel); });
     });
 }
 
