@@ -341,6 +341,19 @@ TEST_F(WebLoaders, OneRequestPerKeyAndOnlyThreadColumnsWritten)
     EXPECT_EQ(FGrid.Events, QStringList{"repaint"});
 }
 
+TEST_F(WebLoaders, OneConnectionForTheWholeRun)
+{
+    Columns({"port"});
+    for (const char *key : {"a", "b", "c"})
+        FGrid.AddRow({key});
+    auto loader = Loader(TType::ttGridJson, Url("/echo/:k"));
+    ASSERT_TRUE(loader->Init());
+    Run(*loader);
+    EXPECT_FALSE(FGrid.Text(0, 1).isEmpty());
+    EXPECT_EQ(FGrid.Text(1, 1), FGrid.Text(0, 1));
+    EXPECT_EQ(FGrid.Text(2, 1), FGrid.Text(0, 1));
+}
+
 TEST_F(WebLoaders, AnUnansweredKeyIsAskedAgain)
 {
     Columns({"name"});

@@ -63,7 +63,8 @@ class Handler(BaseHTTPRequestHandler):
     def echo(self, body):
         data = {"method": self.command, "path": self.path,
                 "headers": {k: v for k, v in self.headers.items()},
-                "body": body.decode("latin-1"), "hasLength": "Content-Length" in self.headers}
+                "body": body.decode("latin-1"), "hasLength": "Content-Length" in self.headers,
+                "port": self.client_address[1]}
         self.answer(200, json.dumps(data, sort_keys=True).encode())
 
     def records(self, path, query):
