@@ -2,6 +2,7 @@
 // the loopback test peer against 1,000 curl_easy_perform calls on one reused
 // handle, same address, same run.  Prints the seconds of each and the ratio;
 // the goal is a ratio of at most 1.2.
+#include "uBenchHttpPeer.h"
 #include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -12,32 +13,11 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
-#include <curl/curl.h>
 
 namespace {
 
 const int CRequests = 1000;
 const int CRuns = 3;
-
-size_t Discard(char *, size_t ASize, size_t ACount, void *)
-{
-    return ASize * ACount;
-}
-
-double CurlBaseline(const QByteArray &AUrl)
-{
-    CURL *curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, AUrl.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < CRequests; ++i)
-        curl_easy_perform(curl);
-    const double seconds = t.nsecsElapsed() / 1e9;
-    curl_easy_cleanup(curl);
-    return seconds;
-}
 
 double Lines(TQelInterpreter &ARoot, const QString &AUrl)
 {
@@ -55,21 +35,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QEL_HTTP_PEER)});
-    peer.waitForReadyRead(10000);
-    const QStringList ports = QString::fromLatin1(peer.readLine()).trimmed().split(u' ');
-    if (ports.size() != 4) {
-        std::fprintf(stderr, "the test peer did not start\n");
+    const QString plain = StartBenchHttpPeer(peer);
+    if (plain.isEmpty())
         return 1;
-    }
-    const QString url =
-        QStringLiteral("http://127.0.0.1:") + ports[1] + QStringLiteral("/status/200");
+    const QString url = plain + QStringLiteral("/status/200");
     auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), {});
     double base = 1e9, lines = 1e9;
     for (int i = 0; i < CRuns; ++i) {
-        base = std::min(base, CurlBaseline(url.toUtf8()));
+        base = std::min(base, BenchCurlLoop(QList<QByteArray>(CRequests, url.toUtf8())));
         lines = std::min(lines, Lines(*root, url));
     }
     std::printf("curl_easy_perform x%d: %.3f s\n#http_request x%d:     %.3f s\nratio: %.2f\n",

@@ -13,8 +13,18 @@ CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-tsan BUILD_TYPE=Debug BUILD_TAR
   bash scripts/build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=OFF \
   -DQEL_TEST_DATA_ALONE=ON "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
 
+# The web loaders' peer is started here and named to the tests: a process
+# started from a sanitized test trips ThreadSanitizer's fork handling.
+PEER_DIR=$(mktemp -d)
+trap 'kill "${PEER_PID:-}" 2>/dev/null || true; rm -rf "$PEER_DIR"' EXIT
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$PEER_DIR/key.pem" -out "$PEER_DIR/cert.pem" \
+  -days 1 -subj /CN=127.0.0.1 2>/dev/null
+coproc PEER { exec /usr/bin/python3 tests/support/http_peer.py --cert "$PEER_DIR/cert.pem" --key "$PEER_DIR/key.pem"; }
+read -r _ plain second tls <&"${PEER[0]}"
+export QEL_TEST_HTTP_PEER="http://127.0.0.1:$plain http://127.0.0.1:$second https://127.0.0.1:$tls"
+
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)/scripts/tsan.supp"
-LOADERS='LoaderStore*:LoaderFilterStatement*:Db/Loaders.*:Db/SegmentLoaders.*:Db/PoolFailures.*:Db/KilledSlot.*'
+LOADERS='LoaderStore*:WebLoaders.*:WebSegmentLoaders.*:LoaderFilterStatement*:Db/Loaders.*:Db/SegmentLoaders.*:Db/PoolFailures.*:Db/KilledSlot.*'
 QT_QPA_PLATFORM=offscreen build-tsan/tests/test_data --gtest_filter="$LOADERS"
 
 if QEL_PLANT_RACE=1 QT_QPA_PLATFORM=offscreen build-tsan/tests/test_data \

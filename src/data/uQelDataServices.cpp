@@ -5,6 +5,7 @@
 TQelServiceSlot<IQelShellServices> QelShellServicesSlot;
 TQelServiceSlot<IQelPageServices> QelPageServicesSlot;
 TQelServiceSlot<IQelNoticeService> QelNoticeServiceSlot;
+TQelServiceSlot<IQelTreeParseService> QelTreeParseServiceSlot;
 
 IQelShellServices &QelShellServices()
 {

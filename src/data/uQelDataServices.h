@@ -21,9 +21,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QWidget;
+class TQelCustomInterpreter;
 
 // The main window's debug check boxes "Exec", "Select", "Upsert",
 // "Request", "Response".
@@ -264,7 +266,56 @@ public:
     virtual void ShowNotice(const QString &ATitle, const QString &AText) = 0;
 };
 
+// --- the XML and JSON trees as the web loaders read them -------------
+//
+// The loaders parse their answers into the exchange layer's own trees and
+// read them through these interfaces; the exchange layer registers the
+// service.  A node is named by a handle that stays valid while its tree
+// lives.
+
+using TQelTreeNodeRef = const void *;
+
+// One parsed text with its nodes; read-only, so a tree made on a loader's
+// thread may be read on the user-interface thread too.
+class IQelParsedTree {
+public:
+    virtual ~IQelParsedTree() = default;
+    virtual TQelTreeNodeRef Root() const = 0;
+    virtual QString Name(TQelTreeNodeRef ANode) const = 0;
+    // XML: the trimmed text content; JSON: the value text by its data type.
+    virtual QString ValueText(TQelTreeNodeRef ANode) const = 0;
+    // A JSON object (XML nodes never are).
+    virtual bool IsObject(TQelTreeNodeRef ANode) const = 0;
+    virtual int ChildCount(TQelTreeNodeRef ANode) const = 0;
+    virtual TQelTreeNodeRef Child(TQelTreeNodeRef ANode, int AIndex) const = 0;
+    // The node at the ASep-joined APath below ANode (an empty path: ANode
+    // itself); nullptr when there is none; nothing is created.  A JSON index
+    // past an array's end raises.
+    virtual TQelTreeNodeRef FindNode(TQelTreeNodeRef ANode, const QString &APath,
+                                     const QString &ASep) const = 0;
+};
+
+using TQelParsedTreePtr = std::shared_ptr<const IQelParsedTree>;
+
+enum class TQelTreeKind { tkXml, tkJson };
+
+class IQelTreeParseService {
+public:
+    virtual ~IQelTreeParseService() = default;
+    // Any thread: a tree of its own from the text; raises when the text
+    // does not parse.
+    virtual TQelParsedTreePtr Parse(TQelTreeKind AKind, const QString &AText) const = 0;
+    // User-interface thread: fills data row ARow of AGrid from the XML
+    // element ANode (the "xml" module's FetchGridFields: column field names
+    // are paths joined by ASep) and advances ARow.  A grid that is no page
+    // segment is not filled.
+    virtual void FetchXmlGridFields(const IQelParsedTree &ATree, TQelTreeNodeRef ANode, int &ARow,
+                                    const QString &ASep, TQelCustomInterpreter &AExecInter,
+                                    IQelLoaderGrid &AGrid) const = 0;
+};
+
 extern TQelServiceSlot<IQelShellServices> QelShellServicesSlot;
+extern TQelServiceSlot<IQelTreeParseService> QelTreeParseServiceSlot;
 extern TQelServiceSlot<IQelPageServices> QelPageServicesSlot;
 extern TQelServiceSlot<IQelNoticeService> QelNoticeServiceSlot;
 

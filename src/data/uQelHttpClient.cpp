@@ -3,6 +3,10 @@
 
 #include "uQelCurlList.h"
 
+#include "uQelCustomInterpreter.h"
+
+#include <QElapsedTimer>
+#include <QStringDecoder>
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
@@ -10,6 +14,7 @@
 namespace {
 
 constexpr int KMaxRedirects = 10;
+constexpr int KPollMs = 50; // how long a transfer waits before it looks at its stop flag
 
 struct TMethodName {
     TQelHttpMethod Method;
@@ -115,6 +120,58 @@ bool QelHttpHeaderValid(const TQelHttpHeader &AHeader)
     return true;
 }
 
+QList<TQelHttpHeader> QelField2Header(const QString &ALine, TQelCustomInterpreter &AExecInter)
+{
+    enum { sOutside, sName, sValue } state = sOutside;
+    const QString line = ALine + u' ';
+    QList<TQelHttpHeader> headers;
+    bool inQuotes = false;
+    qsizetype nameStart = 0;
+    qsizetype valueStart = 0;
+    QString name;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == u'"') {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes)
+            continue;
+        if (state == sOutside) {
+            if (c == u'f' && i > 0 && line.at(i - 1) == u' ' && i + 1 < line.size() &&
+                line.at(i + 1) == u'_') {
+                state = sName;
+                nameStart = i + 2;
+                ++i;
+            }
+        } else if (state == sName) {
+            if (c == u'=') {
+                name = line.mid(nameStart, i - nameStart);
+                state = sValue;
+                valueStart = i + 1;
+            }
+        } else if (c == u' ') {
+            QString value = line.mid(valueStart, i - valueStart);
+            if (value.startsWith(u'"'))
+                value = value.mid(1, value.size() - 2);
+            headers.append({name, AExecInter.ReplaceFunctions(value)});
+            state = sOutside;
+        }
+    }
+    return headers;
+}
+
+QString TQelHttpAnswer::TextByCharset() const
+{
+    const QString charset = Charset();
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.toLatin1().constData());
+        if (decoder.isValid())
+            return decoder.decode(Body);
+    }
+    return QString::fromUtf8(Body);
+}
+
 QString TQelHttpAnswer::Charset() const
 {
     for (const QByteArray &part : ContentType.split(';')) {
@@ -135,7 +192,12 @@ QString QelHttpOrigin(const QString &AUrl)
 
 struct TQelHttpClient::TImpl {
     CURL *Curl = nullptr;
+    CURLM *Multi = nullptr; // keeps the connections between requests
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
+
+    // Runs the prepared transfer to its end, looking at AStop between
+    // waits.
+    CURLcode Run(const std::atomic<bool> *AStop, bool &AStopped);
 
     // One exchange without following redirects; ASendHeaders false leaves
     // the request's own headers out.
@@ -197,10 +259,18 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
     }
     SetMethod(AMethod, methodName);
 
+    if (ARequest.WaitMs > 0)
+        curl_easy_setopt(Curl, CURLOPT_TIMEOUT_MS, long(ARequest.WaitMs));
+
     TQelHttpAnswer answer;
-    const CURLcode code = curl_easy_perform(Curl);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const CURLcode code = Run(ARequest.Stop, answer.Stopped);
     if (code != CURLE_OK) {
         answer.Error = QString::fromUtf8(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(code));
+        // A connect or a stall may time out before the whole answer's limit.
+        answer.TimedOut = code == CURLE_OPERATION_TIMEDOUT && ARequest.WaitMs > 0 &&
+                          elapsed.elapsed() >= ARequest.WaitMs;
         return answer;
     }
     long status = 0;
@@ -216,35 +286,69 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
     return answer;
 }
 
+CURLcode TQelHttpClient::TImpl::Run(const std::atomic<bool> *AStop, bool &AStopped)
+{
+    AStopped = false;
+    if (curl_multi_add_handle(Multi, Curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(Multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        if (CURLMsg *message = curl_multi_info_read(Multi, &queued);
+            message && message->msg == CURLMSG_DONE) {
+            result = message->data.result;
+            break;
+        }
+        if (AStop && *AStop) {
+            AStopped = true;
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(Multi, nullptr, 0, KPollMs, nullptr);
+    }
+    curl_multi_remove_handle(Multi, Curl);
+    return result;
+}
+
 TQelHttpClient::TQelHttpClient() : FImpl(std::make_unique<TImpl>())
 {
     GlobalInitOnce();
     FImpl->Curl = curl_easy_init();
+    FImpl->Multi = curl_multi_init();
 }
 
 TQelHttpClient::~TQelHttpClient()
 {
+    if (FImpl->Multi)
+        curl_multi_cleanup(FImpl->Multi);
     if (FImpl->Curl)
         curl_easy_cleanup(FImpl->Curl);
 }
 
 TQelHttpAnswer TQelHttpClient::Perform(const TQelHttpRequest &ARequest)
 {
-    if (!FImpl->Curl) {
+    if (!FImpl->Curl || !FImpl->Multi) {
         TQelHttpAnswer failed;
         failed.Error = QStringLiteral("the HTTP library could not be initialised");
         return failed;
     }
-    const QString origin = QelHttpOrigin(ARequest.Url);
+    QString origin; // of the first address, made at the first redirect
     QString url = ARequest.Url;
     TQelHttpMethod method = ARequest.Method;
     bool body = ARequest.HasBody;
     for (int redirects = 0;; ++redirects) {
         QString next;
-        TQelHttpAnswer answer =
-            FImpl->Exchange(ARequest, url, method, body, QelHttpOrigin(url) == origin, next);
+        const bool sameOrigin = redirects == 0 || QelHttpOrigin(url) == origin;
+        TQelHttpAnswer answer = FImpl->Exchange(ARequest, url, method, body, sameOrigin, next);
         if (!answer.Ok || next.isEmpty())
             return answer;
+        if (redirects == 0)
+            origin = QelHttpOrigin(ARequest.Url);
         const QString fromScheme = QUrl(url).scheme().toLower();
         const QString toScheme = QUrl(next).scheme().toLower();
         TQelHttpAnswer refused;

@@ -6,12 +6,18 @@
 // at most ten, http and https only, never from https to http; the request's
 // own headers go only to the origin (scheme, host, port) of the first
 // address.  Certificate checks stay on unless a request switches them off.
+//
+// A client belongs to one thread at a time.  A request may carry a stop
+// flag, which any thread may set: the transfer then ends within some 50 ms.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <memory>
+
+class TQelCustomInterpreter;
 
 enum class TQelHttpMethod {
     hmGet,
@@ -39,6 +45,11 @@ struct TQelHttpHeader {
 // LF or NUL.
 bool QelHttpHeaderValid(const TQelHttpHeader &AHeader);
 
+// One request header for every "f_NAME=value" parameter of the parameter
+// text ALine, its value's functions replaced by AExecInter.  A parameter
+// standing first in the text is not taken; a quoted value keeps its blanks.
+QList<TQelHttpHeader> QelField2Header(const QString &ALine, TQelCustomInterpreter &AExecInter);
+
 struct TQelHttpRequest {
     QString Url;
     TQelHttpMethod Method = TQelHttpMethod::hmGet;
@@ -49,17 +60,24 @@ struct TQelHttpRequest {
     bool HasBody = false;
     QByteArray Body;
     bool IgnoreServerCertificate = false;
+    int WaitMs = 0;                          // the whole answer's limit in milliseconds; 0: none
+    const std::atomic<bool> *Stop = nullptr; // not owned; set: the transfer ends
 };
 
 struct TQelHttpAnswer {
     bool Ok = false; // an answer arrived whole (any status)
     QString Error;   // why not, when not Ok
+    bool TimedOut = false; // not Ok: the answer was not whole within WaitMs
+    bool Stopped = false;  // not Ok: the request's stop flag ended it
     int StatusCode = 0;
     QString StatusText; // the reason phrase
     QByteArray ContentType;
     QByteArray Body;
     // The charset of the Content-Type header, empty without one.
     QString Charset() const;
+    // The body decoded by Charset, as UTF-8 without one or for a name Qt
+    // does not know.
+    QString TextByCharset() const;
 };
 
 class TQelHttpClient {

@@ -1,18 +1,16 @@
 // This file contains the cell loader (see uQelLoadDataThread.h).
 #include "uQelLoadDataThread.h"
 
+#include "uQelCustomInterpreter.h"
 #include "uQelDataServices.h"
 #include "uQelError.h"
+#include "uQelInterpreter.h"
 
 #include <map>
 
-namespace {
-
-using TType = TQelLoadDataThreadType;
-
 // What the job works with: copies only, fixed before the start.
-struct TCellJob {
-    TType Type = TType::ttGrid;
+struct TQelCellJob {
+    TQelLoadDataThreadType Type = TQelLoadDataThreadType::ttGrid;
     QString KeyName;
     QString KeyValue;
     QString FieldPrefix;
@@ -22,7 +20,29 @@ struct TCellJob {
     TQelSimpleDataStore *External = nullptr; // the owner's, not owned
     int HoldingSeconds = 10;
     TQelClock Clock;
+    // The web types.
+    TQelWebLoadSettings Settings;
+    QString Path;
+    QString Prefix;
+    QString Separator;
+    const IQelTreeParseService *Parser = nullptr; // not owned; its parsing is thread-safe
 };
+
+namespace {
+
+using TType = TQelLoadDataThreadType;
+using TCellJob = TQelCellJob;
+
+// The store of a run: the owner's, else one of the run's own in AOwn.
+TQelSimpleDataStore &RunStore(TQelSimpleDataStore *AExternal, int AHoldingSeconds,
+                              const TQelClock &AClock, std::unique_ptr<TQelSimpleDataStore> &AOwn)
+{
+    if (AExternal)
+        return *AExternal;
+    AOwn = std::make_unique<TQelSimpleDataStore>(AClock);
+    AOwn->HoldingSeconds = AHoldingSeconds;
+    return *AOwn;
+}
 
 struct TCaseLess {
     bool operator()(const QString &A, const QString &B) const { return QelLessCaseAside(A, B); }
@@ -46,11 +66,13 @@ void SetKeyParam(TQelThreadCon &ASlot, const QString &AKey)
         ASlot.Params().ParamAsString(0, AKey);
 }
 
-void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon &ASlot,
-                TQelLoaderChannel &AChannel)
+// The per-key walk of the rows: a key held is handed over at once; else
+// AFetch fetches and stores it (false: the row stays as it is), and then
+// what the store holds for it is handed over.  A stop ends the walk at the
+// next step (AFetch stores nothing after one).
+void ForEachKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelLoaderChannel &AChannel,
+                const std::function<bool(const QString &AKey)> &AFetch)
 {
-    const bool list = AJob.Type == TType::ttGridList;
-    std::vector<TQelLoaderRecord> records;
     for (const TQelLoaderRowCopy &row : AJob.Rows) {
         if (AChannel.Stop)
             return;
@@ -59,26 +81,36 @@ void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon
             AChannel.Push({row.Row, entry, {}});
             continue;
         }
-        SetKeyParam(ASlot, row.Key);
+        if (!AFetch(row.Key) || AChannel.Stop)
+            continue;
+        if (AStore.HasData(row.Key, entry))
+            AChannel.Push({row.Row, entry, {}});
+    }
+}
+
+void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon &ASlot,
+                TQelLoaderChannel &AChannel)
+{
+    const bool list = AJob.Type == TType::ttGridList;
+    std::vector<TQelLoaderRecord> records;
+    ForEachKey(AJob, AStore, AChannel, [&](const QString &AKey) {
+        SetKeyParam(ASlot, AKey);
         try {
             ReadKey(ASlot, AChannel, list, records);
         } catch (...) {
             AChannel.NoteError(QelCurrentErrorMessage());
-            continue;
+            return false;
         }
         if (AChannel.Stop)
-            return;
+            return false;
         if (!records.empty()) {
             if (list)
-                AStore.WriteList(row.Key, AJob.FieldPrefix, AJob.ListSeparator, records);
+                AStore.WriteList(AKey, AJob.FieldPrefix, AJob.ListSeparator, records);
             else
-                AStore.WriteData(row.Key, AJob.FieldPrefix, std::move(records.front()));
+                AStore.WriteData(AKey, AJob.FieldPrefix, std::move(records.front()));
         }
-        if (AChannel.Stop)
-            return;
-        if (AStore.HasData(row.Key, entry))
-            AChannel.Push({row.Row, entry, {}});
-    }
+        return true;
+    });
 }
 
 void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)
@@ -168,6 +200,50 @@ void LoadValueList(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel
         AChannel.Push({0, {}, records.front()});
 }
 
+// Stores the records of one answer under the key; only the first entry
+// written under a key stays.
+void StoreAnswer(const TCellJob &AJob, const QString &AKey, const QString &AText,
+                 TQelSimpleDataStore &AStore)
+{
+    const bool xml = AJob.Type == TType::ttGridXml;
+    const TQelParsedTreePtr tree =
+        AJob.Parser->Parse(xml ? TQelTreeKind::tkXml : TQelTreeKind::tkJson, AText);
+    const TQelTreeNodeRef root = tree->Root();
+    if (!xml && AJob.Path.isEmpty()) {
+        AStore.WriteDataJson(AKey, AJob.Separator, AJob.FieldPrefix, *tree, root);
+        return;
+    }
+    const TQelTreeNodeRef node = tree->FindNode(root, AJob.Path, AJob.Separator);
+    if (!node)
+        return;
+    const int count = tree->ChildCount(node);
+    for (int i = 0; i < count; ++i) {
+        const TQelTreeNodeRef child = tree->Child(node, i);
+        if (!xml)
+            AStore.WriteDataJson(AKey, AJob.Separator, AJob.FieldPrefix, *tree, child);
+        else if (tree->Name(child) == AJob.Prefix)
+            AStore.WriteDataXml(AKey, AJob.Separator, AJob.FieldPrefix, *tree, child);
+    }
+}
+
+// One request per key not held; a failed request, or an answer that does
+// not parse, ends the run.  No answer within the wait stores nothing, so a
+// later row with that key asks again.
+void LoadGridHttp(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelLoaderChannel &AChannel)
+{
+    TQelWebLoad web(AJob.Settings);
+    ForEachKey(AJob, AStore, AChannel, [&](const QString &AKey) {
+        const TQelWebLoadAnswer answer = web.Fetch(AJob.KeyName, AKey, AChannel.Stop);
+        if (answer.Failed)
+            throw EQelError(answer.Error);
+        if (AChannel.Stop)
+            return false;
+        if (!answer.Text.isEmpty())
+            StoreAnswer(AJob, AKey, answer.Text, AStore);
+        return true;
+    });
+}
+
 // "dd.mm.yyyy hh:mm" or with seconds, for the two date cell types; else
 // the text.
 QString RecordText(const TQelLoaderRecord &ARecord, int AIx, TQelPageCellType ACellType)
@@ -214,8 +290,11 @@ TQelLoadDataThread::TBranch TQelLoadDataThread::Branch() const
         return TBranch::bBulk;
     case TType::ttGridCache:
         return TBranch::bCache;
+    case TType::ttGridXml:
+    case TType::ttGridJson:
+        return TBranch::bWeb;
     default:
-        return TBranch::bNone; // the web types and the segment types
+        return TBranch::bNone; // the segment types
     }
 }
 
@@ -232,11 +311,45 @@ bool TQelLoadDataThread::Init()
                        ThreadType == TType::ttGridBulk || ThreadType == TType::ttGridCache;
     if (query && !Prepare())
         return false;
+    if (Branch() == TBranch::bWeb && !InitWeb())
+        return false;
     CopyRows();
     if (ThreadType == TType::ttGridCache && !IsSGrid())
         ConvertCacheFilterStatements();
     FInitDone = true;
     return true;
+}
+
+bool TQelLoadDataThread::InitWeb()
+{
+    FParser = QelTreeParseServiceSlot.Get();
+    FWeb = TQelWebLoadSettings();
+    FWeb.RequestUri = RequestUri;
+    FWeb.ReadWriteTimeout = ReadWriteTimeout;
+    FWeb.Method = Method;
+    FWeb.ContentType = ContentType;
+    FWeb.Accept = Accept;
+    FWeb.IgnoreServerCertificate = IgnoreServerCertificate;
+    FWeb.Body = SQL;
+    FWeb.RequestEncoding = RequestEncoding;
+    FWeb.WaitForData = WaitForData;
+    FWeb.ResultEncoding = ResultEncoding;
+    FWeb.ConvertUtf8 = ConvertUtf8;
+    if (Inter)
+        FWeb.Headers = QelField2Header(LineP, *Inter);
+    const QString invalid = FWeb.InvalidHeader();
+    QString refusal;
+    if (!invalid.isEmpty())
+        refusal = QStringLiteral("#grd_thread, invalid header: ") + invalid;
+    else if (!FParser)
+        refusal = QStringLiteral("#grd_thread, no XML and JSON reader");
+    if (refusal.isEmpty())
+        return true;
+    if (Inter && Inter->Inter())
+        Inter->Inter()->DoLog(QStringLiteral("W"), refusal);
+    else
+        QelShellServices().MainLog(QStringLiteral("W"), refusal);
+    return false;
 }
 
 void TQelLoadDataThread::CopyRows()
@@ -291,6 +404,43 @@ void TQelLoadDataThread::ConvertCacheFilterStatements()
     }
 }
 
+std::shared_ptr<TQelCellJob> TQelLoadDataThread::NewJob()
+{
+    auto job = std::make_shared<TCellJob>();
+    job->Type = ThreadType;
+    job->KeyName = KeyName;
+    job->KeyValue = KeyValue;
+    job->FieldPrefix = FFieldPrefix;
+    job->ListSeparator = ListSeparator;
+    job->Filters = FCacheFilterStatement;
+    job->Rows = std::move(FRows);
+    job->External = DataStore;
+    job->HoldingSeconds = HoldingSeconds;
+    job->Clock = Clock;
+    job->Settings = FWeb;
+    job->Path = Path;
+    job->Prefix = Prefix;
+    job->Separator = Separator;
+    job->Parser = FParser;
+    FRows.clear();
+    return job;
+}
+
+TQelLoader::TOwnJobBody TQelLoadDataThread::MakeOwnJob()
+{
+    if (Branch() != TBranch::bWeb)
+        return {};
+    if (!FInitDone) {
+        EndWithoutJob(false); // Init was not called or answered false
+        return {};
+    }
+    const std::shared_ptr<TCellJob> job = NewJob();
+    return [job](TQelLoaderChannel &AChannel) {
+        std::unique_ptr<TQelSimpleDataStore> own;
+        LoadGridHttp(*job, RunStore(job->External, job->HoldingSeconds, job->Clock, own), AChannel);
+    };
+}
+
 TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
 {
     const TBranch branch = Branch();
@@ -305,8 +455,7 @@ TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
         }
         FRows.clear();
         if (branch == TBranch::bTree) {
-            for (TQelLoaderHandle node : Tree->NodesBelowRoot())
-            {
+            for (TQelLoaderHandle node : Tree->NodesBelowRoot()) {
                 TQelLoaderRowCopy copy;
                 copy.Row = node;
                 copy.Key = Tree->NodeValue(node, QStringLiteral("Data"), KeyName);
@@ -324,26 +473,10 @@ TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
         }
         return [](TQelThreadCon &, TQelLoaderChannel &) {};
     }
-    auto job = std::make_shared<TCellJob>();
-    job->Type = ThreadType;
-    job->KeyName = KeyName;
-    job->KeyValue = KeyValue;
-    job->FieldPrefix = FFieldPrefix;
-    job->ListSeparator = ListSeparator;
-    job->Filters = FCacheFilterStatement;
-    job->Rows = std::move(FRows);
-    job->External = DataStore;
-    job->HoldingSeconds = HoldingSeconds;
-    job->Clock = Clock;
-    FRows.clear();
+    const std::shared_ptr<TCellJob> job = NewJob();
     return [job, branch](TQelThreadCon &ASlot, TQelLoaderChannel &AChannel) {
         std::unique_ptr<TQelSimpleDataStore> own;
-        TQelSimpleDataStore *store = job->External;
-        if (!store) {
-            own = std::make_unique<TQelSimpleDataStore>(job->Clock);
-            own->HoldingSeconds = job->HoldingSeconds;
-            store = own.get();
-        }
+        TQelSimpleDataStore *store = &RunStore(job->External, job->HoldingSeconds, job->Clock, own);
         switch (branch) {
         case TBranch::bPerKey:
         case TBranch::bSGridPerKey:
@@ -362,14 +495,15 @@ TQelLoader::TJobBody TQelLoadDataThread::MakeJob()
         case TBranch::bVL:
             LoadValueList(*job, ASlot, AChannel);
             break;
+        case TBranch::bWeb: // on a thread of its own (MakeOwnJob)
         case TBranch::bNone:
             break;
         }
         // The run's own store is freed by the slot's thread right after the
         // run has ended, not before its end is reported.
         if (own)
-            ASlot.Post([store = std::shared_ptr<TQelSimpleDataStore>(std::move(own))](
-                           TQelThreadCon &) {});
+            ASlot.Post(
+                [store = std::shared_ptr<TQelSimpleDataStore>(std::move(own))](TQelThreadCon &) {});
     };
 }
 
@@ -392,6 +526,9 @@ void TQelLoadDataThread::Apply(TQelLoaderItem &AItem)
         break;
     case TBranch::bVL:
         FillValueList(AItem.Record);
+        break;
+    case TBranch::bWeb:
+        FillRowFromAnswer(AItem.Target, *AItem.Entry);
         break;
     case TBranch::bNone:
         break;
@@ -448,8 +585,8 @@ void TQelLoadDataThread::FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoad
         const int ix = ARecord.IndexOf(col.CellFieldName);
         if (ix >= 0 && (col.CellDataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
             Segment->SetCellText(ARow, c, ARecord.Text(ix));
-        const int hint = col.CellHintFieldName.isEmpty() ? -1
-                                                         : ARecord.IndexOf(col.CellHintFieldName);
+        const int hint =
+            col.CellHintFieldName.isEmpty() ? -1 : ARecord.IndexOf(col.CellHintFieldName);
         if (hint >= 0 && !Stopped())
             Segment->SetCellHint(ARow, c, ARecord.Text(hint));
     });
@@ -465,6 +602,18 @@ void TQelLoadDataThread::FillSGridRow(TQelLoaderHandle ARow, const TQelStoreEntr
             Segment->SetCellText(ARow, c, value);
         if (!Stopped())
             FillHint(ARow, c, cell.DataHintFieldName, AEntry);
+    });
+}
+
+void TQelLoadDataThread::FillRowFromAnswer(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry)
+{
+    ForEachColumn(ARow, [&](int c) {
+        const TQelLoaderColumn col = Segment->Column(c);
+        QString value;
+        if (col.CellDataQuelle == dqThread && AEntry.Find(col.CellFieldName.toLower(), value))
+            Segment->SetCellText(ARow, c, value);
+        if (!Stopped())
+            FillHint(ARow, c, col.CellHintFieldName, AEntry);
     });
 }
 
@@ -506,9 +655,8 @@ void TQelLoadDataThread::FillValueList(const TQelLoaderRecord &ARecord)
                 }
                 if (Stopped())
                     return;
-                const int hint = cell.DataHintFieldName.isEmpty()
-                                     ? -1
-                                     : ARecord.IndexOf(cell.DataHintFieldName);
+                const int hint =
+                    cell.DataHintFieldName.isEmpty() ? -1 : ARecord.IndexOf(cell.DataHintFieldName);
                 if (hint >= 0)
                     Segment->SetCellHint(row, c, ARecord.Text(hint));
             }

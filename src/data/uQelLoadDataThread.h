@@ -1,13 +1,17 @@
 // This file contains TQelLoadDataThread, the cell loader: it completes in
 // the background the data rows a grid, SGrid or value list already shows,
 // or the nodes below a tree node, from a worker query per key, one query
-// for all keys, or one query whose records are matched against the rows by
-// filter statements.  Values are held per key in a store for one run.
+// for all keys, one query whose records are matched against the rows by
+// filter statements, or an HTTP request per key whose XML or JSON answer
+// is parsed into the store (the web types, on a thread of the loader's own
+// without a worker connection).  Values are held per key in a store for
+// one run.
 //
 // Init (grid types) and Start run on the user-interface thread: they check
 // the key column, lend the worker connection and copy what the job needs
 // (each row's handle with its key or its cell texts, the filter statements
-// with their field names turned into column indexes).  The job hands over
+// with their field names turned into column indexes, the web types' header
+// values with their functions replaced).  The job hands over
 // store entries or records; the fill rules apply them to the cells as they
 // are then, each row found by its handle (a row removed meanwhile is
 // skipped).
@@ -15,6 +19,7 @@
 
 #include "uQelDataServices.h"
 #include "uQelLoader.h"
+#include "uQelWebLoad.h"
 
 #include <QStringList>
 #include <functional>
@@ -26,6 +31,8 @@ struct TQelLoaderRowCopy {
     QStringList Texts;     // cache type, plain grids
     TQelFieldCells Fields; // cache type, SGrid rows
 };
+
+struct TQelCellJob;
 
 class TQelLoadDataThread : public TQelLoader {
 public:
@@ -47,6 +54,26 @@ public:
     // The clock of the run's own store (tests).
     TQelClock Clock;
 
+    // The web types (ttGridXml, ttGridJson): the request per key (see
+    // uQelWebLoad.h), the node whose children are the records and, for XML,
+    // their element name.  Inter replaces the functions of LineP's "f_"
+    // headers in Init and must live until then.
+    QString RequestUri;
+    int ReadWriteTimeout = 0;
+    TQelHttpMethod Method = TQelHttpMethod::hmGet;
+    QString ContentType;
+    QString Accept;
+    bool IgnoreServerCertificate = false;
+    QString RequestEncoding;
+    TQelCustomInterpreter *Inter = nullptr; // not owned
+    QString LineP;
+    int WaitForData = 0;
+    QString ResultEncoding;
+    bool ConvertUtf8 = false;
+    QString Path;
+    QString Prefix;
+    QString Separator;
+
     // Stored lower-cased.
     void SetFieldPrefix(const QString &AValue) { FFieldPrefix = AValue.toLower(); }
     const QString &FieldPrefix() const { return FFieldPrefix; }
@@ -57,8 +84,23 @@ public:
     bool Init();
 
 private:
-    enum class TBranch { bNone, bPerKey, bSGridPerKey, bBulk, bCache, bSGridCache, bTree, bVL };
+    enum class TBranch {
+        bNone,
+        bPerKey,
+        bSGridPerKey,
+        bBulk,
+        bCache,
+        bSGridCache,
+        bTree,
+        bVL,
+        bWeb
+    };
     TJobBody MakeJob() override;
+    TOwnJobBody MakeOwnJob() override;
+    // The copies a run works with (the rows are moved into it).
+    std::shared_ptr<TQelCellJob> NewJob();
+    // The web types' part of Init; false when a header may not go out.
+    bool InitWeb();
     void Apply(TQelLoaderItem &AItem) override;
     void EndStep() override;
 
@@ -74,6 +116,7 @@ private:
     void FillRowFromData(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry);
     void FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoaderRecord &ARecord);
     void FillSGridRow(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry);
+    void FillRowFromAnswer(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry);
     void FillNodeFromData(TQelLoaderHandle ANode, const TQelStoreEntry &AEntry);
     void FillValueList(const TQelLoaderRecord &ARecord);
 
@@ -82,4 +125,6 @@ private:
     int FKeyColIx = -1;
     bool FInitDone = false;
     std::vector<TQelLoaderRowCopy> FRows;
+    TQelWebLoadSettings FWeb;                      // the web types' request, fixed in Init
+    const IQelTreeParseService *FParser = nullptr; // not owned; the web types
 };

@@ -33,6 +33,8 @@ TQelLoadSegmentThread::TQelLoadSegmentThread() : ReadyCaption(CQelKeepHeader)
 
 bool TQelLoadSegmentThread::Init()
 {
+    if (ThreadType == TQelLoadDataThreadType::ttSegGrdXml)
+        return InitXml();
     if (!Segment || !Prepare())
         return false;
     TQelWorkerParams &params = Lease().Slot->Params();
@@ -46,6 +48,58 @@ bool TQelLoadSegmentThread::Init()
         FRoot = Inter->Inter();
     FInitDone = true;
     return true;
+}
+
+bool TQelLoadSegmentThread::InitXml()
+{
+    if (!Segment || !Inter || !Inter->Inter())
+        return false;
+    FParser = QelTreeParseServiceSlot.Get();
+    FWeb = TQelWebLoadSettings();
+    FWeb.ReadLine(*Inter, LineP, QStringLiteral("y"));
+    FWeb.Body = SQL;
+    FPath = Inter->FindParamStringReplaced(LineP, QStringLiteral("path"), QString());
+    FPfx = Inter->FindParamStringReplaced(LineP, QStringLiteral("pfx"), QString());
+    FSep = Inter->FindParamStringReplaced(LineP, QStringLiteral("sep"), QStringLiteral("."));
+    const QString invalid = FWeb.InvalidHeader();
+    if (!invalid.isEmpty() || !FParser) {
+        Inter->Inter()->DoLog(QStringLiteral("W"),
+                              invalid.isEmpty()
+                                  ? QStringLiteral("#grd_data, no XML reader")
+                                  : QStringLiteral("#grd_data, invalid header: ") + invalid);
+        return false;
+    }
+    FRoot = Inter->Inter();
+    FInitDone = true;
+    return true;
+}
+
+TQelLoader::TOwnJobBody TQelLoadSegmentThread::MakeOwnJob()
+{
+    if (ThreadType != TQelLoadDataThreadType::ttSegGrdXml)
+        return {};
+    if (!FInitDone) {
+        EndWithoutJob(false);
+        return {};
+    }
+    return [web = std::make_shared<TQelWebLoad>(FWeb), parser = FParser, path = FPath, pfx = FPfx,
+            sep = FSep](TQelLoaderChannel &AChannel) {
+        const TQelWebLoadAnswer answer = web->Fetch(QString(), QString(), AChannel.Stop);
+        if (answer.Failed)
+            throw EQelError(answer.Error);
+        if (AChannel.Stop || answer.Text.isEmpty())
+            return;
+        const TQelParsedTreePtr tree = parser->Parse(TQelTreeKind::tkXml, answer.Text);
+        const TQelTreeNodeRef node = tree->FindNode(tree->Root(), path, sep);
+        const int count = node ? tree->ChildCount(node) : 0;
+        for (int i = 0; i < count; ++i) {
+            if (AChannel.Stop || AChannel.ReadingEnded)
+                return;
+            const TQelTreeNodeRef child = tree->Child(node, i);
+            if (tree->Name(child) == pfx)
+                AChannel.Push({tree, child});
+        }
+    };
 }
 
 TQelLoader::TJobBody TQelLoadSegmentThread::MakeJob()
@@ -70,12 +124,25 @@ TQelLoader::TJobBody TQelLoadSegmentThread::MakeJob()
 
 void TQelLoadSegmentThread::Apply(TQelLoaderItem &AItem)
 {
+    if (AItem.Tree) {
+        ApplyElement(AItem);
+        return;
+    }
     try {
         FillSegmentRow(AItem.Record, FGridDataRow);
         ++FGridDataRow;
     } catch (...) {
         FThreadError = QelCurrentErrorMessage();
         Channel().ReadingEnded = true; // later rows are dropped
+    }
+}
+
+void TQelLoadSegmentThread::ApplyElement(TQelLoaderItem &AItem)
+{
+    try {
+        FParser->FetchXmlGridFields(*AItem.Tree, AItem.Node, FGridDataRow, FSep, *FRoot, *Segment);
+    } catch (...) {
+        Channel().ReadingEnded = true; // silently: later elements are dropped
     }
 }
 

@@ -10,10 +10,19 @@
 // the row's key).  An error while filling a row ends the reading (later
 // rows are dropped); then the error box "Fehler bei der Thread-Ausführung"
 // and SegmentReady.  After a stop neither runs.
+//
+// ttSegGrdXml takes no worker connection: Init reads the request settings
+// of LineP with their functions replaced, the job sends the one request on
+// a thread of its own and hands over each element named "pfx" below "path"
+// of the XML answer; the "xml" module's row fill makes one row of each on
+// the user-interface thread.  No MaxRow, no end step; a failed request, an
+// answer that does not parse or an error while filling ends the run
+// silently, the rows filled so far staying.
 #pragma once
 
 #include "uQelDataServices.h"
 #include "uQelLoader.h"
+#include "uQelWebLoad.h"
 
 class TQelCustomInterpreter;
 class TQelInterpreter;
@@ -29,15 +38,20 @@ public:
     int MaxRow = 0;
     QString ReadyCaption;
     QString ReadyCommand;
+    QString LineP; // ttSegGrdXml: the line's parameters, its request settings
 
-    // False when no worker connection could be had: not to be started.
+    // False when no worker connection could be had (or, for ttSegGrdXml, a
+    // header may not go out): not to be started.
     bool Init();
     // The error that ended the reading (empty when none).
     const QString &ThreadError() const { return FThreadError; }
 
 private:
     TJobBody MakeJob() override;
+    TOwnJobBody MakeOwnJob() override;
+    bool InitXml();
     void Apply(TQelLoaderItem &AItem) override;
+    void ApplyElement(TQelLoaderItem &AItem);
     void EndStep() override;
 
     void FillSegmentRow(const TQelLoaderRecord &ARecord, int ARow);
@@ -53,4 +67,10 @@ private:
     bool FInitDone = false;
     int FGridDataRow = 0;
     QString FThreadError;
+    // ttSegGrdXml, fixed in Init.
+    TQelWebLoadSettings FWeb;
+    QString FPath;
+    QString FPfx;
+    QString FSep;
+    const IQelTreeParseService *FParser = nullptr; // not owned
 };

@@ -14,6 +14,23 @@ namespace {
 constexpr int CDrainIntervalMs = 5;
 constexpr int CInterruptRepeatMs = 50;
 
+// Runs a job's body, measured by ACounter, and ends the run on the channel
+// (giving back APool's slot AIx when there is one); an error the body did
+// not catch leaves the run not finished.
+void RunJob(TQelLoaderChannel &AChannel, const TQelTickCounter &ACounter, TQelThreadPool *APool,
+            int AIx, const std::function<void()> &ABody)
+{
+    const qint64 start = ACounter();
+    bool finished = true;
+    try {
+        ABody();
+    } catch (...) {
+        finished = false;
+        AChannel.NoteError(QelCurrentErrorMessage());
+    }
+    AChannel.End(APool, AIx, finished, (ACounter() - start) / 1000000);
+}
+
 } // namespace
 
 qint64 QelSteadyNanoseconds()
@@ -124,6 +141,8 @@ TQelLoader::~TQelLoader()
         RequestStop();
         Wait();
     }
+    if (FOwnThread.joinable())
+        FOwnThread.join();
     FLease.Release();
 }
 
@@ -147,6 +166,12 @@ void TQelLoader::Start()
         FTimer->callOnTimeout([this] { Drain(); });
         FTimer->start();
     }
+    if (TOwnJobBody own = MakeOwnJob()) {
+        StartOwnThread(std::move(own));
+        return;
+    }
+    if (FChannel->Ended())
+        return;
     TJobBody body = MakeJob();
     if (!body || FChannel->Ended())
         return;
@@ -161,15 +186,16 @@ void TQelLoader::Start()
     FRunningSlot = FLease.Slot;
     FLease.Slot = nullptr; // the job gives it back
     FRunningSlot->Post([channel, pool, ix, body, counter](TQelThreadCon &ASlot) {
-        const qint64 start = counter();
-        bool finished = true;
-        try {
-            body(ASlot, *channel);
-        } catch (...) {
-            finished = false;
-            channel->NoteError(QelCurrentErrorMessage());
-        }
-        channel->End(pool, ix, finished, (counter() - start) / 1000000);
+        RunJob(*channel, counter, pool, ix, [&] { body(ASlot, *channel); });
+    });
+}
+
+void TQelLoader::StartOwnThread(TOwnJobBody ABody)
+{
+    const std::shared_ptr<TQelLoaderChannel> channel = FChannel;
+    const TQelTickCounter counter = Counter ? Counter : TQelTickCounter(QelSteadyNanoseconds);
+    FOwnThread = std::thread([channel, body = std::move(ABody), counter] {
+        RunJob(*channel, counter, nullptr, -1, [&] { body(*channel); });
     });
 }
 
@@ -231,6 +257,8 @@ bool TQelLoader::Drain(size_t AMax)
 void TQelLoader::Complete()
 {
     FCompleted = true;
+    if (FOwnThread.joinable())
+        FOwnThread.join(); // it has ended its job already
     FRunningSlot = nullptr;
     if (FTimer)
         FTimer->stop();

@@ -17,6 +17,9 @@
 // item is applied and no end step runs, but the owner's completion still
 // comes (from Drain or Wait).
 //
+// A loader whose run needs no worker connection (the web loaders) runs its
+// job on a thread of its own instead of a slot's, with the same channel.
+//
 // The loader itself lives on the user-interface thread.
 #pragma once
 
@@ -31,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class QTimer;
 
@@ -51,9 +55,21 @@ enum class TQelLoadDataThreadType {
 
 // One hand-over from the job to the user-interface thread.
 struct TQelLoaderItem {
-    TQelLoaderHandle Target = 0; // row or node
-    TQelStoreEntryPtr Entry;     // an entry to apply
-    TQelLoaderRecord Record;     // or a record
+    TQelLoaderItem() = default;
+    TQelLoaderItem(TQelLoaderHandle ATarget, TQelStoreEntryPtr AEntry, TQelLoaderRecord ARecord)
+        : Target(ATarget), Entry(std::move(AEntry)), Record(std::move(ARecord))
+    {
+    }
+    TQelLoaderItem(TQelParsedTreePtr ATree, TQelTreeNodeRef ANode)
+        : Tree(std::move(ATree)), Node(ANode)
+    {
+    }
+
+    TQelLoaderHandle Target = 0;    // row or node
+    TQelStoreEntryPtr Entry;        // an entry to apply
+    TQelLoaderRecord Record;        // or a record
+    TQelParsedTreePtr Tree;         // or a node of a parsed answer, which the
+    TQelTreeNodeRef Node = nullptr; // item keeps alive
 };
 
 // A high-resolution counter in nanoseconds (replaceable by tests).
@@ -143,6 +159,10 @@ protected:
     // on the slot's thread with the channel and the slot.
     using TJobBody = std::function<void(TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)>;
     virtual TJobBody MakeJob() = 0;
+    // The job of a run on a thread of its own (asked before MakeJob; empty:
+    // the run uses a slot).
+    using TOwnJobBody = std::function<void(TQelLoaderChannel &AChannel)>;
+    virtual TOwnJobBody MakeOwnJob() { return {}; }
     // Applies one item; an error is the loader's to handle.
     virtual void Apply(TQelLoaderItem &AItem) = 0;
     // After the last item, unless stopped.
@@ -152,7 +172,9 @@ protected:
 
 private:
     void Complete();
+    void StartOwnThread(TOwnJobBody ABody);
     std::shared_ptr<TQelLoaderChannel> FChannel;
+    std::thread FOwnThread; // the run's thread when it needs no slot
     TQelThreadLease FLease;
     TQelThreadCon *FRunningSlot = nullptr; // while the job runs
     std::unique_ptr<QTimer> FTimer;

@@ -369,23 +369,88 @@ void TQelSimpleDataStore::WriteList(const QString &AKeyValue, const QString &AFi
                                     const QString &AListSeparator,
                                     const std::vector<TQelLoaderRecord> &ARecords)
 {
-    if (Held(AKeyValue) || ARecords.empty())
+    if (ARecords.empty())
+        return;
+    AddLines(AKeyValue, [&](const TLineWriter &AWriteLine) {
+        const QStringList &names = ARecords.front().Names();
+        for (int i = 0; i < names.size(); ++i) {
+            QString text;
+            for (const TQelLoaderRecord &record : ARecords) {
+                if (!text.isEmpty())
+                    text += AListSeparator;
+                text += record.Text(i);
+            }
+            AWriteLine(AFieldPrefix + names.at(i).toLower(), text);
+        }
+    });
+}
+
+void TQelSimpleDataStore::AddLines(const QString &AKeyValue,
+                                   const std::function<void(const TLineWriter &)> &AWrite)
+{
+    if (Held(AKeyValue))
         return;
     const auto [stamp, stampText] = NewStamp();
     TEntryLines lines;
-    const QStringList &names = ARecords.front().Names();
-    for (int i = 0; i < names.size(); ++i) {
-        QString text;
-        for (const TQelLoaderRecord &record : ARecords) {
-            if (!text.isEmpty())
-                text += AListSeparator;
-            text += record.Text(i);
-        }
-        lines.Write(AFieldPrefix + names.at(i).toLower(), text);
-    }
+    AWrite([&lines](const QString &AName, const QString &AValue) { lines.Write(AName, AValue); });
     TQelLoaderRecord record = lines.Record();
     Add(AKeyValue, std::make_shared<TQelStoreEntry>(stamp, stampText, record.Fields,
                                                     std::move(record.Values)));
+}
+
+namespace {
+
+// A node of a tree walk with the path its children's names get and the
+// next child to visit (the walk keeps its own stack: answers nest deep).
+struct TWalkFrame {
+    TQelTreeNodeRef Node;
+    QString Path;
+    int Next;
+};
+
+// The walk of WriteDataXml (AXml: every child is walked into, a node
+// without children writes its bare name) and of WriteDataJson (only
+// objects are walked into).
+void WalkTree(const IQelParsedTree &ATree, TQelTreeNodeRef ARootNode, const QString &ASeparator,
+              const QString &AFieldPrefix, bool AXml,
+              const TQelSimpleDataStore::TLineWriter &AWriteLine)
+{
+    std::vector<TWalkFrame> stack{{ARootNode, QString(), 0}};
+    while (!stack.empty()) {
+        TWalkFrame &frame = stack.back();
+        const int count = ATree.ChildCount(frame.Node);
+        if (AXml && count == 0)
+            AWriteLine(ATree.Name(frame.Node).toLower(), ATree.ValueText(frame.Node));
+        if (frame.Next >= count) {
+            stack.pop_back();
+            continue;
+        }
+        const TQelTreeNodeRef child = ATree.Child(frame.Node, frame.Next++);
+        const QString name = ATree.Name(child).toLower();
+        AWriteLine(AFieldPrefix + frame.Path + name, ATree.ValueText(child));
+        if (AXml || ATree.IsObject(child))
+            stack.push_back({child, name + ASeparator, 0});
+    }
+}
+
+} // namespace
+
+void TQelSimpleDataStore::WriteDataXml(const QString &AKeyValue, const QString &ASeparator,
+                                       const QString &AFieldPrefix, const IQelParsedTree &ATree,
+                                       TQelTreeNodeRef ARootNode)
+{
+    AddLines(AKeyValue, [&](const TLineWriter &AWriteLine) {
+        WalkTree(ATree, ARootNode, ASeparator, AFieldPrefix, true, AWriteLine);
+    });
+}
+
+void TQelSimpleDataStore::WriteDataJson(const QString &AKeyValue, const QString &ASeparator,
+                                        const QString &AFieldPrefix, const IQelParsedTree &ATree,
+                                        TQelTreeNodeRef ARootNode)
+{
+    AddLines(AKeyValue, [&](const TLineWriter &AWriteLine) {
+        WalkTree(ATree, ARootNode, ASeparator, AFieldPrefix, false, AWriteLine);
+    });
 }
 
 bool TQelSimpleDataStore::HasData(const QString &AKeyValue, TQelStoreEntryPtr &AData)

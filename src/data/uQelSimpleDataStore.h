@@ -20,6 +20,7 @@
 // thread while the store goes on.
 #pragma once
 
+#include "uQelDataServices.h"
 #include "uQelLoaderRecord.h"
 
 #include <QDateTime>
@@ -77,6 +78,9 @@ class TQelSimpleDataStore {
 public:
     explicit TQelSimpleDataStore(TQelClock AClock = {});
 
+    // Writes one line of an entry (a name written again replaces its value).
+    using TLineWriter = std::function<void(const QString &AName, const QString &AValue)>;
+
     QString KeyName; // held for the owner
     int HoldingSeconds = 0; // 0: entries never expire
 
@@ -89,6 +93,21 @@ public:
     // AListSeparator, a separator only after a non-empty text.
     void WriteList(const QString &AKeyValue, const QString &AFieldPrefix,
                    const QString &AListSeparator, const std::vector<TQelLoaderRecord> &ARecords);
+    // A new entry from the XML elements below ARootNode: each child as
+    // AFieldPrefix + path + lower-cased name, the path being its parent's
+    // lower-cased name and ASeparator (empty below ARootNode); each leaf
+    // once more under its bare lower-cased name (a root without children:
+    // only that line).  <r><id>5</id><addr><city>Rome</city></addr></r>
+    // with "p_" and ".": p_id=5, id=5, p_addr.city=Rome, city=Rome.
+    void WriteDataXml(const QString &AKeyValue, const QString &ASeparator,
+                      const QString &AFieldPrefix, const IQelParsedTree &ATree,
+                      TQelTreeNodeRef ARootNode);
+    // A new entry from the JSON members below ARootNode, the path rule of
+    // WriteDataXml walking into objects only: {"a":{"b":{"c":1}}} gives
+    // p_b.c=1.
+    void WriteDataJson(const QString &AKeyValue, const QString &ASeparator,
+                       const QString &AFieldPrefix, const IQelParsedTree &ATree,
+                       TQelTreeNodeRef ARootNode);
 
     // The entry of a key, subject to HoldingSeconds; an expired one is
     // removed.  The entry is shared: it stays valid for the caller.
@@ -118,6 +137,8 @@ private:
                       const std::function<QString(const QString &AItem)> &AGrid,
                       TQelStoreEntryPtr &AData) const;
     void Add(const QString &AKeyValue, TQelStoreEntryPtr AEntry);
+    // Adds the entry of the lines AWrite writes under a key not held yet.
+    void AddLines(const QString &AKeyValue, const std::function<void(const TLineWriter &)> &AWrite);
     // The held entry of a key, or none.
     const TQelStoreEntryPtr *Held(const QString &AKeyValue) const;
     void Remove(const QString &AKeyValue);

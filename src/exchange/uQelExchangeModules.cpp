@@ -4,6 +4,7 @@
 #include "uQelInterpreterModuleList.h"
 #include "uQelJsonModule.h"
 #include "uQelPdfModule.h"
+#include "uQelTreeParseService.h"
 #include "uQelWebModule.h"
 #include "uQelXlsModule.h"
 #include "uQelXmlModule.h"
@@ -44,4 +45,5 @@ void QelRegisterExchangeModules()
     QelSetModuleFactory(QStringLiteral("xml"), &NewXmlModule);
     QelSetModuleFactory(QStringLiteral("json"), &NewJsonModule);
     QelSetModuleFactory(QStringLiteral("web"), &NewWebModule);
+    QelRegisterTreeParseService();
 }

@@ -14,6 +14,7 @@
 #include "uQelMailClient.h"
 #include "uQelSftpClient.h"
 #include "uQelTypes.h"
+#include "uQelWebLoad.h"
 #include "uQelXmlNode.h"
 
 #include <QFile>
@@ -77,16 +78,6 @@ QString MaskedUrl(const QString &AUrl)
     return url.toString();
 }
 
-QString DecodeByCharset(const QByteArray &ABytes, const QString &ACharset)
-{
-    if (!ACharset.isEmpty()) {
-        QStringDecoder decoder(ACharset.toLatin1().constData());
-        if (decoder.isValid())
-            return decoder.decode(ABytes);
-    }
-    return QString::fromUtf8(ABytes);
-}
-
 // A header the line names that may not go out ends the line.
 void CheckHeaders(TQelInterpreter &ARoot, const QString &ACommand,
                   const QList<TQelHttpHeader> &AHeaders)
@@ -143,47 +134,6 @@ void LogWarning(TQelInterpreter *AInter, const QString &AText)
 } // namespace
 
 // --- Class operations. ------------------------------------------------------
-
-QList<TQelHttpHeader> QelField2Header(const QString &ALine, TQelCustomInterpreter &AExecInter)
-{
-    enum { sOutside, sName, sValue } state = sOutside;
-    const QString line = ALine + u' ';
-    QList<TQelHttpHeader> headers;
-    bool inQuotes = false;
-    qsizetype nameStart = 0;
-    qsizetype valueStart = 0;
-    QString name;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == u'"') {
-            inQuotes = !inQuotes;
-            continue;
-        }
-        if (inQuotes)
-            continue;
-        if (state == sOutside) {
-            if (c == u'f' && i > 0 && line.at(i - 1) == u' ' && i + 1 < line.size() &&
-                line.at(i + 1) == u'_') {
-                state = sName;
-                nameStart = i + 2;
-                ++i;
-            }
-        } else if (state == sName) {
-            if (c == u'=') {
-                name = line.mid(nameStart, i - nameStart);
-                state = sValue;
-                valueStart = i + 1;
-            }
-        } else if (c == u' ') {
-            QString value = line.mid(valueStart, i - valueStart);
-            if (value.startsWith(u'"'))
-                value = value.mid(1, value.size() - 2);
-            headers.append({name, AExecInter.ReplaceFunctions(value)});
-            state = sOutside;
-        }
-    }
-    return headers;
-}
 
 QString HttpStatusCodeText(int ACode)
 {
@@ -267,7 +217,7 @@ bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &AReque
         LogWarning(AInter, prefix + answer.Error);
         return false;
     }
-    AResponse = DecodeByCharset(answer.Body, answer.Charset());
+    AResponse = answer.TextByCharset();
     if (answer.StatusCode >= 400) {
         LogWarning(AInter, prefix + QString::number(answer.StatusCode) + u' ' + answer.StatusText);
         return false;
@@ -400,12 +350,8 @@ QString TQelWebModule::AnswerText(const QString &ALine, const TQelHttpAnswer &AA
 {
     const QString encoding =
         FindParamStringReplaced(ALine, QStringLiteral("e_res"), QStringLiteral("utf8"));
-    QString text = encoding == QLatin1String("utf8")
-                       ? DecodeByCharset(AAnswer.Body, AAnswer.Charset())
-                       : StrToEncoding(encoding).Decode(AAnswer.Body);
-    if (FindParamBooleanReplaced(ALine, QStringLiteral("cu8"), false))
-        text = QString::fromUtf8(TQelEncoding(ekAnsi).Encode(text));
-    return text;
+    return QelWebAnswerText(AAnswer, encoding,
+                            FindParamBooleanReplaced(ALine, QStringLiteral("cu8"), false));
 }
 
 void TQelWebModule::CmdHttpRequest(TQelWebModule &AModule, int)

@@ -19,10 +19,7 @@ class TQelMailClient;
 class TQelSftpClient;
 enum class TQelSshAuth;
 
-// One request header for every "f_NAME=value" parameter of the parameter
-// text ALine, its value's functions replaced by AExecInter.  A parameter
-// standing first in the text is not taken; a quoted value keeps its blanks.
-QList<TQelHttpHeader> QelField2Header(const QString &ALine, TQelCustomInterpreter &AExecInter);
+// QelField2Header and GetRequestMethode: uQelHttpClient.h.
 
 // The decimal code for the statuses the program names, "" for the other
 // registered statuses, "0" for a code outside the registry.

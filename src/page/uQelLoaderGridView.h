@@ -30,6 +30,8 @@ public:
 
     // What Repaint does; default: the segment's grid widget is updated.
     std::function<void()> OnRepaint;
+    // The segment of the grid; none for a grid without a page.
+    TQelPageSegment *Segment() const { return FSegment; }
 
     TQelPageSegmentType SegmentType() const override;
     int ColumnCount() const override;

@@ -2,6 +2,7 @@
 // (tests/support/http_peer.py): header rules, status texts, bodies per
 // method and caller, encodings, TLS checks, paging, time-outs, and the
 // class operations ExecHttp and GetBitmapFromUrl.
+#include "uHttpPeer.h"
 #include "uQStringPrint.h"
 #include "uQelDataServices.h"
 #include "uQelInterpreterServices.h"
@@ -25,48 +26,7 @@
 
 namespace {
 
-// The peer process: a plain port, a second plain port (a redirect's
-// target) and an HTTPS port with a certificate made for this run.
-class HttpPeer {
-public:
-    HttpPeer()
-    {
-        const QString cert = FDir.filePath(QStringLiteral("cert.pem"));
-        const QString key = FDir.filePath(QStringLiteral("key.pem"));
-        QProcess openssl;
-        openssl.setStandardErrorFile(QProcess::nullDevice());
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
-                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1")});
-        openssl.waitForFinished(20000);
-        FProcess.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(QEL_HTTP_PEER), QStringLiteral("--cert"), cert,
-                        QStringLiteral("--key"), key});
-        FProcess.waitForReadyRead(10000);
-        const QStringList ports = QString::fromLatin1(FProcess.readLine()).trimmed().split(u' ');
-        if (ports.size() == 4) {
-            Plain = QStringLiteral("http://127.0.0.1:") + ports[1];
-            Second = QStringLiteral("http://127.0.0.1:") + ports[2];
-            Tls = QStringLiteral("https://127.0.0.1:") + ports[3];
-        }
-    }
-    ~HttpPeer()
-    {
-        FProcess.closeWriteChannel();
-        if (!FProcess.waitForFinished(3000)) {
-            FProcess.kill();
-            FProcess.waitForFinished(3000);
-        }
-    }
-    QString Plain, Second, Tls;
-
-private:
-    QTemporaryDir FDir;
-    QProcess FProcess;
-};
+using qeltest::HttpPeer;
 
 HttpPeer *Peer = nullptr;
 

@@ -3,6 +3,15 @@
 Starts a plain server and a second plain server (the target of a redirect),
 and, with --cert and --key, an HTTPS server; prints "PORTS <http> <second>
 <https>" and serves until standard input closes.
+
+Routes of the web loaders:
+  /xml/<key>, /json/<key>   records per key (the key percent-decoded); with
+                            ?enc=<codec> the body in that codec, ?cs=<name>
+                            the charset named, ?double=1 UTF-8 read as
+                            Windows-1252 and encoded as UTF-8 again
+  /many/<n>                 an XML answer of n record elements
+  /delay/<ms>/<route>       the route after ms milliseconds
+  /count?<path>             how often <path> (with its query) was asked
 """
 import base64
 import json
@@ -10,10 +19,28 @@ import ssl
 import sys
 import threading
 import time
+import urllib.parse
+from collections import Counter
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 PNG = base64.b64decode(
     "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==")
+
+
+COUNTS = Counter()
+COUNTS_LOCK = threading.Lock()
+
+
+def xml_records(key):
+    return ("<answer><items><item><id>%s</id><name>Name %s</name><addr><city>City %s</city>"
+            "</addr></item><item><id>second</id><name>Second</name></item></items></answer>"
+            % (key, key, key))
+
+
+def json_records(key):
+    return json.dumps({"id": key, "name": "Name " + key, "addr": {"city": "City " + key},
+                       "items": [{"id": key, "name": "Item " + key}, {"id": "second"}]},
+                      ensure_ascii=False)
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -36,14 +63,49 @@ class Handler(BaseHTTPRequestHandler):
     def echo(self, body):
         data = {"method": self.command, "path": self.path,
                 "headers": {k: v for k, v in self.headers.items()},
-                "body": body.decode("latin-1"), "hasLength": "Content-Length" in self.headers}
+                "body": body.decode("latin-1"), "hasLength": "Content-Length" in self.headers,
+                "port": self.client_address[1]}
         self.answer(200, json.dumps(data, sort_keys=True).encode())
 
-    def route(self):
+    def records(self, path, query):
+        kind, key = path[1:].split("/", 1)
+        key = urllib.parse.unquote(key)
+        if key == "fail":
+            self.answer(500, b"failed", "text/plain")
+            return
+        text = xml_records(key) if kind == "xml" else json_records(key)
+        args = urllib.parse.parse_qs(query)
+        if "double" in args:
+            text = text.encode("utf-8").decode("cp1252")
+        data = text.encode(args.get("enc", ["utf-8"])[0])
+        ctype = "application/xml" if kind == "xml" else "application/json"
+        if "cs" in args:
+            ctype += "; charset=" + args["cs"][0]
+        self.answer(200, data, ctype)
+
+    def route(self, path=None):
         length = int(self.headers.get("Content-Length", "0") or "0")
         body = self.rfile.read(length) if length else b""
-        path = self.path.split("?")[0]
-        if path.startswith("/status/"):
+        query = self.path.split("?", 1)[1] if "?" in self.path else ""
+        if path is None:
+            with COUNTS_LOCK:
+                COUNTS[self.path] += 1
+            path = self.path.split("?")[0]
+        if path.startswith("/delay/"):
+            ms, rest = path[7:].split("/", 1)
+            time.sleep(int(ms) / 1000.0)
+            path = "/" + rest
+        if path == "/count":
+            with COUNTS_LOCK:
+                count = COUNTS[urllib.parse.unquote(query)]
+            self.answer(200, str(count).encode(), "text/plain")
+        elif path.startswith("/xml/") or path.startswith("/json/"):
+            self.records(path, query)
+        elif path.startswith("/many/"):
+            rows = "".join("<row><id>%d</id><name>Row %d</name></row>" % (i, i)
+                           for i in range(int(path[6:])))
+            self.answer(200, ("<r><rows>%s</rows></r>" % rows).encode(), "application/xml")
+        elif path.startswith("/status/"):
             code = int(path[8:])
             self.answer(code, b"status body", "text/plain", "Reason %d" % code if code == 299 else None)
         elif path.startswith("/page/"):
