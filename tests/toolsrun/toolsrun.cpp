@@ -163,6 +163,8 @@ int main(int argc, char **argv)
     ToolsRunRegisterCodeSteps();
     ToolsRunRegisterSqlSteps();
     ToolsRunRegisterListSteps();
+    ToolsRunRegisterSearchSteps();
+    ToolsRunRegisterMigrationSteps();
 
     TOptions options;
     if (!ReadOptions(QCoreApplication::arguments(), options)) {

@@ -48,3 +48,5 @@ void ToolsRunRegisterCommonSteps(); // "answer"
 void ToolsRunRegisterCodeSteps();   // code items, trees, editor
 void ToolsRunRegisterSqlSteps();    // SQL runner, select builder, statement page
 void ToolsRunRegisterListSteps();   // text, hash and list tools, generators, templates
+void ToolsRunRegisterSearchSteps(); // code export and import, search and replace
+void ToolsRunRegisterMigrationSteps(); // code and data migration, row compare

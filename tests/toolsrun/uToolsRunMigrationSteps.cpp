@@ -1,0 +1,4 @@
+// The steps of the migration window and the migration compare window.
+#include "uToolsRunSteps.h"
+
+void ToolsRunRegisterMigrationSteps() {}
