@@ -16,6 +16,7 @@
 #include "uQelDataServices.h"
 #include "uQelLoader.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -76,10 +77,25 @@ private:
     void FillSGridRow(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry);
     void FillNodeFromData(TQelLoaderHandle ANode, const TQelStoreEntry &AEntry);
     void FillValueList(const TQelLoaderRecord &ARecord);
+    // The index of a record's field by name (case aside), remembered per
+    // column while the records share their fields.
+    int RecordIndex(const TQelLoaderRecord &ARecord, int ACol, bool AHint, const QString &AName);
+    // A record's value as text; date texts, slow to make and repeated from
+    // row to row, are made once per value in a run.
+    QString RecordCellText(const TQelLoaderRecord &ARecord, int AIx);
 
     QString FFieldPrefix;
     QStringList FCacheFilterStatement;
     int FKeyColIx = -1;
     bool FInitDone = false;
     std::vector<TQelLoaderRowCopy> FRows;
+    struct TNamedIndex {
+        QString Name;
+        int Ix = -1;
+        bool Known = false;
+    };
+    TQelRecordFieldsPtr FIndexFields; // the fields FIndexes were found in
+    std::vector<std::pair<TNamedIndex, TNamedIndex>> FIndexes; // per column: field, hint
+    QHash<QString, QString> FDateTexts[2]; // date, date-time: texts by stored text
+    QHash<qint64, QString> FDayTexts;      // date: texts by day number
 };

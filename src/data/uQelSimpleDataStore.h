@@ -83,8 +83,10 @@ public:
     // A new entry from one record: AFieldPrefix + lower-cased field name.
     void WriteData(const QString &AKeyValue, const QString &AFieldPrefix,
                    TQelLoaderRecord ARecord);
-    // The same under the key that is APosition as decimal text.
-    void WriteData(qint64 APosition, const QString &AFieldPrefix, TQelLoaderRecord ARecord);
+    // The same under the key that is APosition as decimal text.  The
+    // record's values are taken; its lists may keep their room, so that a
+    // reader filling one record after another allocates none per record.
+    void WriteData(qint64 APosition, const QString &AFieldPrefix, TQelLoaderRecord &&ARecord);
     // A new entry from all records: per field the values joined by
     // AListSeparator, a separator only after a non-empty text.
     void WriteList(const QString &AKeyValue, const QString &AFieldPrefix,
