@@ -236,7 +236,7 @@ qint64 TQelSimpleDataStore::Now() const
     return FClock ? FClock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
-std::pair<qint64, QString> TQelSimpleDataStore::NewStamp()
+std::pair<qint64, const QString &> TQelSimpleDataStore::NewStamp()
 {
     const qint64 now = Now();
     const qint64 second = now / 1000;
@@ -252,9 +252,9 @@ std::pair<qint64, QString> TQelSimpleDataStore::NewStamp()
     return {now, FStampText};
 }
 
-TQelRecordFieldsPtr TQelSimpleDataStore::EntryFields(const QString &AFieldPrefix,
-                                                     const TQelLoaderRecord &ARecord,
-                                                     bool &ADistinct)
+const TQelRecordFieldsPtr &TQelSimpleDataStore::EntryFields(const QString &AFieldPrefix,
+                                                            const TQelLoaderRecord &ARecord,
+                                                            bool &ADistinct)
 {
     if (!FEntryFields || FRecordFields != ARecord.Fields || FNamesPrefix != AFieldPrefix) {
         FNamesPrefix = AFieldPrefix;

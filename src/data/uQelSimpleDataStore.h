@@ -112,7 +112,8 @@ private:
             return QelLessCaseAside(A, B);
         }
     };
-    std::pair<qint64, QString> NewStamp();
+    // The time now and its text (the store's own, valid until the next call).
+    std::pair<qint64, const QString &> NewStamp();
     TQelStoreEntryPtr RecordEntry(const QString &AFieldPrefix, TQelLoaderRecord ARecord);
     // The first entry in key order passing every statement, the grid side
     // read through AGrid.
@@ -126,8 +127,8 @@ private:
     qint64 Now() const;
     // The entry fields of a record's fields: AFieldPrefix + lower-cased
     // name, made once per query; false when two fields share a name.
-    TQelRecordFieldsPtr EntryFields(const QString &AFieldPrefix, const TQelLoaderRecord &ARecord,
-                                    bool &ADistinct);
+    const TQelRecordFieldsPtr &EntryFields(const QString &AFieldPrefix,
+                                           const TQelLoaderRecord &ARecord, bool &ADistinct);
     const std::vector<const TQelStoreEntryPtr *> &KeyOrder() const;
 
     TQelClock FClock;
