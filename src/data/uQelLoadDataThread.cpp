@@ -5,6 +5,7 @@
 #include "uQelError.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -77,15 +78,31 @@ void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon
     }
 }
 
+using TKeyRows = std::vector<std::pair<QString, TQelLoaderHandle>>;
+
+// The row of a key (case aside) in keys sorted case aside.
+std::optional<TQelLoaderHandle> FindKeyRow(const TKeyRows &AKeys, const QString &AKey)
+{
+    const auto it = std::lower_bound(AKeys.begin(), AKeys.end(), AKey,
+                                     [](const auto &AEntry, const QString &AText) {
+                                         return QelLessCaseAside(AEntry.first, AText);
+                                     });
+    if (it == AKeys.end() || QelLessCaseAside(AKey, it->first))
+        return std::nullopt;
+    return it->second;
+}
+
 void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)
 {
     // The rows' keys sorted once into one array (rows usually come in key
     // order already); a key in several rows names its first row.
-    std::vector<std::pair<QString, TQelLoaderHandle>> keys;
+    TKeyRows keys;
     keys.reserve(AJob.Rows.size());
     for (const TQelLoaderRowCopy &row : AJob.Rows)
         keys.emplace_back(row.Key, row.Row);
-    const auto keyLess = [](const auto &A, const auto &B) { return QelLessCaseAside(A.first, B.first); };
+    const auto keyLess = [](const auto &A, const auto &B) {
+        return QelLessCaseAside(A.first, B.first);
+    };
     if (!std::is_sorted(keys.begin(), keys.end(), keyLess))
         std::stable_sort(keys.begin(), keys.end(), keyLess);
     keys.erase(std::unique(keys.begin(), keys.end(),
@@ -101,13 +118,11 @@ void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &ACh
             keyIx = ARecord.IndexOf(AJob.KeyName);
         if (keyIx < 0)
             return true;
-        const QString key = ARecord.Text(keyIx);
-        const auto it = std::lower_bound(keys.begin(), keys.end(), key,
-                                         [](const auto &AEntry, const QString &AKey) {
-                                             return QelLessCaseAside(AEntry.first, AKey);
-                                         });
-        if (it != keys.end() && !QelLessCaseAside(key, it->first))
-            AChannel.Push({it->second, {}, std::move(ARecord)});
+        // The key's text shares the record's value; it is released here,
+        // before the record goes to the other thread.
+        const auto row = FindKeyRow(keys, ARecord.Text(keyIx));
+        if (row)
+            AChannel.Push({*row, {}, std::move(ARecord)});
         return true;
     });
 }
@@ -500,8 +515,9 @@ void TQelLoadDataThread::FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoad
         const int ix = RecordIndex(ARecord, c, false, col.CellFieldName);
         if (ix >= 0 && (col.CellDataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
             Segment->SetCellText(ARow, c, RecordCellText(ARecord, ix));
-        const int hint =
-            col.CellHintFieldName.isEmpty() ? -1 : RecordIndex(ARecord, c, true, col.CellHintFieldName);
+        const int hint = col.CellHintFieldName.isEmpty()
+                             ? -1
+                             : RecordIndex(ARecord, c, true, col.CellHintFieldName);
         if (hint >= 0 && !Stopped())
             Segment->SetCellHint(ARow, c, ARecord.Text(hint));
     });

@@ -94,8 +94,9 @@ private:
         int Ix = -1;
         bool Known = false;
     };
-    TQelRecordFieldsPtr FIndexFields; // the fields FIndexes were found in
-    std::vector<std::pair<TNamedIndex, TNamedIndex>> FIndexes; // per column: field, hint
+    // Per column the field's and the hint's index in FIndexFields.
+    TQelRecordFieldsPtr FIndexFields;
+    std::vector<std::pair<TNamedIndex, TNamedIndex>> FIndexes;
     QHash<QString, QString> FDateTexts[2]; // date, date-time: texts by stored text
     QHash<qint64, QString> FDayTexts;      // date: texts by day number
 };

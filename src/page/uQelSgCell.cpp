@@ -406,9 +406,8 @@ TQelSgRow::~TQelSgRow()
         FreeCell(CellIfAny(col));
 }
 
-std::unique_ptr<TQelSgRow> TQelSgRow::NewWithCellRoom(TQelGridRowType ARowType,
-                                                      TQelSimpleGrid *AGrid,
-                                                      TQelSgColumns *AColumns)
+std::unique_ptr<TQelSgRow>
+TQelSgRow::NewWithCellRoom(TQelGridRowType ARowType, TQelSimpleGrid *AGrid, TQelSgColumns *AColumns)
 {
     static_assert(sizeof(TQelSgRow) % alignof(TQelSgCell) == 0);
     static_assert(alignof(TQelSgRow) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);

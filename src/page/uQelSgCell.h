@@ -240,9 +240,8 @@ private:
     friend class TQelSimpleGrid; // makes rows with room, reads ahead through cells
     // A row followed in its block by room for ACellRoom cells, so that a
     // row and its cells are one allocation and neighbours in memory.
-    static std::unique_ptr<TQelSgRow> NewWithCellRoom(TQelGridRowType ARowType,
-                                                      TQelSimpleGrid *AGrid,
-                                                      TQelSgColumns *AColumns);
+    static std::unique_ptr<TQelSgRow>
+    NewWithCellRoom(TQelGridRowType ARowType, TQelSimpleGrid *AGrid, TQelSgColumns *AColumns);
     void *RoomSlot(uint32_t AIndex) const;
     TQelSgCell *RoomCell(int AIndex) const;
     bool InRoom(const TQelSgCell *ACell) const;
