@@ -28,6 +28,9 @@
 namespace {
 
 constexpr int CRuns = 3;
+// The find loops take milliseconds: more runs of each side steady the
+// figure.
+constexpr int CFindRuns = 9;
 constexpr int CRows = 100000;
 constexpr int CCols = 10;
 
@@ -174,7 +177,7 @@ void FindFigure()
     FillPlain(rows);
     const QString wanted = CellText(CRows - 1, 0).toUpper();
     int found = -1;
-    const double inGrid = Best([&] {
+    const auto inGrid = [&] {
         const double start = ThreadSeconds();
         found = -1;
         for (int r = 0; r < grid->RowCount(rtDisplayData); ++r)
@@ -184,9 +187,9 @@ void FindFigure()
                 break;
             }
         return ThreadSeconds() - start;
-    });
+    };
     int plainFound = -1;
-    const double inPlain = Best([&] {
+    const auto inPlain = [&] {
         const double start = ThreadSeconds();
         plainFound = -1;
         for (size_t r = 0; r < rows.size(); ++r)
@@ -195,10 +198,17 @@ void FindFigure()
                 break;
             }
         return ThreadSeconds() - start;
-    });
+    };
+    // The two loops take turns, so that a busy moment of the machine does
+    // not hit one side alone.
+    double gridBest = 1e9, plainBest = 1e9;
+    for (int i = 0; i < CFindRuns; ++i) {
+        gridBest = std::min(gridBest, inGrid());
+        plainBest = std::min(plainBest, inPlain());
+    }
     std::printf("find a text without case in %d rows (found at %d and %d): std::vector %.4f s   "
                 "grid %.4f s   ratio %.2f (goal <= 1.5)\n",
-                CRows, found, plainFound, inPlain, inGrid, inGrid / inPlain);
+                CRows, found, plainFound, plainBest, gridBest, gridBest / plainBest);
 }
 
 } // namespace

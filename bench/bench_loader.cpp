@@ -25,7 +25,9 @@
 namespace {
 
 const int CRows = 100000;
-const int CRuns = 5;
+// The shortest of several runs of each side, interleaved, so that a busy
+// moment of the machine hits neither figure alone.
+const int CRuns = 9;
 const QString CSelect = QStringLiteral("select lt_id, name, qty, price, day, note from lt");
 
 void Fill(QSqlDatabase &ADb, bool APostgres)

@@ -6,7 +6,8 @@
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 
-#include <map>
+#include <algorithm>
+#include <optional>
 
 // What the job works with: copies only, fixed before the start.
 struct TQelCellJob {
@@ -43,10 +44,6 @@ TQelSimpleDataStore &RunStore(TQelSimpleDataStore *AExternal, int AHoldingSecond
     AOwn->HoldingSeconds = AHoldingSeconds;
     return *AOwn;
 }
-
-struct TCaseLess {
-    bool operator()(const QString &A, const QString &B) const { return QelLessCaseAside(A, B); }
-};
 
 // The records of one key's query: the first one, or all of them for lists.
 bool ReadKey(TQelThreadCon &ASlot, TQelLoaderChannel &AChannel, bool AAll,
@@ -113,11 +110,36 @@ void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon
     });
 }
 
+using TKeyRows = std::vector<std::pair<QString, TQelLoaderHandle>>;
+
+// The row of a key (case aside) in keys sorted case aside.
+std::optional<TQelLoaderHandle> FindKeyRow(const TKeyRows &AKeys, const QString &AKey)
+{
+    const auto it = std::lower_bound(AKeys.begin(), AKeys.end(), AKey,
+                                     [](const auto &AEntry, const QString &AText) {
+                                         return QelLessCaseAside(AEntry.first, AText);
+                                     });
+    if (it == AKeys.end() || QelLessCaseAside(AKey, it->first))
+        return std::nullopt;
+    return it->second;
+}
+
 void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)
 {
-    std::map<QString, TQelLoaderHandle, TCaseLess> keys;
+    // The rows' keys sorted once into one array (rows usually come in key
+    // order already); a key in several rows names its first row.
+    TKeyRows keys;
+    keys.reserve(AJob.Rows.size());
     for (const TQelLoaderRowCopy &row : AJob.Rows)
-        keys.emplace(row.Key, row.Row); // a key in several rows: its first row
+        keys.emplace_back(row.Key, row.Row);
+    const auto keyLess = [](const auto &A, const auto &B) {
+        return QelLessCaseAside(A.first, B.first);
+    };
+    if (!std::is_sorted(keys.begin(), keys.end(), keyLess))
+        std::stable_sort(keys.begin(), keys.end(), keyLess);
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [&](const auto &A, const auto &B) { return !keyLess(A, B); }),
+               keys.end());
     if (AChannel.Stop)
         return;
     int keyIx = -2;
@@ -128,9 +150,11 @@ void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &ACh
             keyIx = ARecord.IndexOf(AJob.KeyName);
         if (keyIx < 0)
             return true;
-        const auto it = keys.find(ARecord.Text(keyIx));
-        if (it != keys.end())
-            AChannel.Push({it->second, {}, std::move(ARecord)});
+        // The key's text shares the record's value; it is released here,
+        // before the record goes to the other thread.
+        const auto row = FindKeyRow(keys, ARecord.Text(keyIx));
+        if (row)
+            AChannel.Push({*row, {}, std::move(ARecord)});
         return true;
     });
 }
@@ -578,15 +602,59 @@ void TQelLoadDataThread::FillHint(TQelLoaderHandle ARow, int ACol, const QString
         Segment->SetCellHint(ARow, ACol, hint);
 }
 
+int TQelLoadDataThread::RecordIndex(const TQelLoaderRecord &ARecord, int ACol, bool AHint,
+                                    const QString &AName)
+{
+    if (ARecord.Fields != FIndexFields) {
+        FIndexFields = ARecord.Fields;
+        FIndexes.clear();
+    }
+    if (size_t(ACol) >= FIndexes.size())
+        FIndexes.resize(size_t(ACol) + 1);
+    TNamedIndex &known = AHint ? FIndexes[size_t(ACol)].second : FIndexes[size_t(ACol)].first;
+    if (!known.Known || known.Name != AName) {
+        known.Name = AName;
+        known.Ix = ARecord.IndexOf(AName);
+        known.Known = true;
+    }
+    return known.Ix;
+}
+
+QString TQelLoadDataThread::RecordCellText(const TQelLoaderRecord &ARecord, int AIx)
+{
+    if (!ARecord.Fields || AIx < 0 || AIx >= ARecord.Count())
+        return ARecord.Text(AIx);
+    const TQelFieldKind kind = ARecord.Fields->Kinds[size_t(AIx)];
+    if (kind != TQelFieldKind::fkDate && kind != TQelFieldKind::fkDateTime)
+        return ARecord.Text(AIx);
+    constexpr qsizetype CMaxKept = 4096;
+    const QVariant &value = ARecord.Values.at(AIx);
+    const auto remembered = [&](auto &ATexts, const auto &AKey) {
+        if (const auto it = ATexts.constFind(AKey); it != ATexts.constEnd())
+            return *it;
+        if (ATexts.size() >= CMaxKept)
+            ATexts.clear();
+        const QString text = ARecord.Text(AIx);
+        ATexts.insert(AKey, text);
+        return text;
+    };
+    if (value.typeId() == QMetaType::QString)
+        return remembered(FDateTexts[kind == TQelFieldKind::fkDate ? 0 : 1], value.toString());
+    if (value.typeId() == QMetaType::QDate && kind == TQelFieldKind::fkDate)
+        return remembered(FDayTexts, value.toDate().toJulianDay());
+    return ARecord.Text(AIx);
+}
+
 void TQelLoadDataThread::FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoaderRecord &ARecord)
 {
     ForEachColumn(ARow, [&](int c) {
         const TQelLoaderColumn col = Segment->Column(c);
-        const int ix = ARecord.IndexOf(col.CellFieldName);
+        const int ix = RecordIndex(ARecord, c, false, col.CellFieldName);
         if (ix >= 0 && (col.CellDataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
-            Segment->SetCellText(ARow, c, ARecord.Text(ix));
-        const int hint =
-            col.CellHintFieldName.isEmpty() ? -1 : ARecord.IndexOf(col.CellHintFieldName);
+            Segment->SetCellText(ARow, c, RecordCellText(ARecord, ix));
+        const int hint = col.CellHintFieldName.isEmpty()
+                             ? -1
+                             : RecordIndex(ARecord, c, true, col.CellHintFieldName);
         if (hint >= 0 && !Stopped())
             Segment->SetCellHint(ARow, c, ARecord.Text(hint));
     });

@@ -21,6 +21,7 @@
 #include "uQelLoader.h"
 #include "uQelWebLoad.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -119,6 +120,12 @@ private:
     void FillRowFromAnswer(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry);
     void FillNodeFromData(TQelLoaderHandle ANode, const TQelStoreEntry &AEntry);
     void FillValueList(const TQelLoaderRecord &ARecord);
+    // The index of a record's field by name (case aside), remembered per
+    // column while the records share their fields.
+    int RecordIndex(const TQelLoaderRecord &ARecord, int ACol, bool AHint, const QString &AName);
+    // A record's value as text; date texts, slow to make and repeated from
+    // row to row, are made once per value in a run.
+    QString RecordCellText(const TQelLoaderRecord &ARecord, int AIx);
 
     QString FFieldPrefix;
     QStringList FCacheFilterStatement;
@@ -127,4 +134,14 @@ private:
     std::vector<TQelLoaderRowCopy> FRows;
     TQelWebLoadSettings FWeb;                      // the web types' request, fixed in Init
     const IQelTreeParseService *FParser = nullptr; // not owned; the web types
+    struct TNamedIndex {
+        QString Name;
+        int Ix = -1;
+        bool Known = false;
+    };
+    // Per column the field's and the hint's index in FIndexFields.
+    TQelRecordFieldsPtr FIndexFields;
+    std::vector<std::pair<TNamedIndex, TNamedIndex>> FIndexes;
+    QHash<QString, QString> FDateTexts[2]; // date, date-time: texts by stored text
+    QHash<qint64, QString> FDayTexts;      // date: texts by day number
 };

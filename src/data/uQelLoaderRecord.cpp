@@ -55,6 +55,14 @@ int TQelLoaderRecord::IndexOf(const QString &AName) const
     return -1;
 }
 
+QString QelOwnText(const QString &AText)
+{
+    // Held by the caller alone: no other holder, nothing to copy.
+    if (AText.isEmpty() || AText.isDetached())
+        return AText;
+    return QString(AText.constData(), AText.size());
+}
+
 TQelLoaderRecord QelTextRecord(const QStringList &ANames, const QStringList &ATexts)
 {
     auto fields = std::make_shared<TQelRecordFields>();

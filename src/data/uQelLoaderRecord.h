@@ -44,5 +44,12 @@ struct TQelLoaderRecord {
     int IndexOf(const QString &AName) const;
 };
 
+// AText in storage of the calling thread's own making: a text that still
+// shares a value read on a worker's thread (a record's, a store entry's) is
+// copied.  What the user-interface thread keeps (the cells of a grid) then
+// never holds the worker's allocations alive between its reads, which would
+// leave the worker's heap ever more fragmented.
+QString QelOwnText(const QString &AText);
+
 // A record of text values under the given names.
 TQelLoaderRecord QelTextRecord(const QStringList &ANames, const QStringList &ATexts);

@@ -236,7 +236,7 @@ qint64 TQelSimpleDataStore::Now() const
     return FClock ? FClock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
-std::pair<qint64, QString> TQelSimpleDataStore::NewStamp()
+std::pair<qint64, const QString &> TQelSimpleDataStore::NewStamp()
 {
     const qint64 now = Now();
     const qint64 second = now / 1000;
@@ -252,9 +252,9 @@ std::pair<qint64, QString> TQelSimpleDataStore::NewStamp()
     return {now, FStampText};
 }
 
-TQelRecordFieldsPtr TQelSimpleDataStore::EntryFields(const QString &AFieldPrefix,
-                                                     const TQelLoaderRecord &ARecord,
-                                                     bool &ADistinct)
+const TQelRecordFieldsPtr &TQelSimpleDataStore::EntryFields(const QString &AFieldPrefix,
+                                                            const TQelLoaderRecord &ARecord,
+                                                            bool &ADistinct)
 {
     if (!FEntryFields || FRecordFields != ARecord.Fields || FNamesPrefix != AFieldPrefix) {
         FNamesPrefix = AFieldPrefix;
@@ -334,7 +334,7 @@ void TQelSimpleDataStore::WriteData(const QString &AKeyValue, const QString &AFi
 }
 
 void TQelSimpleDataStore::WriteData(qint64 APosition, const QString &AFieldPrefix,
-                                    TQelLoaderRecord ARecord)
+                                    TQelLoaderRecord &&ARecord)
 {
     if (APosition != qint64(FRun.size()) + 1 || !FKeys.empty()) {
         WriteData(QString::number(APosition), AFieldPrefix, std::move(ARecord));
@@ -360,6 +360,7 @@ TQelStoreEntryPtr TQelSimpleDataStore::RunEntry(const QString &AFieldPrefix,
     const QVariant *values = FBlock->Values.data() + FBlock->Values.size();
     for (QVariant &value : ARecord.Values)
         FBlock->Values.push_back(std::move(value));
+    ARecord.Values.clear(); // keeps its room
     TQelStoreEntry &entry =
         FBlock->Entries.emplace_back(stamp, stampText, FEntryFields, values, int(count));
     return TQelStoreEntryPtr(FBlock, &entry);

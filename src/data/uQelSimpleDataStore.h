@@ -87,8 +87,10 @@ public:
     // A new entry from one record: AFieldPrefix + lower-cased field name.
     void WriteData(const QString &AKeyValue, const QString &AFieldPrefix,
                    TQelLoaderRecord ARecord);
-    // The same under the key that is APosition as decimal text.
-    void WriteData(qint64 APosition, const QString &AFieldPrefix, TQelLoaderRecord ARecord);
+    // The same under the key that is APosition as decimal text.  The
+    // record's values are taken; its lists may keep their room, so that a
+    // reader filling one record after another allocates none per record.
+    void WriteData(qint64 APosition, const QString &AFieldPrefix, TQelLoaderRecord &&ARecord);
     // A new entry from all records: per field the values joined by
     // AListSeparator, a separator only after a non-empty text.
     void WriteList(const QString &AKeyValue, const QString &AFieldPrefix,
@@ -129,7 +131,8 @@ private:
             return QelLessCaseAside(A, B);
         }
     };
-    std::pair<qint64, QString> NewStamp();
+    // The time now and its text (the store's own, valid until the next call).
+    std::pair<qint64, const QString &> NewStamp();
     TQelStoreEntryPtr RecordEntry(const QString &AFieldPrefix, TQelLoaderRecord ARecord);
     // The first entry in key order passing every statement, the grid side
     // read through AGrid.
@@ -145,8 +148,8 @@ private:
     qint64 Now() const;
     // The entry fields of a record's fields: AFieldPrefix + lower-cased
     // name, made once per query; false when two fields share a name.
-    TQelRecordFieldsPtr EntryFields(const QString &AFieldPrefix, const TQelLoaderRecord &ARecord,
-                                    bool &ADistinct);
+    const TQelRecordFieldsPtr &EntryFields(const QString &AFieldPrefix,
+                                           const TQelLoaderRecord &ARecord, bool &ADistinct);
     const std::vector<const TQelStoreEntryPtr *> &KeyOrder() const;
 
     TQelClock FClock;

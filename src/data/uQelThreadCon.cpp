@@ -256,7 +256,8 @@ void TQelThreadCon::ReadOnce(const TQelWorkerParams &AParams, const TRowReader &
     TQelLoaderRecord record;
     while (q.next()) {
         // Set afresh per record: a reader may take the record it got.
-        record.Fields = names;
+        if (record.Fields != names)
+            record.Fields = names;
         record.Values.clear(); // keeps its room unless the reader took the list
         record.Values.reserve(cols);
         for (int i = 0; i < cols; ++i)

@@ -145,7 +145,7 @@ TQelLoaderCellFields TQelLoaderGridView::CellFields(TQelLoaderHandle ARow, int A
 void TQelLoaderGridView::SetCellText(TQelLoaderHandle ARow, int ACol, const QString &AText)
 {
     if (TQelSgCell *cell = CellOf(ARow, ACol))
-        cell->SetText(AText);
+        cell->SetText(QelOwnText(AText));
 }
 
 void TQelLoaderGridView::SetCellTextChange(TQelLoaderHandle ARow, int ACol, const QString &AText,
@@ -153,13 +153,13 @@ void TQelLoaderGridView::SetCellTextChange(TQelLoaderHandle ARow, int ACol, cons
                                            bool ALookupAsText)
 {
     if (TQelSgCell *cell = CellOf(ARow, ACol))
-        cell->SetTextChange(AText, AAlwaysChanged, AChangeWhileLoading, ALookupAsText);
+        cell->SetTextChange(QelOwnText(AText), AAlwaysChanged, AChangeWhileLoading, ALookupAsText);
 }
 
 void TQelLoaderGridView::SetCellHint(TQelLoaderHandle ARow, int ACol, const QString &AHint)
 {
     if (TQelSgCell *cell = CellOf(ARow, ACol))
-        cell->SetHint(AHint);
+        cell->SetHint(QelOwnText(AHint));
 }
 
 void TQelLoaderGridView::SetCellInserted(TQelLoaderHandle ARow, int ACol, bool AValue)
@@ -183,7 +183,7 @@ void TQelLoaderGridView::SetCellType(TQelLoaderHandle ARow, int ACol, TQelPageCe
 void TQelLoaderGridView::SetCellCommand(TQelLoaderHandle ARow, int ACol, const QString &ACommand)
 {
     if (TQelSgCell *cell = CellOf(ARow, ACol))
-        cell->SetCommand(ACommand);
+        cell->SetCommand(QelOwnText(ACommand));
 }
 
 void TQelLoaderGridView::SetCellHasChanged(TQelLoaderHandle ARow, int ACol, bool AValue)
@@ -201,7 +201,7 @@ void TQelLoaderGridView::SetRowInserted(TQelLoaderHandle ARow, bool AValue)
 void TQelLoaderGridView::SetRowDataKeyValue(TQelLoaderHandle ARow, const QString &AValue)
 {
     if (TQelSgRow *row = Find(ARow))
-        row->DataKeyValue = AValue;
+        row->DataKeyValue = QelOwnText(AValue);
 }
 
 void TQelLoaderGridView::RecalcCells()

@@ -8,6 +8,9 @@
 // found again through the index it was handed out with, else through one
 // new index of the grid's rows, and a row no longer among them is gone.
 //
+// The texts it writes are the grid's own copies (QelOwnText), never shared
+// with a loader's values.
+//
 // User-interface thread only.  The view neither owns the grid nor the
 // segment; the owner stops its loaders before either goes.
 #pragma once

@@ -13,6 +13,7 @@
 #include "uQelSimpleGrid.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -399,6 +400,45 @@ TQelSgRow::TQelSgRow(TQelGridRowType ARowType, TQelSimpleGrid *AGrid, TQelSgColu
 {
 }
 
+TQelSgRow::~TQelSgRow()
+{
+    for (int col = 0; col < Count(); ++col)
+        FreeCell(CellIfAny(col));
+}
+
+std::unique_ptr<TQelSgRow>
+TQelSgRow::NewWithCellRoom(TQelGridRowType ARowType, TQelSimpleGrid *AGrid, TQelSgColumns *AColumns)
+{
+    static_assert(sizeof(TQelSgRow) % alignof(TQelSgCell) == 0);
+    static_assert(alignof(TQelSgRow) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    const uint32_t room = AColumns ? uint32_t(std::max(AColumns->Count(), 0)) : 0;
+    void *block = ::operator new(sizeof(TQelSgRow) + room * sizeof(TQelSgCell));
+    TQelSgRow *row;
+    try {
+        row = ::new (block) TQelSgRow(ARowType, AGrid, AColumns);
+    } catch (...) {
+        ::operator delete(block);
+        throw;
+    }
+    row->FRoom = room;
+    return std::unique_ptr<TQelSgRow>(row);
+}
+
+bool TQelSgRow::InRoom(const TQelSgCell *ACell) const
+{
+    const auto at = reinterpret_cast<uintptr_t>(ACell);
+    const auto room = reinterpret_cast<uintptr_t>(this) + sizeof(TQelSgRow);
+    return at >= room && at < room + FRoom * sizeof(TQelSgCell);
+}
+
+void TQelSgRow::FreeCell(TQelSgCell *ACell)
+{
+    if (InRoom(ACell))
+        ACell->~TQelSgCell();
+    else
+        delete ACell;
+}
+
 TQelPageParents TQelSgRow::Parents() const
 {
     TQelPageParents parents;
@@ -415,7 +455,7 @@ TQelSgCell *TQelSgRow::GetCell(int ACol)
         return nullptr;
     while (Count() <= ACol)
         AddCell();
-    return FCells[ACol].get();
+    return CellIfAny(ACol);
 }
 
 TQelSgCell *TQelSgRow::AddCell()
@@ -423,17 +463,23 @@ TQelSgCell *TQelSgRow::AddCell()
     int col = Count();
     if (!FColumns || col >= FColumns->Count())
         throw EQelError(QString("Column %1 does not exist").arg(col));
-    if (FCells.empty())
-        FCells.reserve(FColumns->Count());
-    auto cell = std::make_unique<TQelSgCell>(this, col);
+    TQelSgCell *cell;
+    if (FMore.empty() && FInRoom == FRoomUsed && FRoomUsed < FRoom) {
+        cell = ::new (RoomSlot(FRoomUsed)) TQelSgCell(this, col);
+        ++FRoomUsed;
+        ++FInRoom;
+    } else {
+        FMore.reserve(size_t(FColumns->Count()) - FInRoom);
+        cell = new TQelSgCell(this, col);
+        FMore.push_back(cell); // room reserved: cannot throw
+    }
     TQelPageSegmentType segment = FGrid ? FGrid->SegmentType() : stNone;
     TQelPageCellType columnType = FColumns->Items(col)->CellType();
     if (FRowType == rtData && (segment == stGrid || segment == stXGrid || segment == stXXGrid))
         cell->SetCellType(columnType);
     else if (segment == stValueList && columnType == ctButton)
         cell->SetCellType(ctButton);
-    FCells.push_back(std::move(cell));
-    return FCells.back().get();
+    return cell;
 }
 
 TQelSgCell *TQelSgRow::GetCellByFieldName(const QString &AFieldName)
@@ -446,15 +492,29 @@ void TQelSgRow::RemoveCell(int ACol)
 {
     if (ACol < 0 || ACol >= Count())
         return;
-    FCells.erase(FCells.begin() + ACol);
+    TQelSgCell *gone = CellIfAny(ACol);
+    if (uint32_t(ACol) < FInRoom) {
+        // The room's cells behind the removed one keep their places and
+        // are listed from now on.
+        std::vector<TQelSgCell *> more;
+        more.reserve(FInRoom - uint32_t(ACol) - 1 + FMore.size());
+        for (uint32_t i = uint32_t(ACol) + 1; i < FInRoom; ++i)
+            more.push_back(RoomCell(int(i)));
+        more.insert(more.end(), FMore.begin(), FMore.end());
+        FMore = std::move(more);
+        FInRoom = uint32_t(ACol);
+    } else {
+        FMore.erase(FMore.begin() + (ACol - qsizetype(FInRoom)));
+    }
+    FreeCell(gone);
     for (int i = ACol; i < Count(); ++i)
-        FCells[i]->FCol = i;
+        CellIfAny(i)->FCol = i;
 }
 
 void TQelSgRow::ClearCalc()
 {
-    for (const auto &cell : FCells)
-        cell->SetIsCalced(false);
+    for (int col = 0; col < Count(); ++col)
+        CellIfAny(col)->SetIsCalced(false);
 }
 
 void TQelSgRow::SetHasChanged(bool AValue)

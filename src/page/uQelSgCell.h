@@ -12,9 +12,9 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVarLengthArray>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 class TQelComboHelper;
@@ -185,18 +185,23 @@ public:
     TQelSgRow(TQelGridRowType ARowType, TQelSimpleGrid *AGrid, TQelSgColumns *AColumns);
     TQelSgRow(const TQelSgRow &) = delete;
     TQelSgRow &operator=(const TQelSgRow &) = delete;
+    ~TQelSgRow();
+    // A row the grid made may sit in one block with room for its cells.
+    static void operator delete(void *APtr) { ::operator delete(APtr); }
 
     TQelPageParents Parents() const;
     TQelSimpleGrid *Grid() const { return FGrid; }
     TQelSgColumns *Columns() const { return FColumns; }
     TQelGridRowType RowType() const { return FRowType; }
-    int Count() const { return int(FCells.size()); }
+    int Count() const { return int(FInRoom + FMore.size()); }
     // Creates cells up to ACol; nil for a negative ACol; raises past the
     // last column.
     TQelSgCell *GetCell(int ACol);
     TQelSgCell *CellIfAny(int ACol) const
     {
-        return ACol >= 0 && ACol < Count() ? FCells[ACol].get() : nullptr;
+        if (unsigned(ACol) < FInRoom)
+            return RoomCell(ACol);
+        return ACol >= 0 && ACol < Count() ? FMore[size_t(ACol) - FInRoom] : nullptr;
     }
     TQelSgCell *AddCell();
     TQelSgCell *GetCellByFieldName(const QString &AFieldName);
@@ -236,7 +241,15 @@ public:
     TQelJoinType JoinType = jtKomma, JoinType2 = jtKomma;
 
 private:
-    friend class TQelSimpleGrid; // reads ahead through the cells of a column
+    friend class TQelSimpleGrid; // makes rows with room, reads ahead through cells
+    // A row followed in its block by room for ACellRoom cells, so that a
+    // row and its cells are one allocation and neighbours in memory.
+    static std::unique_ptr<TQelSgRow>
+    NewWithCellRoom(TQelGridRowType ARowType, TQelSimpleGrid *AGrid, TQelSgColumns *AColumns);
+    void *RoomSlot(uint32_t AIndex) const;
+    TQelSgCell *RoomCell(int AIndex) const;
+    bool InRoom(const TQelSgCell *ACell) const;
+    void FreeCell(TQelSgCell *ACell);
     TQelGridRowType FRowType;
     TQelSimpleGrid *FGrid;
     TQelSgColumns *FColumns;
@@ -246,8 +259,25 @@ private:
     int FFontSize = 0;
     bool FFontBold = false, FCanCheck = false, FIsChecked = false;
     uint32_t FFontColor = 0;
-    // The cell pointers of a usual row live in the row itself, one load
-    // nearer to the cells; last, so that they meet the first cells, made
-    // right after the row.
-    QVarLengthArray<std::unique_ptr<TQelSgCell>, 12> FCells;
+    // The cells: the first FInRoom are the room's first slots in column
+    // order, found without a pointer; the rest are listed in FMore (owned:
+    // one in the room is destroyed in place, any other deleted).  Last, so
+    // that they meet the room.
+    std::vector<TQelSgCell *> FMore;
+    uint32_t FRoom = 0;     // cells the room behind the row can hold
+    uint32_t FRoomUsed = 0; // room slots handed out (a removed one stays used)
+    uint32_t FInRoom = 0;
 };
+
+inline void *TQelSgRow::RoomSlot(uint32_t AIndex) const
+{
+    // The room starts right behind the row (its size is a multiple of the
+    // cells' alignment, checked where rows are made).
+    auto *room = reinterpret_cast<char *>(const_cast<TQelSgRow *>(this)) + sizeof(TQelSgRow);
+    return room + size_t(AIndex) * sizeof(TQelSgCell);
+}
+
+inline TQelSgCell *TQelSgRow::RoomCell(int AIndex) const
+{
+    return std::launder(static_cast<TQelSgCell *>(RoomSlot(uint32_t(AIndex))));
+}

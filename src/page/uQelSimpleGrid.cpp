@@ -54,7 +54,7 @@ std::vector<std::unique_ptr<TQelSgRow>> &TQelSimpleGrid::OwnedList(TQelGridRowTy
 TQelSgRow *TQelSimpleGrid::NewRow(TQelGridRowType AType)
 {
     auto &list = OwnedList(AType);
-    list.push_back(std::make_unique<TQelSgRow>(AType, this, &FColumns));
+    list.push_back(TQelSgRow::NewWithCellRoom(AType, this, &FColumns));
     list.back()->RowIndex = int(list.size()) - 1;
     return list.back().get();
 }
@@ -147,7 +147,7 @@ TQelSgRow *TQelSimpleGrid::InsertRow(int ARow)
         BeforeRowsChange();
     size_t at = std::clamp<qint64>(ARow, 0, qint64(FDataRows.size()));
     FDataRows.insert(FDataRows.begin() + qint64(at),
-                     std::make_unique<TQelSgRow>(rtData, this, &FColumns));
+                     TQelSgRow::NewWithCellRoom(rtData, this, &FColumns));
     RenumberDataRows();
     return FDataRows[at].get();
 }
@@ -359,9 +359,9 @@ void TQelSimpleGrid::ForColumnCells(const TList &ARows, int ACol, TVisit AVisit)
 {
     // A sorted list holds its rows out of the order they were made in, and
     // a cell's text is a chain of dependent loads away from the list (row,
-    // cell pointer, cell, characters).  Each step of that chain is asked
-    // for some rows ahead, so that the loads of many rows overlap instead
-    // of waiting for one another.
+    // cell pointer unless the cell is in the row's room, cell, characters).
+    // Each step of that chain is asked for some rows ahead, so that the
+    // loads of many rows overlap instead of waiting for one another.
     constexpr size_t ahead = 8;
     const size_t count = ARows.size();
     const size_t col = size_t(ACol);
@@ -370,9 +370,10 @@ void TQelSimpleGrid::ForColumnCells(const TList &ARows, int ACol, TVisit AVisit)
     };
     for (size_t i = 0; i < count; ++i) {
         if (const TQelSgRow *row = rowAt(i + 4 * ahead))
-            __builtin_prefetch(&row->FCells);
-        if (const TQelSgRow *row = rowAt(i + 3 * ahead); row && ACol < row->FCells.size())
-            __builtin_prefetch(row->FCells.data() + col);
+            __builtin_prefetch(&row->FInRoom);
+        if (const TQelSgRow *row = rowAt(i + 3 * ahead); row && ACol < row->Count())
+            __builtin_prefetch(col < row->FInRoom ? row->RoomSlot(uint32_t(col))
+                                                  : row->FMore.data() + (col - row->FInRoom));
         if (const TQelSgRow *row = rowAt(i + 2 * ahead))
             if (const TQelSgCell *cell = row->CellIfAny(ACol))
                 __builtin_prefetch(cell);

@@ -237,6 +237,37 @@ TEST_P(Loaders, BulkFillsRowsByKeyInResultOrder)
     EXPECT_EQ(FGrid.Text(1, 2), "Z");
 }
 
+TEST_P(Loaders, BulkWritesTheDateTextOfEachRecord)
+{
+    // Dates repeat from record to record and their texts are kept for the
+    // run: every cell must still get the text of its own record.
+    Exec({"create table dated (id varchar(10), day date, at " + Stamp() + ")",
+          "insert into dated values ('a', '2024-03-05', '2024-03-05 13:05:09')",
+          "insert into dated values ('b', '2024-12-31', '2024-03-05 00:00:00')",
+          "insert into dated values ('c', '2024-03-05', '2024-03-05 13:05:09')",
+          "insert into dated values ('d', null, null)",
+          "insert into dated values ('e', '2024-12-31', '2024-12-31 23:59:59')"});
+    FGrid.AddColumn("id", dqSQL);
+    FGrid.AddColumn("day");
+    FGrid.AddColumn("at");
+    for (const char *key : {"a", "b", "c", "d", "e", "f"})
+        FGrid.AddRow({key, "old", "old"});
+    auto loader = Loader(TType::ttGridBulk, "select id, day, at from dated");
+    loader->KeyName = "id";
+    ASSERT_TRUE(loader->Init());
+    Run(*loader);
+    const char *expected[][2] = {{"05.03.2024", "05.03.2024 13:05:09"},
+                                 {"31.12.2024", "05.03.2024"},
+                                 {"05.03.2024", "05.03.2024 13:05:09"},
+                                 {"", ""},
+                                 {"31.12.2024", "31.12.2024 23:59:59"},
+                                 {"old", "old"}};
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(FGrid.Text(r, 1), expected[r][0]) << r;
+        EXPECT_EQ(FGrid.Text(r, 2), expected[r][1]) << r;
+    }
+}
+
 TEST_P(Loaders, BulkWithoutTheKeyFieldChangesNothing)
 {
     FGrid.AddColumn("id");

@@ -522,3 +522,53 @@ TEST(GridRows, WideRowsKeepTheirCellsWhereTheyAre)
         EXPECT_EQ(cell->Text(), QString::number(c < 3 ? c : c + 1));
     }
 }
+
+TEST(GridRows, CellsStayPutWhileColumnsComeAndGo)
+{
+    TGridFixture f;
+    for (int c = 0; c < 3; ++c)
+        f.AddColumn(ctText);
+    const auto fillRow = [&](int ARow, int ACols) {
+        for (int c = 0; c < ACols; ++c)
+            f.Grid.DataCells(c, ARow)->SetPlainText(QString("%1.%2").arg(ARow).arg(c));
+    };
+    fillRow(0, 3); // made with three columns
+    f.AddColumn(ctText);
+    f.AddColumn(ctText);
+    fillRow(0, 5); // two cells more than the row was made for
+    fillRow(1, 5);
+    std::vector<TQelSgCell *> first;
+    for (int c = 0; c < 5; ++c)
+        first.push_back(f.Grid.DataCells(c, 0));
+
+    f.Grid.Columns().Delete(1); // a cell the row was made for
+    f.Grid.Columns().Delete(2); // one added later (column 3 before)
+    const std::vector<int> kept = {0, 2, 4};
+    for (int r = 0; r < 2; ++r) {
+        ASSERT_EQ(f.Grid.Rows(rtData, r)->Count(), 3) << r;
+        for (int c = 0; c < 3; ++c) {
+            TQelSgCell *cell = f.Grid.CellIfAny(rtData, c, r);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->Col(), c);
+            EXPECT_EQ(cell->Text(), QString("%1.%2").arg(r).arg(kept[size_t(c)])) << r << c;
+            if (r == 0) {
+                EXPECT_EQ(cell, first[size_t(kept[size_t(c)])]) << c;
+            }
+        }
+    }
+    EXPECT_EQ(f.Grid.CellIfAny(rtData, 3, 0), nullptr);
+
+    f.AddColumn(ctCurr);
+    TQelSgCell *added = f.Grid.DataCells(3, 0);
+    EXPECT_EQ(added->Col(), 3);
+    EXPECT_EQ(added->CellType(), ctCurr);
+    EXPECT_EQ(f.Grid.Rows(rtData, 0)->Count(), 4);
+    EXPECT_EQ(f.Grid.DataCells(2, 0)->Text(), "0.4");
+    f.Grid.SetRowCount(1);
+    fillRow(1, 4); // a new row, made with room for four
+    EXPECT_EQ(f.Grid.DataCells(3, 1)->Text(), "1.3");
+    f.Grid.Columns().Delete(0);
+    EXPECT_EQ(f.Grid.DataCells(0, 1)->Text(), "1.1");
+    EXPECT_EQ(f.Grid.DataCells(2, 1)->Text(), "1.3");
+    EXPECT_EQ(f.Grid.DataCells(1, 0)->Text(), "0.4");
+}

@@ -158,3 +158,25 @@ TEST_P(LoaderViews, TreeNodesTakeValuesAndCaptions)
 }
 
 } // namespace
+
+TEST_P(LoaderViews, CellsKeepTextsOfTheirOwnNotTheStoresValues)
+{
+    for (const char *key : {"A", "B"})
+        FGrid.DataCells(0, FGrid.RowCount(rtData))->SetText(key);
+    TQelSimpleDataStore store; // the owner's: it keeps its values after the run
+    TQelLoadDataThread loader;
+    loader.ThreadType = TType::ttGridCache;
+    loader.Segment = &FView;
+    loader.SQL = "select id, name from item";
+    loader.QelConName = "default";
+    loader.DataStore = &store;
+    loader.AddCacheFilterStatement("eq id id");
+    ASSERT_TRUE(loader.Init());
+    Run(loader);
+    ASSERT_EQ(store.Count(), 3);
+    EXPECT_EQ(Text(0, 1), "Apfel");
+    EXPECT_EQ(Text(1, 1), "Birne");
+    // A shared text would hold the worker's allocation as long as the grid.
+    for (int r = 0; r < 2; ++r)
+        EXPECT_TRUE(FGrid.DataCells(1, r)->Text().isDetached()) << r;
+}
