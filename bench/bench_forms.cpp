@@ -4,7 +4,35 @@
 // both times and their ratio; the goal is a ratio of at most 1.5 (the
 // console repaints only every third of a second, so a line costs little
 // more than the append itself).
+//
+// The second figure is a page definition: ten grid segments of 50 columns
+// (captions, types, widths, rights, null values, two header rows and a
+// footer row) from QSL lines, against the same objects made by direct calls
+// on the page engine; the goal is again a ratio of at most 1.5.
+//
+// The third is the grid data: 100,000 rows of 8 columns (texts, an
+// integer, an amount in hundredths, a date, a date-time) through
+// "#grd_data q=sql" into a page's grid, against QueryOpen of the same
+// statement plus a plain loop that sets each field's text into the same
+// grid with the plain Text setter, on SQLite and on PostgreSQL (when the
+// test server's variables are set); QueryOpen alone is printed too; the
+// goal is a ratio of at most 2 (processor time of the user-interface
+// thread, best of three).
 #include "uBenchClock.h"
+#include "uBenchServer.h"
+#include "dmMain.h"
+#include "uQelCrypt.h"
+#include "uQelDataLayer.h"
+#include "uQelDataServices.h"
+#include "uQelDataset.h"
+#include "uQelError.h"
+#include "uQelPage.h"
+#include "uQelPageCategories.h"
+#include "uQelPagePrimaryDivs.h"
+#include "uQelPageSegment.h"
+#include "uQelSimpleGrid.h"
+#include "uQelSimpleGridWidget.h"
+#include "uQelStringList.h"
 #include "uQelConsoleMemo.h"
 #include "uQelFrmModule.h"
 #include "uQelInterpreter.h"
@@ -15,6 +43,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <cstdio>
 #include <memory>
@@ -76,6 +106,250 @@ double BareSeconds()
     return ThreadSeconds() - start;
 }
 
+// ---- the page definition ---------------------------------------------------------
+
+constexpr int CSegments = 10;
+constexpr int CColumns = 50;
+constexpr int CPageRuns = 10;
+
+QStringList PageCode()
+{
+    QStringList code{QStringLiteral("#page n=bench"), QStringLiteral("#page_prim"),
+                     QStringLiteral("#page_cat c=Data")};
+    for (int s = 0; s < CSegments; ++s) {
+        code << QStringLiteral("#grd_seg n=seg%1 c=\"Segment %1\" hrc=2 frc=1").arg(s);
+        for (int c = 0; c < CColumns; ++c)
+            code << QStringLiteral("#grd_col f=field%1 c=\"Caption %1\" y=curr w=80 wst=1 r=frm "
+                                   "nv=0 a=r c1=\"Head %1\" c2=Sub%1 h1=Hint%1 fc1=0,00 fa1=r")
+                        .arg(c);
+    }
+    return code;
+}
+
+// What the QSL lines make, by direct calls.
+void DirectPage(TQelPage &APage)
+{
+    APage.Clear();
+    APage.PageKind = pkPage;
+    TQelPageCategory &category = *APage.PrimaryDivs()->Add()->Categories()->Add();
+    category.SetSize(120);
+    category.SetCaption(QStringLiteral("Data"));
+    category.SetOpened(true);
+    for (int s = 0; s < CSegments; ++s) {
+        TQelPageSegment &segment = *category.Segments()->Add();
+        segment.SegmentName = QStringLiteral("seg%1").arg(s);
+        segment.SetSegmentType(stGrid);
+        segment.SetSegRight(qrWrite);
+        segment.SetReadOnly(false);
+        segment.SetHeader(QStringLiteral("Segment %1").arg(s));
+        segment.SetButtons(QString());
+        segment.SetOpenClose(ocOnlyOpen);
+        segment.MaxHeightOpened = -1;
+        segment.MaxHeightClosed = -1;
+        TQelSimpleGrid &grid = *segment.Grid()->SimpleGrid();
+        grid.Columns().FixedColsCount = 0;
+        grid.Columns().LineType = ltSingle;
+        for (int c = 0; c < CColumns; ++c) {
+            const QString n = QString::number(c);
+            TQelSgColumn &column = *grid.Columns().Add();
+            column.SetWidth(80);
+            column.SetStretch(1);
+            column.Caption = QStringLiteral("Caption ") + n;
+            column.SetCellFieldName(QStringLiteral("field") + n);
+            column.SetCellType(ctCurr);
+            column.CellAlignment = taRightJustify;
+            column.CellVisible = true;
+            column.SetNullValue(nvValue, QStringLiteral("0"));
+            TQelSgCell &head = *grid.Cells(rtHeader, c, 0);
+            head.SetText(QStringLiteral("Head ") + n);
+            head.SetHint(QStringLiteral("Hint") + n);
+            grid.Cells(rtHeader, c, 1)->SetText(QStringLiteral("Sub") + n);
+            TQelSgCell &foot = *grid.Cells(rtFooter, c, 0);
+            foot.SetText(QStringLiteral("0,00"));
+            foot.SetCommand(QStringLiteral("0,00"));
+            foot.SetAlignment(taRightJustify);
+        }
+    }
+}
+
+struct TPageTimes {
+    double Qsl = 1e9;
+    double Direct = 1e9;
+};
+
+void PageSeconds(TPageTimes &ATimes)
+{
+    QWidget panel;
+    panel.resize(1000, 700);
+    panel.show();
+    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
+        ARoot.SetParentPanel(&panel);
+    });
+    root->ExecuteCode({QStringLiteral("#frm y=page")});
+    auto &frm = static_cast<TQelFrmModule &>(*root->GetModule(QStringLiteral("frm")));
+    const QStringList code = PageCode();
+    double start = ThreadSeconds();
+    root->ExecuteCode(code);
+    ATimes.Qsl = std::min(ATimes.Qsl, ThreadSeconds() - start);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    start = ThreadSeconds();
+    DirectPage(*frm.Page());
+    ATimes.Direct = std::min(ATimes.Direct, ThreadSeconds() - start);
+    frm.ClearPage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// --- grid data ------------------------------------------------------------------
+
+constexpr int CGridRows = 100000;
+const QString CGridSelect = QStringLiteral("select * from bench_g");
+const QString CGridColumns = QStringLiteral("#grd_col f=id\n#grd_col f=name\n#grd_col f=city\n"
+                                            "#grd_col f=note\n#grd_col f=qty y=int\n"
+                                            "#grd_col f=cents y=currint\n#grd_col f=day y=date\n"
+                                            "#grd_col f=stamp y=datesek");
+
+void FillGrid(QSqlDatabase &ADb, bool APostgres)
+{
+    BenchExec(ADb, "create table bench_g (id varchar(20), name varchar(40), city varchar(40), "
+                   "note varchar(80), qty integer, cents integer, day date, stamp " +
+                       QString(APostgres ? "timestamp" : "datetime") + ")");
+    const QString n = QString::number(CGridRows);
+    if (APostgres) {
+        BenchExec(ADb, "insert into bench_g select 'K' || g, 'name ' || g, 'city ' || (g % 100), "
+                       "'a note for row ' || g, g, g * 7, date '2024-01-01' + (g % 365), "
+                       "timestamp '2024-01-01 08:00:00' + g * interval '1 minute' "
+                       "from generate_series(1, " +
+                           n + ") g");
+        return;
+    }
+    BenchExec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " + n +
+                       ") insert into bench_g select 'K' || n, 'name ' || n, 'city ' || (n % 100), "
+                       "'a note for row ' || n, n, n * 7, date('2024-01-01', '+' || (n % 365) || "
+                       "' days'), datetime('2024-01-01 08:00:00', '+' || n || ' minutes') from g");
+}
+
+void RunQsl(TQelInterpreter &ARoot, const QString &ACode)
+{
+    try {
+        ARoot.ExecuteCode(QelSplitLines(ACode));
+    } catch (const EQelError &e) {
+        std::fprintf(stderr, "QSL failed: %s\n", qPrintable(e.Message()));
+        std::exit(1);
+    }
+}
+
+// A new page with one grid segment of the eight columns; its grid.
+TQelSimpleGrid &NewGridPage(TQelInterpreter &ARoot)
+{
+    RunQsl(ARoot, "#page\n#page_prim\n#page_cat\n#grd_seg c=Bench\n" + CGridColumns);
+    const auto &frm = static_cast<TQelFrmModule &>(*ARoot.GetModule(QStringLiteral("frm")));
+    TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
+    return *category.Segments()->Items(0)->Grid()->SimpleGrid();
+}
+
+double QueryOpenSeconds(TdataMain &ADm, std::shared_ptr<TQelDataset> *ADataset = nullptr)
+{
+    const double start = ThreadSeconds();
+    ADm.QueryPrepare(QStringLiteral("default"), QStringLiteral("bench~open"), CGridSelect);
+    std::shared_ptr<TQelDataset> dataset =
+        ADm.QueryOpen(QStringLiteral("default"), QStringLiteral("bench~open"));
+    const double seconds = ThreadSeconds() - start;
+    if (!dataset || dataset->RecordCount() != CGridRows)
+        std::fprintf(stderr, "the statement did not give %d rows\n", CGridRows);
+    if (ADataset)
+        *ADataset = std::move(dataset);
+    return seconds;
+}
+
+double PlainLoopSeconds(TdataMain &ADm, TQelInterpreter &ARoot)
+{
+    TQelSimpleGrid &grid = NewGridPage(ARoot);
+    std::shared_ptr<TQelDataset> dataset;
+    double seconds = QueryOpenSeconds(ADm, &dataset);
+    const double start = ThreadSeconds();
+    const int fields = dataset->FieldCount();
+    for (int r = 0; r < dataset->RecordCount(); ++r)
+        for (int c = 0; c < fields; ++c)
+            grid.DataCells(c, r)->SetText(dataset->TextAt(r, c));
+    seconds += ThreadSeconds() - start;
+    ADm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~open"));
+    return seconds;
+}
+
+double GridDataSeconds(TQelInterpreter &ARoot)
+{
+    TQelSimpleGrid &grid = NewGridPage(ARoot);
+    const double start = ThreadSeconds();
+    RunQsl(ARoot, "#sql " + CGridSelect + "\n#grd_data q=sql");
+    const double seconds = ThreadSeconds() - start;
+    if (grid.RowCount(rtData) != CGridRows)
+        std::fprintf(stderr, "the grid does not hold %d rows\n", CGridRows);
+    return seconds;
+}
+
+void GridBench(const char *ALabel, const QString &ASection)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("QelClientFM.ini");
+    QFile f(ini);
+    f.open(QIODevice::WriteOnly);
+    f.write(("[DB]\ndb_1=bench\n" + ASection).toUtf8());
+    f.close();
+    QDir().mkpath(dir.filePath("user"));
+    TdataMain dm(TdataMain::TPlaces{dir.path(), ini, dir.filePath("user") + u'/'});
+    dm.InitWithoutLogin();
+    QWidget panel;
+    panel.resize(1000, 700);
+    panel.show();
+    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
+        ARoot.SetParentPanel(&panel);
+    });
+    RunQsl(*root, QStringLiteral("#frm y=page"));
+    double open = 1e9, plain = 1e9, grd = 1e9;
+    for (int i = 0; i < CRuns; ++i) {
+        open = std::min(open, QueryOpenSeconds(dm));
+        dm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~open"));
+        plain = std::min(plain, PlainLoopSeconds(dm, *root));
+        grd = std::min(grd, GridDataSeconds(*root));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("%-10s %d rows x 8 columns (processor time): QueryOpen %.3f s   QueryOpen + "
+                "plain loop %.3f s   \"#grd_data\" %.3f s   ratio %.2f\n",
+                ALabel, CGridRows, open, plain, grd, grd / plain);
+}
+
+void GridBenchmarks()
+{
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("bench.sqlite");
+        FillSqliteFile(file, [](QSqlDatabase &ADb) { FillGrid(ADb, false); });
+        GridBench("SQLite",
+                  "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
+    }
+    if (qEnvironmentVariable("QEL_TEST_PG_HOST").isEmpty()) {
+        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
+        return;
+    }
+    const QString scratch = NewScratchDbName();
+    if (!AdminExec("create database " + scratch))
+        return;
+    {
+        {
+            QSqlDatabase db = OpenPgDatabase("bench fill", scratch);
+            if (db.isOpen())
+                FillGrid(db, true);
+        }
+        QSqlDatabase::removeDatabase("bench fill");
+        GridBench("PostgreSQL",
+                  PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }));
+    }
+    AdminExec("drop database if exists " + scratch);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -95,5 +369,13 @@ int main(int argc, char **argv)
     std::printf("100000 console lines, m=1000 (processor time): bare memo %.3f s   \"#cout\" "
                 "%.3f s   ratio %.2f\n",
                 bare, console, console / bare);
+    QelRegisterGridBody();
+    TPageTimes page;
+    for (int i = 0; i < CPageRuns; ++i)
+        PageSeconds(page);
+    std::printf("page of %d grid segments x %d columns (processor time): direct calls %.4f s   "
+                "QSL %.4f s   ratio %.2f\n",
+                CSegments, CColumns, page.Direct, page.Qsl, page.Qsl / page.Direct);
+    GridBenchmarks();
     return 0;
 }

@@ -176,3 +176,17 @@ QString QelFieldText(TQelFieldKind AKind, const QVariant &AValue)
     }
     return ByValue(AValue);
 }
+
+QDateTime QelFieldDateTime(const QVariant &AValue)
+{
+    switch (AValue.typeId()) {
+    case QMetaType::QDate:
+        return QDateTime(AValue.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime:
+        return AValue.toDateTime();
+    case QMetaType::QString:
+        return IsoDateTime(AValue.toString());
+    default:
+        return QDateTime();
+    }
+}

@@ -22,9 +22,16 @@
 
 #include "uQelFieldTypes.h"
 
+#include <QDateTime>
 #include <QVariant>
 
 QString QelFieldText(TQelFieldKind AKind, const QVariant &AValue);
+
+// The date-time a value holds: a date (at midnight) or a date-time as it
+// came, an ISO text ("yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss", also with "T",
+// as SQLite keeps dates) read as one; invalid for NULL, for every other
+// type and for a text that is no date.
+QDateTime QelFieldDateTime(const QVariant &AValue);
 
 // The text of a decimal number text ("-12.3400") in the program's form
 // ("-12,34"); more than 15 significant digits are rounded to 15.

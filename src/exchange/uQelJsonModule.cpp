@@ -297,6 +297,12 @@ void TQelJsonModule::FetchGridFields(const TQelJsonNode &ACurrentNode, int &ARow
     QelFetchTreeGridFields(ALastSeg, source, ARow, AXGridIndex, AXXGridIndex, AIncRow, AExecInter);
 }
 
+void TQelJsonModule::FillGridFromTree(TQelPageSegment &ASegment, TQelTree *ATree,
+                                      TQelCustomInterpreter &AExecInter, const QString &ALineP)
+{
+    JsonLoopData(ASegment, ATree, AExecInter, ALineP);
+}
+
 void TQelJsonModule::JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree,
                                   TQelCustomInterpreter &AExecInter, const QString &ALineP)
 {

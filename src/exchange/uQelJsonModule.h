@@ -18,6 +18,7 @@
 
 #include "uQelCustomInterpreter.h"
 #include "uQelJsonNode.h"
+#include "uQelGridTreeSource.h"
 #include "uQelTreeModule.h"
 #include "uQelTreeSlots.h"
 
@@ -38,7 +39,7 @@ private:
     const TQelJsonNode &FNode;
 };
 
-class TQelJsonModule : public TQelTreeModule {
+class TQelJsonModule : public TQelTreeModule, public IQelGridTreeSource {
 public:
     TQelJsonModule();
     ~TQelJsonModule() override;
@@ -64,6 +65,9 @@ public:
     // grid or map one data row per child.
     void JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree,
                       TQelCustomInterpreter &AExecInter, const QString &ALineP);
+    // "#grd_data q=json": JsonLoopData.
+    void FillGridFromTree(TQelPageSegment &ASegment, TQelTree *ATree,
+                          TQelCustomInterpreter &AExecInter, const QString &ALineP) override;
     static void FetchGridFields(const TQelJsonNode &ACurrentNode, int &ARow, int AXGridIndex,
                                 int AXXGridIndex, bool AIncRow, const QString &ASep,
                                 TQelCustomInterpreter &AExecInter, TQelPageSegment &ALastSeg);

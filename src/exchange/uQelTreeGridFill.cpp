@@ -24,25 +24,6 @@ public:
     std::unique_ptr<TQelComboHelper> Helper;
 };
 
-// The columns and data row ARow a node fills: the map's for a map
-// segment, else the grid's; none without a model behind the body.
-struct TRowTarget {
-    TQelSgColumns *Columns = nullptr;
-    TQelSgRow *Row = nullptr;
-};
-
-TRowTarget rowTarget(TQelPageSegment &ASegment, int ARow)
-{
-    if (ASegment.SegmentType() == stMap) {
-        IQelSegmentMap *map = ASegment.Map();
-        TQelSgColumns *columns = map ? map->Columns() : nullptr;
-        return columns ? TRowTarget{columns, map->DataRow(ARow)} : TRowTarget{};
-    }
-    IQelSegmentGrid *body = ASegment.Grid();
-    TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
-    return grid ? TRowTarget{&grid->Columns(), grid->Rows(rtData, ARow)} : TRowTarget{};
-}
-
 void fillCell(TQelPageSegment &ASegment, TQelSgColumn &AColumn, TQelSgRow &ARow,
               const TQelTreeRowSource &ASource, TQelCustomInterpreter &AExecInter)
 {
@@ -89,7 +70,7 @@ void QelFetchTreeGridFields(TQelPageSegment &ASegment, const TQelTreeRowSource &
                             int AXGridIndex, int AXXGridIndex, bool AIncRow,
                             TQelCustomInterpreter &AExecInter)
 {
-    const TRowTarget target = rowTarget(ASegment, ARow);
+    const TQelSegmentDataRow target = QelSegmentDataRow(ASegment, ARow);
     for (int i = 0; target.Row && i < target.Columns->Count(); ++i) {
         TQelSgColumn &column = *target.Columns->Items(i);
         if ((column.XGridIndex == -1 || column.XGridIndex == AXGridIndex) &&

@@ -276,6 +276,12 @@ void TQelXmlModule::FetchGridFields(const TQelXmlNode &ACurrentNode, int &ARow, 
     QelFetchTreeGridFields(ALastSeg, source, ARow, AXGridIndex, AXXGridIndex, AIncRow, AExecInter);
 }
 
+void TQelXmlModule::FillGridFromTree(TQelPageSegment &ASegment, TQelTree *,
+                                     TQelCustomInterpreter &AExecInter, const QString &ALineP)
+{
+    XmlLoopData(ASegment, AExecInter, ALineP);
+}
+
 void TQelXmlModule::XmlLoopData(TQelPageSegment &ALastSeg, TQelCustomInterpreter &AExecInter,
                                 const QString &ALineP)
 {

@@ -14,13 +14,14 @@
 // forgotten when the slot is read anew, and all of them by "#xml_clearall".
 #pragma once
 
+#include "uQelGridTreeSource.h"
 #include "uQelTreeModule.h"
 #include "uQelTreeSlots.h"
 #include "uQelXmlNode.h"
 
 class TQelPageSegment;
 
-class TQelXmlModule : public TQelTreeModule {
+class TQelXmlModule : public TQelTreeModule, public IQelGridTreeSource {
 public:
     TQelXmlModule();
     ~TQelXmlModule() override;
@@ -35,6 +36,9 @@ public:
     // "path" (empty: the document's children), from data row 0 on.
     void XmlLoopData(TQelPageSegment &ALastSeg, TQelCustomInterpreter &AExecInter,
                      const QString &ALineP);
+    // "#grd_data q=xml": XmlLoopData.
+    void FillGridFromTree(TQelPageSegment &ASegment, TQelTree *ATree,
+                          TQelCustomInterpreter &AExecInter, const QString &ALineP) override;
     // Fills data row ARow of the segment from ACurrentNode (column field
     // names are paths with the separator ASep); with AIncRow ARow goes up.
     static void FetchGridFields(const TQelXmlNode &ACurrentNode, int &ARow, int AXGridIndex,

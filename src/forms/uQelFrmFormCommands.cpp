@@ -8,6 +8,7 @@
 #include "uQelConsoleMemo.h"
 #include "uQelError.h"
 #include "uQelFrmModule.h"
+#include "uQelFrmPageEvents.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
 #include "uQelSplitter.h"
@@ -173,6 +174,7 @@ void TQelFrmFormCommands::BuildTreePageForm(TQelFrmModule &AModule, QWidget *APa
 
     TQelPage *page = TQelPage::Place(splitter->Panel2(), splitter->Panel2());
     BindPageEvents(*page, true);
+    TQelFrmPageEvents::Bind(AModule, *page);
     AModule.FPage = page;
     AModule.FCompList.emplace_back(page);
     CreateHintPanel(AModule, APanel);
@@ -191,6 +193,7 @@ void TQelFrmFormCommands::BuildPageForm(TQelFrmModule &AModule, QWidget *APanel)
     }
     TQelPage *page = TQelPage::Place(splitter->Panel1(), splitter->Panel1());
     BindPageEvents(*page, false);
+    TQelFrmPageEvents::Bind(AModule, *page);
     AModule.FPage = page;
     AModule.FCompList.emplace_back(page);
     CreateHintPanel(AModule, APanel);

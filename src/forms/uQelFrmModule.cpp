@@ -6,10 +6,16 @@
 #include "uQelConsoleMemo.h"
 #include "uQelButtonDock.h"
 #include "uQelFrmDialogCommands.h"
+#include "uQelFrmColumnCommands.h"
 #include "uQelFrmFormCommands.h"
+#include "uQelFrmGridData.h"
+#include "uQelFrmPageCommands.h"
+#include "uQelFrmPageEvents.h"
+#include "uQelFrmSegmentCommands.h"
 #include "uQelFrmLoader.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
+#include "uQelPagePrimaryDivs.h"
 #include "uQelSplitter.h"
 #include "uQelError.h"
 #include "uQelTextRules.h"
@@ -23,6 +29,18 @@ namespace {
 using T = TQelFrmModule;
 using F = TQelFrmFormCommands;
 using D = TQelFrmDialogCommands;
+using P = TQelFrmPageCommands;
+using S = TQelFrmSegmentCommands;
+using C = TQelFrmColumnCommands;
+
+#define QEL_SEGMENT_SYNOPSIS                                                                   \
+    "[n=NAME] [c=HEADER] [b=BUTTONS] [oc=o|c|oc] [mho=H] [mhc=H] [aso=Y|N] [asc=Y|N] "          \
+    "[pc=CMD] [xc=CMD] [r=RIGHTS] [ro=Y|N]"
+#define QEL_GRID_SYNOPSIS "[hrc=N] [frc=N] [fcc=N] [clt=sf|ss|mf|ms] [sc=COL] [whs=Y|N] [acmd=CMD]"
+#define QEL_COLUMN_SYNOPSIS                                                                    \
+    "f=FIELD [c=CAPTION] [w=WIDTH] [wst=N] [y=TYPE] [q=SOURCE] [ld=|ls=|llc=LOOKUP] [r=RIGHTS] "  \
+    "[ro=Y|N] [a=l|r|c|d2|d4] [cmd=CMD] [nv|nvi|nvc|nvic=VALUE] [c1=HEADER] [fc1=FOOTER] "      \
+    "[cnd=CONDITION]"
 
 // The words of the built commands, in the order of the command table; the
 // words of commands not built yet stay unknown procedures.
@@ -49,6 +67,70 @@ const TQelWordRow<T> KWords[] = {
      [](T &M, int) { D::Dlg(M); }},
     {"#dlg_close", wkExact, "#dlg_close [z=RESULT] [cnd=CONDITION]",
      [](T &M, int) { D::DlgClose(M); }},
+    {"#page", wkExact,
+     "#page [n=NAME] [y=page|dashhor|dashvert] [ras=Y|N] [rar=Y|N] [bsc=CMD] [asc=CMD] "
+     "[tac=CAPTION]",
+     [](T &M, int) { P::DefinePage(M); }},
+    {"#grid", wkExact, "#grid (as #page)", [](T &M, int) { P::DefinePage(M); }},
+    {"#page_prim", wkExact, "#page_prim [as=Y|N] [sz=SIZE]", [](T &M, int) { P::AddPrimaryDiv(M); }},
+    {"#prim", wkExact, "#prim (as #page_prim)", [](T &M, int) { P::AddPrimaryDiv(M); }},
+    {"#page_cat", wkExact, "#page_cat [c=CAPTION] [as=Y|N] [sz=SIZE] [oci=KEY] [o=Y|N]",
+     [](T &M, int) { P::AddCategory(M); }},
+    {"#cat", wkExact, "#cat (as #page_cat)", [](T &M, int) { P::AddCategory(M); }},
+    {"#text_seg", wkExact, "#text_seg " QEL_SEGMENT_SYNOPSIS, [](T &M, int) { S::TextSeg(M); }},
+    {"#segtext", wkExact, "#segtext (as #text_seg)", [](T &M, int) { S::TextSeg(M); }},
+    {"#text_line", wkExact, "#text_line TEXT", [](T &M, int) { S::TextLine(M); }},
+    {"#textline", wkExact, "#textline (as #text_line)", [](T &M, int) { S::TextLine(M); }},
+    {"#memo_seg", wkExact,
+     "#memo_seg " QEL_SEGMENT_SYNOPSIS
+     " [z=TEXT] [ww=Y|N] [q=data|link|file] [i=ITEM|SEGMENT] [k=REF] [f=FIELD] [fn=FILE]",
+     [](T &M, int) { S::MemoSeg(M); }},
+    {"#segmemo", wkExact, "#segmemo (as #memo_seg)", [](T &M, int) { S::MemoSeg(M); }},
+    {"#vl_seg", wkExact,
+     "#vl_seg " QEL_SEGMENT_SYNOPSIS " [fcc=N] [clt=sf|ss|mf|ms] [whs=Y|N] [cc=N] [w1=W] [wst1=N]",
+     [](T &M, int) { S::VlSeg(M); }},
+    {"#segvl", wkExact, "#segvl (as #vl_seg)", [](T &M, int) { S::VlSeg(M); }},
+    {"#grd_seg", wkExact, "#grd_seg " QEL_SEGMENT_SYNOPSIS " " QEL_GRID_SYNOPSIS,
+     [](T &M, int) { S::GrdSeg(M); }},
+    {"#seggrd", wkExact, "#seggrd (as #grd_seg)", [](T &M, int) { S::GrdSeg(M); }},
+    {"#xgrd_seg", wkExact, "#xgrd_seg " QEL_SEGMENT_SYNOPSIS " " QEL_GRID_SYNOPSIS,
+     [](T &M, int) { S::XGrdSeg(M); }},
+    {"#segxgrd", wkExact, "#segxgrd (as #xgrd_seg)", [](T &M, int) { S::XGrdSeg(M); }},
+    {"#xxgrd_seg", wkExact,
+     "#xxgrd_seg " QEL_SEGMENT_SYNOPSIS " [hrc=N] [frc=N] [fcc=N] [clt=sf|ss|mf|ms] [sc=COL]",
+     [](T &M, int) { S::XXGrdSeg(M); }},
+    {"#segxxgrd", wkExact, "#segxxgrd (as #xxgrd_seg)", [](T &M, int) { S::XXGrdSeg(M); }},
+    {"#sgrd_seg", wkExact,
+     "#sgrd_seg " QEL_SEGMENT_SYNOPSIS
+     " [fcc=N] [hrc=N] [frc=N] [clt=sf|ss|mf|ms] [whs=Y|N] [cc=N] [w1=W] [wst1=N]",
+     [](T &M, int) { S::SGrdSeg(M); }},
+    {"#sgrdseg", wkExact, "#sgrdseg (as #sgrd_seg)", [](T &M, int) { S::SGrdSeg(M); }},
+    {"#btns_seg", wkExact, "#btns_seg " QEL_SEGMENT_SYNOPSIS " [cnd=CONDITION]",
+     [](T &M, int) { S::BtnsSeg(M); }},
+    {"#segbtns", wkExact, "#segbtns (as #btns_seg)", [](T &M, int) { S::BtnsSeg(M); }},
+    {"#segbuttons", wkExact, "#segbuttons (as #btns_seg)", [](T &M, int) { S::BtnsSeg(M); }},
+    {"#btns_btn", wkExact,
+     "#btns_btn c=CAPTION cmd=CMD [cnf=QUESTION] [h=HINT] [w=WIDTH] [se=bcepf] [nl=Y|N] "
+     "[r=RIGHTS] [ro=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { S::BtnsBtn(M); }},
+    {"#segbtn", wkExact, "#segbtn (as #btns_btn)", [](T &M, int) { S::BtnsBtn(M); }},
+    {"#segbutton", wkExact, "#segbutton (as #btns_btn)", [](T &M, int) { S::BtnsBtn(M); }},
+    {"#grd_col", wkExact, "#grd_col " QEL_COLUMN_SYNOPSIS, [](T &M, int) { C::GrdCol(M); }},
+    {"#grdcol", wkExact, "#grdcol (as #grd_col)", [](T &M, int) { C::GrdCol(M); }},
+    {"#xgrd_col", wkExact, "#xgrd_col " QEL_COLUMN_SYNOPSIS, [](T &M, int) { C::GrdCol(M); }},
+    {"#xgrdcol", wkExact, "#xgrdcol (as #xgrd_col)", [](T &M, int) { C::GrdCol(M); }},
+    {"#xxgrd_col", wkExact, "#xxgrd_col " QEL_COLUMN_SYNOPSIS, [](T &M, int) { C::GrdCol(M); }},
+    {"#xxgrdcol", wkExact, "#xxgrdcol (as #xxgrd_col)", [](T &M, int) { C::GrdCol(M); }},
+    {"#grd_data", wkExact,
+     "#grd_data [q=table|sql|add|merge|join|text|xml|json] [db=CON] [t=TABLE] [k=KEY] "
+     "[m=MAXROWS] [ior=Y|N] [gc=CACHEKEY] [ocd=Y|N] [mk=FIELD] [jk=FIELD] [n=LIST] "
+     "[path=PATH] [pfx=NAME] [sep=SEP] [PARAM=VALUE]",
+     [](T &M, int) { TQelFrmGridData::GrdData(M); }},
+    {"#grddata", wkExact, "#grddata (as #grd_data)",
+     [](T &M, int) { TQelFrmGridData::GrdData(M); }},
+    {"#page_ready", wkExact, "#page_ready [rs=Y|N]", [](T &M, int) { P::PageReady(M); }},
+    {"#page_pdf", wkExact, "#page_pdf", [](T &M, int) { P::PagePdf(M); }},
+    {"#page_xls", wkExact, "#page_xls", [](T &M, int) { P::PageXls(M); }},
 };
 
 const TQelFunctionRow<T> KFunctions[] = {
@@ -56,6 +138,8 @@ const TQelFunctionRow<T> KFunctions[] = {
      [](T &M, const QString &, const QStringList &) { return F::CoutText(M); }},
     {"$DLG_YESNO", qffNone, "$DLG_YESNO(TITLE, TEXT)",
      [](T &M, const QString &, const QStringList &AParams) { return D::DlgYesNo(M, AParams); }},
+    {"$PAGE", qffNone, "$PAGE(link|debuginfos|changecol|changerow|NAME, [OFFSET])",
+     [](T &M, const QString &, const QStringList &AParams) { return P::PageFunction(M, AParams); }},
 };
 
 } // namespace
@@ -70,6 +154,9 @@ TQelFrmModule::~TQelFrmModule()
 {
     // Nothing of a loader may reach the module once it is gone.
     StopLoaders(true);
+    // The page may wait for its deferred deletion: it must not call back.
+    if (FPage)
+        TQelFrmPageEvents::Unbind(*FPage);
     FPageFailed.clear();
     FTreeNodeList.clear();
     FreeNamedObjects(FXGridCols);
@@ -246,8 +333,22 @@ TQelButtonDock *TQelFrmModule::FindParentDock(const QString &ADefault, const QSt
 
 void TQelFrmModule::ClearPage()
 {
+    FLastPrim = nullptr;
+    FLastCat = nullptr;
+    FLastSeg = nullptr;
+    FCellCalcGrid = nullptr;
+    FLiveCell = nullptr;
+    FLiveLookupHelper = nullptr;
     if (FPage)
         FPage->Clear();
+}
+
+TQelPageSegment *TQelFrmModule::FindSegment(const QString &ACaller)
+{
+    const QString name = FindParamStringReplaced(QStringLiteral("i"), QString());
+    if (name.isEmpty())
+        FInter->LogError(QStringLiteral("FindSegment (%1) - Parameter i not set").arg(ACaller));
+    return FPage ? FPage->PrimaryDivs()->FindSegmentByName(name) : nullptr;
 }
 
 void TQelFrmModule::AddLoader(IQelFrmLoader *ALoader)

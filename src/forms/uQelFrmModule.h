@@ -5,7 +5,9 @@
 //
 // The command words and functions are the rows of one table each; the
 // handlers live in the command units (uQelFrmFormCommands,
-// uQelFrmDialogCommands), which work on the fields below.
+// uQelFrmDialogCommands, uQelFrmPageCommands, uQelFrmSegmentCommands,
+// uQelFrmColumnCommands, uQelFrmLookupHelper, uQelFrmPageEvents), which work
+// on the fields below.
 //
 // Ownership: the layout controls belong to the parent panel and go with the
 // next "#frm" (ClearForm) or with the panel; the module only points at them
@@ -68,8 +70,13 @@ public:
     // The dock that takes a free control (parameter "p"); raises
     // "<caller>, Parent not found: <p>" when there is none.
     TQelButtonDock *FindParentDock(const QString &ADefault, const QString &ACaller);
-    // Empties the form's page (nothing without one).
+    // Empties the form's page (nothing without one) and forgets the
+    // definition cursor, which pointed into it.
     void ClearPage();
+    // The page's first segment named by the executing line's "i"
+    // (replaced); nullptr when none has that name.  An empty "i" logs "E"
+    // "FindSegment (<ACaller>) - Parameter i not set", which raises.
+    TQelPageSegment *FindSegment(const QString &ACaller);
     // Frees the objects of the page definition (the next "#page" calls it).
     void ClearGridObjectList();
     // A node to select when the running execution ends (the tree commands).
@@ -101,6 +108,12 @@ public:
 private:
     friend class TQelFrmFormCommands;
     friend class TQelFrmDialogCommands;
+    friend class TQelFrmPageCommands;
+    friend class TQelFrmSegmentCommands;
+    friend class TQelFrmColumnCommands;
+    friend class TQelFrmLookupHelper;
+    friend class TQelFrmPageEvents;
+    friend class TQelFrmGridData;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).

@@ -98,6 +98,8 @@ public:
     TQelDataQuelle DataQuelle = dqTable;
     QString DataRef;
     QString DataItem;
+    // A file memo's file name as written (DataTable 0 holds it lower-cased).
+    QString DataFileName;
     // Reading beyond the end appends empty entries up to the index; writing
     // stores lower-cased.
     QString GetDataTable(int AIndex);

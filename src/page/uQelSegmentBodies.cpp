@@ -3,7 +3,9 @@
 #include "uQelSegmentBodies.h"
 
 #include "uQelPageEvents.h"
+#include "uQelPageSegment.h"
 #include "uQelScale.h"
+#include "uQelSimpleGrid.h"
 #include "uQelStyleColors.h"
 
 #include <QPainter>
@@ -48,4 +50,17 @@ TQelGridPlaceholder::TQelGridPlaceholder(QWidget *AParent) : QWidget(AParent) {}
 void TQelGridPlaceholder::paintEvent(QPaintEvent *)
 {
     QelPagePaintEntry([&] { PaintPlaceholder(this, QString()); });
+}
+
+TQelSegmentDataRow QelSegmentDataRow(TQelPageSegment &ASegment, int ARow)
+{
+    if (ASegment.SegmentType() == stMap) {
+        IQelSegmentMap *map = ASegment.Map();
+        TQelSgColumns *columns = map ? map->Columns() : nullptr;
+        return columns ? TQelSegmentDataRow{columns, map->DataRow(ARow)} : TQelSegmentDataRow{};
+    }
+    IQelSegmentGrid *body = ASegment.Grid();
+    TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
+    return grid ? TQelSegmentDataRow{&grid->Columns(), grid->Rows(rtData, ARow)}
+                : TQelSegmentDataRow{};
 }

@@ -114,6 +114,15 @@ struct TQelSegmentBodyFactories {
 // The process-wide registrations (empty slots use the placeholders).
 TQelSegmentBodyFactories &QelSegmentBodies();
 
+// The columns and data row ARow (made with the rows before it when
+// missing) that a record or a tree node fills: the map's for a map
+// segment, else the grid's; both nil without a model behind the body.
+struct TQelSegmentDataRow {
+    TQelSgColumns *Columns = nullptr; // not owned
+    TQelSgRow *Row = nullptr;         // not owned
+};
+TQelSegmentDataRow QelSegmentDataRow(TQelPageSegment &ASegment, int ARow);
+
 // The placeholder bodies.
 class TQelBodyPlaceholder : public QWidget,
                             public IQelSegmentDia,

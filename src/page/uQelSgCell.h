@@ -85,6 +85,9 @@ public:
     void SetYFieldName(const QString &AValue) { Extra().YFieldName = AValue; }
     QString CharsIgnore() const { return FExtra ? FExtra->CharsIgnore : QString(); }
     void SetCharsIgnore(const QString &AValue) { Extra().CharsIgnore = AValue; }
+    // Value lists: the memo segment that shows and edits this cell's text.
+    TQelPageSegment *LinkedSegment() const { return FExtra ? FExtra->LinkedSegment : nullptr; }
+    void SetLinkedSegment(TQelPageSegment *AValue) { Extra().LinkedSegment = AValue; }
     TQelAlignment Alignment() const { return FExtra ? FExtra->Alignment : taLeftJustify; }
     void SetAlignment(TQelAlignment AValue) { Extra().Alignment = AValue; }
     TQelCellColor CellColor() const { return FExtra ? FExtra->CellColor : ccNone; }
@@ -125,6 +128,7 @@ private:
         QString DataFieldName, YFieldName, CharsIgnore;
         QString DataHintFieldName, ReadOnlyFieldName;
         TQelComboHelper *LookupHelper = nullptr; // not owned
+        TQelPageSegment *LinkedSegment = nullptr; // not owned
         TQelAlignment Alignment = taLeftJustify;
         TQelCellColor CellColor = ccNone;
         uint32_t CellAlphaColor = 0;

@@ -30,6 +30,7 @@ public:
     void SetHasChanged(bool AValue) { FHasChanged = AValue; }
     QString FilterStatement;
     QString GridCache; // the key of its rows in the grid cache; empty: not cached
+    QString AddCommand; // run by the header button "+"
     // Value lists: the JSON text the list was filled from (the body a save
     // through a web request starts from), and whether a loaded value marks
     // the list as a new record (its save inserts).

@@ -205,8 +205,8 @@ TEST_F(FrmLayouts, EveryRowHasItsSynopsis)
     for (const TTableRows &r : rows) {
         if (r.Owner == u"frm") {
             frmSeen = true;
-            EXPECT_EQ(r.Words, 13);
-            EXPECT_EQ(r.Functions, 2);
+            EXPECT_EQ(r.Words, 52);
+            EXPECT_EQ(r.Functions, 3);
         }
     }
     EXPECT_TRUE(frmSeen);

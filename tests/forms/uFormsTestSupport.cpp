@@ -40,18 +40,28 @@ void FormsTest::TearDown()
 
 bool FormsTest::Run(const QStringList &ALines)
 {
-    try {
-        FRoot->ExecuteCode(ALines);
-        return true;
-    } catch (...) {
-        Error = QelCurrentErrorMessage();
-        return false;
-    }
+    return RunLines(*FRoot, ALines, Error);
 }
 
 TQelFrmModule &FormsTest::Frm() const
 {
-    return static_cast<TQelFrmModule &>(*FRoot->GetModule(QStringLiteral("frm")));
+    return FrmOf(*FRoot);
+}
+
+bool RunLines(TQelInterpreter &ARoot, const QStringList &ALines, QString &AError)
+{
+    try {
+        ARoot.ExecuteCode(ALines);
+        return true;
+    } catch (...) {
+        AError = QelCurrentErrorMessage();
+        return false;
+    }
+}
+
+TQelFrmModule &FrmOf(const TQelInterpreter &ARoot)
+{
+    return static_cast<TQelFrmModule &>(*ARoot.GetModule(QStringLiteral("frm")));
 }
 
 QString ArtifactPath(const QString &AName)

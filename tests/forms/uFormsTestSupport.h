@@ -95,6 +95,12 @@ private:
     std::optional<TQelServiceRegistration<IQelMainWindow>> FMainRegistration;
 };
 
+// Runs the lines on the root; false when an error ended them (AError
+// holds its message).
+bool RunLines(TQelInterpreter &ARoot, const QStringList &ALines, QString &AError);
+// The root's "frm" module.
+TQelFrmModule &FrmOf(const TQelInterpreter &ARoot);
+
 // The folder of the screenshots a reviewer looks at.
 QString ArtifactPath(const QString &AName);
 

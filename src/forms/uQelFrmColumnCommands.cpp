@@ -1,0 +1,266 @@
+// This file contains the column lines of the "frm" module (see
+// uQelFrmColumnCommands.h).
+#include "uQelFrmColumnCommands.h"
+
+#include "uQelDataset.h"
+#include "uQelFrmLineParams.h"
+#include "uQelFrmLookupHelper.h"
+#include "uQelFrmModule.h"
+#include "uQelFrmPageCommands.h"
+#include "uQelInterpreter.h"
+#include "uQelPageSegment.h"
+#include "uQelSegmentBodies.h"
+#include "uQelNumberRules.h"
+#include "uQelSimpleGrid.h"
+#include "uQelTextRules.h"
+
+#include <optional>
+
+using P = TQelFrmPageCommands;
+
+namespace {
+
+bool IsLookupType(TQelPageCellType AType)
+{
+    return AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus ||
+           AType == ctLookupText;
+}
+
+// The columns a column line adds to: a map's, else a grid's; nullptr.
+TQelSgColumns *ColumnsOf(TQelPageSegment *ASegment, TQelSimpleGrid *&AGrid)
+{
+    AGrid = nullptr;
+    if (!ASegment)
+        return nullptr;
+    if (ASegment->SegmentType() == stMap)
+        return ASegment->Map() ? ASegment->Map()->Columns() : nullptr;
+    AGrid = ASegment->Grid() ? ASegment->Grid()->SimpleGrid() : nullptr;
+    return AGrid ? &AGrid->Columns() : nullptr;
+}
+
+// A parameter name and a row number ("c" and 2 give "c2") without a
+// string of its own: the look-ups of the header and footer cells.
+class TNumberedName {
+public:
+    explicit TNumberedName(int ANumber) : FDigits(QString::number(ANumber)) {}
+    QStringView operator()(const char16_t *AName)
+    {
+        qsizetype length = 0;
+        while (AName[length] && length < 4)
+            FBuffer[length] = AName[length], ++length;
+        for (const QChar digit : FDigits)
+            if (length < qsizetype(std::size(FBuffer)))
+                FBuffer[length++] = digit.unicode();
+        return QStringView(FBuffer, length);
+    }
+
+private:
+    QString FDigits;
+    char16_t FBuffer[16];
+};
+
+// "h<n>" / "fh<n>" replaced, "|^|" as a line break; with a record set a raw
+// value that names one of its fields gives that field's value instead.
+QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet, QStringView AName)
+{
+    if (ADataSet) {
+        const int field = ADataSet->FieldIndex(ALine.String(AName));
+        if (field >= 0)
+            return ADataSet->AsString(field);
+    }
+    QString hint = ALine.Replaced(AName);
+    hint.replace(QStringLiteral("|^|"), QStringLiteral("\r\n"));
+    return hint;
+}
+
+// What header and footer cells share: the text with the record's field
+// AField appended (a missing field raises), the hint and the alignment.
+// Unset hints and alignments stay unset.
+void FillCellTexts(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
+                   TNumberedName &AName, QString AText, const char16_t *AField,
+                   const char16_t *AHint, const char16_t *AAlignment, TQelSgCell &ACell)
+{
+    if (ADataSet) {
+        const QString field = ALine.Lower(AName(AField));
+        if (!field.isEmpty())
+            AText += ADataSet->AsString(field);
+    }
+    ACell.SetText(AText);
+    const QString hint = CellHint(ALine, ADataSet, AName(AHint));
+    if (!hint.isEmpty() || !ACell.Hint().isEmpty())
+        ACell.SetHint(hint);
+    const TQelAlignment alignment = StrToAlignment(ALine.String(AName(AAlignment)), taLeftJustify);
+    if (alignment != ACell.Alignment())
+        ACell.SetAlignment(alignment);
+}
+
+// "cy" by its first letter: "l" lower case, "u" upper case, any other normal.
+int CharCase(const QString &AValue)
+{
+    if (AValue.startsWith(u'l'))
+        return ccLowerCase;
+    if (AValue.startsWith(u'u'))
+        return ccUpperCase;
+    return ccNormal;
+}
+
+} // namespace
+
+void TQelFrmColumnCommands::GrdCol(TQelFrmModule &AModule)
+{
+    DefineColumn(AModule, P::Exec(AModule).LineP(), nullptr, -1, -1);
+}
+
+QString TQelFrmColumnCommands::GetPrimaryKey(TQelFrmModule &AModule, const QString &ALine,
+                                             const QString &APostfix)
+{
+    return AModule.FInter->GetPrimaryKey(ALine, APostfix);
+}
+
+TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const QString &ALine,
+                                                  const TQelDataset *ADataSet, int AXGridIndex,
+                                                  int AXXGridIndex)
+{
+    TQelCustomInterpreter &exec = P::Exec(AModule);
+    // The column line and the executing line, each scanned once; for the
+    // command words they are the same line.
+    const TQelFrmLineParams line(ALine, exec);
+    std::optional<TQelFrmLineParams> executingLine;
+    if (exec.LineP() != ALine)
+        executingLine.emplace(exec.LineP(), exec);
+    const TQelFrmLineParams &own = executingLine ? *executingLine : line;
+
+    if (!own.BooleanReplaced(u"cnd", true))
+        return nullptr;
+    P::RequirePage(AModule);
+    TQelPageSegment *segment = AModule.FLastSeg;
+    TQelSimpleGrid *grid = nullptr;
+    TQelSgColumns *columns = ColumnsOf(segment, grid);
+    if (!columns)
+        P::DefinitionError(AModule, QStringLiteral("no grid segment"));
+
+    TQelSgColumn &column = *columns->Add();
+    column.LineP = ALine;
+    column.SetWidth(line.IntegerReplaced(u"w", 100));
+    column.SetStretch(line.IntegerReplaced(u"wst", 0));
+    column.Caption = own.Replaced(u"c");
+    column.SetCellFieldName(line.ReplacedLower(u"f"));
+    column.CellYFieldName = line.ReplacedLower(u"yf");
+    column.CellHintFieldName = line.Replaced(u"h");
+    QString source;
+    if (line.Find(u"q", source)) {
+        int sourceIndex = 0;
+        column.CellDataQuelle = exec.FindParamQuelle(ALine, dqSQL, sourceIndex, QString());
+        column.CellDataQIndex = sourceIndex;
+    } else {
+        column.CellDataQuelle = dqSQL;
+        column.CellDataQIndex = 0;
+    }
+    column.SetCellType(StrToCellType(line.Lower(u"y")));
+    if (IsLookupType(column.CellType())) {
+        QString description;
+        column.CellLookupHelper =
+            TQelFrmLookupHelper::CreateLookupHelper(AModule, ALine, QString(), description);
+    }
+    column.CellMaxLength = line.Integer(u"l", 0);
+    SetRights(exec, line, *segment, column);
+    column.OpenClose = StrToOpenCloseType(own.Lower(u"oc", QStringLiteral("oc")));
+    column.CellReadOnlyFieldName = line.Replaced(u"rof");
+    column.CellAlignment = StrToAlignment(line.String(u"a"), taLeftJustify);
+    column.CellCommand = line.Replaced(u"cmd");
+    if (column.CellCommand.isEmpty())
+        column.CellCommand = line.String(u"cmdn");
+    column.CellColorCommand = line.String(u"ccc");
+    column.CellChangeCommand = line.Replaced(u"chg");
+    column.ColumnGroups = line.Replaced(u"grp");
+    column.CellNoData = line.Boolean(u"nd", false);
+    column.CellCharCase = CharCase(own.Lower(u"cy"));
+    column.CellCharsIgnore = line.Replaced(u"ci");
+    column.CellCharsAllowed = line.Replaced(u"ca");
+    column.CellArp = line.SingleReplaced(u"arp", 0);
+    if (grid) {
+        const int col = columns->Count() - 1;
+        for (int n = 1; n <= AModule.FHeaderRowCount; ++n)
+            FillHeaderCell(line, ADataSet, n, *grid->Cells(rtHeader, col, n - 1));
+        for (int n = 1; n <= AModule.FFooterRowCount; ++n)
+            FillFooterCell(line, ADataSet, n, *grid->Cells(rtFooter, col, n - 1));
+    }
+    SetNullValue(own, column);
+    column.XGridIndex = AXGridIndex;
+    column.XXGridIndex = AXXGridIndex;
+    column.JoinType = own.Lower(u"jy") == u"sum" ? jtSum : jtKomma;
+    return &column;
+}
+
+// The column's right: the line's own ("r", "ro"), capped by the segment's
+// (none hides, read-only lowers write to read).  A hidden column has no
+// width and no stretch.
+void TQelFrmColumnCommands::SetRights(TQelCustomInterpreter &AExec,
+                                      const TQelFrmLineParams &ALine,
+                                      const TQelPageSegment &ASegment, TQelSgColumn &AColumn)
+{
+    // As the interpreter's GetRight reads the line: lower-cased, "ro"
+    // replaced, write lowered to read by it.
+    QString readOnly;
+    const bool lowered =
+        ALine.Find(u"ro", readOnly) && StrToBoolJN(AExec.ReplaceFunctions(QelLower(readOnly)));
+    TQelRight right = AExec.Inter()->GetRightOfDef(ALine.Lower(u"r", QStringLiteral("frm")));
+    if (lowered && right == qrWrite)
+        right = qrRead;
+    if (ASegment.SegRight() == qrNone)
+        right = qrNone;
+    else if (ASegment.SegRight() == qrRead && right == qrWrite)
+        right = qrRead;
+    AColumn.CellReadOnly = right != qrWrite;
+    AColumn.CellVisible = right != qrNone && AColumn.GetWidthValue() > 0;
+    if (!AColumn.CellVisible) {
+        AColumn.SetWidth(0);
+        AColumn.SetStretch(0);
+    }
+}
+
+// The first of "nvic", "nvi", "nvc", "nv" the executing line has, in that
+// order, whatever their order on the line.
+void TQelFrmColumnCommands::SetNullValue(const TQelFrmLineParams &ALine, TQelSgColumn &AColumn)
+{
+    static const struct {
+        const char16_t *Name;
+        TQelNullValueAction Action;
+    } KOrder[] = {
+        {u"nvic", nvInsertChange},
+        {u"nvi", nvInsert},
+        {u"nvc", nvChange},
+        {u"nv", nvValue},
+    };
+    for (const auto &entry : KOrder) {
+        QString value;
+        if (ALine.Find(entry.Name, value)) {
+            AColumn.SetNullValue(entry.Action, value);
+            return;
+        }
+    }
+    AColumn.SetNullValue(nvNone, QString());
+}
+
+void TQelFrmColumnCommands::FillHeaderCell(const TQelFrmLineParams &ALine,
+                                           const TQelDataset *ADataSet, int ARow,
+                                           TQelSgCell &ACell)
+{
+    TNumberedName name(ARow);
+    FillCellTexts(ALine, ADataSet, name, ALine.Replaced(name(u"c")), u"f", u"h", u"a", ACell);
+    ACell.SetShowSort(ALine.BooleanReplaced(name(u"ss"), true));
+    ACell.SetColSpan(ALine.IntegerReplaced(name(u"cs"), 1));
+}
+
+void TQelFrmColumnCommands::FillFooterCell(const TQelFrmLineParams &ALine,
+                                           const TQelDataset *ADataSet, int ARow,
+                                           TQelSgCell &ACell)
+{
+    TNumberedName name(ARow);
+    const QString formula = ALine.String(name(u"fc"));
+    FillCellTexts(ALine, ADataSet, name, formula, u"ff", u"fh", u"fa", ACell);
+    ACell.SetColSpan(ALine.Integer(name(u"fcs"), 1));
+    if (!formula.isEmpty() || !ACell.Command().isEmpty())
+        ACell.SetCommand(formula);
+    ACell.SetCellType(StrToCellType(ALine.Lower(name(u"fy"))));
+}

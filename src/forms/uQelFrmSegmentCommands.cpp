@@ -1,0 +1,323 @@
+// This file contains the segment lines of the "frm" module (see
+// uQelFrmSegmentCommands.h).
+#include "uQelFrmSegmentCommands.h"
+
+#include "dmMain.h"
+#include "uOsStuff.h"
+#include "uQelFrmModule.h"
+#include "uQelFrmPageCommands.h"
+#include "uQelInterpreter.h"
+#include "uQelPage.h"
+#include "uQelPageCategories.h"
+#include "uQelPagePrimaryDivs.h"
+#include "uQelPageSegment.h"
+#include "uQelSimpleGridWidget.h"
+#include "uQelStringList.h"
+#include "uQelTextFile.h"
+
+#include <QFileInfo>
+
+using P = TQelFrmPageCommands;
+
+// Which grid parameters a segment line reads, and how.
+struct TQelFrmSegmentCommands::TGridParams {
+    bool RowCounts = true;          // "hrc", "frc"
+    bool RowCountsReplaced = true;  // else raw
+    bool FixedColsReplaced = false; // "fcc"; else raw
+    bool SelectionColumn = true;    // "sc"
+    bool NoHorizontalBar = true;    // "whs"
+    bool AddCommand = true;         // "acmd"
+};
+
+namespace {
+
+TQelSimpleGrid *SimpleGridOf(TQelPageSegment &ASegment)
+{
+    return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
+}
+
+} // namespace
+
+// ---- the common set-up ------------------------------------------------------------
+
+TQelPageSegment &TQelFrmSegmentCommands::AddSegment(TQelFrmModule &AModule,
+                                                    TQelPageSegmentType AType)
+{
+    P::RequirePage(AModule);
+    if (!AModule.FLastCat)
+        P::DefinitionError(AModule, QStringLiteral("no category"));
+    TQelCustomInterpreter &exec = P::Exec(AModule);
+    TQelPageSegment &segment = *AModule.FLastCat->Segments()->Add();
+    AModule.FLastSeg = &segment;
+    segment.LineP = exec.LineP();
+    segment.SegmentName = AModule.FindParamStringReplaced(QStringLiteral("n"), QString());
+    segment.SetSegmentType(AType);
+    const TQelRight right = exec.GetRight(QString());
+    segment.SetSegRight(right);
+    segment.SetReadOnly(right != qrWrite);
+    segment.SetHeader(AModule.FindParamStringReplaced(QStringLiteral("c"), QString()));
+    segment.SetButtons(AModule.FindParamStringReplaced(QStringLiteral("b"), QString()));
+    segment.SetOpenClose(
+        StrToOpenCloseType(AModule.FindParamStringLower(QStringLiteral("oc"), QStringLiteral("o"))));
+    segment.MaxHeightOpened = AModule.FindParamSingleReplaced(QStringLiteral("mho"), -1);
+    segment.MaxHeightClosed = AModule.FindParamSingleReplaced(QStringLiteral("mhc"), -1);
+    segment.AutoSizeOpened = AModule.FindParamBooleanReplaced(QStringLiteral("aso"), false);
+    segment.AutoSizeClosed = AModule.FindParamBooleanReplaced(QStringLiteral("asc"), false);
+    segment.PdfCommand = AModule.FindParamStringReplaced(QStringLiteral("pc"), QString());
+    segment.XlsCommand = AModule.FindParamStringReplaced(QStringLiteral("xc"), QString());
+    return segment;
+}
+
+// ---- grids -------------------------------------------------------------------------
+
+void TQelFrmSegmentCommands::ApplyGridParams(TQelFrmModule &AModule, TQelPageSegment &ASegment,
+                                             const TGridParams &AParams)
+{
+    if (AParams.RowCounts) {
+        const auto count = [&AModule, &AParams](const char *AName, int ADefault) {
+            const QString name = QLatin1String(AName);
+            return AParams.RowCountsReplaced ? AModule.FindParamIntegerReplaced(name, ADefault)
+                                             : AModule.FindParamInteger(name, ADefault);
+        };
+        AModule.FHeaderRowCount = count("hrc", 1);
+        AModule.FFooterRowCount = count("frc", 0);
+    }
+    const QString fcc = QStringLiteral("fcc");
+    const int fixedCols = AParams.FixedColsReplaced ? AModule.FindParamIntegerReplaced(fcc, 0)
+                                                    : AModule.FindParamInteger(fcc, 0);
+    const TQelGridLineType lineType = StrToGridLineType(
+        AModule.FindParamStringReplaced(QStringLiteral("clt"), QStringLiteral("sf")));
+    TQelSimpleGrid *grid = SimpleGridOf(ASegment);
+    if (grid) {
+        grid->Columns().FixedColsCount = fixedCols;
+        grid->Columns().LineType = lineType;
+    }
+    auto *widget = dynamic_cast<TQelSimpleGridWidget *>(ASegment.Grid());
+    if (AParams.SelectionColumn) {
+        const int column = AModule.FindParamIntegerReplaced(QStringLiteral("sc"), -1);
+        if (widget)
+            widget->SetSelectionColumn(column);
+    }
+    if (AParams.NoHorizontalBar) {
+        const bool without = AModule.FindParamBooleanReplaced(QStringLiteral("whs"), false);
+        if (widget)
+            widget->SetWithoutHorizontalScrollBar(without);
+    }
+    if (AParams.AddCommand) {
+        const QString command = AModule.FindParamStringReplaced(QStringLiteral("acmd"), QString());
+        if (grid)
+            grid->AddCommand = command;
+    }
+}
+
+// "cc" columns of the widths "w<i>" (a width below 0 adds none) and the
+// stretches "wst<i>": value lists and structured grids.
+void TQelFrmSegmentCommands::AddFixedColumns(TQelFrmModule &AModule, TQelPageSegment &ASegment)
+{
+    const int count = AModule.FindParamIntegerReplaced(QStringLiteral("cc"), 2);
+    TQelSimpleGrid *grid = SimpleGridOf(ASegment);
+    for (int i = 1; i <= count; ++i) {
+        const QString number = QString::number(i);
+        const int width = AModule.FindParamIntegerReplaced(QStringLiteral("w") + number, -1);
+        const int stretch = AModule.FindParamIntegerReplaced(QStringLiteral("wst") + number, -1);
+        if (width < 0 || !grid)
+            continue;
+        TQelSgColumn *column = grid->Columns().Add();
+        column->SetWidth(width);
+        column->SetStretch(stretch);
+        column->CellVisible = width > 0;
+    }
+}
+
+void TQelFrmSegmentCommands::GrdSeg(TQelFrmModule &AModule)
+{
+    TGridParams params;
+    params.FixedColsReplaced = true;
+    ApplyGridParams(AModule, AddSegment(AModule, stGrid), params);
+}
+
+void TQelFrmSegmentCommands::XGrdSeg(TQelFrmModule &AModule)
+{
+    TQelPageSegment &segment = AddSegment(AModule, stXGrid);
+    TQelFrmModule::FreeNamedObjects(AModule.FXGridCols);
+    TGridParams params;
+    params.RowCountsReplaced = false;
+    ApplyGridParams(AModule, segment, params);
+}
+
+void TQelFrmSegmentCommands::XXGrdSeg(TQelFrmModule &AModule)
+{
+    TQelPageSegment &segment = AddSegment(AModule, stXXGrid);
+    TQelFrmModule::FreeNamedObjects(AModule.FXGridCols);
+    TQelFrmModule::FreeNamedObjects(AModule.FXXGridCols);
+    TGridParams params;
+    params.RowCountsReplaced = false;
+    params.NoHorizontalBar = false;
+    params.AddCommand = false;
+    ApplyGridParams(AModule, segment, params);
+}
+
+void TQelFrmSegmentCommands::SGrdSeg(TQelFrmModule &AModule)
+{
+    TQelPageSegment &segment = AddSegment(AModule, stSGrid);
+    TGridParams params;
+    params.SelectionColumn = false;
+    params.AddCommand = false;
+    ApplyGridParams(AModule, segment, params);
+    AddFixedColumns(AModule, segment);
+}
+
+void TQelFrmSegmentCommands::VlSeg(TQelFrmModule &AModule)
+{
+    TQelPageSegment &segment = AddSegment(AModule, stValueList);
+    TGridParams params;
+    params.RowCounts = false;
+    params.SelectionColumn = false;
+    params.AddCommand = false;
+    ApplyGridParams(AModule, segment, params);
+    AddFixedColumns(AModule, segment);
+}
+
+// ---- text, buttons ------------------------------------------------------------------
+
+void TQelFrmSegmentCommands::TextSeg(TQelFrmModule &AModule)
+{
+    AddSegment(AModule, stText);
+}
+
+void TQelFrmSegmentCommands::BtnsSeg(TQelFrmModule &AModule)
+{
+    if (!AModule.FindParamBooleanReplaced(QStringLiteral("cnd"), true))
+        return;
+    AddSegment(AModule, stButtons);
+}
+
+void TQelFrmSegmentCommands::BtnsBtn(TQelFrmModule &AModule)
+{
+    if (!AModule.FindParamBooleanReplaced(QStringLiteral("cnd"), true))
+        return;
+    P::RequirePage(AModule);
+    TQelPageSegment *segment = AModule.FLastSeg;
+    if (!segment || segment->SegmentType() != stButtons || !segment->ButtonDock())
+        P::DefinitionError(AModule, QStringLiteral("no button segment"));
+    TQelCustomInterpreter &exec = P::Exec(AModule);
+    const TQelRight right = exec.GetRight(QString());
+    if (right == qrNone)
+        return;
+    const bool readOnly =
+        right == qrRead || AModule.FindParamBooleanReplaced(QStringLiteral("ro"), false);
+    segment->AddButton(AModule.FindParamStringReplaced(QStringLiteral("c"), QString()),
+                       AModule.FindParamStringReplaced(QStringLiteral("h"), QString()),
+                       exec.LineP(),
+                       AModule.FindParamStringReplacedLower(QStringLiteral("se"),
+                                                            QStringLiteral("b")),
+                       AModule.FindParamInteger(QStringLiteral("w"), 200), readOnly,
+                       AModule.FindParamBooleanReplaced(QStringLiteral("nl"), false), right);
+}
+
+void TQelFrmSegmentCommands::TextLine(TQelFrmModule &AModule)
+{
+    P::RequirePage(AModule);
+    TQelPageSegment *segment = AModule.FLastSeg;
+    if (!segment || (segment->SegmentType() != stText && segment->SegmentType() != stMemo))
+        P::DefinitionError(AModule, QStringLiteral("no text segment"));
+    segment->AddLineUnchanged(P::Exec(AModule).LineP());
+}
+
+// ---- memos ----------------------------------------------------------------------------
+
+void TQelFrmSegmentCommands::MemoSeg(TQelFrmModule &AModule)
+{
+    TQelPageSegment &segment = AddSegment(AModule, stMemo);
+    segment.SetLinkedText(AModule.FindParamStringReplaced(QStringLiteral("z"), QString()));
+    segment.LinesRefresh();
+    segment.SetWordWrap(AModule.FindParamBooleanReplaced(QStringLiteral("ww"), true));
+    int index = 0;
+    segment.DataQuelle =
+        P::Exec(AModule).FindParamQuelle(segment.LineP, dqData, index, QString());
+    switch (segment.DataQuelle) {
+    case dqData:
+        MemoFromData(AModule, segment);
+        break;
+    case dqLink:
+        MemoFromLink(AModule, segment);
+        break;
+    case dqFile:
+        MemoFromFile(AModule, segment);
+        break;
+    default:
+        break;
+    }
+}
+
+void TQelFrmSegmentCommands::MemoFromData(TQelFrmModule &AModule, TQelPageSegment &ASegment)
+{
+    ASegment.SetQelConName(0, QStringLiteral("default"));
+    ASegment.DataKeyValue.clear();
+    ASegment.SetLinkedText(QString());
+    ASegment.DataItem = AModule.FindParamStringReplaced(QStringLiteral("i"), QString());
+    ASegment.DataRef = AModule.FindParamStringReplaced(QStringLiteral("k"), QStringLiteral("none"));
+    if (ASegment.DataItem.isEmpty() || ASegment.DataRef.isEmpty())
+        return;
+    QString id;
+    QString text;
+    if (!QelRequireDataMain().LoadDataMemo(ASegment.DataItem, ASegment.DataRef, id, text))
+        return;
+    ASegment.DataKeyValue = id;
+    ASegment.SetLinkedText(text);
+    ASegment.SetHasChanged(false);
+    AModule.FPage->SetStatus();
+}
+
+void TQelFrmSegmentCommands::MemoFromLink(TQelFrmModule &AModule, TQelPageSegment &ASegment)
+{
+    const QString name = AModule.FindParamStringLower(QStringLiteral("i"), QString());
+    const QString field = AModule.FindParamStringReplacedLower(QStringLiteral("f"), QString());
+    TQelPageSegment *source = AModule.FPage->PrimaryDivs()->FindSegmentByName(name);
+    if (!source)
+        P::DefinitionError(AModule, QStringLiteral("segment %1 not found").arg(name));
+    ASegment.SetQelConName(0, source->GetQelConName(0));
+    TQelSimpleGrid *grid = SimpleGridOf(*source);
+    if (!grid)
+        return;
+    if (source->SegmentType() == stValueList) {
+        const int columns = grid->Columns().Count();
+        for (int r = 0; r < grid->RowCount(rtData); ++r)
+            for (int c = 0; c < columns; ++c) {
+                TQelSgCell *cell = grid->CellIfAny(rtData, c, r);
+                if (!cell || cell->DataFieldName() != field)
+                    continue;
+                ASegment.SetLinkedText(cell->Text());
+                cell->SetLinkedSegment(&ASegment);
+                ASegment.LinkedCell = cell;
+                ASegment.SetHasChanged(false);
+                AModule.FPage->SetStatus();
+                return;
+            }
+        return;
+    }
+    if (source->SegmentType() != stGrid)
+        return;
+    TQelSgColumns &columns = grid->Columns();
+    for (int c = 0; c < columns.Count(); ++c)
+        if (columns.Items(c)->CellFieldName() == field) {
+            columns.Items(c)->LinkedSegment = &ASegment;
+            columns.HasLinkedColumns = true;
+        }
+}
+
+void TQelFrmSegmentCommands::MemoFromFile(TQelFrmModule &AModule, TQelPageSegment &ASegment)
+{
+    // DataTable 0 keeps the name lower-cased; the file is opened by the name
+    // as written, which DataFileName keeps for the save.
+    ASegment.DataFileName = AModule.FindParamStringReplaced(QStringLiteral("fn"), QString());
+    ASegment.SetDataTable(0, ASegment.DataFileName);
+    if (ASegment.DataFileName.isEmpty())
+        return;
+    const QString path = QelLocalPath(ASegment.DataFileName);
+    if (!QFileInfo(path).isFile())
+        return;
+    ASegment.SetLinkedText(QelSplitLines(QelReadTextFile(path, QString())).join(u'\n'));
+    ASegment.SetHasChanged(false);
+    AModule.FPage->SetStatus();
+}

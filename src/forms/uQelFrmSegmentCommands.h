@@ -1,0 +1,57 @@
+// This file contains the segment lines of the "frm" module and the lines
+// that fill a segment: "#btns_btn" (a dock button) and "#text_line" (a memo
+// line).
+//
+//   | line        | type        | further parameters (after the set-up)      |
+//   |-------------|-------------|--------------------------------------------|
+//   | #text_seg   | stText      | none                                       |
+//   | #memo_seg   | stMemo      | z, ww, q and by source i, k, f, fn         |
+//   | #vl_seg     | stValueList | fcc (raw), clt, whs, cc, w<i>, wst<i>      |
+//   | #grd_seg    | stGrid      | hrc, frc, fcc (replaced), clt, sc, whs,    |
+//   |             |             | acmd                                       |
+//   | #xgrd_seg   | stXGrid     | hrc, frc, fcc (raw), clt, sc, whs, acmd    |
+//   | #xxgrd_seg  | stXXGrid    | hrc, frc, fcc (raw), clt, sc               |
+//   | #sgrd_seg   | stSGrid     | fcc (raw), hrc, frc (replaced), clt, whs,  |
+//   |             |             | cc, w<i>, wst<i>                           |
+//   | #btns_seg   | stButtons   | none                                       |
+//
+// A memo's sources: data (the stored memo of item "i" and reference "k"),
+// link (the cell of field "f" in the value list "i", or the columns of
+// field "f" in the grid "i"), file (the file "fn", read as "#text_open"
+// reads a file without an encoding).
+#pragma once
+
+#include "uQelTypes.h"
+
+class TQelFrmModule;
+class TQelPageSegment;
+
+class TQelFrmSegmentCommands {
+public:
+    // The set-up every segment line runs (the diagram, map and picture
+    // lines too): a new segment of AType in the current category, with
+    // name, rights, header, buttons, open state, heights and export
+    // commands from the executing line.  It becomes the module's FLastSeg.
+    // Without a current category logs "E" "<word>: no category".
+    static TQelPageSegment &AddSegment(TQelFrmModule &AModule, TQelPageSegmentType AType);
+
+    static void TextSeg(TQelFrmModule &AModule);
+    static void MemoSeg(TQelFrmModule &AModule);
+    static void VlSeg(TQelFrmModule &AModule);
+    static void GrdSeg(TQelFrmModule &AModule);
+    static void XGrdSeg(TQelFrmModule &AModule);
+    static void XXGrdSeg(TQelFrmModule &AModule);
+    static void SGrdSeg(TQelFrmModule &AModule);
+    static void BtnsSeg(TQelFrmModule &AModule);
+    static void BtnsBtn(TQelFrmModule &AModule);
+    static void TextLine(TQelFrmModule &AModule);
+
+private:
+    struct TGridParams;
+    static void ApplyGridParams(TQelFrmModule &AModule, TQelPageSegment &ASegment,
+                                const TGridParams &AParams);
+    static void AddFixedColumns(TQelFrmModule &AModule, TQelPageSegment &ASegment);
+    static void MemoFromData(TQelFrmModule &AModule, TQelPageSegment &ASegment);
+    static void MemoFromLink(TQelFrmModule &AModule, TQelPageSegment &ASegment);
+    static void MemoFromFile(TQelFrmModule &AModule, TQelPageSegment &ASegment);
+};
