@@ -195,8 +195,7 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
 // The column's right: the line's own ("r", "ro"), capped by the segment's
 // (none hides, read-only lowers write to read).  A hidden column has no
 // width and no stretch.
-void TQelFrmColumnCommands::SetRights(TQelCustomInterpreter &AExec,
-                                      const TQelFrmLineParams &ALine,
+void TQelFrmColumnCommands::SetRights(TQelCustomInterpreter &AExec, const TQelFrmLineParams &ALine,
                                       const TQelPageSegment &ASegment, TQelSgColumn &AColumn)
 {
     // As the interpreter's GetRight reads the line: lower-cased, "ro"
@@ -243,8 +242,7 @@ void TQelFrmColumnCommands::SetNullValue(const TQelFrmLineParams &ALine, TQelSgC
 }
 
 void TQelFrmColumnCommands::FillHeaderCell(const TQelFrmLineParams &ALine,
-                                           const TQelDataset *ADataSet, int ARow,
-                                           TQelSgCell &ACell)
+                                           const TQelDataset *ADataSet, int ARow, TQelSgCell &ACell)
 {
     TNumberedName name(ARow);
     FillCellTexts(ALine, ADataSet, name, ALine.Replaced(name(u"c")), u"f", u"h", u"a", ACell);
@@ -253,8 +251,7 @@ void TQelFrmColumnCommands::FillHeaderCell(const TQelFrmLineParams &ALine,
 }
 
 void TQelFrmColumnCommands::FillFooterCell(const TQelFrmLineParams &ALine,
-                                           const TQelDataset *ADataSet, int ARow,
-                                           TQelSgCell &ACell)
+                                           const TQelDataset *ADataSet, int ARow, TQelSgCell &ACell)
 {
     TNumberedName name(ARow);
     const QString formula = ALine.String(name(u"fc"));

@@ -36,7 +36,8 @@ TQelFrmLineParams::TQelFrmLineParams(const QString &ALine, TQelCustomInterpreter
                     } else {
                         const qsizetype blank = FLine.indexOf(u' ', value);
                         entry.Present = true;
-                        entry.Value = blank < 0 ? FLine.mid(value) : FLine.mid(value, blank - value);
+                        entry.Value =
+                            blank < 0 ? FLine.mid(value) : FLine.mid(value, blank - value);
                     }
                 }
                 if (entry.Code == 0)

@@ -21,7 +21,7 @@ class TQelCustomInterpreter;
 class TQelFrmLineParams {
 public:
     // AReader replaces the functions of the values (not owned; it must
-    // outlive this object, as must the line).
+    // outlive this object).
     TQelFrmLineParams(const QString &ALine, TQelCustomInterpreter &AReader);
 
     const QString &Line() const { return FLine; }
@@ -44,8 +44,8 @@ private:
     struct TEntry {
         qsizetype KeyStart; // into FLine
         qsizetype KeyLength;
-        quint64 Code;       // ShortCode of the key; 0: compared by SameKey
-        bool Present;       // false: at the line's end or an unclosed quote
+        quint64 Code; // ShortCode of the key; 0: compared by SameKey
+        bool Present; // false: at the line's end or an unclosed quote
         QString Value;
     };
     // A name of one to four ASCII characters, lower-cased, packed into one
@@ -53,7 +53,7 @@ private:
     static quint64 ShortCode(QStringView AName);
     const TEntry *Entry(QStringView AName) const;
 
-    const QString &FLine;
+    const QString FLine; // a copy: a replaced function may run a line of AReader
     TQelCustomInterpreter &FReader;
     std::vector<TEntry> FEntries; // in line order
     quint64 FCodeMask = 0;        // one bit per short key: absent names end at once

@@ -60,8 +60,7 @@ TQelComboHelper *TQelFrmLookupHelper::CreateLookupHelper(TQelFrmModule &AModule,
 }
 
 // The captions came from data: their functions run in the restricted mode.
-TQelComboHelper *TQelFrmLookupHelper::FromSqlBuffer(TQelFrmModule &AModule,
-                                                    const QString &ANumber)
+TQelComboHelper *TQelFrmLookupHelper::FromSqlBuffer(TQelFrmModule &AModule, const QString &ANumber)
 {
     TQelInterpreter *root = AModule.FInter;
     const QString sql = root->GetSqlAndClear(StrToIntDef(ANumber, 0));
@@ -77,8 +76,7 @@ TQelComboHelper *TQelFrmLookupHelper::FromSqlBuffer(TQelFrmModule &AModule,
     return helper;
 }
 
-TQelComboHelper *TQelFrmLookupHelper::FromTextList(TQelFrmModule &AModule,
-                                                   const QString &ANumber)
+TQelComboHelper *TQelFrmLookupHelper::FromTextList(TQelFrmModule &AModule, const QString &ANumber)
 {
     const int number = StrToIntDef(TQelFrmPageCommands::Exec(AModule).ReplaceFunctions(ANumber), 1);
     TQelStringList *list = AModule.FInter->GetTextStringList(number);

@@ -33,13 +33,13 @@ using P = TQelFrmPageCommands;
 using S = TQelFrmSegmentCommands;
 using C = TQelFrmColumnCommands;
 
-#define QEL_SEGMENT_SYNOPSIS                                                                   \
-    "[n=NAME] [c=HEADER] [b=BUTTONS] [oc=o|c|oc] [mho=H] [mhc=H] [aso=Y|N] [asc=Y|N] "          \
+#define QEL_SEGMENT_SYNOPSIS                                                                       \
+    "[n=NAME] [c=HEADER] [b=BUTTONS] [oc=o|c|oc] [mho=H] [mhc=H] [aso=Y|N] [asc=Y|N] "             \
     "[pc=CMD] [xc=CMD] [r=RIGHTS] [ro=Y|N]"
 #define QEL_GRID_SYNOPSIS "[hrc=N] [frc=N] [fcc=N] [clt=sf|ss|mf|ms] [sc=COL] [whs=Y|N] [acmd=CMD]"
-#define QEL_COLUMN_SYNOPSIS                                                                    \
-    "f=FIELD [c=CAPTION] [w=WIDTH] [wst=N] [y=TYPE] [q=SOURCE] [ld=|ls=|llc=LOOKUP] [r=RIGHTS] "  \
-    "[ro=Y|N] [a=l|r|c|d2|d4] [cmd=CMD] [nv|nvi|nvc|nvic=VALUE] [c1=HEADER] [fc1=FOOTER] "      \
+#define QEL_COLUMN_SYNOPSIS                                                                        \
+    "f=FIELD [c=CAPTION] [w=WIDTH] [wst=N] [y=TYPE] [q=SOURCE] [ld=|ls=|llc=LOOKUP] [r=RIGHTS] "   \
+    "[ro=Y|N] [a=l|r|c|d2|d4] [cmd=CMD] [nv|nvi|nvc|nvic=VALUE] [c1=HEADER] [fc1=FOOTER] "         \
     "[cnd=CONDITION]"
 
 // The words of the built commands, in the order of the command table; the
@@ -72,7 +72,8 @@ const TQelWordRow<T> KWords[] = {
      "[tac=CAPTION]",
      [](T &M, int) { P::DefinePage(M); }},
     {"#grid", wkExact, "#grid (as #page)", [](T &M, int) { P::DefinePage(M); }},
-    {"#page_prim", wkExact, "#page_prim [as=Y|N] [sz=SIZE]", [](T &M, int) { P::AddPrimaryDiv(M); }},
+    {"#page_prim", wkExact, "#page_prim [as=Y|N] [sz=SIZE]",
+     [](T &M, int) { P::AddPrimaryDiv(M); }},
     {"#prim", wkExact, "#prim (as #page_prim)", [](T &M, int) { P::AddPrimaryDiv(M); }},
     {"#page_cat", wkExact, "#page_cat [c=CAPTION] [as=Y|N] [sz=SIZE] [oci=KEY] [o=Y|N]",
      [](T &M, int) { P::AddCategory(M); }},

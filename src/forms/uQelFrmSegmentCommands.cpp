@@ -57,8 +57,8 @@ TQelPageSegment &TQelFrmSegmentCommands::AddSegment(TQelFrmModule &AModule,
     segment.SetReadOnly(right != qrWrite);
     segment.SetHeader(AModule.FindParamStringReplaced(QStringLiteral("c"), QString()));
     segment.SetButtons(AModule.FindParamStringReplaced(QStringLiteral("b"), QString()));
-    segment.SetOpenClose(
-        StrToOpenCloseType(AModule.FindParamStringLower(QStringLiteral("oc"), QStringLiteral("o"))));
+    segment.SetOpenClose(StrToOpenCloseType(
+        AModule.FindParamStringLower(QStringLiteral("oc"), QStringLiteral("o"))));
     segment.MaxHeightOpened = AModule.FindParamSingleReplaced(QStringLiteral("mho"), -1);
     segment.MaxHeightClosed = AModule.FindParamSingleReplaced(QStringLiteral("mhc"), -1);
     segment.AutoSizeOpened = AModule.FindParamBooleanReplaced(QStringLiteral("aso"), false);
@@ -206,13 +206,12 @@ void TQelFrmSegmentCommands::BtnsBtn(TQelFrmModule &AModule)
         return;
     const bool readOnly =
         right == qrRead || AModule.FindParamBooleanReplaced(QStringLiteral("ro"), false);
-    segment->AddButton(AModule.FindParamStringReplaced(QStringLiteral("c"), QString()),
-                       AModule.FindParamStringReplaced(QStringLiteral("h"), QString()),
-                       exec.LineP(),
-                       AModule.FindParamStringReplacedLower(QStringLiteral("se"),
-                                                            QStringLiteral("b")),
-                       AModule.FindParamInteger(QStringLiteral("w"), 200), readOnly,
-                       AModule.FindParamBooleanReplaced(QStringLiteral("nl"), false), right);
+    segment->AddButton(
+        AModule.FindParamStringReplaced(QStringLiteral("c"), QString()),
+        AModule.FindParamStringReplaced(QStringLiteral("h"), QString()), exec.LineP(),
+        AModule.FindParamStringReplacedLower(QStringLiteral("se"), QStringLiteral("b")),
+        AModule.FindParamInteger(QStringLiteral("w"), 200), readOnly,
+        AModule.FindParamBooleanReplaced(QStringLiteral("nl"), false), right);
 }
 
 void TQelFrmSegmentCommands::TextLine(TQelFrmModule &AModule)
@@ -233,8 +232,7 @@ void TQelFrmSegmentCommands::MemoSeg(TQelFrmModule &AModule)
     segment.LinesRefresh();
     segment.SetWordWrap(AModule.FindParamBooleanReplaced(QStringLiteral("ww"), true));
     int index = 0;
-    segment.DataQuelle =
-        P::Exec(AModule).FindParamQuelle(segment.LineP, dqData, index, QString());
+    segment.DataQuelle = P::Exec(AModule).FindParamQuelle(segment.LineP, dqData, index, QString());
     switch (segment.DataQuelle) {
     case dqData:
         MemoFromData(AModule, segment);

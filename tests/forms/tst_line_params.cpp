@@ -34,19 +34,19 @@ TEST_F(LineParams, AnswersAsTheScanningRule)
         "h1=one|^|two",
         "key=\"\" next=1",
     };
-    const QStringList names{"a", "b", "c", "x", "y", "w", "f", "g", "q", "nv", "nvc",
-                            "nvic", "nvi", "c1", "c2", "cs1", "fc1", "s", "\u00e4", "h1", "key",
-                            "next", "absent", "A", "NV"};
+    const QStringList names{"a",      "b",   "c",    "x",    "y",      "w",  "f",   "g",   "q",
+                            "nv",     "nvc", "nvic", "nvi",  "c1",     "c2", "cs1", "fc1", "s",
+                            "\u00e4", "h1",  "key",  "next", "absent", "A",  "NV"};
     for (const QString &line : lines) {
         const TQelFrmLineParams params(line, *FRoot);
         for (const QString &name : names) {
             QString expected, actual;
             const bool found = TQelCustomInterpreter::FindParamIn(line, name, expected);
-            EXPECT_EQ(params.Find(name, actual), found) << "«" << line.toStdString() << "» "
-                                                        << name.toStdString();
+            EXPECT_EQ(params.Find(name, actual), found)
+                << "«" << line.toStdString() << "» " << name.toStdString();
             if (found) {
-                EXPECT_EQ(actual, expected) << "«" << line.toStdString() << "» "
-                                            << name.toStdString();
+                EXPECT_EQ(actual, expected)
+                    << "«" << line.toStdString() << "» " << name.toStdString();
             }
         }
     }

@@ -66,9 +66,9 @@ TEST_F(PageDefinitions, PageOptions)
     QStringList infos;
     FRoot->OnNeedInfo = [&infos](TQelInterpreter *, const QString &AName, const QString &AParam,
                                  QString &) { infos << AName + u'=' + AParam; };
-    ASSERT_TRUE(Define({"#page n=Orders y=DashVert ras=Y tac=\"Tab $LEN(ab)\"",
-                        "#log c=$PAGE(name)",
-                        "#log c=$PAGE(changerow,1)", "#log c=$PAGE(changecol,0xA)"}))
+    ASSERT_TRUE(
+        Define({"#page n=Orders y=DashVert ras=Y tac=\"Tab $LEN(ab)\"", "#log c=$PAGE(name)",
+                "#log c=$PAGE(changerow,1)", "#log c=$PAGE(changecol,0xA)"}))
         << Error.toStdString();
     EXPECT_EQ(Frm().Page()->PageKind, pkDashVert);
     EXPECT_EQ(infos, QStringList{"settabcaption=Tab 2"});
@@ -292,8 +292,8 @@ TEST_F(PageDefinitions, PageForgetsTheCursor)
 {
     ASSERT_TRUE(Define({"#page_prim", "#page_cat", "#grd_seg", "#grd_col f=a", "#page"}));
     EXPECT_EQ(Frm().Page()->PrimaryDivs()->Count(), 0);
-    for (const char *line : {"#grd_col f=b", "#text_line x", "#btns_btn c=x", "#grd_seg",
-                             "#page_cat"}) {
+    for (const char *line :
+         {"#grd_col f=b", "#text_line x", "#btns_btn c=x", "#grd_seg", "#page_cat"}) {
         EXPECT_FALSE(Run({line})) << line;
         EXPECT_TRUE(Error.contains("no ")) << Error.toStdString();
     }
@@ -306,11 +306,11 @@ TEST_F(PageDefinitions, EverySegmentWordAndAlias)
         const char *line;
         TQelPageSegmentType type;
     } cases[] = {
-        {"#text_seg", stText},       {"#segtext n=x", stText},     {"#memo_seg q=none", stMemo},
-        {"#segmemo q=none", stMemo}, {"#vl_seg", stValueList},     {"#segvl n=x", stValueList},
-        {"#grd_seg", stGrid},        {"#seggrd n=x", stGrid},      {"#xgrd_seg", stXGrid},
-        {"#segxgrd n=x", stXGrid},   {"#xxgrd_seg", stXXGrid},     {"#segxxgrd n=x", stXXGrid},
-        {"#sgrd_seg", stSGrid},      {"#sgrdseg n=x", stSGrid},    {"#btns_seg", stButtons},
+        {"#text_seg", stText},       {"#segtext n=x", stText},       {"#memo_seg q=none", stMemo},
+        {"#segmemo q=none", stMemo}, {"#vl_seg", stValueList},       {"#segvl n=x", stValueList},
+        {"#grd_seg", stGrid},        {"#seggrd n=x", stGrid},        {"#xgrd_seg", stXGrid},
+        {"#segxgrd n=x", stXGrid},   {"#xxgrd_seg", stXXGrid},       {"#segxxgrd n=x", stXXGrid},
+        {"#sgrd_seg", stSGrid},      {"#sgrdseg n=x", stSGrid},      {"#btns_seg", stButtons},
         {"#segbtns n=x", stButtons}, {"#segbuttons n=x", stButtons},
     };
     QStringList lines{"#prim", "#cat c=aliases"};
@@ -321,8 +321,7 @@ TEST_F(PageDefinitions, EverySegmentWordAndAlias)
     for (const auto &c : cases)
         EXPECT_EQ(Segment(i++)->SegmentType(), c.type) << c.line;
     ASSERT_TRUE(Run({"#segbtn c=a", "#segbutton c=b", "#seggrd", "#grdcol f=a", "#xgrd_col f=b",
-                     "#xgrdcol f=c", "#xxgrd_col f=d", "#xxgrdcol f=e", "#segtext",
-                     "#textline x"}))
+                     "#xgrdcol f=c", "#xxgrd_col f=d", "#xxgrdcol f=e", "#segtext", "#textline x"}))
         << Error.toStdString();
     const int n = int(std::size(cases));
     EXPECT_EQ(Buttons(n - 1).size(), 2);
@@ -361,8 +360,7 @@ TEST_F(PageDefinitions, StoredColumnLineAgainstTheExecutingLine)
 TEST_F(PageDefinitions, PrimaryKeyOfALine)
 {
     ASSERT_TRUE(Define({}));
-    EXPECT_EQ(TQelFrmColumnCommands::GetPrimaryKey(Frm(), "k=kunde_id t=x", QString()),
-              "kunde_id");
+    EXPECT_EQ(TQelFrmColumnCommands::GetPrimaryKey(Frm(), "k=kunde_id t=x", QString()), "kunde_id");
     EXPECT_EQ(TQelFrmColumnCommands::GetPrimaryKey(Frm(), "t2=crm.kunde", "2"), "kunde_id");
     EXPECT_EQ(TQelFrmColumnCommands::GetPrimaryKey(Frm(), "t=kunde", "2"), "");
 }
@@ -394,10 +392,10 @@ TEST_F(PageDefinitions, DockButtonsByRight)
 // root's timer; a question answered "No" queues nothing.
 TEST_F(PageDefinitions, DockButtonClickRunsItsCommandAfterTheClick)
 {
-    ASSERT_TRUE(Define({"#page_prim", "#page_cat", "#btns_seg",
-                        "#btns_btn c=Ask cmd=\"#log c=ran:$VAR(who)\" cnf=\"Sure, $VAR(who)?\"",
-                        "#btns_btn c=Blank cmd=\"#log c=blank\" cnf=\"   \"",
-                        "#var_set n=who z=anna"}))
+    ASSERT_TRUE(
+        Define({"#page_prim", "#page_cat", "#btns_seg",
+                "#btns_btn c=Ask cmd=\"#log c=ran:$VAR(who)\" cnf=\"Sure, $VAR(who)?\"",
+                "#btns_btn c=Blank cmd=\"#log c=blank\" cnf=\"   \"", "#var_set n=who z=anna"}))
         << Error.toStdString();
     const QList<TQelButton *> buttons = Buttons(0);
     ASSERT_EQ(buttons.size(), 2);
@@ -423,8 +421,8 @@ TEST_F(PageDefinitions, DockButtonClickRunsItsCommandAfterTheClick)
 // the command runs from the timer, after the click has been handled.
 TEST_F(PageDefinitions, DockButtonThatRedefinesThePage)
 {
-    ASSERT_TRUE(Define({"#page_prim", "#page_cat", "#btns_seg",
-                        "#btns_btn c=Again cmd=\"#page n=again\""}))
+    ASSERT_TRUE(
+        Define({"#page_prim", "#page_cat", "#btns_seg", "#btns_btn c=Again cmd=\"#page n=again\""}))
         << Error.toStdString();
     QPointer<TQelButton> button = Buttons(0).value(0);
     ASSERT_TRUE(button);
@@ -553,9 +551,12 @@ TEST_F(PageDefinitions, FindSegmentByTheLinesName)
 
 TEST_F(PageDefinitions, ScreenshotOfAPage)
 {
-    QStringList lines{"#page_prim", "#page_cat c=Customer sz=1100",
-                      "#btns_seg c=Actions", "#btns_btn c=Save w=100 cmd=#save",
-                      "#btns_btn c=Cancel w=100 cmd=#cancel", "#text_seg c=Notes",
+    QStringList lines{"#page_prim",
+                      "#page_cat c=Customer sz=1100",
+                      "#btns_seg c=Actions",
+                      "#btns_btn c=Save w=100 cmd=#save",
+                      "#btns_btn c=Cancel w=100 cmd=#cancel",
+                      "#text_seg c=Notes",
                       "#text_line Orders of the last twelve months.",
                       "#grd_seg c=Orders hrc=2 frc=1"};
     const char *columns[] = {

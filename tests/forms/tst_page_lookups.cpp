@@ -74,10 +74,7 @@ protected:
             return false;
         }
     }
-    TQelFrmModule &Frm() const
-    {
-        return static_cast<TQelFrmModule &>(*FRoot->GetModule("frm"));
-    }
+    TQelFrmModule &Frm() const { return static_cast<TQelFrmModule &>(*FRoot->GetModule("frm")); }
     TQelPageSegment *Segment(int AIndex) const
     {
         return Frm().Page()->PrimaryDivs()->Items(0)->Categories()->Items(0)->Segments()->Items(
@@ -105,10 +102,9 @@ protected:
               "insert into answers values ('J', '$T(Yes)', 1)",
               "insert into answers values ('N', 'No', 2)",
               "insert into answers values ('S', '$SQL(select 1)', 3)"});
-        ASSERT_TRUE(Define({QStringLiteral("#sql2 select %1, %2 from answers order by pos")
-                                .arg(AKey, AValue),
-                            "#grd_col f=answer y=lookup ld=sql2",
-                            "#logi [$SQLTEXT(2)]"}))
+        ASSERT_TRUE(Define(
+            {QStringLiteral("#sql2 select %1, %2 from answers order by pos").arg(AKey, AValue),
+             "#grd_col f=answer y=lookup ld=sql2", "#logi [$SQLTEXT(2)]"}))
             << Error.toStdString();
         const TQelComboHelper *helper = Lookup(0);
         ASSERT_NE(helper, nullptr);
@@ -146,8 +142,7 @@ TEST_P(PageLookups, CachedTextAndLiveLookups)
     Exec(platformLookupSql(Generation::qg303, "land", {"de=Deutschland", "at=Österreich"}));
     Exec({"insert into data_special values ('S1', 'colours', 'select ckey, cvalue from "
           "data_list_item order by csort')"});
-    ASSERT_TRUE(Define({"#text3 r=red", "#text3 g=green",
-                        "#grd_col f=land y=lookup ld=$LOW(LAND)",
+    ASSERT_TRUE(Define({"#text3 r=red", "#text3 g=green", "#grd_col f=land y=lookup ld=$LOW(LAND)",
                         "#grd_col f=colour y=lookupstatus ls=colours",
                         "#grd_col f=tl y=lookuptext ld=\"TVL $LEN(abc)\"",
                         "#grd_col f=live y=lookuplive llc=\"#fill $VAL(0)\"",
@@ -198,8 +193,7 @@ TEST_P(PageLookups, HeaderAndFooterCellsFromARecord)
     const TQelDatasetPtr record = dm.QueryOpen(dm.DefaultCon(), "cross");
     ASSERT_TRUE(record);
     TQelSgColumn *column = TQelFrmColumnCommands::DefineColumn(
-        Frm(), "f=a c1=Day: f1=DAY h1=tip fc1=Sum: ff1=total fh1=nofield", record.get(), 2,
-        3);
+        Frm(), "f=a c1=Day: f1=DAY h1=tip fc1=Sum: ff1=total fh1=nofield", record.get(), 2, 3);
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->XGridIndex, 2);
     EXPECT_EQ(column->XXGridIndex, 3);
