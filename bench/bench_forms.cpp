@@ -53,6 +53,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -293,48 +294,45 @@ double GridDataSeconds(TQelInterpreter &ARoot)
     return seconds;
 }
 
-void GridBench(const char *ALabel, const QString &ASection)
-{
-    QTemporaryDir dir;
-    const QString ini = dir.filePath("QelClientFM.ini");
-    QFile f(ini);
-    f.open(QIODevice::WriteOnly);
-    f.write(("[DB]\ndb_1=bench\n" + ASection).toUtf8());
-    f.close();
-    QDir().mkpath(dir.filePath("user"));
-    TdataMain dm(TdataMain::TPlaces{dir.path(), ini, dir.filePath("user") + u'/'});
-    dm.InitWithoutLogin();
-    QWidget panel;
-    panel.resize(1000, 700);
-    panel.show();
-    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
-        ARoot.SetParentPanel(&panel);
-    });
-    RunQsl(*root, QStringLiteral("#frm y=page"));
-    double open = 1e9, plain = 1e9, grd = 1e9;
-    for (int i = 0; i < CRuns; ++i) {
-        open = std::min(open, QueryOpenSeconds(dm));
-        dm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~open"));
-        plain = std::min(plain, PlainLoopSeconds(dm, *root));
-        grd = std::min(grd, GridDataSeconds(*root));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+// A data module on the settings section ASection (database "bench") and a
+// root interpreter "I1" with a page form on a shown panel.
+struct TBenchForm {
+    explicit TBenchForm(const QString &ASection)
+    {
+        const QString ini = Dir.filePath("QelClientFM.ini");
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        f.write(("[DB]\ndb_1=bench\n" + ASection).toUtf8());
+        f.close();
+        QDir().mkpath(Dir.filePath("user"));
+        Dm = std::make_unique<TdataMain>(
+            TdataMain::TPlaces{Dir.path(), ini, Dir.filePath("user") + u'/'});
+        Dm->InitWithoutLogin();
+        Panel.resize(1000, 700);
+        Panel.show();
+        Root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
+            ARoot.SetParentPanel(&Panel);
+        });
+        RunQsl(*Root, QStringLiteral("#frm y=page"));
     }
-    std::printf("%-10s %d rows x 8 columns (processor time): QueryOpen %.3f s   QueryOpen + "
-                "plain loop %.3f s   \"#grd_data\" %.3f s   ratio %.2f\n",
-                ALabel, CGridRows, open, plain, grd, grd / plain);
-}
+    QTemporaryDir Dir;
+    std::unique_ptr<TdataMain> Dm;
+    QWidget Panel;
+    std::unique_ptr<TQelInterpreter> Root;
+};
 
-void GridBenchmarks()
+// Runs ABench(label, settings section) on a SQLite file and on a scratch
+// database of the PostgreSQL test server (when its variables are set),
+// each filled by AFill(connection, is PostgreSQL).
+void OnSqliteAndPostgres(const std::function<void(QSqlDatabase &, bool)> &AFill,
+                         const std::function<void(const char *, const QString &)> &ABench)
 {
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("bench.sqlite");
-        FillSqliteFile(file, [](QSqlDatabase &ADb) { FillGrid(ADb, false); });
-        GridBench("SQLite",
-                  "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
+        FillSqliteFile(file, [&](QSqlDatabase &ADb) { AFill(ADb, false); });
+        ABench("SQLite",
+               "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
     }
     if (qEnvironmentVariable("QEL_TEST_PG_HOST").isEmpty()) {
         std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
@@ -347,13 +345,38 @@ void GridBenchmarks()
         {
             QSqlDatabase db = OpenPgDatabase("bench fill", scratch);
             if (db.isOpen())
-                FillGrid(db, true);
+                AFill(db, true);
         }
         QSqlDatabase::removeDatabase("bench fill");
-        GridBench("PostgreSQL",
-                  PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }));
+        ABench("PostgreSQL",
+               PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }));
     }
     AdminExec("drop database if exists " + scratch);
+}
+
+void GridBench(const char *ALabel, const QString &ASection)
+{
+    TBenchForm form(ASection);
+    TdataMain &dm = *form.Dm;
+    double open = 1e9, plain = 1e9, grd = 1e9;
+    for (int i = 0; i < CRuns; ++i) {
+        open = std::min(open, QueryOpenSeconds(dm));
+        dm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~open"));
+        plain = std::min(plain, PlainLoopSeconds(dm, *form.Root));
+        grd = std::min(grd, GridDataSeconds(*form.Root));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("%-10s %d rows x 8 columns (processor time): QueryOpen %.3f s   QueryOpen + "
+                "plain loop %.3f s   \"#grd_data\" %.3f s   ratio %.2f\n",
+                ALabel, CGridRows, open, plain, grd, grd / plain);
+}
+
+void GridBenchmarks()
+{
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    OnSqliteAndPostgres(FillGrid, GridBench);
 }
 
 // --- the save -------------------------------------------------------------------
@@ -442,27 +465,13 @@ double UpsertLoopSeconds(TdataMain &ADm, const QStringList &AIds, const QString 
 
 void SaveBench(const char *ALabel, const QString &ASection)
 {
-    QTemporaryDir dir;
-    const QString ini = dir.filePath("QelClientFM.ini");
-    QFile f(ini);
-    f.open(QIODevice::WriteOnly);
-    f.write(("[DB]\ndb_1=bench\n" + ASection).toUtf8());
-    f.close();
-    QDir().mkpath(dir.filePath("user"));
-    TdataMain dm(TdataMain::TPlaces{dir.path(), ini, dir.filePath("user") + u'/'});
-    dm.InitWithoutLogin();
-    QWidget panel;
-    panel.resize(1000, 700);
-    panel.show();
-    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
-        ARoot.SetParentPanel(&panel);
-    });
-    RunQsl(*root, QStringLiteral("#frm y=page"));
+    TBenchForm form(ASection);
     double loop = 1e9, save = 1e9;
     for (int i = 0; i < CRuns; ++i) {
-        const QStringList ids = ChangedGrid(*root, QStringLiteral("l%1").arg(i));
-        loop = std::min(loop, UpsertLoopSeconds(dm, ids, QStringLiteral("l%1").arg(i)));
-        save = std::min(save, SaveSeconds(dm, *root, QStringLiteral("s%1").arg(i)));
+        const QString suffix = QString::number(i);
+        const QStringList ids = ChangedGrid(*form.Root, "l" + suffix);
+        loop = std::min(loop, UpsertLoopSeconds(*form.Dm, ids, "l" + suffix));
+        save = std::min(save, SaveSeconds(*form.Dm, *form.Root, "s" + suffix));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::printf("%-10s save of %d rows, one changed cell each (processor time): records + "
@@ -472,31 +481,10 @@ void SaveBench(const char *ALabel, const QString &ASection)
 
 void SaveBenchmarks()
 {
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath("bench.sqlite");
-        FillSqliteFile(file, [](QSqlDatabase &ADb) { FillSave(ADb, false); });
-        SaveBench("SQLite",
-                  "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
-    }
-    if (qEnvironmentVariable("QEL_TEST_PG_HOST").isEmpty()) {
-        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
-        return;
-    }
-    const QString scratch = NewScratchDbName();
-    if (!AdminExec("create database " + scratch))
-        return;
-    {
-        {
-            QSqlDatabase db = OpenPgDatabase("bench fill", scratch);
-            if (db.isOpen())
-                FillSave(db, true);
-        }
-        QSqlDatabase::removeDatabase("bench fill");
-        SaveBench("PostgreSQL",
-                  PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }));
-    }
-    AdminExec("drop database if exists " + scratch);
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    OnSqliteAndPostgres(FillSave, SaveBench);
 }
 
 } // namespace

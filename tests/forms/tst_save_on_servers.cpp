@@ -22,26 +22,6 @@ QString ReadText(const QString &APath)
     return QString::fromUtf8(file.readAll());
 }
 
-// The statements of a fixture: ended by ";" at the end of a line, "--"
-// lines left out (as the corpus runner reads them).
-QStringList Statements(const QString &AText)
-{
-    QStringList statements;
-    QString current;
-    for (const QString &line : AText.split(u'\n')) {
-        if (line.trimmed().startsWith(QStringLiteral("--")))
-            continue;
-        current += line + u'\n';
-        if (line.trimmed().endsWith(u';')) {
-            current = current.trimmed();
-            current.chop(1);
-            statements << current;
-            current.clear();
-        }
-    }
-    return statements;
-}
-
 class SaveOnServers : public ScratchDbTest {
 protected:
     // Fills the scratch database from the folder's fixture; MariaDB's
@@ -51,7 +31,7 @@ protected:
         QString sql = ReadText(Folder() + "/fixture.sql");
         if (FBackend == Backend::MariaDb)
             sql.replace(" timestamp", " datetime");
-        Exec(Statements(sql));
+        Exec(sqlStatements(sql));
     }
     static QString Folder() { return QStringLiteral(QEL_QSL_CORPUS_DIR) + "/frm"; }
     // qslrun's output for the script on the scratch database.
