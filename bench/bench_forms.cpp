@@ -310,9 +310,8 @@ struct TBenchForm {
         Dm->InitWithoutLogin();
         Panel.resize(1000, 700);
         Panel.show();
-        Root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
-            ARoot.SetParentPanel(&Panel);
-        });
+        Root = QelNewRootInterpreter(itClient, QStringLiteral("I1"),
+                                     [&](TQelInterpreter &ARoot) { ARoot.SetParentPanel(&Panel); });
         RunQsl(*Root, QStringLiteral("#frm y=page"));
     }
     QTemporaryDir Dir;
@@ -395,9 +394,10 @@ void FillSave(QSqlDatabase &ADb, bool APostgres)
                            n + ") g");
         return;
     }
-    BenchExec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " + n +
-                       ") insert into bench_s (id, name, qty, cents) select 'K' || n, 'name ' || n, "
-                       "n, n * 7 from g");
+    BenchExec(ADb,
+              "with recursive g(n) as (select 1 union all select n + 1 from g where n < " + n +
+                  ") insert into bench_s (id, name, qty, cents) select 'K' || n, 'name ' || n, "
+                  "n, n * 7 from g");
 }
 
 // A page with the table's grid loaded and one changed cell (the name) per

@@ -121,29 +121,59 @@ void TQelFrmSaveGrid::SaveGrid(TQelFrmModule &AModule, const TPlan &APlan, TQelF
     }
 }
 
-void TQelFrmSaveGrid::SaveGridRow(TQelFrmModule &AModule, const TPlan &APlan,
-                                  const TTable &ATable, int ARow, TQelFrmSaveRun &ARun)
+namespace {
+
+// The cells of the record of data table AIndex in a row, with the counts of
+// their changed and inserted flags; a cell not made yet holds nothing.
+struct TQelRecordCells {
+    std::vector<TQelSgCell *> Cells;
+    int Changed = 0;
+    int Inserted = 0;
+};
+
+TQelRecordCells RecordCells(const TQelSgRow &ARow, const TQelSgColumns &AColumns, int AIndex)
+{
+    TQelRecordCells record;
+    for (int c = 0; c < AColumns.Count(); ++c) {
+        TQelSgCell *cell = ARow.CellIfAny(c);
+        if (!cell || !Counted(*AColumns.Items(c), AIndex))
+            continue;
+        record.Cells.push_back(cell);
+        record.Changed += cell->HasChanged() ? 1 : 0;
+        record.Inserted += cell->Inserted() ? 1 : 0;
+    }
+    return record;
+}
+
+// Why a record wrote nothing; empty when it was written.
+QString NotSavedReason(const QString &AKeyField, const QString &AKeyValue, bool AInsert,
+                       bool AWritten, int ARowsAffected)
+{
+    if (AKeyField.isEmpty())
+        return QStringLiteral("no key column");
+    if (AKeyValue.isEmpty())
+        return QStringLiteral("empty key");
+    if (!AWritten || ARowsAffected < 0)
+        return QStringLiteral("skipped");
+    if (!AInsert && ARowsAffected == 0)
+        return QStringLiteral("no row with this key");
+    return QString();
+}
+
+} // namespace
+
+void TQelFrmSaveGrid::SaveGridRow(TQelFrmModule &AModule, const TPlan &APlan, const TTable &ATable,
+                                  int ARow, TQelFrmSaveRun &ARun)
 {
     TQelSimpleGrid &grid = *APlan.Segment->Grid()->SimpleGrid();
     TQelSgRow &row = *grid.RowIfAny(rtData, ARow);
     const TQelSgColumns &columns = grid.Columns();
     const int i = ATable.Index;
-
-    // The record's cells; a cell not made yet holds nothing and no flag.
-    std::vector<TQelSgCell *> cells;
-    int changed = 0, inserted = 0;
-    for (int c = 0; c < columns.Count(); ++c) {
-        TQelSgCell *cell = row.CellIfAny(c);
-        if (!cell || !Counted(*columns.Items(c), i))
-            continue;
-        cells.push_back(cell);
-        changed += cell->HasChanged() ? 1 : 0;
-        inserted += cell->Inserted() ? 1 : 0;
-    }
-    if (changed == 0)
+    const TQelRecordCells cells = RecordCells(row, columns, i);
+    if (cells.Changed == 0)
         return;
 
-    const bool insert = inserted > 0;
+    const bool insert = cells.Inserted > 0;
     TStringIniFile record;
     record.WriteString(CAdditional, QStringLiteral("t"), ATable.Name);
     record.WriteString(CAdditional, QStringLiteral("k"), ATable.Key);
@@ -176,25 +206,17 @@ void TQelFrmSaveGrid::SaveGridRow(TQelFrmModule &AModule, const TPlan &APlan,
     const TQelDbCon *con = dm.GetQelDbCon(ATable.ConName);
     if (!con)
         throw EQelError(QelDataMsg::ConnectionNotFound.arg(ATable.ConName));
-    const QString prog = con->ProgChg + AModule.FInter->CommandName();
     if (!keyField.isEmpty() && !keyValue.isEmpty())
         ARun.Join(dm, ATable.ConName);
     int rowsAffected = -2; // stays when no statement ran
-    const bool written = dm.UpsertIni(record, ATable.ConName, prog, rowsAffected);
-
-    QString reason;
-    if (keyField.isEmpty())
-        reason = QStringLiteral("no key column");
-    else if (keyValue.isEmpty())
-        reason = QStringLiteral("empty key");
-    else if (!written || rowsAffected < 0)
-        reason = QStringLiteral("skipped");
-    else if (!insert && rowsAffected == 0)
-        reason = QStringLiteral("no row with this key");
+    const bool written = dm.UpsertIni(record, ATable.ConName,
+                                      con->ProgChg + AModule.FInter->CommandName(), rowsAffected);
+    const QString reason = NotSavedReason(keyField, keyValue, insert, written, rowsAffected);
     if (reason.isEmpty())
         return;
-    AModule.FInter->DoLog(QStringLiteral("W"), QStringLiteral("#save: row %1 of table %2 not saved: %3")
-                                                   .arg(ARow)
-                                                   .arg(ATable.Name, reason));
-    ARun.Keep(cells);
+    AModule.FInter->DoLog(QStringLiteral("W"),
+                          QStringLiteral("#save: row %1 of table %2 not saved: %3")
+                              .arg(ARow)
+                              .arg(ATable.Name, reason));
+    ARun.Keep(cells.Cells);
 }

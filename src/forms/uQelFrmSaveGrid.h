@@ -36,10 +36,10 @@ class TQelFrmSaveGrid {
 public:
     // One data table of a segment as the save writes it.
     struct TTable {
-        int Index = 0;    // the data-table number i
-        QString Name;     // DataTable entry i
-        QString Key;      // DataKey entry i (the template's "k")
-        QString ConName;  // "db" + suffix, replaced
+        int Index = 0;       // the data-table number i
+        QString Name;        // DataTable entry i
+        QString Key;         // DataKey entry i (the template's "k")
+        QString ConName;     // "db" + suffix, replaced
         bool History = true; // "hst" + suffix, as written
     };
     // What SaveGrid needs, read before anything is written.

@@ -37,8 +37,7 @@ protected:
     {
         return Run(QStringList{"#page", "#page_prim", "#page_cat c=Items", "#grd_seg n=items",
                                "#grd_col f=item_id", "#grd_col f=name", "#grd_col f=qty y=int",
-                               "#sql select item_id, name, qty from item order by item_id",
-                               ALine} +
+                               "#sql select item_id, name, qty from item order by item_id", ALine} +
                    AMore);
     }
     TQelPageSegment &Segment(int AIndex = 0) const
@@ -121,9 +120,9 @@ TEST_P(GridSave, TheSelectedRowAndTheInsertedFlags)
 
 TEST_P(GridSave, SegmentsWithoutASaveRoutineKeepTheirChanges)
 {
-    ASSERT_TRUE(Items("#grd_data q=sql t=item",
-                      {"#grd_seg n=fromxml", "#grd_col f=key", "#vl_seg n=list", "#grd_col f=v",
-                       "#text_seg n=words"}))
+    ASSERT_TRUE(
+        Items("#grd_data q=sql t=item", {"#grd_seg n=fromxml", "#grd_col f=key", "#vl_seg n=list",
+                                         "#grd_col f=v", "#text_seg n=words"}))
         << Error.toStdString();
     TQelPageSegment &xml = Segment(1);
     xml.DataQuelle = dqXML;

@@ -37,11 +37,9 @@ protected:
     // qslrun's output for the script on the scratch database.
     QString Run(const QString &AName)
     {
-        const QString ini =
-            WriteIni("[DB]\ncount=1\ndefault=1\ndb_1=qsl\n" + SectionText("qsl"));
-        QStringList args = ReadText(Folder() + "/" + AName + ".args")
-                               .simplified()
-                               .split(u' ', Qt::SkipEmptyParts);
+        const QString ini = WriteIni("[DB]\ncount=1\ndefault=1\ndb_1=qsl\n" + SectionText("qsl"));
+        QStringList args =
+            ReadText(Folder() + "/" + AName + ".args").simplified().split(u' ', Qt::SkipEmptyParts);
         args << "--ini" << ini << Folder() + "/" + AName + ".qsl";
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -64,8 +62,7 @@ TEST_P(SaveOnServers, TheScriptsGiveTheirOutput)
         Exec({"drop table if exists person", "drop table if exists city",
               "drop table if exists price"});
         Fixture();
-        EXPECT_EQ(Run(name).toStdString(),
-                  ReadText(Folder() + "/" + name + ".out").toStdString());
+        EXPECT_EQ(Run(name).toStdString(), ReadText(Folder() + "/" + name + ".out").toStdString());
     }
 }
 
