@@ -145,8 +145,8 @@ TEST_P(GridSave, SegmentsWithoutASaveRoutineKeepTheirChanges)
     EXPECT_EQ(Rows("name"), "uno|two|three");
 }
 
-// "#cancel" on a tree-page form, with nodes made from C++.
-class CancelTree : public FormsTest {
+// "#cancel" and "ras" on a tree-page form, with nodes made from C++.
+class TreeForm : public FormsTest {
 protected:
     void SetUp() override
     {
@@ -166,7 +166,7 @@ protected:
     TQelTreeNode *New = nullptr;
 };
 
-TEST_F(CancelTree, ANewNodeGoesAndItsParentSelectionRebuildsThePage)
+TEST_F(TreeForm, ANewNodeGoesAndItsParentSelectionRebuildsThePage)
 {
     TQelTree &tree = *Frm().Tree();
     tree.SetSelected(New);
@@ -182,7 +182,7 @@ TEST_F(CancelTree, ANewNodeGoesAndItsParentSelectionRebuildsThePage)
     EXPECT_EQ(Stored->GetNodeValue("Data", "name", QString()), "edited");
 }
 
-TEST_F(CancelTree, AStoredNodeGetsItsLoadedValuesBack)
+TEST_F(TreeForm, AStoredNodeGetsItsLoadedValuesBack)
 {
     TQelTree &tree = *Frm().Tree();
     tree.SetSelected(Stored);
@@ -197,7 +197,16 @@ TEST_F(CancelTree, AStoredNodeGetsItsLoadedValuesBack)
     EXPECT_EQ(Frm().Page()->PrimaryDivs()->Count(), 0);
 }
 
-TEST_F(CancelTree, WithoutASelectedNodeNothingHappens)
+TEST_F(TreeForm, RasRunsTheSelectionAgainAfterASaveOfNothing)
+{
+    Frm().Tree()->SetSelected(Stored);
+    Log.clear();
+    ASSERT_TRUE(Run({"#page ras=Y asc=\"#logi after\"", "#save"})) << Error.toStdString();
+    EXPECT_EQ(Log, QStringList({"C\t#logi after", "I\tafter", "C\t#logi selected stored",
+                                "I\tselected stored"}));
+}
+
+TEST_F(TreeForm, WithoutASelectedNodeNothingHappens)
 {
     Log.clear();
     ASSERT_TRUE(Run({"#cancel"})) << Error.toStdString();
