@@ -18,6 +18,11 @@
 // test server's variables are set); QueryOpen alone is printed too; the
 // goal is a ratio of at most 2 (processor time of the user-interface
 // thread, best of three).
+//
+// The fourth is the save: "#save" of a grid of 10,000 rows with one changed
+// cell each, against a loop that builds the same upsert records from a
+// vector of texts and hands them to UpsertIni, both inside one transaction,
+// on SQLite and on PostgreSQL; the goal is a ratio of at most 1.3.
 #include "uBenchClock.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
@@ -33,6 +38,7 @@
 #include "uQelSimpleGrid.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelStringList.h"
+#include "uStringIniFile.h"
 #include "uQelConsoleMemo.h"
 #include "uQelFrmModule.h"
 #include "uQelInterpreter.h"
@@ -47,6 +53,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -287,48 +294,44 @@ double GridDataSeconds(TQelInterpreter &ARoot)
     return seconds;
 }
 
-void GridBench(const char *ALabel, const QString &ASection)
-{
-    QTemporaryDir dir;
-    const QString ini = dir.filePath("QelClientFM.ini");
-    QFile f(ini);
-    f.open(QIODevice::WriteOnly);
-    f.write(("[DB]\ndb_1=bench\n" + ASection).toUtf8());
-    f.close();
-    QDir().mkpath(dir.filePath("user"));
-    TdataMain dm(TdataMain::TPlaces{dir.path(), ini, dir.filePath("user") + u'/'});
-    dm.InitWithoutLogin();
-    QWidget panel;
-    panel.resize(1000, 700);
-    panel.show();
-    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
-        ARoot.SetParentPanel(&panel);
-    });
-    RunQsl(*root, QStringLiteral("#frm y=page"));
-    double open = 1e9, plain = 1e9, grd = 1e9;
-    for (int i = 0; i < CRuns; ++i) {
-        open = std::min(open, QueryOpenSeconds(dm));
-        dm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~open"));
-        plain = std::min(plain, PlainLoopSeconds(dm, *root));
-        grd = std::min(grd, GridDataSeconds(*root));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+// A data module on the settings section ASection (database "bench") and a
+// root interpreter "I1" with a page form on a shown panel.
+struct TBenchForm {
+    explicit TBenchForm(const QString &ASection)
+    {
+        const QString ini = Dir.filePath("QelClientFM.ini");
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        f.write(("[DB]\ndb_1=bench\n" + ASection).toUtf8());
+        f.close();
+        QDir().mkpath(Dir.filePath("user"));
+        Dm = std::make_unique<TdataMain>(
+            TdataMain::TPlaces{Dir.path(), ini, Dir.filePath("user") + u'/'});
+        Dm->InitWithoutLogin();
+        Panel.resize(1000, 700);
+        Panel.show();
+        Root = QelNewRootInterpreter(itClient, QStringLiteral("I1"),
+                                     [&](TQelInterpreter &ARoot) { ARoot.SetParentPanel(&Panel); });
+        RunQsl(*Root, QStringLiteral("#frm y=page"));
     }
-    std::printf("%-10s %d rows x 8 columns (processor time): QueryOpen %.3f s   QueryOpen + "
-                "plain loop %.3f s   \"#grd_data\" %.3f s   ratio %.2f\n",
-                ALabel, CGridRows, open, plain, grd, grd / plain);
-}
+    QTemporaryDir Dir;
+    std::unique_ptr<TdataMain> Dm;
+    QWidget Panel;
+    std::unique_ptr<TQelInterpreter> Root;
+};
 
-void GridBenchmarks()
+// Runs ABench(label, settings section) on a SQLite file and on a scratch
+// database of the PostgreSQL test server (when its variables are set),
+// each filled by AFill(connection, is PostgreSQL).
+void OnSqliteAndPostgres(const std::function<void(QSqlDatabase &, bool)> &AFill,
+                         const std::function<void(const char *, const QString &)> &ABench)
 {
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("bench.sqlite");
-        FillSqliteFile(file, [](QSqlDatabase &ADb) { FillGrid(ADb, false); });
-        GridBench("SQLite",
-                  "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
+        FillSqliteFile(file, [&](QSqlDatabase &ADb) { AFill(ADb, false); });
+        ABench("SQLite",
+               "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
     }
     if (qEnvironmentVariable("QEL_TEST_PG_HOST").isEmpty()) {
         std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
@@ -341,13 +344,147 @@ void GridBenchmarks()
         {
             QSqlDatabase db = OpenPgDatabase("bench fill", scratch);
             if (db.isOpen())
-                FillGrid(db, true);
+                AFill(db, true);
         }
         QSqlDatabase::removeDatabase("bench fill");
-        GridBench("PostgreSQL",
-                  PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }));
+        ABench("PostgreSQL",
+               PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }));
     }
     AdminExec("drop database if exists " + scratch);
+}
+
+void GridBench(const char *ALabel, const QString &ASection)
+{
+    TBenchForm form(ASection);
+    TdataMain &dm = *form.Dm;
+    double open = 1e9, plain = 1e9, grd = 1e9;
+    for (int i = 0; i < CRuns; ++i) {
+        open = std::min(open, QueryOpenSeconds(dm));
+        dm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~open"));
+        plain = std::min(plain, PlainLoopSeconds(dm, *form.Root));
+        grd = std::min(grd, GridDataSeconds(*form.Root));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("%-10s %d rows x 8 columns (processor time): QueryOpen %.3f s   QueryOpen + "
+                "plain loop %.3f s   \"#grd_data\" %.3f s   ratio %.2f\n",
+                ALabel, CGridRows, open, plain, grd, grd / plain);
+}
+
+void GridBenchmarks()
+{
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    OnSqliteAndPostgres(FillGrid, GridBench);
+}
+
+// --- the save -------------------------------------------------------------------
+
+constexpr int CSaveRows = 10000;
+
+void FillSave(QSqlDatabase &ADb, bool APostgres)
+{
+    BenchExec(ADb, "create table bench_s (id varchar(20) primary key, name varchar(40), "
+                   "qty integer, cents integer, usrchg varchar(36), datechg " +
+                       QString(APostgres ? "timestamp" : "datetime") + ", progchg varchar(40))");
+    const QString n = QString::number(CSaveRows);
+    if (APostgres) {
+        BenchExec(ADb, "insert into bench_s (id, name, qty, cents) select 'K' || g, 'name ' || g, "
+                       "g, g * 7 from generate_series(1, " +
+                           n + ") g");
+        return;
+    }
+    BenchExec(ADb,
+              "with recursive g(n) as (select 1 union all select n + 1 from g where n < " + n +
+                  ") insert into bench_s (id, name, qty, cents) select 'K' || n, 'name ' || n, "
+                  "n, n * 7 from g");
+}
+
+// A page with the table's grid loaded and one changed cell (the name) per
+// row; the ids in row order.
+QStringList ChangedGrid(TQelInterpreter &ARoot, const QString &ASuffix)
+{
+    RunQsl(ARoot, "#page\n#page_prim\n#page_cat\n#grd_seg c=Save\n#grd_col f=id\n"
+                  "#grd_col f=name\n#grd_col f=qty y=int\n#grd_col f=cents y=currint\n"
+                  "#sql select id, name, qty, cents from bench_s order by id\n"
+                  "#grd_data q=sql t=bench_s k=id");
+    const auto &frm = static_cast<TQelFrmModule &>(*ARoot.GetModule(QStringLiteral("frm")));
+    TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
+    TQelSimpleGrid &grid = *category.Segments()->Items(0)->Grid()->SimpleGrid();
+    QStringList ids;
+    for (int r = 0; r < grid.RowCount(rtData); ++r) {
+        grid.DataCells(1, r)->SetTextChange(QStringLiteral("name %1 %2").arg(r).arg(ASuffix), false,
+                                            false, false);
+        ids << grid.DataCells(0, r)->Text();
+    }
+    if (ids.size() != CSaveRows)
+        std::fprintf(stderr, "the grid does not hold %d rows\n", CSaveRows);
+    return ids;
+}
+
+double SaveSeconds(TdataMain &ADm, TQelInterpreter &ARoot, const QString &ASuffix)
+{
+    ChangedGrid(ARoot, ASuffix);
+    const double start = ThreadSeconds();
+    RunQsl(ARoot, QStringLiteral("#save"));
+    const double seconds = ThreadSeconds() - start;
+    ADm.QueryPrepare(QStringLiteral("default"), QStringLiteral("bench~check"),
+                     "select count(*) from bench_s where name like '% " + ASuffix + "'");
+    const auto check = ADm.QueryOpen(QStringLiteral("default"), QStringLiteral("bench~check"));
+    if (!check || check->AsString(0) != QString::number(CSaveRows))
+        std::fprintf(stderr, "\"#save\" did not write %d rows\n", CSaveRows);
+    return seconds;
+}
+
+double UpsertLoopSeconds(TdataMain &ADm, const QStringList &AIds, const QString &ASuffix)
+{
+    QStringList names;
+    names.reserve(AIds.size());
+    for (int r = 0; r < AIds.size(); ++r)
+        names << QStringLiteral("name %1 %2").arg(r).arg(ASuffix);
+    const QString prog = ADm.GetQelDbCon(QStringLiteral("default"))->ProgChg;
+    const double start = ThreadSeconds();
+    ADm.StartTransaction(QStringLiteral("default"));
+    for (int r = 0; r < AIds.size(); ++r) {
+        TStringIniFile record;
+        record.WriteString("Additional", "t", "bench_s");
+        record.WriteString("Additional", "k", "id");
+        record.WriteString("Additional", "hst", "1");
+        record.WriteString("Additional", "ins", "0");
+        record.WriteString("Data", "name", names.at(r));
+        record.WriteString("Data", "id", AIds.at(r));
+        record.WriteString("Additional", "k", "id");
+        record.WriteString("Additional", "ins", "0");
+        record.WriteString("Additional", "kv", AIds.at(r));
+        int rows = 0;
+        ADm.UpsertIni(record, QStringLiteral("default"), prog, rows);
+    }
+    ADm.Commit(QStringLiteral("default"));
+    return ThreadSeconds() - start;
+}
+
+void SaveBench(const char *ALabel, const QString &ASection)
+{
+    TBenchForm form(ASection);
+    double loop = 1e9, save = 1e9;
+    for (int i = 0; i < CRuns; ++i) {
+        const QString suffix = QString::number(i);
+        const QStringList ids = ChangedGrid(*form.Root, "l" + suffix);
+        loop = std::min(loop, UpsertLoopSeconds(*form.Dm, ids, "l" + suffix));
+        save = std::min(save, SaveSeconds(*form.Dm, *form.Root, "s" + suffix));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("%-10s save of %d rows, one changed cell each (processor time): records + "
+                "UpsertIni %.3f s   \"#save\" %.3f s   ratio %.2f\n",
+                ALabel, CSaveRows, loop, save, save / loop);
+}
+
+void SaveBenchmarks()
+{
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    OnSqliteAndPostgres(FillSave, SaveBench);
 }
 
 } // namespace
@@ -377,5 +514,6 @@ int main(int argc, char **argv)
                 "QSL %.4f s   ratio %.2f\n",
                 CSegments, CColumns, page.Direct, page.Qsl, page.Qsl / page.Direct);
     GridBenchmarks();
+    SaveBenchmarks();
     return 0;
 }

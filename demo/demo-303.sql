@@ -1,7 +1,8 @@
 -- The demo database of QelClientFM: the platform tables of the schema
 -- generation 303 (status columns are numbers, sort columns "csort", the
 -- change user column "usrchg") for SQLite, two users, their groups, a menu
--- of two categories and code items that log lines on the "Log" page.
+-- of two categories, code items that log lines on the "Log" page and the
+-- screen "Persons", a grid of the table demo_person that saves its edits.
 --
 -- Users (the passwords reach the database only as the lower-case hex
 -- SHA-512 digest of their UTF-8 bytes):
@@ -52,6 +53,12 @@ create table menu_item (menu_item_id varchar(36) primary key, menu_category_id v
 create table menu_item2group (menu_item2group_id varchar(36) primary key,
   menu_item_id varchar(36), user_group_id varchar(36), status integer);
 
+-- The table of the screen "Persons": amounts in hundredths, the change
+-- columns filled by every save.
+create table demo_person (demo_person_id varchar(36) primary key, name varchar(255) not null,
+  city varchar(255), amount integer, birthday date, usrchg varchar(255), datechg datetime,
+  progchg varchar(255));
+
 create table sys_userfav (name varchar(255), user_user_id varchar(36));
 create table sys_map_rect (user_user_id varchar(36), cdefinition varchar(255),
   cleft double, ctop double, cright double, cbottom double, ahorzval double, ahorzvp double,
@@ -91,6 +98,8 @@ insert into menu_item values ('D4E5F6A7-0000-4000-8000-000000000003',
   'C3D4E5F6-0000-4000-8000-000000000001', 'An error', 'demo_error', 1, 30);
 insert into menu_item values ('D4E5F6A7-0000-4000-8000-000000000004',
   'C3D4E5F6-0000-4000-8000-000000000002', 'Administrator info', 'demo_admin', 1, 10);
+insert into menu_item values ('D4E5F6A7-0000-4000-8000-000000000005',
+  'C3D4E5F6-0000-4000-8000-000000000001', 'Persons', 'demo_persons', 1, 40);
 insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000001',
   'D4E5F6A7-0000-4000-8000-000000000001', '6F0C2D8E-1A4B-4C55-9E0A-000000000001', 1);
 insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000002',
@@ -99,6 +108,70 @@ insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000003',
   'D4E5F6A7-0000-4000-8000-000000000003', '6F0C2D8E-1A4B-4C55-9E0A-000000000001', 1);
 insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000004',
   'D4E5F6A7-0000-4000-8000-000000000004', '6F0C2D8E-1A4B-4C55-9E0A-000000000002', 1);
+insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000005',
+  'D4E5F6A7-0000-4000-8000-000000000005', '6F0C2D8E-1A4B-4C55-9E0A-000000000001', 1);
+
+-- The persons of the screen "Persons".
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000001', 'Anna', 'Bonn', 1234, '1951-02-04',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000002', 'Bernd', 'Köln', 2468, '1952-03-07',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000003', 'Clara', 'Hamburg', 3702, '1953-04-10',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000004', 'Dieter', 'München', 4936, '1954-05-13',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000005', 'Emma', 'Leipzig', 6170, '1955-06-16',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000006', 'Felix', 'Berlin', 7404, '1956-07-19',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000007', 'Greta', 'Bonn', 8638, '1957-08-22',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000008', 'Hans', 'Köln', 9872, '1958-09-25',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000009', 'Ida', 'Hamburg', 11106, '1959-10-28',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000010', 'Jonas', 'München', 12340, '1960-11-03',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000011', 'Karla', 'Leipzig', 13574, '1961-12-06',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000012', 'Lukas', 'Berlin', 14808, '1962-01-09',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000013', 'Mia', 'Bonn', 16042, '1963-02-12',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000014', 'Niklas', 'Köln', 17276, '1964-03-15',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000015', 'Olga', 'Hamburg', 18510, '1965-04-18',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000016', 'Paul', 'München', 19744, '1966-05-21',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000017', 'Quirin', 'Leipzig', 20978, '1967-06-24',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000018', 'Rosa', 'Berlin', 22212, '1968-07-27',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000019', 'Stefan', 'Bonn', 23446, '1969-08-02',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000020', 'Tina', 'Köln', 24680, '1970-09-05',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000021', 'Ulrich', 'Hamburg', 25914, '1971-10-08',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000022', 'Vera', 'München', 27148, '1972-11-11',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000023', 'Walter', 'Leipzig', 28382, '1973-12-14',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000024', 'Xenia', 'Berlin', 29616, '1974-01-17',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000025', 'Yusuf', 'Bonn', 30850, '1975-02-20',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000026', 'Zoe', 'Köln', 32084, '1976-03-23',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000027', 'Alma', 'Hamburg', 33318, '1977-04-26',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000028', 'Bruno', 'München', 34552, '1978-05-01',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000029', 'Carla', 'Leipzig', 35786, '1979-06-04',
+  null, null, null);
+insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000030', 'David', 'Berlin', 37020, '1980-07-07',
+  null, null, null);
 
 -- The users of the user switch (administrators only switch the right user).
 insert into data_special values ('B7C8D9E0-0000-4000-8000-000000000001', 'system_user_all',
@@ -123,6 +196,27 @@ insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000003', 'demo_e
   '', 'admin', '2026-01-01 00:00:00', 'demo');
 insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000004', 'demo_admin',
   '#log c="Only administrators see this menu entry"',
+  '', 'admin', '2026-01-01 00:00:00', 'demo');
+
+insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000005', 'demo_persons',
+  '-- The first screen of the demo: the persons in a grid; "Speichern" writes the' || char(13, 10) ||
+  '-- edited rows with the change columns.' || char(13, 10) ||
+  '#rights n=frm r_user.staff.sales=w r_user.staff=w r_user=w' || char(13, 10) ||
+  '#frm y=page c=Persons' || char(13, 10) ||
+  '#page n=persons' || char(13, 10) ||
+  '#page_prim' || char(13, 10) ||
+  '#page_cat c=Persons sz=800' || char(13, 10) ||
+  '#btns_seg n=buttons' || char(13, 10) ||
+  '#btns_btn c=Speichern cmd=#save se=bce w=120' || char(13, 10) ||
+  '#grd_seg n=persons c=Persons' || char(13, 10) ||
+  '#grd_col f=demo_person_id w=0' || char(13, 10) ||
+  '#grd_col f=name c1=Name w=160' || char(13, 10) ||
+  '#grd_col f=city c1=City w=140' || char(13, 10) ||
+  '#grd_col f=amount c1=Amount y=currint w=100' || char(13, 10) ||
+  '#grd_col f=birthday c1=Birthday y=date w=100' || char(13, 10) ||
+  '#sql select demo_person_id, name, city, amount, birthday from demo_person order by name' || char(13, 10) ||
+  '#grd_data q=sql t=demo_person' || char(13, 10) ||
+  '#page_ready',
   '', 'admin', '2026-01-01 00:00:00', 'demo');
 
 commit;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts the built QelClientFM on the demo database on a virtual display as
 # a new user would: the demo user logs in, clicks the menu entry "Hello" and
-# looks at the "Log" page. Screenshots go to <build folder>/artifacts
-# (demo_xvfb_login.png, demo_xvfb_log_page.png); the run counts as passed
-# when the click ran the code item (it is the newest command of the user
-# settings file).
+# looks at the "Log" page, then opens "Persons", types "Xaver" into the first
+# row's name and clicks "Speichern". Screenshots go to <build folder>/artifacts
+# (demo_xvfb_login.png, demo_xvfb_log_page.png, demo_xvfb_persons.png,
+# demo_xvfb_saved.png); the run counts as passed when the click ran the code
+# item (it is the newest command of the user settings file) and the save
+# wrote one more person named "Xaver".
 #
 #   bash scripts/demo-xvfb-check.sh [build folder]
 #
@@ -33,6 +35,12 @@ if [ "${1:-}" = "--steps" ]; then
   xdotool mousemove 42 47 click 1; sleep 1     # menu "Demo" / "Hello"
   xdotool mousemove 171 31 click 1; sleep 1    # the "Log" page
   import -window root "$OUT/demo_xvfb_log_page.png"
+  xdotool mousemove 50 122 click 1; sleep 2    # menu "Demo" / "Persons"
+  xdotool mousemove 260 285 click 1; sleep 0.5 # the first row's name
+  xdotool type --delay 60 Xaver; sleep 0.5     # typing opens the editor
+  import -window root "$OUT/demo_xvfb_persons.png"
+  xdotool mousemove 241 200 click 1; sleep 2   # "Speichern", no Enter first
+  import -window root "$OUT/demo_xvfb_saved.png"
   exit 0
 fi
 
@@ -51,12 +59,18 @@ XDG_CONFIG_HOME=$(mktemp -d)
 export XDG_CONFIG_HOME
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
+DB=$(dirname "$PROG")/demo.sqlite
+xavers() { sqlite3 "$DB" "select count(*) from demo_person where name = 'Xaver'"; }
+before=$(xavers)
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" --steps "$PROG" "$OUT"
 
 USER_INI=$XDG_CONFIG_HOME/QEL/QelClient/QelClientFM.ini
-if grep -q "^cmd_0=demo_hello" "$USER_INI" 2>/dev/null; then
-  echo "the demo user's click ran demo_hello; screenshots in $OUT"
-else
+if ! grep -q "^cmd_1=demo_hello" "$USER_INI" 2>/dev/null; then
   echo "the click on \"Hello\" did not run demo_hello (see $OUT)" >&2
   exit 1
 fi
+if [ "$(xavers)" != "$((before + 1))" ]; then
+  echo "\"Speichern\" did not write the name Xaver (see $OUT)" >&2
+  exit 1
+fi
+echo "the demo user's clicks ran demo_hello and saved Xaver; screenshots in $OUT"

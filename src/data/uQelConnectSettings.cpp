@@ -70,6 +70,10 @@ struct TOptionSetup {
 TOptionSetup ReadOptions(const QStringList &ALines, const TQelProvider &AProvider)
 {
     TOptionSetup setup;
+    // Rows affected count the rows an update matched, as on the other
+    // databases, not only those whose values it changed.
+    if (AProvider.Kind == TQelDbKind::dkMySql)
+        setup.QtOptions << QStringLiteral("CLIENT_FOUND_ROWS");
     for (const QString &line : ALines) {
         QString option, value;
         if (!SplitOption(line, option, value))

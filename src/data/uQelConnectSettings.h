@@ -42,6 +42,7 @@ QString QelDatabasePath(const TQelConnectSettings &ASettings, const TQelProvider
 // Sets ADb up from ASettings (server, port, database, user, password,
 // options) and opens it; then the session set-up: PostgreSQL DateStyle
 // 'ISO, DMY', the client's time zone and UTF8; MySQL/MariaDB
-// NO_BACKSLASH_ESCAPES added to sql_mode. Raises with the driver's message.
+// NO_BACKSLASH_ESCAPES added to sql_mode, and CLIENT_FOUND_ROWS, so that rows
+// affected count matched rows. Raises with the driver's message.
 void QelOpenDatabase(QSqlDatabase &ADb, const TQelConnectSettings &ASettings,
                      const TQelProvider &AProvider, const TQelPasswordDecipher &ADecipher);

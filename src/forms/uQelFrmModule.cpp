@@ -11,6 +11,7 @@
 #include "uQelFrmGridData.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelFrmPageEvents.h"
+#include "uQelFrmSave.h"
 #include "uQelFrmSegmentCommands.h"
 #include "uQelFrmLoader.h"
 #include "uQelInterpreter.h"
@@ -132,6 +133,8 @@ const TQelWordRow<T> KWords[] = {
     {"#page_ready", wkExact, "#page_ready [rs=Y|N]", [](T &M, int) { P::PageReady(M); }},
     {"#page_pdf", wkExact, "#page_pdf", [](T &M, int) { P::PagePdf(M); }},
     {"#page_xls", wkExact, "#page_xls", [](T &M, int) { P::PageXls(M); }},
+    {"#save", wkExact, "#save", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, true); }},
+    {"#cancel", wkExact, "#cancel", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, false); }},
 };
 
 const TQelFunctionRow<T> KFunctions[] = {

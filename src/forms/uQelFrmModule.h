@@ -114,6 +114,9 @@ private:
     friend class TQelFrmLookupHelper;
     friend class TQelFrmPageEvents;
     friend class TQelFrmGridData;
+    friend class TQelFrmSave;
+    friend class TQelFrmSaveGrid;
+    friend class TQelFrmCancel;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).

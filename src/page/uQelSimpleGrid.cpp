@@ -29,6 +29,13 @@ TQelPageSegmentType TQelSimpleGrid::SegmentType() const
     return Parents.Segment ? Parents.Segment->SegmentType() : FSegmentType;
 }
 
+void TQelSimpleGrid::SetHasChanged(bool AValue)
+{
+    FHasChanged = AValue;
+    if (AValue && Parents.Segment)
+        Parents.Segment->SetHasChanged(true);
+}
+
 bool TQelSimpleGrid::IsDataLoading() const
 {
     return Parents.Segment ? Parents.Segment->IsDataLoading : FDataLoading;

@@ -27,7 +27,8 @@ public:
     void SetDataLoading(bool AValue) { FDataLoading = AValue; }
     bool SegmentReadOnly() const;
     bool HasChanged() const { return FHasChanged; }
-    void SetHasChanged(bool AValue) { FHasChanged = AValue; }
+    // Setting it true also flags the segment of the grid.
+    void SetHasChanged(bool AValue);
     QString FilterStatement;
     QString GridCache; // the key of its rows in the grid cache; empty: not cached
     QString AddCommand; // run by the header button "+"

@@ -90,8 +90,10 @@ void TQelSimpleGridWidget::GridLayout()
     } else {
         bar->setRange(0, 0);
     }
-    if (TQelPageSegment *segment = FGrid.Parents.Segment)
+    if (TQelPageSegment *segment = FGrid.Parents.Segment) {
+        segment->GridCalcHeight();
         QelSetDesignWidth(segment->HeaderPanel(), result.HeaderPanelWidth);
+    }
     FInLayout = false;
     CalcScrollbars();
 }

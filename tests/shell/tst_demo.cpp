@@ -10,6 +10,10 @@
 #include "uQelClientTab.h"
 #include "uQelDebugColumn.h"
 #include "uQelScaleBar.h"
+#include "uQelGridEditors.h"
+#include "uQelEdit.h"
+#include "uQelSegmentBodies.h"
+#include "uQelSimpleGridWidget.h"
 #include "uQelCrypt.h"
 #include "uQelDataCache.h"
 #include "uQelDataLayer.h"
@@ -37,6 +41,8 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace qeltest;
 
@@ -136,7 +142,8 @@ TEST_F(Demo, TheDemoUserClicksAMenuEntryAndTheLogPageShowsTheCodeItemsLines)
 {
     StartAs("demo", "demo");
     EXPECT_EQ(FMain->windowTitle(), QStringLiteral("QEL Client1.04 - Demo"));
-    EXPECT_EQ(MenuTexts(), (QStringList{"Demo", "  Hello", "  Three steps", "  An error"}));
+    EXPECT_EQ(MenuTexts(),
+              (QStringList{"Demo", "  Hello", "  Three steps", "  An error", "  Persons"}));
     ASSERT_TRUE(ClickMenu("Hello"));
     SaveScreenshot("demo_after_click.png");
     ASSERT_EQ(FMain->QelTabList().size(), 1u);
@@ -161,11 +168,99 @@ TEST_F(Demo, TheDemoUserClicksAMenuEntryAndTheLogPageShowsTheCodeItemsLines)
     SaveScreenshot("demo_log_page.png");
 }
 
+namespace {
+
+// A row of demo_person read straight from the demo database:
+// "name|usrchg|datechg set".
+QString PersonRow(const QString &ADatabase, const QString &AId)
+{
+    QString row;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "demo_check");
+        db.setDatabaseName(ADatabase);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare("select name, usrchg, datechg is not null from demo_person "
+                      "where demo_person_id = ?");
+            q.addBindValue(AId);
+            if (q.exec() && q.next())
+                row = q.value(0).toString() + u'|' + q.value(1).toString() + u'|' +
+                      q.value(2).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase("demo_check");
+    return row;
+}
+
+// Types the text into a widget key by key, as a user would.
+void TypeInto(QWidget &AWidget, const QString &AText)
+{
+    for (QChar c : AText) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&AWidget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&AWidget, &release);
+    }
+}
+
+} // namespace
+
+TEST_F(Demo, TheDemoUserEditsAPersonAndSavesItWithTheChangeColumns)
+{
+    QelRegisterGridBody(); // as the main program does
+    StartAs("demo", "demo");
+    ASSERT_TRUE(ClickMenu("Persons"));
+    TQelSimpleGridWidget *found = nullptr;
+    for (TQelSimpleGridWidget *widget : FMain->findChildren<TQelSimpleGridWidget *>())
+        if (widget->Grid().Columns().Count() == 5 &&
+            widget->Grid().Columns().Items(0)->CellFieldName() == "demo_person_id")
+            found = widget;
+    ASSERT_TRUE(found);
+    TQelSimpleGridWidget &grid = *found;
+    ASSERT_EQ(grid.RowCount(rtData), 30);
+    // The first row by name is Alma's; the key column is there but hidden.
+    const QString id = grid.Grid().DataCells(0, 0)->Text();
+    EXPECT_EQ(grid.Grid().DataCells(1, 0)->Text(), "Alma");
+    EXPECT_EQ(PersonRow(FDir->path() + "/demo.sqlite", id), "Alma||0");
+
+    // Focus moves (which commit the editor) need the active window.
+    QApplication::setActiveWindow(FMain.get());
+    grid.setFocus();
+    grid.SetSelectedCol(1);
+    grid.SetSelectedRow(0);
+    grid.Editors().ShowEdit(false);
+    TQelEdit *editor = grid.Editors().Edit();
+    ASSERT_TRUE(editor && editor->isVisible());
+    ASSERT_TRUE(editor->hasFocus());
+    editor->selectAll();
+    TypeInto(*editor, "Adele");
+    EXPECT_EQ(editor->text(), "Adele");
+    SaveScreenshot("frm_demo_grid.png");
+
+    // The click takes the focus, which commits the editor, and queues the
+    // button's command.
+    QPushButton *save = nullptr;
+    for (QPushButton *button : FMain->findChildren<QPushButton *>())
+        if (button->text() == "Speichern")
+            save = button;
+    ASSERT_TRUE(save);
+    ASSERT_TRUE(save->isEnabled());
+    save->setFocus(Qt::MouseFocusReason);
+    save->click();
+    const QString database = FDir->path() + "/demo.sqlite";
+    ASSERT_TRUE(WaitFor([&] { return PersonRow(database, id).startsWith("Adele|"); }, 5000))
+        << ShellLogLines(*FMain).join("\n").toStdString();
+    EXPECT_EQ(PersonRow(database, id), "Adele|0B9E4A31-77D2-4E0F-8C3B-000000000002|1");
+    EXPECT_FALSE(grid.Grid().DataCells(1, 0)->HasChanged());
+    SaveScreenshot("frm_demo_saved.png");
+    QelSegmentBodies() = TQelSegmentBodyFactories();
+}
+
 TEST_F(Demo, TheDemoAdministratorSeesBothCategoriesAndTheDebugColumn)
 {
     StartAs("admin", "admin");
     EXPECT_EQ(MenuTexts(), (QStringList{"Demo", "  Hello", "  Three steps", "  An error",
-                                        "Administration", "  Administrator info"}));
+                                        "  Persons", "Administration", "  Administrator info"}));
     EXPECT_TRUE(FMain->IsAdmin());
     EXPECT_TRUE(FMain->vsbDebug->isVisibleTo(FMain.get()));
     // The user switch lists both demo users, the administrator chosen.

@@ -116,6 +116,28 @@ void execSqlite(const QString &file, const QStringList &statements)
     withConnection("QSQLITE", nullptr, file, [&](QSqlDatabase &db) { execAll(db, statements); });
 }
 
+QStringList sqlStatements(const QString &text)
+{
+    QStringList statements;
+    QString current;
+    for (QString line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.trimmed().startsWith(QStringLiteral("--")))
+            continue;
+        current += line + u'\n';
+        if (line.trimmed().endsWith(u';')) {
+            current = current.trimmed();
+            current.chop(1);
+            statements << current;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
 namespace {
 
 // The names of one backend, in the order of the enum.

@@ -30,6 +30,10 @@ QString createSqliteFile(const QString &dir, const QString &name = "test.sqlite"
 // Runs the statements on a SQLite file (throws std::runtime_error on failure).
 void execSqlite(const QString &file, const QStringList &statements);
 
+// The statements of a fixture script: each ended by ";" at the end of a
+// line; lines starting with "--" are comments.
+QStringList sqlStatements(const QString &text);
+
 // The databases the tests run on. Parameterised tests take one as their
 // parameter and are named after it ("Db/Queries.Name/Sqlite").
 enum class Backend { Sqlite, Postgres, MariaDb };

@@ -67,28 +67,6 @@ QStringList TextLines(const QString &AText)
     return lines;
 }
 
-// The statements of a fixture script: ended by ";" at the end of a line;
-// lines starting with "--" are comments.
-QStringList SqlStatements(const QString &AText)
-{
-    QStringList statements;
-    QString current;
-    for (const QString &line : TextLines(AText)) {
-        if (line.trimmed().startsWith(QStringLiteral("--")))
-            continue;
-        current += line + u'\n';
-        if (line.trimmed().endsWith(u';')) {
-            current = current.trimmed();
-            current.chop(1);
-            statements << current;
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        statements << current.trimmed();
-    return statements;
-}
-
 // The platform generation of a settings file's "QG" key; false without one.
 bool IniGeneration(const QString &AIniText, qeltest::Generation &AGen)
 {
@@ -125,7 +103,7 @@ QString PrepareFixture(const TQslScript &AScript, const QString &AFolder)
     if (!QFile::exists(sql))
         sql = QFileInfo(AScript.Base).absolutePath() + QStringLiteral("/fixture.sql");
     if (QFile::exists(sql))
-        qeltest::execSqlite(database, SqlStatements(QString::fromUtf8(FileBytes(sql))));
+        qeltest::execSqlite(database, qeltest::sqlStatements(QString::fromUtf8(FileBytes(sql))));
     return ini;
 }
 

@@ -1,0 +1,67 @@
+// This file contains "#cancel" (see uQelFrmCancel.h).
+#include "uQelFrmCancel.h"
+
+#include "uQelFrmModule.h"
+#include "uQelFrmPageCommands.h"
+#include "uQelInterpreter.h"
+#include "uQelPage.h"
+
+#include <QPlainTextEdit>
+
+void TQelFrmCancel::Cancel(TQelFrmModule &AModule)
+{
+    if (AModule.FTree) {
+        if (AModule.FTree->Selected())
+            CancelTreeNode(AModule);
+    } else {
+        RunFilter(AModule);
+        if (AModule.FPage)
+            AModule.FPage->Resize();
+    }
+    if (AModule.FPage)
+        AModule.FPage->SetStatus();
+}
+
+void TQelFrmCancel::CancelTreeNode(TQelFrmModule &AModule)
+{
+    AModule.FTree->Selected()->DbCancel();
+    AModule.FPageFailed.clear();
+    ShowFailedChecks(AModule);
+    TQelTreeNode *selected = AModule.FTree->Selected();
+    if (!selected) {
+        AModule.ClearPage();
+        return;
+    }
+    // The status handler disabled the tree while the page was changed.
+    AModule.FTree->SetTreeEnabled(true);
+    const QString command = selected->GetSelectionCommand();
+    if (command.isEmpty()) {
+        AModule.ClearPage();
+        return;
+    }
+    TQelInterpreterLevel::ExecInNewLevel(command, &TQelFrmPageCommands::Exec(AModule),
+                                         AModule.FInter);
+}
+
+void TQelFrmCancel::RunFilter(TQelFrmModule &AModule)
+{
+    if (!AModule.FFilterStatement.isEmpty())
+        TQelInterpreterLevel::ExecInNewLevel(AModule.FFilterStatement,
+                                             &TQelFrmPageCommands::Exec(AModule), AModule.FInter);
+    if (AModule.FPage)
+        AModule.FPage->SetStatus();
+}
+
+void TQelFrmCancel::ShowFailedChecks(TQelFrmModule &AModule)
+{
+    QPlainTextEdit *memo = AModule.FCheckMemo.data();
+    if (!memo)
+        return;
+    if (AModule.FPageFailed.isEmpty()) {
+        memo->hide();
+        return;
+    }
+    memo->setPlainText(AModule.FPageFailed.join(QString()));
+    memo->show();
+    memo->raise();
+}

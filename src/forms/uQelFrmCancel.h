@@ -1,0 +1,32 @@
+// This file contains "#cancel": the page's changes are thrown away and the
+// page is rebuilt.
+//
+//   with a tree and a selected node  the node undoes its edits (a node
+//                                    never stored leaves the tree and its
+//                                    parent is selected), the failed checks
+//                                    are emptied and their memo hidden, and
+//                                    the selected node's selection command
+//                                    runs in a new level, the tree enabled
+//                                    again; without a selected node left,
+//                                    the page is cleared
+//   without a tree                   the form's filter code ("#frm flt=")
+//                                    runs in a new level, the page status
+//                                    is set and the page laid out anew
+//
+// The page status is recomputed last in both cases.  The segments' flags
+// are left to the rebuild.
+#pragma once
+
+class TQelFrmModule;
+
+class TQelFrmCancel {
+public:
+    static void Cancel(TQelFrmModule &AModule);
+
+private:
+    static void CancelTreeNode(TQelFrmModule &AModule);
+    static void RunFilter(TQelFrmModule &AModule);
+    // Shows the failed-check lines in the check memo, or hides it when
+    // there are none.
+    static void ShowFailedChecks(TQelFrmModule &AModule);
+};

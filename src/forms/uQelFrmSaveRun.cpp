@@ -1,0 +1,58 @@
+// This file contains the state of one save (see uQelFrmSaveRun.h).
+#include "uQelFrmSaveRun.h"
+
+#include "dmMain.h"
+#include "uQelSgCell.h"
+
+TQelFrmSaveRun::~TQelFrmSaveRun()
+{
+    RollbackBegun();
+}
+
+void TQelFrmSaveRun::Join(TdataMain &ADm, const QString &AConName)
+{
+    const TQelDbCon *con = ADm.GetQelDbCon(AConName);
+    if (!con || FBegun.contains(con->Name()) || con->InTransaction())
+        return;
+    ADm.StartTransaction(con->Name());
+    FDm = &ADm;
+    FBegun << con->Name();
+}
+
+void TQelFrmSaveRun::Commit()
+{
+    while (!FBegun.isEmpty()) {
+        const QString name = FBegun.first();
+        // A failing commit rolls that connection back itself.
+        FBegun.removeFirst();
+        FDm->Commit(name);
+    }
+}
+
+void TQelFrmSaveRun::RollbackBegun() noexcept
+{
+    const QStringList begun = FBegun;
+    FBegun.clear();
+    for (const QString &name : begun) {
+        try {
+            FDm->Rollback(name);
+        } catch (...) {
+        }
+    }
+}
+
+void TQelFrmSaveRun::Keep(const std::vector<TQelSgCell *> &ACells)
+{
+    for (TQelSgCell *cell : ACells)
+        FKept.push_back({cell, cell->HasChanged(), cell->Inserted()});
+    ++FKeptRecords;
+}
+
+void TQelFrmSaveRun::RestoreKept()
+{
+    for (const TKeptCell &kept : FKept) {
+        if (kept.Changed)
+            kept.Cell->SetHasChanged(true); // flags row, grid and segment again
+        kept.Cell->SetInserted(kept.Inserted);
+    }
+}

@@ -1,0 +1,217 @@
+// "#save" of grids edited from C++ (SetTextChange, as the grid editor
+// does) on every database: a failing row keeps every flag and writes
+// nothing, an update to the stored value still counts as saved, segments
+// without a save routine keep their changes, and the flags a save resets
+// and keeps.  The save rules whose output alone matters are scripts in
+// tests/qsl/frm.
+#include "uGridDataSupport.h"
+
+#include "uQelTree.h"
+
+#include "uQelPage.h"
+#include "uQelPageCategories.h"
+#include "uQelPagePrimaryDivs.h"
+#include "uQelPageSegment.h"
+#include "uQelSegmentBodies.h"
+
+using namespace qeltest;
+
+namespace {
+
+class GridSave : public GridDataTest {
+protected:
+    void SetUp() override
+    {
+        GridDataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec({"create table item (item_id varchar(10) primary key, name varchar(40), "
+              "qty integer not null, usrchg varchar(36), datechg " +
+                  Stamp() + ", progchg varchar(40))",
+              "insert into item (item_id, name, qty) values ('A', 'one', 1)",
+              "insert into item (item_id, name, qty) values ('B', 'two', 2)",
+              "insert into item (item_id, name, qty) values ('C', 'three', 3)"});
+    }
+    // A page with the items grid (ALine is the data line) and AMore after it.
+    bool Items(const QString &ALine, const QStringList &AMore = {})
+    {
+        return Run(QStringList{"#page", "#page_prim", "#page_cat c=Items", "#grd_seg n=items",
+                               "#grd_col f=item_id", "#grd_col f=name", "#grd_col f=qty y=int",
+                               "#sql select item_id, name, qty from item order by item_id", ALine} +
+                   AMore);
+    }
+    TQelPageSegment &Segment(int AIndex = 0) const
+    {
+        return *Frm().Page()->PrimaryDivs()->Items(0)->Categories()->Items(0)->Segments()->Items(
+            AIndex);
+    }
+    TQelSimpleGrid &Grid() const { return GridOf(Segment()); }
+    TQelSgCell &Cell(int ACol, int ARow) const { return *Grid().DataCells(ACol, ARow); }
+    // A user's edit of a cell.
+    void Edit(int ACol, int ARow, const QString &AText)
+    {
+        Cell(ACol, ARow).SetTextChange(AText, false, false, false);
+    }
+    QString Rows(const QString &AField)
+    {
+        QStringList values;
+        const auto dataset = Open("select " + AField + " from item order by item_id");
+        for (dataset->First(); !dataset->Eof(); dataset->Next())
+            values << dataset->AsString(0);
+        return values.join(u'|');
+    }
+};
+QEL_ON_EVERY_BACKEND(GridSave);
+
+TEST_P(GridSave, AFailingRowWritesNothingAndKeepsEveryFlag)
+{
+    ASSERT_TRUE(Items("#grd_data q=sql t=item")) << Error.toStdString();
+    Edit(1, 0, "uno");
+    Edit(2, 1, ""); // NULL for a column that takes none
+    Edit(1, 2, "tres");
+    EXPECT_FALSE(Run({"#save"}));
+    EXPECT_FALSE(Error.isEmpty()); // the driver's message
+    EXPECT_EQ(Rows("name"), "one|two|three");
+    EXPECT_EQ(Rows("qty"), "1|2|3");
+    EXPECT_TRUE(Segment().HasChanged());
+    EXPECT_TRUE(Cell(1, 0).HasChanged());
+    EXPECT_TRUE(Cell(2, 1).HasChanged());
+    EXPECT_TRUE(Cell(1, 2).HasChanged());
+
+    Edit(2, 1, "7");
+    ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
+    EXPECT_EQ(Rows("name"), "uno|two|tres");
+    EXPECT_EQ(Rows("qty"), "1|7|3");
+    EXPECT_EQ(Rows("progchg"), "QC - |QC - |QC - ");
+    EXPECT_FALSE(Segment().HasChanged());
+    EXPECT_FALSE(Cell(1, 0).HasChanged());
+    EXPECT_TRUE(Grid().Rows(rtData, 0)->HasChanged()) << "rows keep their own flag";
+    EXPECT_FALSE(Cell(2, 1).HasChanged());
+}
+
+TEST_P(GridSave, AnUpdateToTheStoredValueIsSaved)
+{
+    // Without the change columns the statement changes nothing in the row:
+    // it still matched the row, so nothing is reported.
+    ASSERT_TRUE(Items("#grd_data q=sql t=item hst=N")) << Error.toStdString();
+    Cell(1, 1).SetTextChange("two", true, false, false);
+    ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
+    EXPECT_FALSE(Log.join(u'\n').contains("not saved")) << Log.join(u'\n').toStdString();
+    EXPECT_EQ(Rows("coalesce(progchg, '-')"), "-|-|-");
+    EXPECT_FALSE(Segment().HasChanged());
+}
+
+TEST_P(GridSave, TheSelectedRowAndTheInsertedFlags)
+{
+    ASSERT_TRUE(Items("#grd_data q=sql t=item")) << Error.toStdString();
+    Segment().Grid()->SetSelectedRow(2);
+    Edit(1, 0, "uno");
+    Cell(0, 0).SetInserted(true); // a row not stored yet: an insert
+    Cell(0, 0).SetTextChange("D", false, false, false);
+    Grid().Rows(rtData, 0)->RowInserted = true;
+    ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
+    EXPECT_EQ(Rows("item_id"), "A|B|C|D");
+    EXPECT_EQ(Rows("name"), "one|two|three|uno");
+    EXPECT_EQ(Segment().Grid()->SelectedRow(), 2);
+    EXPECT_FALSE(Cell(0, 0).Inserted());
+    EXPECT_TRUE(Grid().Rows(rtData, 0)->RowInserted);
+    EXPECT_EQ(Grid().Rows(rtData, 0)->DataKeyValue, "D");
+}
+
+TEST_P(GridSave, SegmentsWithoutASaveRoutineKeepTheirChanges)
+{
+    ASSERT_TRUE(
+        Items("#grd_data q=sql t=item", {"#grd_seg n=fromxml", "#grd_col f=key", "#vl_seg n=list",
+                                         "#grd_col f=v", "#text_seg n=words"}))
+        << Error.toStdString();
+    TQelPageSegment &xml = Segment(1);
+    xml.DataQuelle = dqXML;
+    GridOf(xml).DataCells(0, 0)->SetTextChange("k", false, false, false);
+    TQelPageSegment &list = Segment(2);
+    GridOf(list).DataCells(0, 0)->SetTextChange("v", false, false, false);
+    TQelPageSegment &text = Segment(3);
+    text.SetHasChanged(true);
+    Edit(1, 0, "uno");
+    ASSERT_TRUE(xml.HasChanged() && list.HasChanged());
+    Log.clear();
+    ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
+    EXPECT_EQ(Log, QStringList({"W\t#save: segment fromxml not saved: no save routine",
+                                "W\t#save: segment list not saved: no save routine"}));
+    EXPECT_TRUE(xml.HasChanged());
+    EXPECT_TRUE(GridOf(xml).DataCells(0, 0)->HasChanged());
+    EXPECT_TRUE(list.HasChanged());
+    EXPECT_FALSE(text.HasChanged());
+    EXPECT_FALSE(Segment().HasChanged());
+    EXPECT_EQ(Rows("name"), "uno|two|three");
+}
+
+// "#cancel" and "ras" on a tree-page form, with nodes made from C++.
+class TreeForm : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        ASSERT_TRUE(Run({"#frm y=treepage"})) << Error.toStdString();
+        TQelTree &tree = *Frm().Tree();
+        Stored = TQelTreeNode::CreateInsertItem(&tree, nullptr, "stored");
+        Stored->Ini.WriteString("Data", "name", "edited");
+        Stored->Ini.WriteString("DB", "name", "loaded");
+        Stored->Ini.WriteString("Additional", "sel", "#logi selected stored");
+        New = TQelTreeNode::CreateInsertItem(&tree, Stored, "new");
+        New->Ini.WriteString("Additional", "ins", "1");
+        New->Ini.WriteString("Additional", "sel", "#logi selected new");
+        tree.RefreshVisibleNodes();
+    }
+    TQelTreeNode *Stored = nullptr; // not owned: the tree's
+    TQelTreeNode *New = nullptr;
+};
+
+TEST_F(TreeForm, ANewNodeGoesAndItsParentSelectionRebuildsThePage)
+{
+    TQelTree &tree = *Frm().Tree();
+    tree.SetSelected(New);
+    tree.SetTreeEnabled(false);
+    Frm().CheckMemo()->show();
+    Log.clear();
+    ASSERT_TRUE(Run({"#cancel"})) << Error.toStdString();
+    EXPECT_EQ(tree.Selected(), Stored);
+    EXPECT_EQ(Stored->ChildCount(), 0);
+    EXPECT_TRUE(tree.TreeEnabled());
+    EXPECT_TRUE(Frm().CheckMemo()->isHidden());
+    EXPECT_EQ(Log, QStringList({"C\t#logi selected stored", "I\tselected stored"}));
+    EXPECT_EQ(Stored->GetNodeValue("Data", "name", QString()), "edited");
+}
+
+TEST_F(TreeForm, AStoredNodeGetsItsLoadedValuesBack)
+{
+    TQelTree &tree = *Frm().Tree();
+    tree.SetSelected(Stored);
+    Log.clear();
+    ASSERT_TRUE(Run({"#cancel"})) << Error.toStdString();
+    EXPECT_EQ(Stored->GetNodeValue("Data", "name", QString()), "loaded");
+    EXPECT_EQ(tree.Selected(), Stored);
+    EXPECT_EQ(Log, QStringList({"C\t#logi selected stored", "I\tselected stored"}));
+    // Without a selection command the page is emptied.
+    Stored->Ini.WriteString("Additional", "sel", "");
+    ASSERT_TRUE(Run({"#page", "#page_prim", "#cancel"})) << Error.toStdString();
+    EXPECT_EQ(Frm().Page()->PrimaryDivs()->Count(), 0);
+}
+
+TEST_F(TreeForm, RasRunsTheSelectionAgainAfterASaveOfNothing)
+{
+    Frm().Tree()->SetSelected(Stored);
+    Log.clear();
+    ASSERT_TRUE(Run({"#page ras=Y asc=\"#logi after\"", "#save"})) << Error.toStdString();
+    EXPECT_EQ(Log, QStringList({"C\t#logi after", "I\tafter", "C\t#logi selected stored",
+                                "I\tselected stored"}));
+}
+
+TEST_F(TreeForm, WithoutASelectedNodeNothingHappens)
+{
+    Log.clear();
+    ASSERT_TRUE(Run({"#cancel"})) << Error.toStdString();
+    EXPECT_TRUE(Log.isEmpty()) << Log.join(u'\n').toStdString();
+    EXPECT_EQ(Stored->ChildCount(), 1);
+}
+
+} // namespace
