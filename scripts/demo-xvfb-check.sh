@@ -52,7 +52,8 @@ for tool in xvfb-run xdotool import; do
 done
 [ -x "$PROG" ] || { echo "$PROG is not built" >&2; exit 1; }
 
-bash scripts/demo-setup.sh "$(dirname "$PROG")" >/dev/null
+# A fresh demo database, so the check never runs on one an older build made.
+bash scripts/demo-setup.sh "$(dirname "$PROG")" --reset >/dev/null
 OUT=$BUILD/artifacts
 mkdir -p "$OUT"
 XDG_CONFIG_HOME=$(mktemp -d)
