@@ -306,7 +306,10 @@ TEST_P(SqlToolsSqlite, ListMakersAndTheLogCleanUp)
             "logsql \"#sql select 1\\nother\"\n"
             "logsql \"#sql select 1\\n12:00 ----- select 1 from dual\\n#sqlxselect 2"
             "\\n#sql \\n #sql select 3\"\n");
-    EXPECT_EQ(out, Lines({"k.id, k.name", "k.id, k.name", "id, name", "clip=k.id, k.name", "id",
+    // The runner prints every clipboard write as it happens, then the step
+    // its own "clip=" line.
+    EXPECT_EQ(out, Lines({"k.id, k.name", "k.id, k.name", "id, name", "CLIP\tk.id, k.name",
+                          "clip=k.id, k.name", "id",
                           "name", "select 1", " select 1 from dual", "select 2"}));
 }
 
