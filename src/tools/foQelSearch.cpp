@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int KGrowStep = 100;
+constexpr double KCodeWidth = 700; // the found line's column (design units)
 
 } // namespace
 
@@ -52,6 +53,7 @@ TfrmQelSearch::TfrmQelSearch(TfrmQelCode &ACode, QWidget *AParent)
     column->addLayout(row);
     sgSearch = new TQelToolGrid(this, {QStringLiteral("Name"), QStringLiteral("Line"),
                                        QStringLiteral("Code")});
+    sgSearch->SetColumnWidth(2, KCodeWidth);
     column->addWidget(sgSearch, 1);
 
     edtSearch1->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include "uQelToolGrid.h"
 
 #include "uQelPageEvents.h"
+#include "uQelSgColumns.h"
 #include "uQelSimpleGrid.h"
 #include "uQelTextGrid.h"
 
@@ -43,6 +44,11 @@ void TQelToolGrid::SetDataRowCount(int ACount)
 void TQelToolGrid::SetText(int ACol, int ARow, const QString &AText)
 {
     QelToolGridSetText(Grid(), ACol, ARow, AText);
+}
+
+void TQelToolGrid::SetColumnWidth(int ACol, double AWidth)
+{
+    Grid().Columns().Items(ACol)->SetWidth(AWidth);
 }
 
 void TQelToolGrid::RowsWritten()

@@ -23,6 +23,7 @@ public:
     // The number of data rows; a row not yet written holds empty texts.
     void SetDataRowCount(int ACount);
     void SetText(int ACol, int ARow, const QString &AText);
+    void SetColumnWidth(int ACol, double AWidth);
     // Lays out and repaints after the rows were written one by one.
     void RowsWritten();
 

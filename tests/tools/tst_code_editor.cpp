@@ -404,6 +404,24 @@ TEST_P(CodeEditor, ATemplateExpandsIntoTheCodeTree)
     EXPECT_NE(Item(FWindow->tvCode, "ring"), nullptr);
 }
 
+TEST_P(CodeEditor, SearchPageScreenshot)
+{
+    ShowLoaded();
+    FWindow->resize(1400, 620);
+    FWindow->SetActivePage("Search");
+    TfrmQelSearch &search = *FWindow->Search(1);
+    search.edtSearch1->setText("LINE 1");
+    search.edtSearch2->setText("\"");
+    search.edtReplace->setText("line");
+    search.edtReplaceWith->setText("row");
+    search.btnSearchClick();
+    EXPECT_EQ(search.sgSearch->DataRowCount(), 111);
+    QApplication::processEvents();
+    const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(FWindow->grab().save(dir + "/code_search.png"));
+}
+
 TEST_P(CodeEditor, Screenshot)
 {
     ShowLoaded();
