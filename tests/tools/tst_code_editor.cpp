@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 using namespace qeltest;
@@ -402,6 +403,23 @@ TEST_P(CodeEditor, ATemplateExpandsIntoTheCodeTree)
         EXPECT_EQ(E.Message(), "Template refers to itself: loop");
     }
     EXPECT_NE(Item(FWindow->tvCode, "ring"), nullptr);
+}
+
+// Enter and F3 in the first term's edit search; other keys only type.
+TEST_P(CodeEditor, EnterAndF3InTheFirstTermSearch)
+{
+    ShowLoaded();
+    FWindow->SetActivePage("Search2");
+    TfrmQelSearch &search = *FWindow->Search(2);
+    const std::pair<Qt::Key, int> keys[] = {
+        {Qt::Key_Tab, 0}, {Qt::Key_Return, 1}, {Qt::Key_Enter, 1}, {Qt::Key_F3, 1}};
+    for (const auto &[key, rows] : keys) {
+        search.sgSearch->SetDataRowCount(0);
+        search.edtSearch1->setText("beta");
+        QTest::keyClick(search.edtSearch1, key);
+        EXPECT_EQ(search.sgSearch->DataRowCount(), rows) << int(key);
+    }
+    EXPECT_EQ(FWindow->Search(1)->sgSearch->DataRowCount(), 0) << "the other page keeps its list";
 }
 
 TEST_P(CodeEditor, SearchPageScreenshot)
