@@ -26,10 +26,54 @@ void ForEachLine(QStringView ACode, const TVisit &AVisit)
     }
 }
 
-bool LineMatches(QStringView ALower, const QString &ATerm1, const QString &ATerm2)
+qsizetype LineEnd(QStringView ACode, qsizetype AStart)
 {
-    return (ATerm1.isEmpty() || ALower.contains(ATerm1)) &&
-           (ATerm2.isEmpty() || ALower.contains(ATerm2));
+    qsizetype end = AStart;
+    while (end < ACode.size() && ACode[end] != u'\n' && ACode[end] != u'\r')
+        ++end;
+    return end;
+}
+
+qsizetype NextLineStart(QStringView ACode, qsizetype AEnd)
+{
+    if (AEnd + 1 < ACode.size() && ACode[AEnd] == u'\r' && ACode[AEnd + 1] == u'\n')
+        return AEnd + 2;
+    return AEnd + 1;
+}
+
+// Calls AVisit(line from 1, start, length) for each line of the lowered
+// code ALower holding ATerm1 and ATerm2 (both lower-cased, one at least not
+// empty).  The lines holding the first term are found by searching the
+// whole code for it, not line by line.
+template <class TVisit>
+void ForEachMatch(QStringView ALower, const QString &ATerm1, const QString &ATerm2,
+                  const TVisit &AVisit)
+{
+    const QString &first = ATerm1.isEmpty() ? ATerm2 : ATerm1;
+    const QString &second = ATerm1.isEmpty() ? ATerm1 : ATerm2;
+    if (first.contains(u'\n') || first.contains(u'\r'))
+        return; // no line holds a line break
+    qsizetype lineStart = 0;
+    qsizetype lineEnd = LineEnd(ALower, 0);
+    int line = 1;
+    for (qsizetype hit = ALower.indexOf(first); hit >= 0;) {
+        while (lineEnd < hit) {
+            lineStart = NextLineStart(ALower, lineEnd);
+            lineEnd = LineEnd(ALower, lineStart);
+            ++line;
+        }
+        const QStringView text = ALower.mid(lineStart, lineEnd - lineStart);
+        if (second.isEmpty() || text.contains(second))
+            AVisit(line, lineStart, lineEnd - lineStart);
+        if (lineEnd >= ALower.size())
+            return;
+        lineStart = NextLineStart(ALower, lineEnd);
+        if (lineStart >= ALower.size())
+            return;
+        lineEnd = LineEnd(ALower, lineStart);
+        ++line;
+        hit = ALower.indexOf(first, lineStart);
+    }
 }
 
 void SearchItem(QTreeWidgetItem *AItem, const QString &ATerm1, const QString &ATerm2,
@@ -37,16 +81,20 @@ void SearchItem(QTreeWidgetItem *AItem, const QString &ATerm1, const QString &AT
 {
     TCodeItemData *data = nullptr;
     if (TQelCodeTrees::GetData(QelTreeViewItemCast(AItem), data)) {
-        // Lower-casing goes character by character, so the lowered code
-        // has its lines at the same places.
         const QString code = data->Code();
-        const QString lower = QelLower(code);
-        int line = 0;
-        ForEachLine(code, [&](qsizetype AStart, qsizetype ALength) {
-            ++line;
-            if (LineMatches(QStringView(lower).mid(AStart, ALength), ATerm1, ATerm2))
-                AFound({data->Name(), line, code.mid(AStart, ALength)});
-        });
+        if (ATerm1.isEmpty() && ATerm2.isEmpty()) {
+            int line = 0;
+            ForEachLine(code, [&](qsizetype AStart, qsizetype ALength) {
+                AFound({data->Name(), ++line, code.mid(AStart, ALength)});
+            });
+        } else {
+            // Lower-casing goes character by character, so the lowered
+            // code has its lines at the same places.
+            ForEachMatch(QelLower(code), ATerm1, ATerm2,
+                         [&](int ALine, qsizetype AStart, qsizetype ALength) {
+                             AFound({data->Name(), ALine, code.mid(AStart, ALength)});
+                         });
+        }
     }
     for (int i = 0; i < AItem->childCount(); ++i)
         SearchItem(AItem->child(i), ATerm1, ATerm2, AFound);

@@ -172,6 +172,18 @@ TEST_P(CodeSearch, ReplaceInFoundLines)
                    "code=bar(bar)\\r\\nfoo kept\\r\\nlast\\r\\n\n");
 }
 
+// CR, LF and CR LF each end a line; a last line without a break counts;
+// a line holding a term twice is listed once.
+TEST_P(CodeSearch, LinesAndTheirNumbers)
+{
+    Exec(CommandRow("ID-L", "l", "", "a\rb x\n\r\nx end x\r\ny"));
+    const QString out = RunSteps("load\nsearch x \"\"\nsearch \"\" \"\"\nsearch \"\" Y\n"
+                                 "search x END\n");
+    EXPECT_EQ(out, "l\t2\tb x\nl\t4\tx end x\n"
+                   "l\t1\ta\nl\t2\tb x\nl\t3\t\nl\t4\tx end x\nl\t5\ty\n"
+                   "l\t5\ty\nl\t4\tx end x\n");
+}
+
 // More results than the grid's first 100 rows: exactly one row per result.
 TEST_P(CodeSearch, ManyResultsGiveExactlyAsManyRows)
 {
