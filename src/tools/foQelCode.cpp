@@ -2,8 +2,17 @@
 #include "foQelCode.h"
 
 #include "dmMain.h"
+#include "foQelCommandWizard.h"
 #include "foQelDialog.h"
+#include "foQelListsPage.h"
+#include "foQelSearch.h"
+#include "foQelSqlEditor.h"
+#include "foQelSqlExec.h"
+#include "foQelSqlOpen.h"
+#include "foQelToolsPage.h"
+#include "uQelCodeExport.h"
 #include "uQelCodeMemo.h"
+#include "uQelCommandTemplates.h"
 #include "uQelCodeTrees.h"
 #include "uQelDataLayer.h"
 #include "uQelError.h"
@@ -19,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +40,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QHash>
 
 const TfrmQelCode::TCodeBtnDef TfrmQelCode::CCodeBtnsDef[10] = {
     {"--", 5},     {"#sql", 1},  {"#sql2", 7}, {"#text", 2}, {"#text2", 8},
@@ -125,21 +136,20 @@ void TfrmQelCode::FormCreate()
     TabControl1->addTab(CreateCodePage(), KPages[0]);
     TabControl1->addTab(CreateFavPage(), KPages[1]);
     TabControl1->addTab(CreateHistoryPage(), KPages[2]);
-    TabControl1->addTab(Placeholder("The search over the code items will be here."), KPages[3]);
-    TabControl1->addTab(Placeholder("The search over the code items will be here."), KPages[4]);
+    for (int i = 0; i < 2; ++i) {
+        FSearch[i] = new TfrmQelSearch(*this, nullptr);
+        TabControl1->addTab(FSearch[i], KPages[3 + i]);
+    }
     TabControl1->addTab(CreateLastChangesPage(), KPages[5]);
     TabControl1->addTab(Placeholder("The grid and value-list code generator will be here."),
                         KPages[6]);
-    FPageSqlExec = new QWidget;
+    CreateToolFrames();
     TabControl1->addTab(FPageSqlExec, KPages[7]);
-    for (int i = 0; i < 3; ++i) {
-        FPageSqlOpen[i] = new QWidget;
+    for (int i = 0; i < 3; ++i)
         TabControl1->addTab(FPageSqlOpen[i], KPages[8 + i]);
-    }
-    FPageSqlSelect = new QWidget;
     TabControl1->addTab(FPageSqlSelect, KPages[11]);
-    TabControl1->addTab(Placeholder("The text and hash tools will be here."), KPages[12]);
-    TabControl1->addTab(Placeholder("The list tools will be here."), KPages[13]);
+    TabControl1->addTab(FramePage(FToolsPage), KPages[12]);
+    TabControl1->addTab(FramePage(FListsPage), KPages[13]);
 
     FTrees = std::make_unique<TQelCodeTrees>(tvCode, tvFav);
     for (TQelTreeView *tree : {tvCode, tvFav})
@@ -157,6 +167,47 @@ QWidget *TfrmQelCode::Placeholder(const QString &ALine)
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(ALine, page), 0, Qt::AlignTop);
     return page;
+}
+
+QWidget *TfrmQelCode::FramePage(QWidget *ADesk)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ADesk);
+    ADesk->show();
+    return page;
+}
+
+void TfrmQelCode::CreateToolFrames()
+{
+    FSqlExec = new TfrmSqlExec(this, TQelSqlExecHost::CodeEditor());
+    FPageSqlExec = FramePage(FSqlExec->Desk());
+    for (int i = 0; i < 3; ++i) {
+        FSqlOpen[i] = new TfrmSqlOpen(this);
+        FPageSqlOpen[i] = FramePage(FSqlOpen[i]->Desk());
+    }
+    FSqlSelect = new TfrmSqlEditor(this);
+    FPageSqlSelect = FramePage(FSqlSelect->Desk());
+    FToolsPage = new TfrmQelToolsPage(nullptr);
+    FListsPage = new TfrmQelListsPage(nullptr);
+}
+
+void TfrmQelCode::InitFrameOfPage(const QString &APage)
+{
+    if (FInitialisedPages.contains(APage))
+        return;
+    if (APage == u"SQL Exec") {
+        FSqlExec->CreateSqlExecButtons(QelRequireDataMain().Driver().toLower());
+    } else if (APage == u"SQL Select") {
+        FSqlSelect->Init();
+    } else if (APage.startsWith(u"SQL Open")) {
+        const QString number = APage.mid(8).trimmed();
+        FSqlOpen[number.isEmpty() ? 0 : number.toInt() - 1]->Init();
+    } else {
+        return;
+    }
+    FInitialisedPages << APage;
 }
 
 QWidget *TfrmQelCode::CreateBottomRow()
@@ -218,17 +269,15 @@ QSplitter *TfrmQelCode::CreateTreePage(TQelTreeView *&ATree, QWidget *&AEditHost
     return page;
 }
 
-// "Export", "Import" and "Command Wizard" come with the code export and the
-// command templates.
 QWidget *TfrmQelCode::CreateCodePage()
 {
     QSplitter *page = CreateTreePage(
         tvCode, FCodeEditHost,
         {{0xF067, "Add root item", [this] { btnRootClick(); }},
          {0xF107, "Add sub item", [this] { btnSubClick(false); }},
-         {0xF1AD, "Command Wizard", nullptr}},
-        {{0xF56E, "Export", nullptr},
-         {0xF56F, "Import", nullptr},
+         {0xF1AD, "Command Wizard", [this] { btnProjectClick(); }}},
+        {{0xF56E, "Export", [this] { btnExportClick(); }},
+         {0xF56F, "Import", [this] { btnImportClick(); }},
          {0xF101, "Expand all", [this] { btnCodeFullExpandClick(); }},
          {0xF100, "Collapse all", [this] { btnCodeFullCollapseClick(); }},
          {0xF01E, "Refresh tree", [this] { btnCodeRefreshClick(); }}});
@@ -379,6 +428,16 @@ QWidget *TfrmQelCode::PageSqlOpen(int AIndex) const
     return AIndex >= 1 && AIndex <= 3 ? FPageSqlOpen[AIndex - 1] : nullptr;
 }
 
+TfrmQelSearch *TfrmQelCode::Search(int AIndex) const
+{
+    return AIndex >= 1 && AIndex <= 2 ? FSearch[AIndex - 1] : nullptr;
+}
+
+TfrmSqlOpen *TfrmQelCode::SqlOpen(int AIndex) const
+{
+    return AIndex >= 1 && AIndex <= 3 ? FSqlOpen[AIndex - 1] : nullptr;
+}
+
 // --- Opening ---------------------------------------------------------------------------
 
 void TfrmQelCode::Execute(const QString &AName)
@@ -498,6 +557,79 @@ void TfrmQelCode::ShowMessage(const QString &AText)
     TfrmQelDialog::ShowMessage(QelRequireDataMain().ProgName(), AText, this);
 }
 
+// --- Export and import ------------------------------------------------------------------
+
+namespace {
+
+const QString KExportFilter = QStringLiteral("QSL Export *.qsl (*.qsl);;All files *.* (*.*)");
+
+// The file the user chose in the open or save dialog; empty when the
+// dialog was cancelled or cannot be shown.
+QString ChooseExportFile(bool ASave)
+{
+    IQelFileDialogService *dialogs = QelFileDialogServiceSlot.Get();
+    QString file;
+    if (!dialogs)
+        return file;
+    const IQelFileDialogService::TOutcome outcome =
+        ASave ? dialogs->ChooseSaveFileUnasked(KExportFilter, "qsl", file)
+              : dialogs->ChooseFile(false, KExportFilter, "qsl", file);
+    return outcome == IQelFileDialogService::fdChosen ? file : QString();
+}
+
+} // namespace
+
+void TfrmQelCode::btnExportClick()
+{
+    TQelTreeViewItem *top = tvCode->QelSelected();
+    if (!top)
+        return;
+    const QString file = ChooseExportFile(true);
+    if (file.isEmpty())
+        return;
+    if (QFileInfo::exists(file) &&
+        !TfrmQelDialog::DialogYesNow(QelRequireDataMain().ProgName(),
+                                     "File " + file + " already exists. Overwrite?", this))
+        return;
+    ExportCode(file, top);
+}
+
+void TfrmQelCode::ExportCode(const QString &AFileName, TQelTreeViewItem *ATop)
+{
+    QelWriteExportFile(AFileName, QelCodeExportText(ATop));
+}
+
+bool TfrmQelCode::HasUnsavedChanges() const
+{
+    for (const TCodeItemData *item : FTrees->AllItems())
+        if (item->Changed())
+            return true;
+    return false;
+}
+
+void TfrmQelCode::btnImportClick()
+{
+    const QString file = ChooseExportFile(false);
+    if (file.isEmpty())
+        return;
+    if (HasUnsavedChanges() &&
+        !TfrmQelDialog::DialogYesNow(QelRequireDataMain().ProgName(),
+                                     "Revert all unsavedchanges?", this))
+        return;
+    int count = 0;
+    try {
+        TCodeItemData *selected = nullptr;
+        const QString firstParent =
+            GetData(tvCode->QelSelected(), selected) ? selected->ID() : QString();
+        count = QelImportExportBlocks(QelRequireDataMain(), QelReadExportFile(file), firstParent);
+    } catch (const EQelError &E) {
+        ShowMessage(E.Message());
+        return;
+    }
+    LoadCode();
+    ShowMessage(QString::asprintf("%d code items imported", count));
+}
+
 // --- Pages -------------------------------------------------------------------------------
 
 void TfrmQelCode::SetActivePage(const QString &ACaption)
@@ -527,6 +659,8 @@ void TfrmQelCode::TabControl1Change()
         if (!FLastChangesDate.isValid() ||
             FLastChangesDate.secsTo(QDateTime::currentDateTime()) > 5 * 60)
             LoadLastChanges();
+    } else {
+        InitFrameOfPage(page);
     }
 }
 
@@ -667,6 +801,38 @@ void TfrmQelCode::btnCodeSql1Click(int ADefinition)
     ToggleLinePrefix(QString::fromLatin1(CCodeBtnsDef[ADefinition].Caption) + u' ', memCode);
 }
 
+void TfrmQelCode::btnProjectClick()
+{
+    QString templateName, newName;
+    if (!TfrmCommandWizard::Execute(templateName, newName, this))
+        return;
+    try {
+        ExpandTemplate(templateName, newName);
+    } catch (const EQelError &E) {
+        ShowMessage(E.Message());
+    }
+}
+
+TQelTreeViewItem *TfrmQelCode::ExpandTemplate(const QString &ATemplate, const QString &ANewName)
+{
+    tvCode->SetQelSelected(nullptr);
+    QHash<QString, TQelTreeViewItem *> shown; // id -> its tree item
+    TQelTreeViewItem *first = nullptr;
+    auto add = [&](const TQelTemplateItem &AItem) {
+        TQelTreeViewItem *item =
+            FTrees->AddMade(shown.value(AItem.Parent), AItem.ID, AItem.Name, AItem.Code,
+                            AItem.Parent);
+        shown.insert(AItem.ID, item);
+        if (!first) {
+            first = item;
+            tvCode->SetQelSelected(first);
+        }
+    };
+    TQelTemplateExpansion expansion(QelRequireDataMain(), ATemplate, ANewName, add);
+    expansion.CreateFromTemplate(ATemplate, QString());
+    return first;
+}
+
 void TfrmQelCode::cbCodeFavChange(bool AChecked)
 {
     if (!FSelectedData)
@@ -683,12 +849,16 @@ void TfrmQelCode::cmbCodeFontSizeChange()
 
 void TfrmQelCode::SetFontSize(int ASize)
 {
-    // The frames of the SQL pages, the generator and the lists join here.
     for (QPlainTextEdit *memo : {static_cast<QPlainTextEdit *>(memCode), memHist}) {
         QFont font = memo->font();
         font.setPointSize(ASize);
         memo->setFont(font);
     }
+    FSqlExec->SetFontSize(ASize);
+    for (TfrmSqlOpen *open : FSqlOpen)
+        open->SetFontSize(ASize);
+    FSqlSelect->SetFontSize(ASize);
+    FListsPage->SetMemoFontSize(ASize);
 }
 
 void TfrmQelCode::LayoutCodeButtons(int AColumnHeight, bool AForce)

@@ -20,8 +20,9 @@
 // The editing panel moves to the "Fav" page while that page is active.  The
 // items and trees are TQelCodeTrees; this window fills the panel from the
 // selected tree item and writes the edits back into the item.  The pages of
-// the SQL runner, the select builder, the search and the text tools hold an
-// empty panel each until their frames are put in (PageSqlExec and friends).
+// the SQL runner, the select builder, the statement page, the search and the
+// text and list tools hold their frames; each SQL frame is initialised at
+// its page's first show and follows the editor's font size.
 #pragma once
 
 #include "uQelToolWindow.h"
@@ -47,6 +48,12 @@ class TQelFindBar;
 class TQelToolGrid;
 class TQelTreeView;
 class TQelTreeViewItem;
+class TfrmQelListsPage;
+class TfrmQelSearch;
+class TfrmQelToolsPage;
+class TfrmSqlEditor;
+class TfrmSqlExec;
+class TfrmSqlOpen;
 
 class TfrmQelCode : public TfrmQelToolWindow {
 public:
@@ -68,6 +75,22 @@ public:
     bool FindCommand(const QString &AName);
     // (Re)loads both trees; the panel is emptied first.
     void LoadCode();
+    // Fills the editing panel again from the selected item of the active
+    // tree (after its code was changed elsewhere).
+    void ShowSelectedAgain() { RefillFromActiveTree(); }
+
+    // "Export": the save dialog, the overwrite question, then ExportCode
+    // with the item selected in the code tree (nothing without one).
+    void btnExportClick();
+    // Writes the blocks of ATop's subtree into the file (raises when it
+    // cannot be written; the old file then stays).
+    void ExportCode(const QString &AFileName, TQelTreeViewItem *ATop);
+    // "Import": the open dialog; with unsaved changes the question whether
+    // to drop them; then the file's blocks written into the command table
+    // in one transaction, the trees reloaded and the count shown.  An error
+    // rolls all back, is shown and reloads nothing.
+    void btnImportClick();
+    bool HasUnsavedChanges() const;
 
     // The buttons.
     void btnRootClick();
@@ -81,6 +104,14 @@ public:
     void btnSaveRefreshClick();
     void btnGUIDClick();
     void btnCodeSql1Click(int ADefinition);
+    // "Command Wizard": the template dialog, then ExpandTemplate with its
+    // choice; an error is shown, the items made before it stay.
+    void btnProjectClick();
+    // Makes the items of template ATemplate under the new name ANewName at
+    // the top of the code tree and selects the first (no selection when the
+    // template has no row).  Database errors and a template that refers to
+    // itself raise; the items made before stay.
+    TQelTreeViewItem *ExpandTemplate(const QString &ATemplate, const QString &ANewName);
     void cbCodeFavChange(bool AChecked);
     void cmbCodeFontSizeChange();
     void SetFontSize(int ASize);
@@ -102,10 +133,16 @@ public:
     void LayoutCodeButtons(int AColumnHeight, bool AForce = false);
     TCodeItemData *SelectedData() const { return FSelectedData; }
 
-    // The empty panels of the pages whose frames come with other tools.
+    // The pages of the other tools and their frames.
     QWidget *PageSqlExec() const { return FPageSqlExec; }
     QWidget *PageSqlOpen(int AIndex) const; // 1 to 3
     QWidget *PageSqlSelect() const { return FPageSqlSelect; }
+    TfrmSqlExec *SqlExec() const { return FSqlExec; }
+    TfrmSqlOpen *SqlOpen(int AIndex) const; // 1 to 3
+    TfrmSqlEditor *SqlSelect() const { return FSqlSelect; }
+    TfrmQelToolsPage *ToolsPage() const { return FToolsPage; }
+    TfrmQelListsPage *ListsPage() const { return FListsPage; }
+    TfrmQelSearch *Search(int AIndex) const; // 1 ("Search") or 2 ("Search2")
 
     // The quick-insert definitions: caption and rank, in order.
     struct TCodeBtnDef {
@@ -162,6 +199,11 @@ private:
     QWidget *CreateEditPanel();
     QWidget *CreateBottomRow();
     QWidget *Placeholder(const QString &ALine);
+    QWidget *FramePage(QWidget *ADesk);
+    void CreateToolFrames();
+    // The SQL frame of the page that has just become active gets its Init
+    // the first time.
+    void InitFrameOfPage(const QString &APage);
     void MoveEditPanel(QWidget *AHost);
     void FillPanel(TQelTreeViewItem *AItem);
     void RefillFromActiveTree();
@@ -174,6 +216,13 @@ private:
     QWidget *FPageSqlExec = nullptr;
     QWidget *FPageSqlOpen[3] = {};
     QWidget *FPageSqlSelect = nullptr;
+    TfrmSqlExec *FSqlExec = nullptr;       // Qt child
+    TfrmSqlOpen *FSqlOpen[3] = {};         // Qt children
+    TfrmSqlEditor *FSqlSelect = nullptr;   // Qt child
+    TfrmQelToolsPage *FToolsPage = nullptr; // Qt child
+    TfrmQelListsPage *FListsPage = nullptr; // Qt child
+    TfrmQelSearch *FSearch[2] = {};         // Qt children
+    QStringList FInitialisedPages;
     QDateTime FLastChangesDate;
     bool FInit = false;
     bool FPosAusIni = false;

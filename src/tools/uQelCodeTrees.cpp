@@ -28,26 +28,6 @@ const QCollator &GermanCollator()
     return collator;
 }
 
-// A change date as read: a date-time column, or a text in ISO or regional form.
-QDateTime DateChgOf(const QVariant &AValue)
-{
-    if (AValue.isNull())
-        return QDateTime();
-    if (AValue.typeId() == QMetaType::QDateTime)
-        return AValue.toDateTime();
-    if (AValue.typeId() == QMetaType::QDate)
-        return AValue.toDate().startOfDay();
-    const QString text = AValue.toString().trimmed();
-    if (text.isEmpty())
-        return QDateTime();
-    QDateTime iso = QDateTime::fromString(QString(text).replace(u' ', u'T'), Qt::ISODateWithMs);
-    if (iso.isValid())
-        return iso;
-    if (const std::optional<TDateTime> regional = TryStrToDateTime(text))
-        return QelToQDateTime(*regional);
-    return QDateTime();
-}
-
 template <class TVisit>
 void WalkItems(QTreeWidgetItem *AItem, const TVisit &AVisit)
 {
@@ -72,6 +52,25 @@ TQelDbCon &CommandCon(TdataMain &ADm)
 }
 
 } // namespace
+
+QDateTime TQelCodeTrees::DateChgOf(const QVariant &AValue)
+{
+    if (AValue.isNull())
+        return QDateTime();
+    if (AValue.typeId() == QMetaType::QDateTime)
+        return AValue.toDateTime();
+    if (AValue.typeId() == QMetaType::QDate)
+        return AValue.toDate().startOfDay();
+    const QString text = AValue.toString().trimmed();
+    if (text.isEmpty())
+        return QDateTime();
+    QDateTime iso = QDateTime::fromString(QString(text).replace(u' ', u'T'), Qt::ISODateWithMs);
+    if (iso.isValid())
+        return iso;
+    if (const std::optional<TDateTime> regional = TryStrToDateTime(text))
+        return QelToQDateTime(*regional);
+    return QDateTime();
+}
 
 TQelCodeTrees::TQelCodeTrees(TQelTreeView *ACodeTree, TQelTreeView *AFavTree)
     : FCodeTree(ACodeTree), FFavTree(AFavTree)
@@ -283,6 +282,17 @@ TQelTreeViewItem *TQelCodeTrees::AddSub(TQelTreeView *ATree)
     }
     ATree->SetQelSelected(item);
     return item;
+}
+
+TQelTreeViewItem *TQelCodeTrees::AddMade(TQelTreeViewItem *AParent, const QString &AId,
+                                         const QString &AName, const QString &ACode,
+                                         const QString &AParentId)
+{
+    TCodeItemData *data = NewItem(AName, AParentId);
+    data->SetID(AId);
+    data->SetCode(ACode);
+    data->SetChanged(true);
+    return ShowItem(FCodeTree, AParent, data);
 }
 
 bool TQelCodeTrees::SaveItem(TCodeItemData &AItem)

@@ -18,6 +18,7 @@
 #include "uQelCodeItem.h"
 
 #include <QDateTime>
+#include <QVariant>
 #include <QStringList>
 #include <map>
 #include <memory>
@@ -47,6 +48,9 @@ public:
     // The code item a tree item shows: true with it; false (AData none)
     // for no item or an item without data; raises for data of another class.
     static bool GetData(TQelTreeViewItem *AItem, TCodeItemData *&AData);
+    // A change date as read: a date-time column, or a text in ISO or
+    // regional form; invalid for NULL or an unreadable text.
+    static QDateTime DateChgOf(const QVariant &AValue);
 
     // (Re)loads both trees; a duplicate name raises naming it (the rows
     // before stay held, no tree is built, CodeLoaded false).
@@ -67,6 +71,10 @@ public:
     // of it, selected; nullptr without a selected code item.  A child made
     // on the favourites tree also shows under its parent in the code tree.
     TQelTreeViewItem *AddSub(TQelTreeView *ATree);
+    // A new item (mode 'I', changed) with these values, shown in the code
+    // tree under AParent (top level without one).
+    TQelTreeViewItem *AddMade(TQelTreeViewItem *AParent, const QString &AId, const QString &AName,
+                              const QString &ACode, const QString &AParentId);
 
     // Saves one item: false when the row was changed meanwhile (the item is
     // conflicted).  A name another item has (case ignored) raises before

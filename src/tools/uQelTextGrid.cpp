@@ -1,4 +1,4 @@
-// This file contains the read-only text grids (see uQelToolGrid.h).
+// This file contains the read-only text grids (see uQelTextGrid.h).
 #include "uQelTextGrid.h"
 
 #include "uQelSimpleGrid.h"

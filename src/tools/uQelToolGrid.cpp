@@ -3,32 +3,27 @@
 #include "uQelToolGrid.h"
 
 #include "uQelPageEvents.h"
-#include "uQelSgCell.h"
+#include "uQelSgColumns.h"
+#include "uQelSimpleGrid.h"
+#include "uQelTextGrid.h"
 
 #include <QMouseEvent>
 
 TQelToolGrid::TQelToolGrid(QWidget *AParent, const QStringList &ACaptions, double AWidth)
     : TQelSimpleGridWidget(AParent, TQelPageParents(), stGrid)
 {
-    for (int c = 0; c < ACaptions.size(); ++c) {
-        TQelSgColumn *column = Grid().Columns().Add();
-        column->SetWidth(AWidth);
-        column->CellVisible = true;
-        column->CellReadOnly = true;
-        column->SetCellType(ctText);
-        Grid().Cells(rtHeader, c, 0)->SetText(ACaptions.at(c));
-    }
+    for (const QString &caption : ACaptions)
+        QelToolGridAddColumn(Grid(), caption, AWidth);
 }
 
 void TQelToolGrid::SetRows(const std::vector<QStringList> &ARows)
 {
-    Grid().SetRowCount(int(ARows.size()));
-    const int columns = Grid().Columns().Count();
+    SetDataRowCount(int(ARows.size()));
+    const int columns = QelToolGridColumnCount(Grid());
     for (int r = 0; r < int(ARows.size()); ++r)
         for (int c = 0; c < columns; ++c)
-            Grid().DataCells(c, r)->SetText(c < ARows[r].size() ? ARows[r].at(c) : QString());
-    GridLayout();
-    update();
+            SetText(c, r, c < ARows[r].size() ? ARows[r].at(c) : QString());
+    RowsWritten();
 }
 
 int TQelToolGrid::DataRowCount() const
@@ -38,7 +33,28 @@ int TQelToolGrid::DataRowCount() const
 
 QString TQelToolGrid::Text(int ACol, int ARow)
 {
-    return Grid().DataCells(ACol, ARow)->Text();
+    return QelToolGridText(Grid(), ACol, ARow);
+}
+
+void TQelToolGrid::SetDataRowCount(int ACount)
+{
+    Grid().SetRowCount(ACount);
+}
+
+void TQelToolGrid::SetText(int ACol, int ARow, const QString &AText)
+{
+    QelToolGridSetText(Grid(), ACol, ARow, AText);
+}
+
+void TQelToolGrid::SetColumnWidth(int ACol, double AWidth)
+{
+    Grid().Columns().Items(ACol)->SetWidth(AWidth);
+}
+
+void TQelToolGrid::RowsWritten()
+{
+    GridLayout();
+    update();
 }
 
 void TQelToolGrid::SetSelectedRow(int AValue)

@@ -1,7 +1,8 @@
 // This file contains TQelToolGrid, the grid of the developer tools' pages: the
 // program's own grid outside any page, read-only text columns with
 // captions, filled from rows of texts, telling which row was selected or
-// double-clicked.
+// double-clicked.  Its columns and cells are those of the read-only text
+// grids (uQelTextGrid.h).
 #pragma once
 
 #include "uQelSimpleGridWidget.h"
@@ -19,6 +20,12 @@ public:
     void SetRows(const std::vector<QStringList> &ARows);
     int DataRowCount() const;
     QString Text(int ACol, int ARow);
+    // The number of data rows; a row not yet written holds empty texts.
+    void SetDataRowCount(int ACount);
+    void SetText(int ACol, int ARow, const QString &AText);
+    void SetColumnWidth(int ACol, double AWidth);
+    // Lays out and repaints after the rows were written one by one.
+    void RowsWritten();
 
     void SetSelectedRow(int AValue) override;
 

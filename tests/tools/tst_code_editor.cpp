@@ -1,13 +1,21 @@
 // Tests of the code editor window offscreen on a SQLite command table: its
 // pages, the quick-insert layout, the panel across the "Code" and "Fav"
 // pages, opening, the font size, the buttons of the panel, the history and
-// last-changes pages, and a screenshot.
+// last-changes pages, the frames of the other tools' pages, the command
+// wizard's expansion, and a screenshot.
 #include "uCodeToolsTest.h"
 
 #include "foQelCode.h"
+#include "foQelListsPage.h"
+#include "foQelSearch.h"
+#include "foQelSqlEditor.h"
+#include "foQelSqlExec.h"
+#include "foQelSqlOpen.h"
+#include "foQelToolsPage.h"
 #include "uQelCodeItem.h"
 #include "uQelCodeMemo.h"
 #include "uQelCodeTrees.h"
+#include "uQelCommandTemplates.h"
 #include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelFindBar.h"
@@ -21,9 +29,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 using namespace qeltest;
@@ -314,6 +324,120 @@ TEST_P(CodeEditor, HistoryAndLastChangesPages)
     FWindow->sgLastChangesCellDblClick(FWindow->sgLastChanges->SelectedRow());
     EXPECT_EQ(FWindow->ActivePage(), "Code");
     EXPECT_EQ(FWindow->edtCodeName->text(), selected);
+}
+
+// Each tool's frame sits on its page; an SQL frame is initialised when its
+// page is first shown.
+TEST_P(CodeEditor, TheToolPagesHoldTheirFrames)
+{
+    auto page = [&](const QString &ACaption) {
+        for (int i = 0; i < FWindow->TabControl1->count(); ++i)
+            if (FWindow->TabControl1->tabText(i) == ACaption)
+                return FWindow->TabControl1->widget(i);
+        return static_cast<QWidget *>(nullptr);
+    };
+    const std::pair<const char *, QWidget *> frames[] = {
+        {"Search", FWindow->Search(1)},
+        {"Search2", FWindow->Search(2)},
+        {"SQL Exec", FWindow->SqlExec()->Desk()},
+        {"SQL Open", FWindow->SqlOpen(1)->Desk()},
+        {"SQL Open 2", FWindow->SqlOpen(2)->Desk()},
+        {"SQL Open 3", FWindow->SqlOpen(3)->Desk()},
+        {"SQL Select", FWindow->SqlSelect()->Desk()},
+        {"Tools", FWindow->ToolsPage()},
+        {"Lists", FWindow->ListsPage()},
+    };
+    for (const auto &[caption, frame] : frames) {
+        ASSERT_NE(page(caption), nullptr) << caption;
+        EXPECT_TRUE(page(caption) == frame || page(caption)->isAncestorOf(frame)) << caption;
+    }
+    EXPECT_NE(FWindow->Search(1), FWindow->Search(2));
+    ShowLoaded();
+    EXPECT_EQ(FWindow->SqlOpen(2)->cmbDatabase->count(), 0);
+    EXPECT_EQ(FWindow->SqlExec()->SqlExecButtonCount(), 0);
+    FWindow->SetActivePage("SQL Open 2");
+    FWindow->SetActivePage("SQL Exec");
+    EXPECT_GT(FWindow->SqlOpen(2)->cmbDatabase->count(), 0);
+    EXPECT_EQ(FWindow->SqlOpen(3)->cmbDatabase->count(), 0);
+    EXPECT_GT(FWindow->SqlExec()->SqlExecButtonCount(), 0) << "the buttons of SQLite";
+}
+
+TEST_P(CodeEditor, TheFontSizeReachesTheToolMemos)
+{
+    FWindow->cmbCodeFontSize->setCurrentIndex(7);
+    for (QPlainTextEdit *memo :
+         {FWindow->SqlOpen(1)->memSql, FWindow->SqlOpen(3)->memSql, FWindow->SqlSelect()->memSql,
+          FWindow->SqlExec()->memSqlExec1, FWindow->ListsPage()->memUpper,
+          static_cast<QPlainTextEdit *>(FWindow->memCode)})
+        EXPECT_EQ(memo->font().pointSize(), 24);
+}
+
+// The wizard's choice makes new changed items at the top of the code tree,
+// the first one selected; a template that refers to itself raises, and the
+// items made before stay.
+TEST_P(CodeEditor, ATemplateExpandsIntoTheCodeTree)
+{
+    Exec(platformDevtextSql(FGen, "T1", "cust", "#frm c=Cust", CQelTemplateRootId));
+    Exec(platformDevtextSql(FGen, "T2", "cust_list", "#grd", "T1"));
+    Exec(platformDevtextSql(FGen, "T3", "loop", "a", CQelTemplateRootId));
+    Exec(platformDevtextSql(FGen, "T4", "loop", "b", "T3"));
+    ShowLoaded();
+    TQelTreeViewItem *made = FWindow->ExpandTemplate("cust", "order");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(FWindow->tvCode->QelSelected(), made);
+    EXPECT_EQ(made->text(0), "order*");
+    ASSERT_EQ(made->childCount(), 1);
+    EXPECT_EQ(made->child(0)->text(0), "order_list*");
+    EXPECT_EQ(FWindow->edtCodeName->text(), "order");
+    EXPECT_EQ(FWindow->memCode->toPlainText(), "#frm c=order");
+    TCodeItemData *child = nullptr;
+    ASSERT_TRUE(TfrmQelCode::GetData(QelTreeViewItemCast(made->child(0)), child));
+    EXPECT_EQ(child->Parent(), FWindow->edtCodeId->text());
+    EXPECT_EQ(child->Inserted(), u'I');
+    EXPECT_EQ(FWindow->ExpandTemplate("nosuch", "x"), nullptr);
+    EXPECT_EQ(FWindow->tvCode->QelSelected(), nullptr);
+    try {
+        FWindow->ExpandTemplate("loop", "ring");
+        ADD_FAILURE() << "no error";
+    } catch (const EQelError &E) {
+        EXPECT_EQ(E.Message(), "Template refers to itself: loop");
+    }
+    EXPECT_NE(Item(FWindow->tvCode, "ring"), nullptr);
+}
+
+// Enter and F3 in the first term's edit search; other keys only type.
+TEST_P(CodeEditor, EnterAndF3InTheFirstTermSearch)
+{
+    ShowLoaded();
+    FWindow->SetActivePage("Search2");
+    TfrmQelSearch &search = *FWindow->Search(2);
+    const std::pair<Qt::Key, int> keys[] = {
+        {Qt::Key_Tab, 0}, {Qt::Key_Return, 1}, {Qt::Key_Enter, 1}, {Qt::Key_F3, 1}};
+    for (const auto &[key, rows] : keys) {
+        search.sgSearch->SetDataRowCount(0);
+        search.edtSearch1->setText("beta");
+        QTest::keyClick(search.edtSearch1, key);
+        EXPECT_EQ(search.sgSearch->DataRowCount(), rows) << int(key);
+    }
+    EXPECT_EQ(FWindow->Search(1)->sgSearch->DataRowCount(), 0) << "the other page keeps its list";
+}
+
+TEST_P(CodeEditor, SearchPageScreenshot)
+{
+    ShowLoaded();
+    FWindow->resize(1400, 620);
+    FWindow->SetActivePage("Search");
+    TfrmQelSearch &search = *FWindow->Search(1);
+    search.edtSearch1->setText("LINE 1");
+    search.edtSearch2->setText("\"");
+    search.edtReplace->setText("line");
+    search.edtReplaceWith->setText("row");
+    search.btnSearchClick();
+    EXPECT_EQ(search.sgSearch->DataRowCount(), 111);
+    QApplication::processEvents();
+    const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(FWindow->grab().save(dir + "/code_search.png"));
 }
 
 TEST_P(CodeEditor, Screenshot)

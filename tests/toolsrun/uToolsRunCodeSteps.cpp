@@ -141,6 +141,11 @@ void Fav(const QStringList &AArgs)
 
 } // namespace
 
+TfrmQelCode &ToolsRunCodeWindow()
+{
+    return Code();
+}
+
 void ToolsRunRegisterCodeSteps()
 {
     ToolsRunRegisterStep("load", [](const QStringList &) { Code().LoadCode(); });

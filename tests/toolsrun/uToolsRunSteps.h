@@ -43,6 +43,10 @@ void ToolsRunNeedArgs(const QString &AStep, const QStringList &AArgs, int ACount
 void ToolsRunAtEnd(std::function<void()> AWork);
 void ToolsRunEnd();
 
+// The code editor window the code steps drive (made at the first use).
+class TfrmQelCode;
+TfrmQelCode &ToolsRunCodeWindow();
+
 // The registration of each tool's steps; the runner calls them all once.
 void ToolsRunRegisterCommonSteps(); // "answer"
 void ToolsRunRegisterCodeSteps();   // code items, trees, editor
