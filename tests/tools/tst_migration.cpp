@@ -1,0 +1,236 @@
+// The migration window: the line comparison of code items, and code and
+// data moved from one SQLite file to another through the step runner.
+#include "uCodeToolsTest.h"
+#include "uPlatformTables.h"
+#include "uQelCodeDiff.h"
+#include "uQelDataMigration.h"
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rows = std::vector<TQelDiffRow>;
+
+TEST(CodeDiff, PairsLinesAsTheNearerSearchFinds)
+{
+    struct TCase {
+        QStringList Source, Dest;
+        Rows Expected;
+    } cases[] = {
+        {{"a", "b"}, {"a", "b"}, {{1, 1, "a"}, {2, 2, "b"}}},
+        // both searches find c at distance 1: the tie goes to source first
+        {{"a", "b", "c"}, {"a", "c"}, {{1, 1, "a"}, {2, 0, "b"}, {3, 2, "c"}}},
+        {{"a", "x", "y", "b"},
+         {"a", "b", "x", "y"},
+         {{1, 1, "a"}, {0, 2, "b"}, {2, 3, "x"}, {3, 4, "y"}, {4, 0, "b"}}},
+        {{}, {"p", "q"}, {{0, 1, "p"}, {0, 2, "q"}}},
+        {{"p"}, {}, {{1, 0, "p"}}},
+        {{"A", "b"}, {"a", "b"}, {{1, 0, "A"}, {0, 1, "a"}, {2, 2, "b"}}},
+        {{"x", "y"}, {"z"}, {{1, 0, "x"}, {2, 0, "y"}, {0, 1, "z"}}},
+        {{" a"}, {"a"}, {{1, 0, " a"}, {0, 1, "a"}}},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(QelDiffCode(c.Source, c.Dest), c.Expected) << c.Source.join("|").toStdString();
+}
+
+TEST(CodeDiff, CodeTextsSplitIntoLines)
+{
+    EXPECT_EQ(QelCodeLines(""), QStringList());
+    EXPECT_EQ(QelCodeLines("a\r\nb\r\n"), QStringList({"a", "b"}));
+    EXPECT_EQ(QelCodeLines("a\n\nb"), QStringList({"a", "", "b"}));
+}
+
+TEST(CodeDiff, LongItemWithScatteredChangesStaysNearLinear)
+{
+    QStringList source, dest;
+    for (int i = 0; i < 10000; ++i) {
+        source << QString("line %1").arg(i);
+        dest << (i % 97 == 0 ? QString("changed %1").arg(i) : QString("line %1").arg(i));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const Rows rows = QelDiffCode(source, dest);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(rows.size(), size_t(10000 + 104));
+}
+
+// Two SQLite files: the platform's (source) and a target with its own
+// command table and a data table.
+class MigrationTest : public qeltest::CodeToolsTest {
+protected:
+    void SetUp() override
+    {
+        ScratchDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        FTarget = qeltest::createSqliteFile(path(""), "target.sqlite");
+        qeltest::createPlatformTables(FTarget, qeltest::Generation::qg303);
+        StartPlatform(qeltest::Generation::qg303,
+                      "[tgt]\nName=Target\nuProviderName=SQLite\nDriverName=SQLite\nQG=303\n"
+                      "Database=" + FTarget + "\n");
+        // The runner reads the settings again: three targets, the second blank.
+        QString ini = QString::fromUtf8(readFile("QelClientFM.ini"));
+        ini.replace("count=1\n", "count=4\n").replace("db_1=testdb\n",
+                                                      "db_1=testdb\ndb_2=tgt\ndb_3=  \ndb_4=tgt\n");
+        WriteIni(ini);
+    }
+    void Source(const QStringList &AStatements) const { Exec(AStatements); }
+    void Target(const QStringList &AStatements) const { qeltest::execSqlite(FTarget, AStatements); }
+    int TargetCount(const QString &ATable) const
+    {
+        int count = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "migration-test");
+            db.setDatabaseName(FTarget);
+            if (db.open()) {
+                QSqlQuery query("select count(*) from " + ATable, db);
+                if (query.next())
+                    count = query.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase("migration-test");
+        return count;
+    }
+    QString FTarget;
+};
+
+QEL_ON_BACKENDS(MigrationTest, ::qeltest::Backend::Sqlite);
+
+TEST_P(MigrationTest, TargetsSkipBlankKeysAndRememberTheirNumber)
+{
+    EXPECT_EQ(RunSteps("targets\ntarget 3\n").toStdString(),
+              "testdb - testdb\t1\ntgt - Target\t2\ntgt - Target\t4\nMigration  -  tgt\n");
+}
+
+TEST_P(MigrationTest, CodeIsComparedInsertedAndUpdated)
+{
+    Source(CommandRow("1", "Alpha", "", "a\r\nb\r\nc\r\n"));
+    Source(CommandRow("2", "Beta", "", "x\r\n"));
+    Target(CommandRow("1", "Alpha", "9", "a\r\nc\r\n"));
+    const QString out = RunSteps("mshow\ncmselect Alpha\ntarget 2\nmshow\ncmselect Alpha\ncmrows\n"
+                                 "cmexecute\ncmrows\ncmselect Beta\ncmexecute\ncmrows\n");
+    EXPECT_EQ(out.toStdString(),
+              "-\nMigration  -  tgt\nUpdate\n1\t1\ta\tnone\n2\t\tb\tgreen\n3\t2\tc\tnone\n-\n"
+              "1\t1\ta\tnone\n2\t2\tb\tnone\n3\t3\tc\tnone\nInsert\n-\n1\t1\tx\tnone\n");
+}
+
+TEST_P(MigrationTest, DataIsTransferredAndInvestigatedEqual)
+{
+    const QString table = "create table kunde (kunde_id integer primary key, name varchar(40), "
+                          "betrag float, seit datetime, datechg datetime, usrchg varchar(40), "
+                          "progchg varchar(40))";
+    Source({table,
+            "insert into kunde values (1, 'ä€ł', 1234.56789012345, '2024-03-01 13:05:09', "
+            "null, null, null)",
+            "insert into kunde values (2, '', null, null, null, null, null)",
+            "insert into kunde values (3, 'drei', 0, '2024-01-01 00:00:01', null, null, null)"});
+    Target({table, "insert into kunde values (3, 'Drei', 0, '2024-01-01 00:00:01', "
+                   "'2020-01-01', 'x', 'y')"});
+    const QString out = RunSteps("dminvestigate\ntarget 2\ndmtable kunde\ndminvestigate\n"
+                                 "dmgrid\ndmtransfer\ndmgrid\ndmcompare 1\n");
+    const QString changeRows = "datechg\t\t" + out.section("datechg\t\t", -1);
+    EXPECT_TRUE(changeRows.contains("\nusrchg\t\tU-ANNA\nprogchg\t\tQEL Migration\n"))
+        << changeRows.toStdString();
+    EXPECT_EQ(out.left(out.size() - changeRows.size()).toStdString(),
+              "MSG\tNo migration database chosen\n"
+              "Migration  -  tgt\n"
+              "Row\tMode\tkunde_id\tname\tbetrag\tseit\tdatechg\tusrchg\tprogchg\n"
+              "1\tI\t1\tä€ł\t1234,56789012345\t01.03.2024 13:05:09\t\t\t\n"
+              "2\tI\t2\t\t\t\t\t\t\n"
+              "3\tU\t3\tdrei\t0\t01.01.2024 00:00:01\t\t\t\n"
+              "Row\tMode\tkunde_id\tname\tbetrag\tseit\tdatechg\tusrchg\tprogchg\n"
+              "1\t\t1\tä€ł\t1234,56789012345\t01.03.2024 13:05:09\t\t\t\n"
+              "2\t\t2\t\t\t\t\t\t\n"
+              "3\t\t3\tdrei\t0\t01.01.2024 00:00:01\t\t\t\n"
+              "row=1\n"
+              "kunde_id\t1\t1\nname\tä€ł\tä€ł\nbetrag\t1234,56789012345\t1234,56789012345\n"
+              "seit\t01.03.2024 13:05:09\t01.03.2024 13:05:09\n");
+}
+
+TEST_P(MigrationTest, AFailingRowLeavesNoRowOfItsTable)
+{
+    Source({"create table t (t_id integer primary key, v varchar(10))",
+            "insert into t values (1, 'a')", "insert into t values (2, 'b')",
+            "insert into t values (3, 'c')"});
+    Target({"create table t (t_id integer primary key, v varchar(10) check (v <> 'b'))"});
+    const QString out = RunSteps("target 2\nadmrun \"t\\n--u\\n\"\n");
+    EXPECT_TRUE(out.contains("v  Migrate: t\nv      Table opened\nv      Differences investigated\n"
+                             "x  Exception: Row 2 (key 2): "))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("x  Migration aborted.")) << out.toStdString();
+    EXPECT_EQ(TargetCount("t"), 0);
+}
+
+TEST_P(MigrationTest, NamesTheTargetLacksAreRefusedBeforeWriting)
+{
+    Source({"create table t (t_id integer primary key, v varchar(10), w varchar(10))",
+            "insert into t values (1, 'a', 'b')"});
+    Target({"create table t (t_id integer primary key, v varchar(10))"});
+    const QString out = RunSteps("target 2\ndmtable t\ndminvestigate\ndmtransfer\n"
+                                 "dmkey nope\ndmtransfer\ndmkey t_id\n"
+                                 "dmtablename \"t; drop table t\"\ndminvestigate\n");
+    EXPECT_EQ(out.toStdString(),
+              "Migration  -  tgt\n"
+              "ERROR\tInvalid table or column name: w\n"
+              "ERROR\tKey column not found: nope\n"
+              "ERROR\tInvalid table or column name: t; drop table t\n");
+    EXPECT_EQ(TargetCount("t"), 0);
+}
+
+TEST_P(MigrationTest, DetailedReadsOnlyTheTargetsColumnsAndReduceKeepsModes)
+{
+    Source({"create table t (t_id integer primary key, v varchar(10), w varchar(10))",
+            "insert into t values (1, 'a', 'x')", "insert into t values (2, 'b', 'y')",
+            "insert into t values (3, 'c', 'z')"});
+    Target({"create table t (t_id integer primary key, v varchar(10))",
+            "insert into t values (2, 'B')", "insert into t values (3, 'c')"});
+    const QString out = RunSteps("target 2\ndmdetailed on\ndmtable t\ndminvestigate\n"
+                                 "dmreduce Only Update\ndmgrid\ndmtransfer\ndmgrid\n");
+    EXPECT_EQ(out.toStdString(), "Migration  -  tgt\n"
+                                 "Row\tMode\tt_id\tv\n2\tU\t2\tb\n"
+                                 "Row\tMode\tt_id\tv\n2\t\t2\tb\n");
+    EXPECT_EQ(TargetCount("t"), 2);
+}
+
+TEST_P(MigrationTest, ACancelledTransferLeavesNoRowOfItsTable)
+{
+    Source({"create table t (t_id integer primary key, v varchar(10))",
+            "insert into t values (1, 'a')", "insert into t values (2, 'b')",
+            "insert into t values (3, 'c')"});
+    Target({"create table t (t_id integer primary key, v varchar(10))"});
+    QString driver;
+    FDm->Ini()->WriteString("DB", "db_2", "tgt");
+    ASSERT_EQ(FDm->SetMigrationDB(2, driver), "tgt");
+    TQelDataMigration data;
+    data.Open("select * from t");
+    TQelDmProgress progress{[](int) {}, [](int AValue) { return AValue < 2; }};
+    const TQelDmProgress always{[](int) {}, [](int) { return true; }};
+    ASSERT_EQ(data.Investigate("t", "t_id", always), TQelDmOutcome::Done);
+    EXPECT_EQ(data.Transfer("t", "t_id", progress), TQelDmOutcome::Cancelled);
+    EXPECT_EQ(TargetCount("t"), 0);
+    EXPECT_EQ(data.Transfer("t", "t_id", always), TQelDmOutcome::Done);
+    EXPECT_EQ(TargetCount("t"), 3);
+}
+
+TEST_P(MigrationTest, AllTablesRunLogsEachTable)
+{
+    Source({"create table a (a_id integer primary key, v varchar(10))",
+            "insert into a values (1, 'x')",
+            "create table a_hist (a_hist_id integer primary key)"});
+    Target({"create table a (a_id integer primary key, v varchar(10))",
+            "create table a_hist (a_hist_id integer primary key)",
+            "create table _histo (_histo_id integer primary key)"});
+    const QString out = RunSteps("target 2\nadmtables\nadmrun \"a\\n\\n--skip\\n\"\n");
+    EXPECT_TRUE(out.startsWith("Migration  -  tgt\n_histo\na\n")) << out.toStdString();
+    EXPECT_FALSE(out.contains("a_hist\n"));
+    EXPECT_TRUE(out.endsWith("v  Migrate: a\nv      Table opened\nv      Differences investigated\n"
+                             "v      Data transferred\n\n\no  Do not migrate: skip\n\n\n"
+                             "v  Data migration finished\n"))
+        << out.toStdString();
+    EXPECT_EQ(TargetCount("a"), 1);
+}
+
+} // namespace
