@@ -52,6 +52,22 @@ struct TColumnWrite {
     int InsertParam = -1, UpdateParam = -1;
 };
 
+// The date-time of a source value with its milliseconds (SQLite keeps
+// them in its ISO text); a value that is none is read from its text.
+QDateTime SourceDateTime(const QString &AText, const QVariant &AValue)
+{
+    if (AValue.typeId() == QMetaType::QString) {
+        QString iso = AValue.toString().trimmed();
+        if (iso.size() > 19 && iso.at(10) == u' ')
+            iso[10] = u'T';
+        const QDateTime exact = QDateTime::fromString(iso, Qt::ISODateWithMs);
+        if (exact.isValid())
+            return exact;
+    }
+    const QDateTime value = QelFieldDateTime(AValue);
+    return value.isValid() ? value : QelToQDateTime(StrToDateTime(AText));
+}
+
 void BindValue(TQelParams &AParams, int AIndex, QChar ALetter, const QString &AText,
                const QVariant &AValue)
 {
@@ -64,9 +80,7 @@ void BindValue(TQelParams &AParams, int AIndex, QChar ALetter, const QString &AT
         AParams.ParamAsCurrency(AIndex, StrToCurr(AText));
         return;
     case u'D': {
-        const QDateTime value = QelFieldDateTime(AValue);
-        AParams.ParamAsDateTime(AIndex, value.isValid() ? value
-                                                        : QelToQDateTime(StrToDateTime(AText)));
+        AParams.ParamAsDateTimeMs(AIndex, SourceDateTime(AText, AValue));
         return;
     }
     case u'F': {
@@ -80,8 +94,11 @@ void BindValue(TQelParams &AParams, int AIndex, QChar ALetter, const QString &AT
         return;
     }
     default:
-        AParams.ParamAsString(AIndex, AValue.typeId() == QMetaType::QString ? AValue.toString()
-                                                                              : AText);
+        if (AValue.typeId() == QMetaType::QByteArray)
+            AParams.ParamAsBytes(AIndex, AValue.toByteArray());
+        else
+            AParams.ParamAsString(AIndex, AValue.typeId() == QMetaType::QString ? AValue.toString()
+                                                                                  : AText);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "uCodeToolsTest.h"
 #include "uPlatformTables.h"
 #include "uQelCodeDiff.h"
+#include "uQelCrypt.h"
 #include "uQelDataMigration.h"
 
 #include <QElapsedTimer>
@@ -231,6 +232,105 @@ TEST_P(MigrationTest, AllTablesRunLogsEachTable)
                              "v  Data migration finished\n"))
         << out.toStdString();
     EXPECT_EQ(TargetCount("a"), 1);
+}
+
+// The source on the backend of the parameter, the target on the next
+// server: SQLite to PostgreSQL, PostgreSQL to MariaDB.
+class ServerMigrationTest : public qeltest::CodeToolsTest {
+protected:
+    void SetUp() override
+    {
+        ScratchDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        FTargetBackend = FBackend == qeltest::Backend::Sqlite ? qeltest::Backend::Postgres
+                                                              : qeltest::Backend::MariaDb;
+        FTarget = qeltest::ScratchServerDb::create(FTargetBackend);
+        if (!FTarget)
+            GTEST_SKIP() << "no target server";
+        qeltest::createPlatformTables(*FTarget, qeltest::Generation::qg303);
+        const qeltest::ServerDb &db = FTarget->db();
+        StartPlatform(qeltest::Generation::qg303,
+                      "[tgt]\nName=Target\nuProviderName=" + qeltest::providerName(FTargetBackend) +
+                          "\nDriverName=" + qeltest::settingsDriverName(FTargetBackend) +
+                          "\nQG=303\nuServer=" + db.host + ":" + QString::number(db.port) +
+                          "\nDatabase=" + db.database + "\nUser=" + db.user +
+                          "\nPassword=" + QelEncrypt(123, db.password) + "\n");
+        QString ini = QString::fromUtf8(readFile("QelClientFM.ini"));
+        ini.replace("count=1\n", "count=2\n").replace("db_1=testdb\n", "db_1=testdb\ndb_2=tgt\n");
+        WriteIni(ini);
+    }
+    // The data table in the dialect of a backend.
+    static QString Table(qeltest::Backend ABackend)
+    {
+        switch (ABackend) {
+        case qeltest::Backend::Postgres:
+            return "create table k (k_id integer primary key, txt varchar(40), n integer, "
+                   "f double precision, d timestamp(3), b bytea, datechg timestamp, "
+                   "usrchg varchar(40), progchg varchar(40))";
+        case qeltest::Backend::MariaDb:
+            return "create table k (k_id integer primary key, txt varchar(40), n integer, "
+                   "f double, d datetime(3), b blob, datechg datetime, usrchg varchar(40), "
+                   "progchg varchar(40)) character set utf8mb4";
+        default:
+            return "create table k (k_id integer primary key, txt varchar(40), n integer, "
+                   "f float, d datetime, b blob, datechg datetime, usrchg varchar(40), "
+                   "progchg varchar(40))";
+        }
+    }
+    QString Bytes() const
+    {
+        return FBackend == qeltest::Backend::Postgres ? "'\\x00ff10'::bytea" : "X'00ff10'";
+    }
+    qeltest::Backend FTargetBackend = qeltest::Backend::Postgres;
+    std::unique_ptr<qeltest::ScratchServerDb> FTarget;
+};
+
+QEL_ON_BACKENDS(ServerMigrationTest, ::qeltest::Backend::Sqlite, ::qeltest::Backend::Postgres);
+
+TEST_P(ServerMigrationTest, DataArrivesEqualAndAFailingRowLeavesNone)
+{
+    Exec({Table(FBackend),
+          "insert into k values (1, 'ä€ł', 2147483647, 0.123456789012345, "
+          "'2024-03-01 13:05:09.250', " + Bytes() + ", null, null, null)",
+          "insert into k values (2, '', null, null, null, null, null, null, null)",
+          "insert into k values (3, 'x', -5, 12345678901234.5, '1999-12-31 23:59:59', null, null, "
+          "null, null)"});
+    FTarget->exec({Table(FTargetBackend)});
+    const QString out = RunSteps("target 2\ndmtable k\ndminvestigate\ndmtransfer\ndmgrid\ndmcompare 1\n");
+    EXPECT_FALSE(out.contains("ERROR")) << out.toStdString();
+    const QStringList lines = out.split('\n');
+    ASSERT_GE(lines.size(), 6) << out.toStdString();
+    for (int i = 2; i <= 4; ++i)
+        EXPECT_EQ(lines[i].section('\t', 1, 1), "") << out.toStdString();
+    const int rowLine = int(lines.indexOf("row=1"));
+    ASSERT_GE(rowLine, 0) << out.toStdString();
+    for (int i = rowLine + 1; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        const QStringList cells = lines[i].split('\t');
+        if (!TQelDataMigration::IsChangeColumn(cells[0])) {
+            EXPECT_EQ(cells[1], cells[2]) << lines[i].toStdString();
+        }
+    }
+    // Fractions of seconds and the bytes arrived as they were.
+    const QString bytes =
+        FTargetBackend == qeltest::Backend::Postgres ? "'\\x00ff10'::bytea" : "X'00ff10'";
+    FTarget->exec({"delete from k where k_id = 1 and d = '2024-03-01 13:05:09.250' and b = " +
+                   bytes + " and f = 0.123456789012345"});
+    const QString exact = RunSteps("target 2\ndmtable k\ndminvestigate\ndmgrid\n");
+    EXPECT_TRUE(exact.contains("\n1\tI\t1\t")) << exact.toStdString();
+    // A constraint that the middle row breaks: none of the table's rows stay.
+    FTarget->exec({"delete from k", "alter table k add constraint k_n check (n is not null)"});
+    const QString failed = RunSteps("target 2\ndmtable k\ndminvestigate\ndmtransfer\n");
+    EXPECT_TRUE(failed.contains("ERROR\tRow 2 (key 2): ")) << failed.toStdString();
+    const QString after = RunSteps("target 2\ndmtable k\ndminvestigate\ndmgrid\n");
+    EXPECT_EQ(after.count("\tI\t"), 3) << after.toStdString();
+}
+
+TEST_P(ServerMigrationTest, CodeIsInsertedAndUpdated)
+{
+    Exec(CommandRow("1", "Alpha", "", "a\r\nä€ł\r\n"));
+    const QString out = RunSteps("target 2\nmshow\ncmselect Alpha\ncmexecute\ncmrows\n");
+    EXPECT_EQ(out.toStdString(), "Migration  -  tgt\nInsert\n-\n1\t1\ta\tnone\n2\t2\tä€ł\tnone\n");
 }
 
 } // namespace
