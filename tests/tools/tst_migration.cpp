@@ -4,9 +4,19 @@
 #include "uPlatformTables.h"
 #include "uQelCodeDiff.h"
 #include "uQelCrypt.h"
+#include "foQelDmCompare.h"
+#include "foQelMigration.h"
+#include "uQelControls.h"
 #include "uQelDataMigration.h"
+#include "uQelDataset.h"
+#include "uQelSimpleGridWidget.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -214,6 +224,45 @@ TEST_P(MigrationTest, ACancelledTransferLeavesNoRowOfItsTable)
     EXPECT_EQ(TargetCount("t"), 0);
     EXPECT_EQ(data.Transfer("t", "t_id", always), TQelDmOutcome::Done);
     EXPECT_EQ(TargetCount("t"), 3);
+}
+
+TEST_P(MigrationTest, Screenshots)
+{
+    Source(CommandRow("1", "Alpha", "", "#log a\r\n#log new\r\n#log c\r\n#log d\r\n"));
+    Source(CommandRow("2", "Beta", "1", "x\r\n"));
+    Target(CommandRow("1", "Alpha", "", "#log a\r\n#log c\r\n#log old\r\n#log d\r\n"));
+    Source({"create table t (t_id integer primary key, v varchar(10), f float)",
+            "insert into t values (1, 'ä€ł', 1.5)", "insert into t values (2, 'b', null)"});
+    Target({"create table t (t_id integer primary key, v varchar(10), f float)",
+            "insert into t values (1, 'ä€ł', 2.5)"});
+    FDm->Ini()->WriteString("DB", "count", "2");
+    FDm->Ini()->WriteString("DB", "db_2", "tgt");
+    TfrmQelMigration window;
+    window.Init();
+    window.cmbDatabase->setCurrentIndex(1);
+    window.cmbDatabaseChange();
+    window.show();
+    window.tvCode->expandAll();
+    const QList<QTreeWidgetItem *> items = window.tvCode->findItems("Alpha", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    window.tvCode->SetQelSelected(QelTreeViewItemCast(items.first()));
+    ASSERT_EQ(window.CodeRows().size(), size_t(5));
+    QApplication::processEvents();
+    const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window.grab().save(dir + "/migration.png"));
+
+    window.edtDmTableName->setText("t");
+    window.edtDmKey->setText("t_id");
+    window.memDataMigration->setPlainText("select * from t");
+    window.btnDmOpenClick();
+    window.btnDmInvestigateClick();
+    const TQelDatasetPtr ds = window.DataMigration().SelectTargetRow("t", "t_id", 0);
+    TfrmQelDmCompare compare(&window);
+    compare.Fill(window.sgDataMigration->Grid(), 0, ds.get());
+    compare.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(compare.grab().save(dir + "/migration_compare.png"));
 }
 
 TEST_P(MigrationTest, AllTablesRunLogsEachTable)
