@@ -90,20 +90,25 @@ protected:
     }
     void Source(const QStringList &AStatements) const { Exec(AStatements); }
     void Target(const QStringList &AStatements) const { qeltest::execSqlite(FTarget, AStatements); }
-    int TargetCount(const QString &ATable) const
+    // The first value of a select on the target, as text.
+    QString TargetValue(const QString &ASelect) const
     {
-        int count = -1;
+        QString value = "(none)";
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "migration-test");
             db.setDatabaseName(FTarget);
             if (db.open()) {
-                QSqlQuery query("select count(*) from " + ATable, db);
+                QSqlQuery query(ASelect, db);
                 if (query.next())
-                    count = query.value(0).toInt();
+                    value = query.value(0).toString();
             }
         }
         QSqlDatabase::removeDatabase("migration-test");
-        return count;
+        return value;
+    }
+    int TargetCount(const QString &ATable) const
+    {
+        return TargetValue("select count(*) from " + ATable).toInt();
     }
     QString FTarget;
 };
@@ -126,6 +131,27 @@ TEST_P(MigrationTest, CodeIsComparedInsertedAndUpdated)
     EXPECT_EQ(out.toStdString(),
               "-\nMigration  -  tgt\nUpdate\n1\t1\ta\tnone\n2\t\tb\tgreen\n3\t2\tc\tnone\n-\n"
               "1\t1\ta\tnone\n2\t2\tb\tnone\n3\t3\tc\tnone\nInsert\n-\n1\t1\tx\tnone\n");
+}
+
+TEST_P(MigrationTest, UpdatesKeepTheTargetParentAndTheSelectionMovesOn)
+{
+    Source(CommandRow("1", "Alpha", "", "new\r\n"));
+    Source(CommandRow("2", "Beta", "1", "b\r\n"));
+    Source(CommandRow("3", "Gamma", "", "g\r\n"));
+    Source(CommandRow("4", "Delta", "", "d\r\n"));
+    Target(CommandRow("1", "Old", "9", "old\r\n"));
+    Target(CommandRow("4", "X", "", "x\r\n"));
+    Target(CommandRow("5", "Delta", "", "d\r\n"));
+    const QString out = RunSteps("target 2\nmshow\ncmnext on\ncmselect Alpha\ncmexecute\n"
+                                 "cmselected\ncmselect Gamma\ncmexecute\ncmselected\n"
+                                 "cmselect Delta\ncmrows\n");
+    EXPECT_TRUE(out.startsWith("Migration  -  tgt\nUpdate\nInsert\nBeta\nInsert\n-\nGamma\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.endsWith("\nERROR\tDifferent name and id found\n")) << out.toStdString();
+    EXPECT_EQ(TargetValue("select name || '/' || parent from sys_commands where "
+                          "sys_commands_id = '1'"),
+              "Alpha/9");
+    EXPECT_EQ(TargetValue("select parent from sys_commands where name = 'Gamma'"), "");
 }
 
 TEST_P(MigrationTest, DataIsTransferredAndInvestigatedEqual)

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <memory>
 
 namespace {
@@ -91,7 +92,12 @@ void CmSelect(const QStringList &AArgs)
         found = FindNamed(mig.tvCode->topLevelItem(i), AArgs[0]);
     if (!found)
         throw EQelError(QStringLiteral("cmselect: no item ") + AArgs[0]);
-    mig.tvCode->SetQelSelected(found);
+    {
+        // The window's own handler shows its errors; the step reports them.
+        const QSignalBlocker quiet(mig.tvCode);
+        mig.tvCode->SetQelSelected(found);
+    }
+    mig.CodeTreeChange();
     ToolsRunPrint(mig.btnCodeExecute->text());
 }
 
