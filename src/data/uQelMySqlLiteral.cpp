@@ -18,6 +18,8 @@ QString QelMySqlLiteral(const QVariant &AValue, bool ADecimal)
         const double d = AValue.toDouble();
         return std::isfinite(d) ? QString::number(d, 'g', 17) : QStringLiteral("NULL");
     }
+    case QMetaType::QByteArray:
+        return QStringLiteral("X'") + QString::fromLatin1(AValue.toByteArray().toHex()) + u'\'';
     default:
         break;
     }

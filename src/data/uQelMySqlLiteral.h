@@ -12,6 +12,7 @@
 //   | float            | 2.5 (17 significant digits; NaN, inf NULL) |
 //   | decimal text     | 12345678901.2345 (only digits, "-", ".") |
 //   | text, date-time  | _utf8mb4 X'C3A4' (hex of the UTF-8 bytes), '' when empty |
+//   | binary data      | X'00FF' (hex of the bytes)             |
 //
 // The hex form holds no quote, so neither sql_mode nor backslashes matter.
 #pragma once

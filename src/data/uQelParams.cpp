@@ -278,6 +278,20 @@ void TQelParams::ParamAsFloat(int AIndex, double AValue)
     At(AIndex) = {TKind::pkFloat, AValue};
 }
 
+void TQelParams::ParamAsDateTimeMs(int AIndex, const QDateTime &AValue)
+{
+    const int ms = AValue.time().msec();
+    QString text = BindDateTimeText(AValue);
+    if (ms != 0)
+        text += u'.' + QString::number(ms).rightJustified(3, u'0');
+    At(AIndex) = {TKind::pkDateTime, text};
+}
+
+void TQelParams::ParamAsBytes(int AIndex, const QByteArray &AValue)
+{
+    At(AIndex) = {TKind::pkBytes, AValue.isNull() ? QByteArray("") : AValue};
+}
+
 void TQelParams::ParamNull(const QString &AParamName)
 {
     ParamNull(ParamIndex(AParamName));
@@ -300,11 +314,13 @@ QString TQelParams::ValueText(const TValue &AValue) const
         return QString();
     case TKind::pkDateTime:
         return QelFieldText(TQelFieldKind::fkDateTime,
-                            QDateTime::fromString(AValue.Value.toString(), CBindDateTime));
+                            QDateTime::fromString(AValue.Value.toString().left(19), CBindDateTime));
     case TKind::pkDecimal:
         return QelDecimalText(AValue.Value.toString());
     case TKind::pkFloat:
         return QelFieldText(TQelFieldKind::fkFloat, AValue.Value);
+    case TKind::pkBytes:
+        return QStringLiteral("0x") + QString::fromLatin1(AValue.Value.toByteArray().toHex());
     case TKind::pkString:
     case TKind::pkInteger:
         break;

@@ -87,6 +87,11 @@ public:
     void ParamAsInteger(int AIndex, int AValue);
     void ParamAsFloat(const QString &AParamName, double AValue);
     void ParamAsFloat(int AIndex, double AValue);
+    // A date-time with its milliseconds (".zzz" after the seconds when they
+    // are not 0).
+    void ParamAsDateTimeMs(int AIndex, const QDateTime &AValue);
+    // Binary data, bound as bytes (never as text).
+    void ParamAsBytes(int AIndex, const QByteArray &AValue);
     void ParamNull(const QString &AParamName);
     void ParamNull(int AIndex);
     void SetValue(int AIndex, const QString &AValue) { ParamAsString(AIndex, AValue); }
@@ -104,7 +109,7 @@ public:
     void Close();
 
 private:
-    enum class TKind { pkNull, pkString, pkDateTime, pkDecimal, pkInteger, pkFloat };
+    enum class TKind { pkNull, pkString, pkDateTime, pkDecimal, pkInteger, pkFloat, pkBytes };
     struct TValue {
         TKind Kind = TKind::pkNull;
         QVariant Value; // as bound
