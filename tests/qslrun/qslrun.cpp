@@ -41,9 +41,7 @@
 
 #include <QApplication>
 #include <QWidget>
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -59,89 +57,11 @@ void PrintLine(const QString &AType, const QString &AText)
 
 constexpr qint64 KMaxSourceBytes = 256 * 1024 * 1024;
 
-// Reads the script; raises EQelError when it is larger than KMaxSourceBytes
-// (a device such as /dev/zero, a stream without end).
-QByteArray ReadLimited(QFile &AFile, const QString &APath)
-{
-    QByteArray bytes;
-    char chunk[1 << 16];
-    for (;;) {
-        const qint64 n = AFile.read(chunk, sizeof chunk);
-        if (n < 0)
-            throw EQelError(QStringLiteral("cannot read ") + APath);
-        if (n == 0)
-            return bytes;
-        if (bytes.size() + n > KMaxSourceBytes)
-            throw EQelError(QStringLiteral("the script is larger than 256 MB: ") + APath);
-        bytes.append(chunk, n);
-    }
-}
-
-bool ReadSource(const QString &APath, QString &AText)
-{
-    QFile file;
-    const bool open = APath == u"-" ? file.open(stdin, QIODevice::ReadOnly)
-                                    : (file.setFileName(APath), file.open(QIODevice::ReadOnly));
-    if (!open)
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    AText = decoder.decode(ReadLimited(file, APath));
-    if (AText.startsWith(QChar(0xFEFF)))
-        AText.remove(0, 1);
-    return true;
-}
-
 // Lets queued commands (the command timer) run until the queue is empty.
 void RunQueue(TQelInterpreter &ARoot)
 {
     while (ARoot.TimerActive() || !ARoot.TimerCommandList().isEmpty())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-struct TOptions {
-    QString Source;
-    QString Ini;
-    QString User;
-    QString Password;
-    bool HasUser = false;
-    bool HasPassword = false;
-    bool Admin = false;
-};
-
-// Reads the command line; false on a usage error.
-bool ReadOptions(const QStringList &AArgs, TOptions &AOptions)
-{
-    for (int i = 1; i < AArgs.size(); ++i) {
-        const QString &arg = AArgs.at(i);
-        auto value = [&](QString &ATarget) {
-            if (i + 1 >= AArgs.size())
-                return false;
-            ATarget = AArgs.at(++i);
-            return true;
-        };
-        if (arg == u"--admin") {
-            AOptions.Admin = true;
-        } else if (arg == u"--ini") {
-            if (!value(AOptions.Ini))
-                return false;
-        } else if (arg == u"--user") {
-            if (!value(AOptions.User))
-                return false;
-            AOptions.HasUser = true;
-        } else if (arg == u"--password") {
-            if (!value(AOptions.Password))
-                return false;
-            AOptions.HasPassword = true;
-        } else if (AOptions.Source.isEmpty()) {
-            AOptions.Source = arg;
-        } else {
-            return false;
-        }
-    }
-    if (AOptions.Source.isEmpty() || AOptions.HasUser != AOptions.HasPassword ||
-        (AOptions.Admin && AOptions.HasUser))
-        return false;
-    return AOptions.Ini.isEmpty() ? !AOptions.HasUser : true;
 }
 
 // The main window as the dialogs see it: unscaled, no window; the log
@@ -170,16 +90,18 @@ int main(int argc, char **argv)
     QelRegisterExchangeModules();
     // Grid segments show the owner-drawn grid.
     QelRegisterGridBody();
-    TOptions options;
-    if (!ReadOptions(QCoreApplication::arguments(), options)) {
+    TRunnerOptions options;
+    const QString admin = QStringLiteral("--admin");
+    if (!ReadRunnerOptions(QCoreApplication::arguments(), {admin}, options) ||
+        (options.Flags.contains(admin) && options.HasUser)) {
         std::fprintf(stderr, "usage: qslrun [--admin] [--ini FILE [--user NAME --password PW]] FILE"
                              "  (or - for standard input)\n");
         return 2;
     }
     QString source;
     try {
-        if (!ReadSource(options.Source, source)) {
-            PrintLine(QStringLiteral("ERROR"), QStringLiteral("cannot read ") + options.Source);
+        if (!ReadRunnerFile(options.File, KMaxSourceBytes, source)) {
+            PrintLine(QStringLiteral("ERROR"), QStringLiteral("cannot read ") + options.File);
             return 1;
         }
     } catch (const EQelError &E) {
@@ -207,7 +129,7 @@ int main(int argc, char **argv)
     // The rights of --admin apply over those of the data cache.
     TRunnerAdminRights adminRights;
     std::optional<TQelServiceRegistration<IQelUserRights>> adminRegistration;
-    if (options.Admin)
+    if (options.Flags.contains(admin))
         adminRegistration.emplace(QelUserRightsSlot, adminRights);
     TQelUnattendedDialogs dialogs;
     TQelServiceRegistration<IQelDialogService> dialogRegistration(QelDialogServiceSlot, dialogs);

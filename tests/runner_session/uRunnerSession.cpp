@@ -8,7 +8,9 @@
 #include "uQelStartup.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 
@@ -65,3 +67,67 @@ TRunnerSession::TStart TRunnerSession::Start(const QString &AIni, bool AHasUser,
 }
 
 void TRunnerSession::Stop() { FData.reset(); }
+
+bool ReadRunnerOptions(const QStringList &AArgs, const QStringList &AFlags,
+                       TRunnerOptions &AOptions)
+{
+    for (int i = 1; i < AArgs.size(); ++i) {
+        const QString &arg = AArgs.at(i);
+        auto value = [&](QString &ATarget) {
+            if (i + 1 >= AArgs.size())
+                return false;
+            ATarget = AArgs.at(++i);
+            return true;
+        };
+        if (AFlags.contains(arg)) {
+            AOptions.Flags << arg;
+        } else if (arg == u"--ini") {
+            if (!value(AOptions.Ini))
+                return false;
+        } else if (arg == u"--user") {
+            if (!value(AOptions.User))
+                return false;
+            AOptions.HasUser = true;
+        } else if (arg == u"--password") {
+            if (!value(AOptions.Password))
+                return false;
+            AOptions.HasPassword = true;
+        } else if (AOptions.File.isEmpty()) {
+            AOptions.File = arg;
+        } else {
+            return false;
+        }
+    }
+    if (AOptions.File.isEmpty() || AOptions.HasUser != AOptions.HasPassword)
+        return false;
+    return AOptions.Ini.isEmpty() ? !AOptions.HasUser : true;
+}
+
+bool ReadRunnerFile(const QString &APath, qint64 AMaxBytes, QString &AText)
+{
+    QFile file;
+    const bool open = APath == u"-" ? file.open(stdin, QIODevice::ReadOnly)
+                                    : (file.setFileName(APath), file.open(QIODevice::ReadOnly));
+    if (!open)
+        return false;
+    // Read in chunks: a device such as /dev/zero or a stream has no end.
+    QByteArray bytes;
+    char chunk[1 << 16];
+    for (;;) {
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0)
+            throw EQelError(QStringLiteral("cannot read ") + APath);
+        if (n == 0)
+            break;
+        if (bytes.size() + n > AMaxBytes)
+            throw EQelError(QStringLiteral("the script is larger than ") +
+                            QString::number(AMaxBytes / (1024 * 1024)) + QStringLiteral(" MB: ") +
+                            APath);
+        bytes.append(chunk, n);
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    AText = decoder.decode(bytes);
+    if (AText.startsWith(QChar(0xFEFF)))
+        AText.remove(0, 1);
+    return true;
+}

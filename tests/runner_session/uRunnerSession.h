@@ -10,6 +10,7 @@
 #include "uQelInterpreterServices.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TdataMain;
@@ -45,6 +46,28 @@ private:
     TQelServiceRegistration<IQelShellServices> FShellRegistration;
     std::unique_ptr<TdataMain> FData;
 };
+
+// The command line every runner reads: [--ini FILE [--user NAME --password
+// PW]] and one file ("-": standard input); AFlags names options without a
+// value that the runner also takes (for example "--admin").
+struct TRunnerOptions {
+    QString File;
+    QString Ini;
+    QString User;
+    QString Password;
+    bool HasUser = false;
+    bool HasPassword = false;
+    QStringList Flags; // those of AFlags that were given
+};
+// Reads AArgs (the program name first); false on a usage error: an unknown
+// or incomplete option, no file or two, --user without --password or
+// without --ini.
+bool ReadRunnerOptions(const QStringList &AArgs, const QStringList &AFlags,
+                       TRunnerOptions &AOptions);
+// Reads a file, or standard input for "-", as UTF-8 without a leading BOM;
+// at most AMaxBytes (raises EQelError beyond).  False when it cannot be
+// opened.
+bool ReadRunnerFile(const QString &APath, qint64 AMaxBytes, QString &AText);
 
 // The rights of an administrator: every rights definition gives write.
 class TRunnerAdminRights : public IQelUserRights {

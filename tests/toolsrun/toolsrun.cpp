@@ -29,66 +29,18 @@
 #include "uToolsRunSteps.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLocale>
-#include <QStringDecoder>
 #include <cstdio>
 #include <optional>
 
 namespace {
 
-struct TOptions {
-    QString Steps;
-    QString Ini;
-    QString User;
-    QString Password;
-    bool HasUser = false;
-    bool HasPassword = false;
-};
-
-bool ReadOptions(const QStringList &AArgs, TOptions &AOptions)
-{
-    for (int i = 1; i < AArgs.size(); ++i) {
-        const QString &arg = AArgs.at(i);
-        auto value = [&](QString &ATarget) {
-            if (i + 1 >= AArgs.size())
-                return false;
-            ATarget = AArgs.at(++i);
-            return true;
-        };
-        if (arg == u"--ini") {
-            if (!value(AOptions.Ini))
-                return false;
-        } else if (arg == u"--user") {
-            if (!value(AOptions.User))
-                return false;
-            AOptions.HasUser = true;
-        } else if (arg == u"--password") {
-            if (!value(AOptions.Password))
-                return false;
-            AOptions.HasPassword = true;
-        } else if (AOptions.Steps.isEmpty()) {
-            AOptions.Steps = arg;
-        } else {
-            return false;
-        }
-    }
-    if (AOptions.Steps.isEmpty() || AOptions.HasUser != AOptions.HasPassword)
-        return false;
-    return AOptions.Ini.isEmpty() ? !AOptions.HasUser : true;
-}
-
+// The step lines of APath ("-": standard input).
 bool ReadSteps(const QString &APath, QStringList &ALines)
 {
-    QFile file;
-    const bool open = APath == u"-" ? file.open(stdin, QIODevice::ReadOnly)
-                                    : (file.setFileName(APath), file.open(QIODevice::ReadOnly));
-    if (!open)
+    QString text;
+    if (!ReadRunnerFile(APath, 256 * 1024 * 1024, text))
         return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     ALines = text.split(u'\n');
     return true;
@@ -166,15 +118,20 @@ int main(int argc, char **argv)
     ToolsRunRegisterSearchSteps();
     ToolsRunRegisterMigrationSteps();
 
-    TOptions options;
-    if (!ReadOptions(QCoreApplication::arguments(), options)) {
+    TRunnerOptions options;
+    if (!ReadRunnerOptions(QCoreApplication::arguments(), {}, options)) {
         std::fprintf(stderr, "usage: toolsrun [--ini SETTINGS [--user NAME --password PW]] STEPS"
                              "  (or - for standard input)\n");
         return 2;
     }
     QStringList lines;
-    if (!ReadSteps(options.Steps, lines)) {
-        ToolsRunPrintLine({QStringLiteral("ERROR"), QStringLiteral("cannot read ") + options.Steps});
+    try {
+        if (!ReadSteps(options.File, lines)) {
+            ToolsRunPrintLine({QStringLiteral("ERROR"), QStringLiteral("cannot read ") + options.File});
+            return 1;
+        }
+    } catch (const EQelError &E) {
+        ToolsRunPrintLine({QStringLiteral("ERROR"), E.Message()});
         return 1;
     }
 
