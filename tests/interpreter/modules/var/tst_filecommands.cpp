@@ -74,7 +74,10 @@ QList<TZipEntry> readZip(const QString &AFile, const char *APassword)
 
 // The content of an encrypted entry read by another implementation of the
 // zip format (Python's zipfile); the system's minizip cannot decipher on
-// 64-bit machines.  "<bad password>" when the password does not fit.
+// 64-bit machines.  "<bad password>" when the password does not fit.  The
+// old zip encryption checks a password against one byte, so about one wrong
+// password in 256 passes that check and fails later, at inflating or at the
+// CRC: every failure counts as a bad password.
 QByteArray readEncrypted(const QString &AFile, const QString &AEntry, const QByteArray &APassword)
 {
     QProcess python;
@@ -84,7 +87,7 @@ QByteArray readEncrypted(const QString &AFile, const QString &AEntry, const QByt
                   "try:\n"
                   "    sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2], "
                   "pwd=sys.argv[3].encode()))\n"
-                  "except RuntimeError:\n"
+                  "except Exception:\n"
                   "    sys.stdout.write('<bad password>')\n",
                   AFile, AEntry, QString::fromUtf8(APassword)});
     python.waitForFinished(20000);
