@@ -124,7 +124,8 @@ void TfrmSqlEditor::BuildBuilder(QWidget *AParent)
     QelToolGridAddColumn(fields, QStringLiteral("Type"), 79);
     QelToolGridAddColumn(fields, QStringLiteral("Length"), 50);
     QelToolGridAddColumn(fields, QStringLiteral("Data"), 200);
-    sgFields->viewport()->installEventFilter(this);
+    FFieldsViewport = sgFields->viewport();
+    FFieldsViewport->installEventFilter(this);
     memSql = new QPlainTextEdit(split);
     sgSelect = QelNewToolGrid(split);
 }
@@ -149,7 +150,9 @@ void TfrmSqlEditor::Connect()
 
 bool TfrmSqlEditor::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (AWatched == sgFields->viewport() && AEvent->type() == QEvent::MouseButtonRelease) {
+    // The viewport is compared by the pointer kept at installing: while the
+    // frame's children go, the grid may already be half destroyed.
+    if (AEvent->type() == QEvent::MouseButtonRelease && AWatched == FFieldsViewport) {
         const auto *mouse = static_cast<QMouseEvent *>(AEvent);
         TQelGridRowType type = rtData;
         int col = -1, row = -1;

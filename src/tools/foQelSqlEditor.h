@@ -90,6 +90,7 @@ private:
     QString FConName;
     QString FTableName;
     bool FHasInit = false;
+    QWidget *FFieldsViewport = nullptr; // the field grid's viewport, watched for clicks
     bool lbTablesChangeLock = false; // a table selection is being processed
     bool FRunning = false;
 };

@@ -211,8 +211,11 @@ TEST_F(Demo, TheDemoUserEditsAPersonAndSavesItWithTheChangeColumns)
     StartAs("demo", "demo");
     ASSERT_TRUE(ClickMenu("Persons"));
     TQelSimpleGridWidget *found = nullptr;
-    for (TQelSimpleGridWidget *widget : FMain->findChildren<TQelSimpleGridWidget *>())
-        if (widget->Grid().Columns().Count() == 5 &&
+    // The grid widget has no meta-object of its own, so findChildren would
+    // take every scroll area for one: the type is tested in C++.
+    for (QWidget *child : FMain->findChildren<QWidget *>())
+        if (auto *widget = dynamic_cast<TQelSimpleGridWidget *>(child);
+            widget && widget->Grid().Columns().Count() == 5 &&
             widget->Grid().Columns().Items(0)->CellFieldName() == "demo_person_id")
             found = widget;
     ASSERT_TRUE(found);
