@@ -268,9 +268,13 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
     const CURLcode code = Run(ARequest.Stop, answer.Stopped);
     if (code != CURLE_OK) {
         answer.Error = QString::fromUtf8(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(code));
-        // A connect or a stall may time out before the whole answer's limit.
+        // A connect or a stall may time out before the whole answer's limit,
+        // but never before their own limit in seconds: below it, curl's time-out
+        // is the whole answer's. (Its clock and ours need not agree to the
+        // millisecond.)
+        const qint64 otherLimitMs = qint64(timeOut) * 1000;
         answer.TimedOut = code == CURLE_OPERATION_TIMEDOUT && ARequest.WaitMs > 0 &&
-                          elapsed.elapsed() >= ARequest.WaitMs;
+                          (ARequest.WaitMs < otherLimitMs || elapsed.elapsed() >= ARequest.WaitMs);
         return answer;
     }
     long status = 0;
