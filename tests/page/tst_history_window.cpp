@@ -457,9 +457,10 @@ TEST_P(HistoryWindow, NoShowListAndCommonKeys)
     EXPECT_EQ(inter.NeedInfo("usrini", "color"), "blue");
 }
 
-// Each window has its own interpreter, named by a process-wide count; its
-// code comes from the command table and the right script runs per type.
-TEST_P(HistoryWindow, TwoWindowsRunTheirStoredScriptsInI1AndI2)
+// Each window has its own interpreter, named by a process-wide count (other
+// tests in this process may have counted before); its code comes from the
+// command table and the right script runs per type.
+TEST_P(HistoryWindow, TwoWindowsRunTheirStoredScriptsInNumberedInterpreters)
 {
     Start("#gvar_set n=h_grid z=$INTER()|$HISTCON()", "#gvar_set n=h_memo z=$INTER()");
     TMemSegment grid;
@@ -467,25 +468,29 @@ TEST_P(HistoryWindow, TwoWindowsRunTheirStoredScriptsInI1AndI2)
     grid.SelCol = 0;
     grid.SelRow = 0;
     auto first = TfrmQelHistory::Prepare(grid);
-    EXPECT_EQ(first->History().Inter()->Name(), "I1");
+    const QString firstName = first->History().Inter()->Name();
+    ASSERT_TRUE(firstName.startsWith(u'I'));
+    const int count = firstName.mid(1).toInt();
+    ASSERT_GT(count, 0) << firstName.toStdString();
+    const auto nth = [count](int AStep) { return QStringLiteral("I%1").arg(count + AStep); };
     EXPECT_EQ(first->History().Inter()->InterType(), itSrvProc);
     EXPECT_EQ(first->History().Inter()->ParentPanel(), first->PanelGrid);
-    EXPECT_EQ(Global("h_grid"), "I1|Default");
+    EXPECT_EQ(Global("h_grid"), firstName + "|Default");
     EXPECT_EQ(Global("h_memo"), "<unset>");
     first.reset();
 
     TMemSegment memo;
     memo.Type = hstMemo;
     auto second = TfrmQelHistory::Prepare(memo);
-    EXPECT_EQ(second->History().Inter()->Name(), "I2");
-    EXPECT_EQ(Global("h_memo"), "I2");
+    EXPECT_EQ(second->History().Inter()->Name(), nth(1));
+    EXPECT_EQ(Global("h_memo"), nth(1));
 
     // Another segment type runs nothing.
     TMemSegment other;
     other.Type = hstOther;
     auto third = TfrmQelHistory::Prepare(other);
-    EXPECT_EQ(third->History().Inter()->Name(), "I3");
-    EXPECT_EQ(Global("h_grid"), "I1|Default");
+    EXPECT_EQ(third->History().Inter()->Name(), nth(2));
+    EXPECT_EQ(Global("h_grid"), firstName + "|Default");
 }
 
 TEST_P(HistoryWindow, GridWithoutSelectionSelectsTheFirstCellBeforeTheScript)
