@@ -418,10 +418,16 @@ void TQelQslHighlighter::HighlightBlock(const QTextBlock &ABlock, QStringView AT
 {
     ++FHighlighted;
     QelQslLineSpans(AText, FWords, FSpans);
-    // The layout keeps its own copy of the list: this one keeps its memory.
-    FRanges.clear();
-    for (const TQelQslSpan &span : FSpans)
-        FRanges.append({span.Start, span.Length, FFormats[int(span.Kind)]});
+    // The layout keeps its own copy of the list: this one keeps its memory
+    // and mostly its formats, as the lines of a text look much alike.
+    FRanges.resize(qsizetype(FSpans.size()));
+    for (qsizetype i = 0; i < FRanges.size(); ++i) {
+        const TQelQslSpan &span = FSpans[size_t(i)];
+        QTextLayout::FormatRange &range = FRanges[i];
+        range.start = span.Start;
+        range.length = span.Length;
+        range.format = FFormats[int(span.Kind)];
+    }
     QTextLayout *layout = ABlock.layout();
     layout->setFormats(FRanges);
     AdoptStoredFormats(*layout);
