@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -93,20 +94,30 @@ TEST(QslHighlighting, TypingRehighlightsOneLine)
     EXPECT_EQ(block.layout()->formats().at(2).length, 1);
 }
 
-// The formats of every line of the memo against the spans of its text.
-void ExpectLinesHighlighted(const TQelCodeMemo &AMemo, const QString &AWhat)
+// The formats of every line of the memo against the spans of its text:
+// each kind of span always has the same format (AFormats, by kind), and
+// different kinds have different ones.
+void ExpectLinesHighlighted(const TQelCodeMemo &AMemo, const QString &AWhat,
+                            std::map<TQelQslKind, QTextCharFormat> &AFormats)
 {
     const TQelQslWords &words = TQelQslWords::Instance();
     for (QTextBlock block = AMemo.document()->firstBlock(); block.isValid();
          block = block.next()) {
-        std::vector<TQelQslSpan> spans;
-        for (const QTextLayout::FormatRange &range : block.layout()->formats())
-            spans.push_back({range.start, range.length, TQelQslKind::Word});
-        std::vector<TQelQslSpan> expected = QelQslLineSpans(block.text(), words);
-        for (TQelQslSpan &span : expected)
-            span.Kind = TQelQslKind::Word;
-        EXPECT_EQ(spans, expected) << AWhat.toStdString() << " line " << block.blockNumber();
+        const std::vector<TQelQslSpan> expected = QelQslLineSpans(block.text(), words);
+        const QList<QTextLayout::FormatRange> ranges = block.layout()->formats();
+        ASSERT_EQ(size_t(ranges.size()), expected.size())
+            << AWhat.toStdString() << " line " << block.blockNumber();
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const QTextLayout::FormatRange &range = ranges.at(qsizetype(i));
+            EXPECT_EQ(range.start, expected[i].Start) << AWhat.toStdString();
+            EXPECT_EQ(range.length, expected[i].Length) << AWhat.toStdString();
+            const auto known = AFormats.try_emplace(expected[i].Kind, range.format).first;
+            EXPECT_EQ(range.format, known->second) << AWhat.toStdString() << " span " << i;
+        }
     }
+    for (const auto &[kind, format] : AFormats)
+        for (const auto &[other, otherFormat] : AFormats)
+            EXPECT_TRUE(kind == other || format != otherFormat) << int(kind) << " " << int(other);
 }
 
 // A shown code is the text of its lines whatever breaks them, and every
@@ -125,6 +136,7 @@ TEST(CodeMemo, ShownCodeIsItsLinesHighlighted)
         u"\r\n\r\n",
         u"#log c=\"a\u2029b\" y=W\r\n#log c=\u00e4\u2028$VAL(1)\r\n",
         u"#log c=1\ufdd0#log c=2\ufdd1#log c=3\r\n",
+        u"-- c\r\n----\r\n#LOG\r\n#nosuch $NOSUCH(1)\r\n#log c=$VAL(1) y=W\r\n~~\r\n",
     };
     const auto lines = [](const QPlainTextEdit &AEditor) {
         QStringList texts;
@@ -135,6 +147,7 @@ TEST(CodeMemo, ShownCodeIsItsLinesHighlighted)
     };
     TQelCodeMemo memo;
     QPlainTextEdit plain;
+    std::map<TQelQslKind, QTextCharFormat> formats;
     for (const char16_t *text : codes) {
         const QString code = QString::fromUtf16(text);
         memo.ShowCode(code);
@@ -146,9 +159,9 @@ TEST(CodeMemo, ShownCodeIsItsLinesHighlighted)
         const bool lastBreak = code.endsWith(u'\n') || code.endsWith(u'\r');
         EXPECT_EQ(memo.blockCount() + (lastBreak ? 1 : 0), QelPlainTextLineCount(code))
             << code.toStdString();
-        ExpectLinesHighlighted(memo, code);
+        ExpectLinesHighlighted(memo, code, formats);
         memo.ShowText(QelCodeToMemo(code));
-        ExpectLinesHighlighted(memo, code);
+        ExpectLinesHighlighted(memo, code, formats);
     }
 }
 
