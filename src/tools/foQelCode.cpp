@@ -534,7 +534,7 @@ void TfrmQelCode::FillPanel(TQelTreeViewItem *AItem)
         const QSignalBlocker quiet(cbCodeFav);
         cbCodeFav->setChecked(shown && FTrees->IsFavourite(shown->Name()));
     }
-    memCode->ShowText(shown ? QelCodeToMemo(shown->Code()) : QString());
+    memCode->ShowCode(shown ? shown->Code() : QString());
     memCode->verticalScrollBar()->setValue(shown ? int(shown->ViewportY()) : 0);
 }
 

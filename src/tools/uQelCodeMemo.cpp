@@ -34,17 +34,36 @@ TQelCodeMemo::TQelCodeMemo(QWidget *AParent)
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(11);
     setFont(font);
-    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
+    connect(this, &QPlainTextEdit::blockCountChanged, this,
+            [this](int ALines) { UpdateGutterWidth(ALines); });
     connect(this, &QPlainTextEdit::updateRequest, this,
             [this](const QRect &ARect, int ADy) { UpdateGutter(ARect, ADy); });
-    UpdateGutterWidth();
+    UpdateGutterWidth(blockCount());
 }
 
 TQelCodeMemo::~TQelCodeMemo() = default;
 
 void TQelCodeMemo::ShowText(const QString &AText)
 {
+    // A wider gutter lays the shown text out anew: better the shorter one.
+    const int lines = QelPlainTextLineCount(AText);
+    if (lines > blockCount())
+        UpdateGutterWidth(lines);
+    FHighlighter->ExpectText(AText);
     setPlainText(AText); // also empties the undo history
+    FHighlighter->ExpectText({});
+}
+
+void TQelCodeMemo::ShowCode(const QString &ACode)
+{
+    // The document breaks lines at CR LF, CR and LF alike: the code goes in
+    // as it is, only without its last line break.
+    qsizetype size = ACode.size();
+    if (ACode.endsWith(u"\r\n"))
+        size -= 2;
+    else if (ACode.endsWith(u'\n') || ACode.endsWith(u'\r'))
+        --size;
+    ShowText(size == ACode.size() ? ACode : ACode.first(size));
 }
 
 QString TQelCodeMemo::CodeText() const
@@ -78,8 +97,7 @@ int TQelCodeMemo::CaretLine() const
 
 int TQelCodeMemo::GutterWidth() const
 {
-    const int digits = std::max(3, int(QString::number(std::max(1, blockCount())).size()));
-    return 8 + fontMetrics().horizontalAdvance(u'9') * digits;
+    return 8 + fontMetrics().horizontalAdvance(u'9') * std::max(3, FGutterDigits);
 }
 
 QString TQelCodeMemo::SynopsisAtPosition(int APos) const
@@ -90,9 +108,9 @@ QString TQelCodeMemo::SynopsisAtPosition(int APos) const
     return QelQslSynopsisAt(block.text(), APos - block.position(), TQelQslWords::Instance());
 }
 
-void TQelCodeMemo::UpdateGutterWidth()
+void TQelCodeMemo::UpdateGutterWidth(int ALines)
 {
-    const int digits = int(QString::number(std::max(1, blockCount())).size());
+    const int digits = int(QString::number(std::max(1, ALines)).size());
     if (digits == FGutterDigits)
         return;
     FGutterDigits = digits;
@@ -106,7 +124,7 @@ void TQelCodeMemo::changeEvent(QEvent *AEvent)
     QPlainTextEdit::changeEvent(AEvent);
     if (AEvent->type() == QEvent::FontChange) {
         FGutterDigits = 0; // the digits' width changed
-        UpdateGutterWidth();
+        UpdateGutterWidth(blockCount());
     }
 }
 

@@ -19,6 +19,9 @@ public:
 
     // Shows AText as a new document state: the undo history starts anew.
     void ShowText(const QString &AText);
+    // Shows a code item's code (CR LF after every line) the same way: the
+    // text of QelCodeToMemo(ACode).
+    void ShowCode(const QString &ACode);
     // The text with CR LF after every line (empty for an empty memo).
     QString CodeText() const;
     // Inserts at the caret as one undo step; the caret goes behind it.
@@ -27,7 +30,7 @@ public:
     void GoToLine(int ALine);
     // The caret's line, from 1.
     int CaretLine() const;
-    // The width of the gutter for the current line count.
+    // The width of the gutter for the line count it was last sized for.
     int GutterWidth() const;
     // The synopsis shown for the document position APos (empty for none).
     QString SynopsisAtPosition(int APos) const;
@@ -41,10 +44,10 @@ protected:
     void changeEvent(QEvent *AEvent) override;
 
 private:
-    void UpdateGutterWidth();
+    void UpdateGutterWidth(int ALines);
     void UpdateGutter(const QRect &ARect, int ADy);
 
     QWidget *FGutter;                 // owned by the memo
     TQelQslHighlighter *FHighlighter; // owned by the document
-    int FGutterDigits = 0;
+    int FGutterDigits = 0; // of the line count the gutter is sized for
 };

@@ -2,6 +2,7 @@
 // spans, the synopsis under the mouse, and the edits that are one undo step
 // each (insert at the caret, the prefix toggle, replace all) while a new
 // text starts a new undo history.
+#include "uQelCodeItem.h"
 #include "uQelCodeMemo.h"
 #include "uQelFindBar.h"
 #include "uQelFmxUtils.h"
@@ -14,6 +15,7 @@
 #include <QTextBlock>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -90,6 +92,97 @@ TEST(QslHighlighting, TypingRehighlightsOneLine)
     ASSERT_EQ(block.layout()->formats().size(), 3);
     EXPECT_EQ(block.layout()->formats().at(2).start, 9); // the open quote
     EXPECT_EQ(block.layout()->formats().at(2).length, 1);
+}
+
+// The formats of every line of the memo against the spans of its text:
+// each kind of span always has the same format (AFormats, by kind), and
+// different kinds have different ones.
+void ExpectLinesHighlighted(const TQelCodeMemo &AMemo, const QString &AWhat,
+                            std::map<TQelQslKind, QTextCharFormat> &AFormats)
+{
+    const TQelQslWords &words = TQelQslWords::Instance();
+    for (QTextBlock block = AMemo.document()->firstBlock(); block.isValid();
+         block = block.next()) {
+        const std::vector<TQelQslSpan> expected = QelQslLineSpans(block.text(), words);
+        const QList<QTextLayout::FormatRange> ranges = block.layout()->formats();
+        ASSERT_EQ(size_t(ranges.size()), expected.size())
+            << AWhat.toStdString() << " line " << block.blockNumber();
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const QTextLayout::FormatRange &range = ranges.at(qsizetype(i));
+            EXPECT_EQ(range.start, expected[i].Start) << AWhat.toStdString();
+            EXPECT_EQ(range.length, expected[i].Length) << AWhat.toStdString();
+            const auto known = AFormats.try_emplace(expected[i].Kind, range.format).first;
+            EXPECT_EQ(range.format, known->second) << AWhat.toStdString() << " span " << i;
+        }
+    }
+    for (const auto &[kind, format] : AFormats)
+        for (const auto &[other, otherFormat] : AFormats)
+            EXPECT_TRUE(kind == other || format != otherFormat) << int(kind) << " " << int(other);
+}
+
+// A shown code is the text of its lines whatever breaks them, and every
+// line of it is highlighted as that line's text is.
+TEST(CodeMemo, ShownCodeIsItsLinesHighlighted)
+{
+    const char16_t *codes[] = {
+        u"",
+        u"#log c=1",
+        u"#log c=1\r\n",
+        u"#log c=1\r\n~ $VAL(0)=2\r\n",
+        u"#log c=1\n-- note\n",
+        u"#log c=1\r~~\r",
+        u"#log c=1\r\r\n\r\n#sql2 x=$SQLTEXT(1)",
+        u"#log c=1\n\r",
+        u"\r\n\r\n",
+        u"#log c=\"a\u2029b\" y=W\r\n#log c=\u00e4\u2028$VAL(1)\r\n",
+        u"#log c=1\ufdd0#log c=2\ufdd1#log c=3\r\n",
+        u"-- c\r\n----\r\n#LOG\r\n#nosuch $NOSUCH(1)\r\n#log c=$VAL(1) y=W\r\n~~\r\n",
+    };
+    const auto lines = [](const QPlainTextEdit &AEditor) {
+        QStringList texts;
+        for (QTextBlock block = AEditor.document()->firstBlock(); block.isValid();
+             block = block.next())
+            texts << block.text();
+        return texts;
+    };
+    TQelCodeMemo memo;
+    QPlainTextEdit plain;
+    std::map<TQelQslKind, QTextCharFormat> formats;
+    for (const char16_t *text : codes) {
+        const QString code = QString::fromUtf16(text);
+        memo.ShowCode(code);
+        plain.setPlainText(QelCodeToMemo(code));
+        EXPECT_EQ(lines(memo), lines(plain)) << code.toStdString();
+        EXPECT_EQ(memo.CodeText(), QelCodeFromLines(plain.toPlainText())) << code.toStdString();
+        EXPECT_EQ(memo.blockCount(), QelPlainTextLineCount(QelCodeToMemo(code)))
+            << code.toStdString();
+        const bool lastBreak = code.endsWith(u'\n') || code.endsWith(u'\r');
+        EXPECT_EQ(memo.blockCount() + (lastBreak ? 1 : 0), QelPlainTextLineCount(code))
+            << code.toStdString();
+        ExpectLinesHighlighted(memo, code, formats);
+        memo.ShowText(QelCodeToMemo(code));
+        ExpectLinesHighlighted(memo, code, formats);
+    }
+}
+
+// The gutter takes the digits of the line count, at least three.
+TEST(CodeMemo, GutterFitsTheLineCount)
+{
+    TQelCodeMemo memo;
+    const int digit = memo.fontMetrics().horizontalAdvance(u'9');
+    for (const auto &[lines, digits] : std::vector<std::pair<int, int>>{
+             {1, 3}, {10000, 5}, {999, 3}, {1000, 4}, {2, 3}}) {
+        memo.ShowText(QString(lines - 1, u'\n'));
+        ASSERT_EQ(memo.blockCount(), lines);
+        EXPECT_EQ(memo.GutterWidth(), 8 + digit * digits) << lines;
+        EXPECT_EQ(memo.viewport()->geometry().left() - memo.contentsRect().left(),
+                  memo.GutterWidth())
+            << lines;
+    }
+    memo.moveCursor(QTextCursor::End);
+    for (int i = 0; i < 998; ++i)
+        memo.insertPlainText("\n");
+    EXPECT_EQ(memo.GutterWidth(), 8 + digit * 4) << "typed lines";
 }
 
 TEST(CodeMemo, EachEditIsOneUndoStep)
