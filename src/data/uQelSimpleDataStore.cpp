@@ -168,6 +168,11 @@ namespace {
 // its value.
 class TEntryLines {
 public:
+    TEntryLines()
+    {
+        FNames.reserve(CTypicalLines);
+        FValues.reserve(CTypicalLines);
+    }
     void Write(const QString &AName, const QString &AValue)
     {
         for (int i = 0; i < FNames.size(); ++i) {
@@ -182,6 +187,7 @@ public:
     TQelLoaderRecord Record() const { return QelTextRecord(FNames, FValues); }
 
 private:
+    static constexpr qsizetype CTypicalLines = 16; // most answers and records have fewer
     QStringList FNames;
     QStringList FValues;
 };
@@ -428,7 +434,10 @@ void WalkTree(const IQelParsedTree &ATree, TQelTreeNodeRef ARootNode, const QStr
         }
         const TQelTreeNodeRef child = ATree.Child(frame.Node, frame.Next++);
         const QString name = ATree.Name(child).toLower();
-        AWriteLine(AFieldPrefix + frame.Path + name, ATree.ValueText(child));
+        QString line;
+        line.reserve(AFieldPrefix.size() + frame.Path.size() + name.size());
+        line.append(AFieldPrefix).append(frame.Path).append(name);
+        AWriteLine(line, ATree.ValueText(child));
         if (AXml || ATree.IsObject(child))
             stack.push_back({child, name + ASeparator, 0});
     }
