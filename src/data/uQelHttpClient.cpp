@@ -232,7 +232,7 @@ struct TQelHttpClient::TImpl {
     CURL *Curl = nullptr;
     CURLM *Multi = nullptr; // keeps the connections between requests
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
-    std::optional<TExchangeShape> Shape; // of the options set on Curl
+    std::optional<TExchangeShape> Shape;      // of the options set on Curl
     std::unique_ptr<TQelCurlList> HeaderList; // Curl's request headers
 
     // Runs the prepared transfer to its end, looking at AStop between
