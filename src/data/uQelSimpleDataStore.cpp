@@ -176,7 +176,9 @@ public:
     void Write(const QString &AName, const QString &AValue)
     {
         for (int i = 0; i < FNames.size(); ++i) {
-            if (FNames.at(i).compare(AName, Qt::CaseInsensitive) == 0) {
+            // Texts of other lengths never compare equal, case aside or not.
+            if (FNames.at(i).size() == AName.size() &&
+                FNames.at(i).compare(AName, Qt::CaseInsensitive) == 0) {
                 FValues[i] = AValue;
                 return;
             }
@@ -218,6 +220,8 @@ bool QelLessCaseAside(const QString &A, const QString &B)
     for (qsizetype i = 0; i < n; ++i) {
         char16_t x = a[i].unicode();
         char16_t y = b[i].unicode();
+        if (x == y && x < 0x80)
+            continue; // keys mostly share a plain prefix
         if (x >= 0x80 || y >= 0x80) {
             // The prefix before is equal and ends in no surrogate: the rest
             // compares as the whole would.
