@@ -438,10 +438,14 @@ void WalkTree(const IQelParsedTree &ATree, TQelTreeNodeRef ARootNode, const QStr
         }
         const TQelTreeNodeRef child = ATree.Child(frame.Node, frame.Next++);
         const QString name = ATree.Name(child).toLower();
-        QString line;
-        line.reserve(AFieldPrefix.size() + frame.Path.size() + name.size());
-        line.append(AFieldPrefix).append(frame.Path).append(name);
-        AWriteLine(line, ATree.ValueText(child));
+        if (AFieldPrefix.isEmpty() && frame.Path.isEmpty()) {
+            AWriteLine(name, ATree.ValueText(child));
+        } else {
+            QString line;
+            line.reserve(AFieldPrefix.size() + frame.Path.size() + name.size());
+            line.append(AFieldPrefix).append(frame.Path).append(name);
+            AWriteLine(line, ATree.ValueText(child));
+        }
         if (AXml || ATree.IsObject(child))
             stack.push_back({child, name + ASeparator, 0});
     }
