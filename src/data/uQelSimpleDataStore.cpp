@@ -176,7 +176,8 @@ public:
     void Write(const QString &AName, const QString &AValue)
     {
         for (int i = 0; i < FNames.size(); ++i) {
-            // Texts of other lengths never compare equal, case aside or not.
+            // Texts of other lengths never compare equal, case aside or not
+            // (no letter's case form is longer or shorter in UTF-16).
             if (FNames.at(i).size() == AName.size() &&
                 FNames.at(i).compare(AName, Qt::CaseInsensitive) == 0) {
                 FValues[i] = AValue;
