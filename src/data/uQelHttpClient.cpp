@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -65,13 +66,15 @@ size_t OnBody(char *AData, size_t ASize, size_t ACount, void *AUser)
 size_t OnHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
     auto *received = static_cast<TReceived *>(AUser);
-    const QByteArray line = QByteArray(AData, qsizetype(ASize * ACount)).trimmed();
+    const QByteArrayView line = QByteArrayView(AData, qsizetype(ASize * ACount)).trimmed();
+    constexpr QByteArrayView contentType = "content-type:";
     if (line.startsWith("HTTP/")) {
-        received->StatusLine = line;
+        received->StatusLine = line.toByteArray();
         received->ContentType.clear();
         received->Body.clear();
-    } else if (line.toLower().startsWith("content-type:")) {
-        received->ContentType = line.mid(13).trimmed();
+    } else if (line.size() >= contentType.size() &&
+               qstrnicmp(line.data(), contentType.data(), size_t(contentType.size())) == 0) {
+        received->ContentType = line.sliced(contentType.size()).trimmed().toByteArray();
     }
     return ASize * ACount;
 }
@@ -174,12 +177,18 @@ QString TQelHttpAnswer::TextByCharset() const
 
 QString TQelHttpAnswer::Charset() const
 {
-    for (const QByteArray &part : ContentType.split(';')) {
-        const QByteArray item = part.trimmed();
-        if (item.toLower().startsWith("charset="))
-            return QString::fromLatin1(item.mid(8)).remove(u'"').trimmed();
+    constexpr QByteArrayView charset = "charset=";
+    QByteArrayView rest(ContentType);
+    for (;;) {
+        const qsizetype end = rest.indexOf(';');
+        const QByteArrayView item = (end < 0 ? rest : rest.first(end)).trimmed();
+        if (item.size() >= charset.size() &&
+            qstrnicmp(item.data(), charset.data(), size_t(charset.size())) == 0)
+            return QString::fromLatin1(item.sliced(charset.size())).remove(u'"').trimmed();
+        if (end < 0)
+            return QString();
+        rest = rest.sliced(end + 1);
     }
-    return QString();
 }
 
 QString QelHttpOrigin(const QString &AUrl)
@@ -190,10 +199,41 @@ QString QelHttpOrigin(const QString &AUrl)
     return scheme + QStringLiteral("://") + url.host().toLower() + u':' + QString::number(port);
 }
 
+// What an exchange sets on the handle besides its address and body: an
+// exchange of the same shape as the one before keeps the handle's options.
+struct TExchangeShape {
+    TQelHttpMethod Method = TQelHttpMethod::hmGet;
+    bool Body = false;
+    bool SendHeaders = false;
+    int TimeOutSeconds = 0;
+    QString ContentType;
+    QString Accept;
+    QList<TQelHttpHeader> Headers;
+    bool IgnoreServerCertificate = false;
+    int WaitMs = 0;
+    bool operator==(const TExchangeShape &) const = default;
+};
+
+TExchangeShape ShapeOf(const TQelHttpRequest &ARequest, TQelHttpMethod AMethod, bool ABody,
+                       bool ASendHeaders)
+{
+    return {AMethod,
+            ABody,
+            ASendHeaders,
+            ARequest.TimeOutSeconds,
+            ARequest.ContentType,
+            ARequest.Accept,
+            ASendHeaders ? ARequest.Headers : QList<TQelHttpHeader>(),
+            ARequest.IgnoreServerCertificate,
+            ARequest.WaitMs};
+}
+
 struct TQelHttpClient::TImpl {
     CURL *Curl = nullptr;
     CURLM *Multi = nullptr; // keeps the connections between requests
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
+    std::optional<TExchangeShape> Shape;      // of the options set on Curl
+    std::unique_ptr<TQelCurlList> HeaderList; // Curl's request headers
 
     // Runs the prepared transfer to its end, looking at AStop between
     // waits.
@@ -205,6 +245,8 @@ struct TQelHttpClient::TImpl {
                             TQelHttpMethod AMethod, bool ABody, bool ASendHeaders,
                             QString &ARedirect);
     void SetMethod(TQelHttpMethod AMethod, const QByteArray &AName);
+    // Sets every option of an exchange of that shape but address and body.
+    void SetShape(const TExchangeShape &AShape);
 };
 
 void TQelHttpClient::TImpl::SetMethod(TQelHttpMethod AMethod, const QByteArray &AName)
@@ -215,28 +257,19 @@ void TQelHttpClient::TImpl::SetMethod(TQelHttpMethod AMethod, const QByteArray &
         curl_easy_setopt(Curl, CURLOPT_CUSTOMREQUEST, AName.constData());
 }
 
-TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, const QString &AUrl,
-                                               TQelHttpMethod AMethod, bool ABody,
-                                               bool ASendHeaders, QString &ARedirect)
+void TQelHttpClient::TImpl::SetShape(const TExchangeShape &AShape)
 {
     curl_easy_reset(Curl);
-    ErrorBuffer[0] = 0;
-    const QByteArray url = AUrl.toUtf8();
-    const QByteArray methodName = RequestMethode2Name(AMethod).toLatin1();
-    TReceived received;
-    TQelCurlList headers;
-    headers.Add(ARequest.ContentType.isEmpty() ? QByteArray("Content-Type:")
-                                               : "Content-Type: " + ARequest.ContentType.toUtf8());
-    if (!ARequest.Accept.isEmpty())
-        headers.Add("Accept: " + ARequest.Accept.toUtf8());
-    headers.Add("Expect:");
-    if (ASendHeaders)
-        for (const TQelHttpHeader &header : ARequest.Headers)
-            headers.Add(header.Value.isEmpty()
-                            ? header.Name.toUtf8() + ';'
-                            : header.Name.toUtf8() + ": " + header.Value.toUtf8());
-    const long timeOut = ARequest.TimeOutSeconds > 0 ? ARequest.TimeOutSeconds : 15;
-    curl_easy_setopt(Curl, CURLOPT_URL, url.constData());
+    auto headers = std::make_unique<TQelCurlList>();
+    headers->Add(AShape.ContentType.isEmpty() ? QByteArray("Content-Type:")
+                                              : "Content-Type: " + AShape.ContentType.toUtf8());
+    if (!AShape.Accept.isEmpty())
+        headers->Add("Accept: " + AShape.Accept.toUtf8());
+    headers->Add("Expect:");
+    for (const TQelHttpHeader &header : AShape.Headers)
+        headers->Add(header.Value.isEmpty() ? header.Name.toUtf8() + ';'
+                                            : header.Name.toUtf8() + ": " + header.Value.toUtf8());
+    const long timeOut = AShape.TimeOutSeconds > 0 ? AShape.TimeOutSeconds : 15;
     curl_easy_setopt(Curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(Curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
@@ -244,23 +277,37 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
     curl_easy_setopt(Curl, CURLOPT_CONNECTTIMEOUT, timeOut);
     curl_easy_setopt(Curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(Curl, CURLOPT_LOW_SPEED_TIME, timeOut);
-    curl_easy_setopt(Curl, CURLOPT_HTTPHEADER, headers.List());
+    curl_easy_setopt(Curl, CURLOPT_HTTPHEADER, headers->List());
     curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(Curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(Curl, CURLOPT_HEADERDATA, &received);
-    if (ARequest.IgnoreServerCertificate) {
+    if (AShape.IgnoreServerCertificate) {
         curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYHOST, 0L);
     }
+    SetMethod(AShape.Method, RequestMethode2Name(AShape.Method).toLatin1());
+    if (AShape.WaitMs > 0)
+        curl_easy_setopt(Curl, CURLOPT_TIMEOUT_MS, long(AShape.WaitMs));
+    HeaderList = std::move(headers);
+    Shape = AShape;
+}
+
+TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, const QString &AUrl,
+                                               TQelHttpMethod AMethod, bool ABody,
+                                               bool ASendHeaders, QString &ARedirect)
+{
+    TExchangeShape shape = ShapeOf(ARequest, AMethod, ABody, ASendHeaders);
+    if (!Shape || !(*Shape == shape))
+        SetShape(shape);
+    ErrorBuffer[0] = 0;
+    const QByteArray url = AUrl.toUtf8();
+    TReceived received;
+    curl_easy_setopt(Curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(Curl, CURLOPT_HEADERDATA, &received);
     if (ABody) {
         curl_easy_setopt(Curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(ARequest.Body.size()));
         curl_easy_setopt(Curl, CURLOPT_POSTFIELDS, ARequest.Body.constData());
     }
-    SetMethod(AMethod, methodName);
-
-    if (ARequest.WaitMs > 0)
-        curl_easy_setopt(Curl, CURLOPT_TIMEOUT_MS, long(ARequest.WaitMs));
 
     TQelHttpAnswer answer;
     QElapsedTimer elapsed;

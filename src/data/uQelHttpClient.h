@@ -39,6 +39,7 @@ QString RequestMethode2Name(TQelHttpMethod AMethod);
 struct TQelHttpHeader {
     QString Name;
     QString Value;
+    bool operator==(const TQelHttpHeader &) const = default;
 };
 
 // True when the name is an HTTP token and neither name nor value holds CR,

@@ -168,10 +168,18 @@ namespace {
 // its value.
 class TEntryLines {
 public:
+    TEntryLines()
+    {
+        FNames.reserve(CTypicalLines);
+        FValues.reserve(CTypicalLines);
+    }
     void Write(const QString &AName, const QString &AValue)
     {
         for (int i = 0; i < FNames.size(); ++i) {
-            if (FNames.at(i).compare(AName, Qt::CaseInsensitive) == 0) {
+            // Texts of other lengths never compare equal, case aside or not
+            // (no letter's case form is longer or shorter in UTF-16).
+            if (FNames.at(i).size() == AName.size() &&
+                FNames.at(i).compare(AName, Qt::CaseInsensitive) == 0) {
                 FValues[i] = AValue;
                 return;
             }
@@ -182,6 +190,7 @@ public:
     TQelLoaderRecord Record() const { return QelTextRecord(FNames, FValues); }
 
 private:
+    static constexpr qsizetype CTypicalLines = 16; // most answers and records have fewer
     QStringList FNames;
     QStringList FValues;
 };
@@ -212,6 +221,8 @@ bool QelLessCaseAside(const QString &A, const QString &B)
     for (qsizetype i = 0; i < n; ++i) {
         char16_t x = a[i].unicode();
         char16_t y = b[i].unicode();
+        if (x == y && x < 0x80)
+            continue; // keys mostly share a plain prefix
         if (x >= 0x80 || y >= 0x80) {
             // The prefix before is equal and ends in no surrogate: the rest
             // compares as the whole would.
@@ -428,7 +439,14 @@ void WalkTree(const IQelParsedTree &ATree, TQelTreeNodeRef ARootNode, const QStr
         }
         const TQelTreeNodeRef child = ATree.Child(frame.Node, frame.Next++);
         const QString name = ATree.Name(child).toLower();
-        AWriteLine(AFieldPrefix + frame.Path + name, ATree.ValueText(child));
+        if (AFieldPrefix.isEmpty() && frame.Path.isEmpty()) {
+            AWriteLine(name, ATree.ValueText(child));
+        } else {
+            QString line;
+            line.reserve(AFieldPrefix.size() + frame.Path.size() + name.size());
+            line.append(AFieldPrefix).append(frame.Path).append(name);
+            AWriteLine(line, ATree.ValueText(child));
+        }
         if (AXml || ATree.IsObject(child))
             stack.push_back({child, name + ASeparator, 0});
     }

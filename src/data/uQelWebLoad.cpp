@@ -51,13 +51,13 @@ QString TQelWebLoadSettings::InvalidHeader() const
     return QString();
 }
 
-QString QelReplaceKeyPlaceholder(const QString &ATemplate, const QString &AKeyName,
-                                 const QString &AKeyText)
+TQelKeyTemplate::TQelKeyTemplate(const QString &ATemplate, const QString &AKeyName)
 {
-    if (AKeyName.isEmpty())
-        return ATemplate;
+    if (AKeyName.isEmpty()) {
+        FPieces << ATemplate;
+        return;
+    }
     const QString placeholder = u':' + AKeyName;
-    QString result;
     qsizetype from = 0;
     for (;;) {
         qsizetype at = ATemplate.indexOf(placeholder, from, Qt::CaseInsensitive);
@@ -69,12 +69,33 @@ QString QelReplaceKeyPlaceholder(const QString &ATemplate, const QString &AKeyNa
         }
         if (at < 0)
             break;
-        result += QStringView(ATemplate).mid(from, at - from);
-        result += AKeyText;
+        FPieces << ATemplate.mid(from, at - from);
         from = at + placeholder.size();
     }
-    result += QStringView(ATemplate).mid(from);
+    FPieces << ATemplate.mid(from);
+}
+
+QString TQelKeyTemplate::With(const QString &AKeyText) const
+{
+    if (FPieces.size() == 1)
+        return FPieces.front();
+    qsizetype size = AKeyText.size() * (FPieces.size() - 1);
+    for (const QString &piece : FPieces)
+        size += piece.size();
+    QString result;
+    result.reserve(size);
+    for (qsizetype i = 0; i < FPieces.size(); ++i) {
+        if (i > 0)
+            result += AKeyText;
+        result += FPieces.at(i);
+    }
     return result;
+}
+
+QString QelReplaceKeyPlaceholder(const QString &ATemplate, const QString &AKeyName,
+                                 const QString &AKeyText)
+{
+    return TQelKeyTemplate(ATemplate, AKeyName).With(AKeyText);
 }
 
 QString QelKeyForBody(const QString &AKey, const QString &AContentType)
@@ -97,27 +118,39 @@ QString QelWebAnswerText(const TQelHttpAnswer &AAnswer, const QString &AResultEn
     return text;
 }
 
+TQelWebLoad::TQelWebLoad(TQelWebLoadSettings ASettings) : FSettings(std::move(ASettings))
+{
+    FRequest.Method = FSettings.Method;
+    FRequest.TimeOutSeconds = FSettings.ReadWriteTimeout;
+    FRequest.ContentType = FSettings.ContentType;
+    FRequest.Accept = FSettings.Accept;
+    FRequest.Headers = FSettings.Headers;
+    FRequest.IgnoreServerCertificate = FSettings.IgnoreServerCertificate;
+    FRequest.WaitMs = FSettings.WaitForData > 0 ? FSettings.WaitForData : 1; // no wait, no answer
+    FSendsBody =
+        FSettings.Method == TQelHttpMethod::hmPost || FSettings.Method == TQelHttpMethod::hmPut;
+    FRequest.HasBody = FSendsBody;
+    UseKeyName(QString());
+}
+
+void TQelWebLoad::UseKeyName(const QString &AKeyName)
+{
+    FKeyName = AKeyName;
+    FUrl = TQelKeyTemplate(FSettings.RequestUri, AKeyName);
+    FBody = TQelKeyTemplate(FSettings.Body, AKeyName);
+}
+
 TQelWebLoadAnswer TQelWebLoad::Fetch(const QString &AKeyName, const QString &AKey,
                                      const std::atomic<bool> &AStop)
 {
-    TQelHttpRequest request;
-    request.Url = QelReplaceKeyPlaceholder(FSettings.RequestUri, AKeyName,
-                                           QString::fromLatin1(QUrl::toPercentEncoding(AKey)));
-    request.Method = FSettings.Method;
-    request.TimeOutSeconds = FSettings.ReadWriteTimeout;
-    request.ContentType = FSettings.ContentType;
-    request.Accept = FSettings.Accept;
-    request.Headers = FSettings.Headers;
-    request.IgnoreServerCertificate = FSettings.IgnoreServerCertificate;
-    request.WaitMs = FSettings.WaitForData > 0 ? FSettings.WaitForData : 1; // no wait, no answer
+    if (AKeyName != FKeyName)
+        UseKeyName(AKeyName);
+    TQelHttpRequest &request = FRequest;
+    request.Url = FUrl.With(QString::fromLatin1(QUrl::toPercentEncoding(AKey)));
     request.Stop = &AStop;
-    if (FSettings.Method == TQelHttpMethod::hmPost || FSettings.Method == TQelHttpMethod::hmPut) {
-        request.HasBody = true;
-        request.Body =
-            StrToEncoding(FSettings.RequestEncoding)
-                .Encode(QelReplaceKeyPlaceholder(FSettings.Body, AKeyName,
-                                                 QelKeyForBody(AKey, FSettings.ContentType)));
-    }
+    if (FSendsBody)
+        request.Body = StrToEncoding(FSettings.RequestEncoding)
+                           .Encode(FBody.With(QelKeyForBody(AKey, FSettings.ContentType)));
     const TQelHttpAnswer answer = FHttp.Perform(request);
     TQelWebLoadAnswer result;
     if (answer.Ok && answer.StatusCode >= 400) {

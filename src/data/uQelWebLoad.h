@@ -29,6 +29,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 
 class TQelCustomInterpreter;
@@ -65,6 +66,19 @@ struct TQelWebLoadAnswer {
     QString Text; // empty without an answer within the wait
 };
 
+// A text with the placeholders ":" + a key name, taken apart once for
+// many keys.
+class TQelKeyTemplate {
+public:
+    TQelKeyTemplate() = default;
+    TQelKeyTemplate(const QString &ATemplate, const QString &AKeyName);
+    // The text with every placeholder replaced by AKeyText.
+    QString With(const QString &AKeyText) const;
+
+private:
+    QStringList FPieces; // the texts around the placeholders
+};
+
 // ATemplate with every placeholder ":" + AKeyName replaced by AKeyText.
 QString QelReplaceKeyPlaceholder(const QString &ATemplate, const QString &AKeyName,
                                  const QString &AKeyText);
@@ -76,7 +90,7 @@ QString QelWebAnswerText(const TQelHttpAnswer &AAnswer, const QString &AResultEn
 
 class TQelWebLoad {
 public:
-    explicit TQelWebLoad(TQelWebLoadSettings ASettings) : FSettings(std::move(ASettings)) {}
+    explicit TQelWebLoad(TQelWebLoadSettings ASettings);
 
     // One request; with a key name its placeholders in address and body
     // become AKey.  AStop ends a request under way (no answer, not failed).
@@ -84,6 +98,13 @@ public:
                             const std::atomic<bool> &AStop);
 
 private:
+    void UseKeyName(const QString &AKeyName);
+
     TQelWebLoadSettings FSettings;
     TQelHttpClient FHttp;
+    TQelHttpRequest FRequest; // what every request of the run shares
+    bool FSendsBody = false;
+    QString FKeyName; // of the two templates
+    TQelKeyTemplate FUrl;
+    TQelKeyTemplate FBody;
 };
