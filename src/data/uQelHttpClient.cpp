@@ -94,6 +94,12 @@ bool IsRedirect(int ACode)
     return ACode == 301 || ACode == 302 || ACode == 303 || ACode == 307 || ACode == 308;
 }
 
+// The connect and stall limit; without a setting 15 seconds.
+long ConnectAndStallSeconds(int ATimeOutSeconds)
+{
+    return ATimeOutSeconds > 0 ? ATimeOutSeconds : 15;
+}
+
 } // namespace
 
 TQelHttpMethod GetRequestMethode(const QString &AName)
@@ -269,7 +275,7 @@ void TQelHttpClient::TImpl::SetShape(const TExchangeShape &AShape)
     for (const TQelHttpHeader &header : AShape.Headers)
         headers->Add(header.Value.isEmpty() ? header.Name.toUtf8() + ';'
                                             : header.Name.toUtf8() + ": " + header.Value.toUtf8());
-    const long timeOut = AShape.TimeOutSeconds > 0 ? AShape.TimeOutSeconds : 15;
+    const long timeOut = ConnectAndStallSeconds(AShape.TimeOutSeconds);
     curl_easy_setopt(Curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(Curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
@@ -319,7 +325,7 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
         // but never before their own limit in seconds: below it, curl's time-out
         // is the whole answer's. (Its clock and ours need not agree to the
         // millisecond.)
-        const qint64 otherLimitMs = qint64(timeOut) * 1000;
+        const qint64 otherLimitMs = qint64(ConnectAndStallSeconds(ARequest.TimeOutSeconds)) * 1000;
         answer.TimedOut = code == CURLE_OPERATION_TIMEDOUT && ARequest.WaitMs > 0 &&
                           (ARequest.WaitMs < otherLimitMs || elapsed.elapsed() >= ARequest.WaitMs);
         return answer;
