@@ -6,7 +6,6 @@
 #include "uQelFieldText.h"
 #include "uQelSqlError.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -40,7 +39,10 @@ int SqliteDeclLength(const QString &ADeclType)
     const qsizetype open = ADeclType.indexOf(u'(');
     if (open < 0)
         return -1;
-    const qsizetype end = ADeclType.indexOf(QRegularExpression(QStringLiteral("[,)]")), open);
+    qsizetype end = -1;
+    for (qsizetype i = open; i < ADeclType.size() && end < 0; ++i)
+        if (ADeclType.at(i) == u',' || ADeclType.at(i) == u')')
+            end = i;
     bool ok = false;
     const int size = ADeclType.mid(open + 1, end - open - 1).trimmed().toInt(&ok);
     return ok ? size : -1;
