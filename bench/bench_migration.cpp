@@ -80,6 +80,9 @@ void BareInserts(const TQelDataMigration &AData)
 void BareSelects(const TQelDataMigration &AData)
 {
     QSqlQuery q(Target());
+    // As the data layer reads a result: once, front to back, numbers exact.
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare("select * from m where m_id = :kid");
     QStringList texts;
     for (const TQelDmRow &row : AData.Rows) {
