@@ -133,6 +133,36 @@ TEST_P(MigrationTest, CodeIsComparedInsertedAndUpdated)
               "1\t1\ta\tnone\n2\t2\tb\tnone\n3\t3\tc\tnone\nInsert\n-\n1\t1\tx\tnone\n");
 }
 
+// Another writer changes the target's row between the lookup and the
+// update: the update is refused with the message, and the row keeps what
+// the other writer wrote.
+TEST_P(MigrationTest, AnUpdateOfARowChangedSinceTheLookupIsRefused)
+{
+    Source(CommandRow("1", "Alpha", "", "new\r\n"));
+    struct TCase {
+        const char *Set;  // what the other writer sets
+        const char *Code; // the target's code afterwards
+    } cases[] = {
+        {"code = 'theirs', datechg = '2026-05-06 07:08:09'", "theirs"},
+        {"datechg = '2026-05-06 07:08:09'", "old\r\n"}, // the date alone
+    };
+    for (const TCase &c : cases) {
+        Target({"delete from sys_commands"});
+        Target(CommandRow("1", "Alpha", "9", "old\r\n"));
+        const QString out = RunSteps(
+            QString("target 2\nmshow\ncmselect Alpha\nexec migration \"update sys_commands set "
+                    "%1 where name = 'Alpha'\"\ncmexecute\n")
+                .arg(c.Set));
+        EXPECT_EQ(out.toStdString(),
+                  "Migration  -  tgt\nUpdate\nMSG\tKommando Alpha konnte nicht migriert werden, "
+                  "da es zwischenteitlich geändert wurde.\nUpdate\n")
+            << c.Set;
+        EXPECT_EQ(TargetValue("select code from sys_commands where name = 'Alpha'"), c.Code);
+        EXPECT_EQ(TargetValue("select datechg from sys_commands where name = 'Alpha'"),
+                  "2026-05-06 07:08:09");
+    }
+}
+
 TEST_P(MigrationTest, UpdatesKeepTheTargetParentAndTheSelectionMovesOn)
 {
     Source(CommandRow("1", "Alpha", "", "new\r\n"));
