@@ -217,6 +217,27 @@ TEST_P(MigrationTest, DataIsTransferredAndInvestigatedEqual)
               "seit\t01.03.2024 13:05:09\t01.03.2024 13:05:09\n");
 }
 
+// The investigation compares what the grid shows: the same stored value
+// under a column of another kind shows another text ("U"), equal values of
+// every type show the same (empty mode), and -0 and 0 are compared by text.
+TEST_P(MigrationTest, InvestigationComparesTheShownTexts)
+{
+    Source({"create table t (t_id integer primary key, d date, f float, n integer, s text)",
+            "insert into t values (1, '2024-03-01 10:00:00', 1.5, 7, 'x')",
+            "insert into t values (2, '2024-03-01', 1.5, 7, null)",
+            "insert into t values (3, null, -0.0, 7, 'x')"});
+    Target({"create table t (t_id integer primary key, d datetime, f float, n integer, s text)",
+            "insert into t values (1, '2024-03-01 10:00:00', 1.5, 7, 'x')",
+            "insert into t values (2, '2024-03-01', 1.5, 7, null)",
+            "insert into t values (3, null, 0.0, 7, 'x')"});
+    EXPECT_EQ(RunSteps("target 2\ndmtable t\ndminvestigate\ndmgrid\n").toStdString(),
+              "Migration  -  tgt\n"
+              "Row\tMode\tt_id\td\tf\tn\ts\n"
+              "1\tU\t1\t01.03.2024\t1,5\t7\tx\n"
+              "2\t\t2\t01.03.2024\t1,5\t7\t\n"
+              "3\t\t3\t\t0\t7\tx\n");
+}
+
 TEST_P(MigrationTest, AFailingRowLeavesNoRowOfItsTable)
 {
     Source({"create table t (t_id integer primary key, v varchar(10))",
