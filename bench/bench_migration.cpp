@@ -25,7 +25,7 @@
 
 namespace {
 
-const int CRows = qEnvironmentVariableIsSet("QEL_BENCH_ROWS") ? qEnvironmentVariableIntValue("QEL_BENCH_ROWS") : 100000;
+const int CRows = 100000;
 const QString CTable = QStringLiteral("create table m (m_id integer primary key, txt varchar(40), "
                                       "n integer, f %1, d %2, datechg %2, usrchg varchar(40), "
                                       "progchg varchar(40))");
