@@ -73,7 +73,8 @@ std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADrive
         TQelField &fd = fields[size_t(i)];
         fd.Name = f.name();
         fd.TypeId = f.typeID();
-        fd.DeclType = sqlite ? SqliteDeclType(stmt, i, known ? known->DeclType : QString()) : QString();
+        fd.DeclType =
+            sqlite ? SqliteDeclType(stmt, i, known ? known->DeclType : QString()) : QString();
         fd.MetaType = f.metaType().id();
         // Kind and size follow from what was just read: a column that reads
         // as the known one takes them over.

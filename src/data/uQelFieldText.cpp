@@ -41,10 +41,9 @@ QString DateTimeText(const QDateTime &ADt)
         return ADt.toString(CDateTime);
     QString text = DateText(date);
     const int h = time.hour(), m = time.minute(), sec = time.second();
-    const char16_t clock[9] = {u' ',
-                               char16_t(u'0' + h / 10),   char16_t(u'0' + h % 10),   u':',
-                               char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),   u':',
-                               char16_t(u'0' + sec / 10), char16_t(u'0' + sec % 10)};
+    const char16_t clock[9] = {u' ', char16_t(u'0' + h / 10),   char16_t(u'0' + h % 10),
+                               u':', char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
+                               u':', char16_t(u'0' + sec / 10), char16_t(u'0' + sec % 10)};
     text.append(reinterpret_cast<const QChar *>(clock), 9);
     return text;
 }
