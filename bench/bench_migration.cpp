@@ -67,7 +67,7 @@ void BareInserts(const TQelDataMigration &AData)
         q.bindValue(1, row.Values[1]);
         q.bindValue(2, row.Texts[2]);
         q.bindValue(3, row.Values[3].toDouble());
-        q.bindValue(4, QDateTime::fromString(row.Values[4].toString(), "yyyy-MM-dd hh:mm:ss"));
+        q.bindValue(4, row.Values[4]); // the source's own date-time text, not parsed again
         q.bindValue(5, QDateTime::currentDateTime());
         q.bindValue(6, QStringLiteral("bench"));
         q.bindValue(7, QStringLiteral("QEL Migration"));
@@ -80,6 +80,9 @@ void BareInserts(const TQelDataMigration &AData)
 void BareSelects(const TQelDataMigration &AData)
 {
     QSqlQuery q(Target());
+    // As the data layer reads a result: once, front to back, numbers exact.
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare("select * from m where m_id = :kid");
     QStringList texts;
     for (const TQelDmRow &row : AData.Rows) {

@@ -472,7 +472,8 @@ TQelDatasetPtr TdataMain::QueryOpen(TQelDbCon *AAddDb, const QString &AName, boo
     QElapsedTimer timer;
     timer.start();
     TQelDatasetPtr dataset = query->Open(AMaxRows);
-    PerformanceLog(QStringLiteral("QueryOpen: %1").arg(timer.elapsed()));
+    if (PerformanceLogActive) // the line is made only when it is kept
+        PerformanceLog(QStringLiteral("QueryOpen: %1").arg(timer.elapsed()));
     return dataset;
 }
 

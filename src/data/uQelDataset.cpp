@@ -6,7 +6,6 @@
 #include "uQelFieldText.h"
 #include "uQelSqlError.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -16,22 +15,26 @@
 
 namespace {
 
-// The declared types of a SQLite statement's result columns; empty when the
-// statement handle is not reachable.
-QStringList SqliteDeclTypes(const QSqlQuery &AQuery, int ACount)
+// The SQLite statement handle behind a query; none when not reachable.
+sqlite3_stmt *SqliteStatement(const QSqlQuery &AQuery)
 {
-    QStringList types;
     const QVariant h = AQuery.result() ? AQuery.result()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return types;
-    sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
-    if (!stmt)
-        return types;
-    for (int i = 0; i < ACount; ++i) {
-        const char *decl = sqlite3_column_decltype(stmt, i);
-        types.append(decl ? QString::fromUtf8(decl) : QString());
-    }
-    return types;
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(h.constData());
+}
+
+// The declared type of a SQLite result column; AKnown when it reads the
+// same, so that repeated opens share one text. The UTF-16 form, as Qt's
+// driver reads it: asking for UTF-8 as well would make SQLite convert its
+// cached text back and forth on every open.
+QString SqliteDeclType(sqlite3_stmt *AStmt, int ACol, const QString &AKnown)
+{
+    const void *decl = AStmt ? sqlite3_column_decltype16(AStmt, ACol) : nullptr;
+    if (!decl)
+        return QString();
+    const QStringView text(static_cast<const char16_t *>(decl));
+    return !AKnown.isEmpty() && text == AKnown ? AKnown : text.toString();
 }
 
 // The size in a SQLite declared type ("varchar(36)" -> 36); -1 without one.
@@ -40,7 +43,10 @@ int SqliteDeclLength(const QString &ADeclType)
     const qsizetype open = ADeclType.indexOf(u'(');
     if (open < 0)
         return -1;
-    const qsizetype end = ADeclType.indexOf(QRegularExpression(QStringLiteral("[,)]")), open);
+    qsizetype end = -1;
+    for (qsizetype i = open; i < ADeclType.size() && end < 0; ++i)
+        if (ADeclType.at(i) == u',' || ADeclType.at(i) == u')')
+            end = i;
     bool ok = false;
     const int size = ADeclType.mid(open + 1, end - open - 1).trimmed().toInt(&ok);
     return ok ? size : -1;
@@ -53,30 +59,42 @@ TQelDataset::TQelDataset(QString AName, TQelDbKind ADriver)
 {
 }
 
-std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADriver)
+std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADriver,
+                                      const std::vector<TQelField> &AKnown)
 {
     const QSqlRecord rec = AQuery.record();
     const int cols = rec.count();
-    const QStringList decl =
-        ADriver == TQelDbKind::dkSqlite ? SqliteDeclTypes(AQuery, cols) : QStringList();
+    const bool sqlite = ADriver == TQelDbKind::dkSqlite;
+    sqlite3_stmt *stmt = sqlite ? SqliteStatement(AQuery) : nullptr;
     std::vector<TQelField> fields(static_cast<size_t>(cols));
     for (int i = 0; i < cols; ++i) {
         const QSqlField f = rec.field(i);
+        const TQelField *known = size_t(i) < AKnown.size() ? &AKnown[size_t(i)] : nullptr;
         TQelField &fd = fields[size_t(i)];
         fd.Name = f.name();
         fd.TypeId = f.typeID();
-        fd.DeclType = i < decl.size() ? decl.at(i) : QString();
+        fd.DeclType =
+            sqlite ? SqliteDeclType(stmt, i, known ? known->DeclType : QString()) : QString();
         fd.MetaType = f.metaType().id();
-        fd.Kind = QelFieldKindOf(ADriver, fd.TypeId, fd.DeclType, fd.MetaType);
-        fd.Length = ADriver == TQelDbKind::dkSqlite ? SqliteDeclLength(fd.DeclType) : f.length();
+        // Kind and size follow from what was just read: a column that reads
+        // as the known one takes them over.
+        if (known && known->TypeId == fd.TypeId && known->MetaType == fd.MetaType &&
+            known->DeclType == fd.DeclType) {
+            fd.Kind = known->Kind;
+            fd.Length = sqlite ? known->Length : f.length();
+        } else {
+            fd.Kind = QelFieldKindOf(ADriver, fd.TypeId, fd.DeclType, fd.MetaType);
+            fd.Length = sqlite ? SqliteDeclLength(fd.DeclType) : f.length();
+        }
     }
     return fields;
 }
 
-void TQelDataset::Materialise(QSqlQuery &AQuery, int AMaxRows)
+void TQelDataset::Materialise(QSqlQuery &AQuery, int AMaxRows,
+                              const std::vector<TQelField> &AKnownFields)
 {
     Close();
-    FFields = QelQueryFields(AQuery, FDriver);
+    FFields = QelQueryFields(AQuery, FDriver, AKnownFields);
     const int cols = int(FFields.size());
     if (cols > 0) {
         while ((AMaxRows < 0 || FRowCount < AMaxRows) && AQuery.next()) {

@@ -21,8 +21,10 @@
 class QSqlQuery;
 
 // The field descriptions of an executed query (SQLite: with the declared
-// types of its columns).
-std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADriver);
+// types of its columns). AKnown, the fields of an earlier run of the same
+// statement, saves working out again what did not change.
+std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADriver,
+                                      const std::vector<TQelField> &AKnown = {});
 
 class TQelDataset {
 public:
@@ -37,11 +39,14 @@ public:
     // cursor stands on the first row. The query is left at its end. With
     // AMaxRows 0 or more reading stops after that many rows (a forward-only
     // query then never fetches the rest where the driver streams).
-    void Materialise(QSqlQuery &AQuery, int AMaxRows = -1);
+    // AKnownFields as for QelQueryFields.
+    void Materialise(QSqlQuery &AQuery, int AMaxRows = -1,
+                     const std::vector<TQelField> &AKnownFields = {});
     // Empties the dataset and makes it inactive.
     void Close();
 
     int FieldCount() const { return int(FFields.size()); }
+    const std::vector<TQelField> &Fields() const { return FFields; }
     const TQelField &Field(int AIndex) const;
     // Index of the field of that name (case-insensitive), -1 when absent.
     int FieldIndex(const QString &AName) const;

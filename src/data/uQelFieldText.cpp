@@ -27,17 +27,29 @@ QString DateText(const QDate &ADate)
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
+// "dd.mm.yyyy hh:mm:ss", or the date alone at midnight; written digit by
+// digit as DateText.
 QString DateTimeText(const QDateTime &ADt)
 {
     if (!ADt.isValid())
         return QString();
-    if (ADt.time() == QTime(0, 0))
+    const QTime time = ADt.time();
+    if (time == QTime(0, 0))
         return DateText(ADt.date());
-    return ADt.toString(CDateTime);
+    const QDate date = ADt.date();
+    if (date.year() < 1 || date.year() > 9999)
+        return ADt.toString(CDateTime);
+    QString text = DateText(date);
+    const int h = time.hour(), m = time.minute(), sec = time.second();
+    const char16_t clock[9] = {u' ', char16_t(u'0' + h / 10),   char16_t(u'0' + h % 10),
+                               u':', char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
+                               u':', char16_t(u'0' + sec / 10), char16_t(u'0' + sec % 10)};
+    text.append(reinterpret_cast<const QChar *>(clock), 9);
+    return text;
 }
 
 // The date of an ISO text "yyyy-MM-dd"; invalid for anything else.
-QDate IsoDate(const QString &AText)
+QDate IsoDate(QStringView AText)
 {
     if (AText.size() != 10 || AText.at(4) != u'-' || AText.at(7) != u'-')
         return QDate();
@@ -57,6 +69,28 @@ QDate IsoDate(const QString &AText)
     return QDate(y, m, d);
 }
 
+// The first 19 characters "yyyy-MM-dd?hh:mm:ss" of an ordinary day and
+// time, read without the general parser; invalid for anything else (which
+// the parser then decides on).
+QDateTime PlainIsoDateTime(const QString &AText)
+{
+    const QDate date = IsoDate(QStringView(AText).left(10));
+    if (!date.isValid() || date.year() < 1 || AText.at(13) != u':' || AText.at(16) != u':')
+        return QDateTime();
+    int part[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 11 + 3 * k; i < 13 + 3 * k; ++i) {
+            const char16_t c = AText.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return QDateTime();
+            part[k] = part[k] * 10 + (c - u'0');
+        }
+    }
+    if (part[0] > 23 || part[1] > 59 || part[2] > 59)
+        return QDateTime();
+    return QDateTime(date, QTime(part[0], part[1], part[2]));
+}
+
 // ISO texts as SQLite keeps them: "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss[.zzz]",
 // also with "T"; anything else stays as it is.
 QDateTime IsoDateTime(const QString &AText)
@@ -65,6 +99,9 @@ QDateTime IsoDateTime(const QString &AText)
     if (t.size() == 10)
         return QDateTime(QDate::fromString(t, Qt::ISODate), QTime(0, 0));
     if (t.size() >= 19 && (t.at(10) == u' ' || t.at(10) == u'T')) {
+        const QDateTime plain = PlainIsoDateTime(t);
+        if (plain.isValid())
+            return plain;
         t[10] = u'T';
         return QDateTime::fromString(t.left(19), Qt::ISODate);
     }

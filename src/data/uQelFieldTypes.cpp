@@ -51,10 +51,11 @@ bool FindRow(const TTypeRow (&ATable)[N], int ATypeId, K &AKind)
 }
 
 // SQLite: the declared type of the column, read by the base name before any
-// "(": exact names first, then SQLite's own affinity rules.
-bool SqliteKind(const QString &ADeclType, K &AKind)
+// "(": exact names first, then SQLite's own affinity rules. AUpper is the
+// declared type in capitals.
+bool SqliteKindOfUpper(QStringView AUpper, K &AKind)
 {
-    QString t = ADeclType.trimmed().toUpper();
+    QStringView t = AUpper.trimmed();
     const qsizetype paren = t.indexOf(u'(');
     if (paren >= 0)
         t = t.left(paren).trimmed();
@@ -72,22 +73,41 @@ bool SqliteKind(const QString &ADeclType, K &AKind)
         {"DECIMAL", K::fkNumeric}, {"BLOB", K::fkBlob},
     };
     for (const TNameRow &row : CNames) {
-        if (t == QLatin1String(row.Name)) {
+        if (t == QLatin1StringView(row.Name)) {
             AKind = row.Kind;
             return true;
         }
     }
-    if (t.contains(QLatin1String("INT")))
+    if (t.contains(QLatin1StringView("INT")))
         AKind = K::fkLargeInt;
-    else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
-             t.contains(QLatin1String("TEXT")))
+    else if (t.contains(QLatin1StringView("CHAR")) || t.contains(QLatin1StringView("CLOB")) ||
+             t.contains(QLatin1StringView("TEXT")))
         AKind = K::fkText;
-    else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
-             t.contains(QLatin1String("DOUB")))
+    else if (t.contains(QLatin1StringView("REAL")) || t.contains(QLatin1StringView("FLOA")) ||
+             t.contains(QLatin1StringView("DOUB")))
         AKind = K::fkFloat;
     else
         AKind = K::fkText;
     return true;
+}
+
+// Every result column of every open comes here, so the usual short ASCII
+// type is put in capitals on the stack; anything else goes through
+// QString's own rules.
+bool SqliteKind(const QString &ADeclType, K &AKind)
+{
+    constexpr qsizetype CShort = 64;
+    char16_t upper[CShort];
+    const qsizetype size = ADeclType.size();
+    bool ascii = size <= CShort;
+    for (qsizetype i = 0; ascii && i < size; ++i) {
+        const char16_t c = ADeclType.at(i).unicode();
+        ascii = c < 0x80;
+        upper[i] = c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+    }
+    if (ascii)
+        return SqliteKindOfUpper(QStringView(upper, size), AKind);
+    return SqliteKindOfUpper(ADeclType.toUpper(), AKind);
 }
 
 } // namespace

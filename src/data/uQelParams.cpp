@@ -147,6 +147,7 @@ void TQelParams::Prepare()
 void TQelParams::Unprepare()
 {
     FQuery.reset();
+    FKnownFields.clear();
 }
 
 QString TQelParams::GetParamName(int AIndex) const
@@ -362,7 +363,7 @@ TQelDatasetPtr TQelParams::Open(int AMaxRows)
     if (FScan.HasParams() && !InlineValues()) {
         Prepare();
         Run(*FQuery);
-        dataset->Materialise(*FQuery, AMaxRows);
+        dataset->Materialise(*FQuery, AMaxRows, FKnownFields);
         FQuery->finish();
     } else {
         QSqlQuery q(FQelDbCon->Database());
@@ -370,9 +371,10 @@ TQelDatasetPtr TQelParams::Open(int AMaxRows)
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.exec(StatementText()))
             QelRaiseSql(q.lastError());
-        dataset->Materialise(q, AMaxRows);
+        dataset->Materialise(q, AMaxRows, FKnownFields);
         DrainResults(q);
     }
+    FKnownFields = dataset->Fields();
     FDataset = dataset;
     return FDataset;
 }

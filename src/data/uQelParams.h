@@ -133,6 +133,9 @@ private:
     std::vector<TValue> FValues;       // one per distinct name
     std::unique_ptr<QSqlQuery> FQuery; // the prepared statement
     TQelDatasetPtr FDataset;
+    // The fields of the last open, so that the next one of the same
+    // statement need not work them out again (see QelQueryFields).
+    std::vector<TQelField> FKnownFields;
 };
 
 using TQelParamsPtr = std::shared_ptr<TQelParams>;

@@ -10,6 +10,7 @@
 #include "uQelSqlIdent.h"
 
 #include <QDateTime>
+#include <cstring>
 
 namespace {
 
@@ -100,6 +101,43 @@ void BindValue(TQelParams &AParams, int AIndex, QChar ALetter, const QString &AT
             AParams.ParamAsString(AIndex, AValue.typeId() == QMetaType::QString ? AValue.toString()
                                                                                   : AText);
     }
+}
+
+// The same value: the same type and, for the usual types, the same content
+// (floats bit for bit); other types are never taken as the same here.
+bool SameValue(const QVariant &A, const QVariant &B)
+{
+    if (A.typeId() != B.typeId() || A.isNull() != B.isNull())
+        return false;
+    if (A.isNull())
+        return true;
+    switch (A.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString *>(A.constData()) ==
+               *static_cast<const QString *>(B.constData());
+    case QMetaType::Int:
+        return A.toInt() == B.toInt();
+    case QMetaType::LongLong:
+        return A.toLongLong() == B.toLongLong();
+    case QMetaType::Double: {
+        const double a = A.toDouble(), b = B.toDouble();
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether a source value (its text, the value, its field's kind) shows the
+// same text as the target's field ATargetField. A text follows from the
+// field's kind and its value alone: the same kind and the same value need
+// no text written.
+bool SameText(const QString &AText, const QVariant &AValue, TQelFieldKind AKind,
+              const TQelDataset &ATarget, int ATargetField)
+{
+    if (AKind == ATarget.Field(ATargetField).Kind && SameValue(AValue, ATarget.Value(ATargetField)))
+        return true;
+    return AText == ATarget.AsString(ATargetField);
 }
 
 QString JoinHeaders(const QStringList &AHeaders, const QString &APrefix)
@@ -222,7 +260,8 @@ TQelDmOutcome TQelDataMigration::Investigate(const QString &ATable, const QStrin
                     targetFields.push_back(ds->FieldByName(Fields[size_t(c)].Name.toLower()));
             row.Mode.clear();
             for (size_t k = 0; k < compared.size() && row.Mode.isEmpty(); ++k)
-                if (row.Texts[compared[k]] != ds->AsString(targetFields[k]))
+                if (!SameText(row.Texts[compared[k]], row.Values[size_t(compared[k])],
+                              Fields[size_t(compared[k])].Kind, *ds, targetFields[k]))
                     row.Mode = QStringLiteral("U");
         }
         if (!AProgress.Step(int(r) + 1)) {

@@ -131,6 +131,50 @@ TEST_P(QueriesSqlite, DeletedSqliteFileIsAnErrorBeforeTheWrite)
     EXPECT_THROW(q->Execute(), EQelError);
 }
 
+// Reopening one prepared statement describes its fields anew each time: a
+// column without a declared type follows the value of its first row, and a
+// table made again under the same name gives its new declared types.
+TEST_P(QueriesSqlite, ReopenedStatementDescribesItsFieldsAnew)
+{
+    auto con = Connect();
+    auto q = con->GetQuery("fd");
+    q->SetSql("select :v as v");
+    q->ParamAsInteger("v", 7);
+    EXPECT_EQ(q->Open()->Field(0).Kind, TQelFieldKind::fkInteger);
+    q->ParamAsString("v", "abc");
+    EXPECT_EQ(q->Open()->Field(0).Kind, TQelFieldKind::fkText);
+    q->ParamAsFloat("v", 2.5);
+    EXPECT_EQ(q->Open()->Field(0).Kind, TQelFieldKind::fkFloat);
+
+    Exec({"create table fd (k int, a bigint)", "insert into fd values (1, 5)"});
+    q->SetSql("select a from fd where k = :k");
+    q->ParamAsInteger("k", 1);
+    auto ds = q->Open();
+    EXPECT_EQ(ds->Field(0).Kind, TQelFieldKind::fkLargeInt);
+    EXPECT_EQ(ds->Field(0).DeclType, "bigint");
+    Exec({"drop table fd", "create table fd (k int, a varchar(12))",
+          "insert into fd values (1, 'x')"});
+    ds = q->Open();
+    EXPECT_EQ(ds->Field(0).Kind, TQelFieldKind::fkText);
+    EXPECT_EQ(ds->Field(0).DeclType, "varchar(12)");
+    EXPECT_EQ(ds->Field(0).Length, 12);
+    EXPECT_EQ(ds->AsString(0), "x");
+}
+
+// The size in a declared type ends at its first comma or parenthesis.
+TEST_P(QueriesSqlite, SizesOfDeclaredTypes)
+{
+    Exec({"create table ds (a varchar( 36 ), b decimal(12,4), c text)"});
+    auto con = Connect();
+    auto ds = con->GetQuery("ds");
+    ds->SetSql("select * from ds");
+    const TQelDatasetPtr set = ds->Open();
+    ASSERT_EQ(set->FieldCount(), 3);
+    EXPECT_EQ(set->Field(0).Length, 36);
+    EXPECT_EQ(set->Field(1).Length, 12);
+    EXPECT_EQ(set->Field(2).Length, -1);
+}
+
 TEST_P(Queries, SeveralStatementsWithoutPlaceholders)
 {
     auto con = Connect();
@@ -475,6 +519,15 @@ TEST(FieldText, DatesInEveryShapeTheDriversDeliver)
         {TQelFieldKind::fkDate, QDate(987, 6, 5), "05.06.0987"},
         {TQelFieldKind::fkDateTime, QDateTime(QDate(2024, 3, 1), QTime(0, 0)), "01.03.2024"},
         {TQelFieldKind::fkText, QDate(2024, 12, 24), "24.12.2024"},
+        {TQelFieldKind::fkDateTime, QString("2024-03-01T23:59:59.123"), "01.03.2024 23:59:59"},
+        {TQelFieldKind::fkDateTime, QString(" 0999-01-02 03:04:05 "), "02.01.0999 03:04:05"},
+        {TQelFieldKind::fkDateTime, QString("2024-02-30 10:00:00"), "2024-02-30 10:00:00"},
+        {TQelFieldKind::fkDateTime, QString("2024-03-01 25:00:00"), "2024-03-01 25:00:00"},
+        {TQelFieldKind::fkDateTime, QString("2024-03-01 1a:00:00"), "2024-03-01 1a:00:00"},
+        {TQelFieldKind::fkDateTime, QDateTime(QDate(2024, 3, 1), QTime(9, 8, 7)),
+         "01.03.2024 09:08:07"},
+        {TQelFieldKind::fkDateTime, QDateTime(QDate(12345, 1, 2), QTime(9, 8, 7)),
+         "02.01.12345 09:08:07"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(QelFieldText(c.Kind, c.Value).toStdString(), c.Text) << c.Text;

@@ -133,6 +133,36 @@ TEST_P(MigrationTest, CodeIsComparedInsertedAndUpdated)
               "1\t1\ta\tnone\n2\t2\tb\tnone\n3\t3\tc\tnone\nInsert\n-\n1\t1\tx\tnone\n");
 }
 
+// Another writer changes the target's row between the lookup and the
+// update: the update is refused with the message, and the row keeps what
+// the other writer wrote.
+TEST_P(MigrationTest, AnUpdateOfARowChangedSinceTheLookupIsRefused)
+{
+    Source(CommandRow("1", "Alpha", "", "new\r\n"));
+    struct TCase {
+        const char *Set;  // what the other writer sets
+        const char *Code; // the target's code afterwards
+    } cases[] = {
+        {"code = 'theirs', datechg = '2026-05-06 07:08:09'", "theirs"},
+        {"datechg = '2026-05-06 07:08:09'", "old\r\n"}, // the date alone
+    };
+    for (const TCase &c : cases) {
+        Target({"delete from sys_commands"});
+        Target(CommandRow("1", "Alpha", "9", "old\r\n"));
+        const QString out = RunSteps(
+            QString("target 2\nmshow\ncmselect Alpha\nexec migration \"update sys_commands set "
+                    "%1 where name = 'Alpha'\"\ncmexecute\n")
+                .arg(c.Set));
+        EXPECT_EQ(out.toStdString(),
+                  "Migration  -  tgt\nUpdate\nMSG\tKommando Alpha konnte nicht migriert werden, "
+                  "da es zwischenteitlich geändert wurde.\nUpdate\n")
+            << c.Set;
+        EXPECT_EQ(TargetValue("select code from sys_commands where name = 'Alpha'"), c.Code);
+        EXPECT_EQ(TargetValue("select datechg from sys_commands where name = 'Alpha'"),
+                  "2026-05-06 07:08:09");
+    }
+}
+
 TEST_P(MigrationTest, UpdatesKeepTheTargetParentAndTheSelectionMovesOn)
 {
     Source(CommandRow("1", "Alpha", "", "new\r\n"));
@@ -185,6 +215,27 @@ TEST_P(MigrationTest, DataIsTransferredAndInvestigatedEqual)
               "row=1\n"
               "kunde_id\t1\t1\nname\tä€ł\tä€ł\nbetrag\t1234,56789012345\t1234,56789012345\n"
               "seit\t01.03.2024 13:05:09\t01.03.2024 13:05:09\n");
+}
+
+// The investigation compares what the grid shows: the same stored value
+// under a column of another kind shows another text ("U"), equal values of
+// every type show the same (empty mode), and -0 and 0 are compared by text.
+TEST_P(MigrationTest, InvestigationComparesTheShownTexts)
+{
+    Source({"create table t (t_id integer primary key, d date, f float, n integer, s text)",
+            "insert into t values (1, '2024-03-01 10:00:00', 1.5, 7, 'x')",
+            "insert into t values (2, '2024-03-01', 1.5, 7, null)",
+            "insert into t values (3, null, -0.0, 7, 'x')"});
+    Target({"create table t (t_id integer primary key, d datetime, f float, n integer, s text)",
+            "insert into t values (1, '2024-03-01 10:00:00', 1.5, 7, 'x')",
+            "insert into t values (2, '2024-03-01', 1.5, 7, null)",
+            "insert into t values (3, null, 0.0, 7, 'x')"});
+    EXPECT_EQ(RunSteps("target 2\ndmtable t\ndminvestigate\ndmgrid\n").toStdString(),
+              "Migration  -  tgt\n"
+              "Row\tMode\tt_id\td\tf\tn\ts\n"
+              "1\tU\t1\t01.03.2024\t1,5\t7\tx\n"
+              "2\t\t2\t01.03.2024\t1,5\t7\t\n"
+              "3\t\t3\t\t0\t7\tx\n");
 }
 
 TEST_P(MigrationTest, AFailingRowLeavesNoRowOfItsTable)
