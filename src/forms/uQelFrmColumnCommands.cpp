@@ -42,26 +42,41 @@ TQelSgColumns *ColumnsOf(TQelPageSegment *ASegment, TQelSimpleGrid *&AGrid)
 // string of its own: the look-ups of the header and footer cells.
 class TNumberedName {
 public:
-    explicit TNumberedName(int ANumber) : FDigits(QString::number(ANumber)) {}
-    QStringView operator()(const char16_t *AName)
+    explicit TNumberedName(int ANumber)
+    {
+        // The digits of the number as QString::number writes them.
+        char16_t digits[12];
+        qsizetype count = 0;
+        unsigned value = ANumber < 0 ? 0u - unsigned(ANumber) : unsigned(ANumber);
+        do {
+            digits[count++] = char16_t(u'0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        if (ANumber < 0)
+            FDigits[FDigitCount++] = u'-';
+        while (count > 0)
+            FDigits[FDigitCount++] = digits[--count];
+    }
+    TQelFrmParamName operator()(const char16_t *AName)
     {
         qsizetype length = 0;
         while (AName[length] && length < 4)
             FBuffer[length] = AName[length], ++length;
-        for (const QChar digit : FDigits)
-            if (length < qsizetype(std::size(FBuffer)))
-                FBuffer[length++] = digit.unicode();
-        return QStringView(FBuffer, length);
+        for (qsizetype i = 0; i < FDigitCount && length < qsizetype(std::size(FBuffer)); ++i)
+            FBuffer[length++] = FDigits[i];
+        return TQelFrmParamName(QStringView(FBuffer, length));
     }
 
 private:
-    QString FDigits;
+    char16_t FDigits[12];
+    qsizetype FDigitCount = 0;
     char16_t FBuffer[16];
 };
 
 // "h<n>" / "fh<n>" replaced, "|^|" as a line break; with a record set a raw
 // value that names one of its fields gives that field's value instead.
-QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet, QStringView AName)
+QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
+                 TQelFrmParamName AName)
 {
     if (ADataSet) {
         const int field = ADataSet->FieldIndex(ALine.String(AName));
@@ -222,8 +237,8 @@ void TQelFrmColumnCommands::SetRights(TQelCustomInterpreter &AExec, const TQelFr
 // order, whatever their order on the line.
 void TQelFrmColumnCommands::SetNullValue(const TQelFrmLineParams &ALine, TQelSgColumn &AColumn)
 {
-    static const struct {
-        const char16_t *Name;
+    static constexpr struct {
+        TQelFrmParamName Name;
         TQelNullValueAction Action;
     } KOrder[] = {
         {u"nvic", nvInsertChange},

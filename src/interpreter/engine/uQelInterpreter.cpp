@@ -125,8 +125,9 @@ TQelInterpreter::FunctionTarget(const QString &AName, TCoreFunction (*ACoreLooku
 
 TQelInterpreterCustomModule *TQelInterpreter::GetModule(const QString &AName) const
 {
+    // Texts of different lengths never compare equal without regard to case.
     for (qsizetype I = 0; I < FModuleNames.size(); ++I)
-        if (QelSameText(FModuleNames.at(I), AName))
+        if (FModuleNames.at(I).size() == AName.size() && QelSameText(FModuleNames.at(I), AName))
             return FModules.at(I);
     return nullptr;
 }
