@@ -14,7 +14,7 @@
 #include "uQelSimpleGrid.h"
 #include "uQelTextRules.h"
 
-#include <optional>
+#include <memory>
 
 using P = TQelFrmPageCommands;
 
@@ -24,6 +24,18 @@ bool IsLookupType(TQelPageCellType AType)
 {
     return AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus ||
            AType == ctLookupText;
+}
+
+// "a", "a<n>", "fa<n>": an alignment, left when none is given.
+TQelAlignment ReadAlignment(const QString &AValue)
+{
+    return StrToAlignment(AValue, taLeftJustify);
+}
+
+// "jy": "sum" adds the joined values, anything else lists them.
+TQelJoinType JoinType(const QString &AValue)
+{
+    return AValue == u"sum" ? jtSum : jtKomma;
 }
 
 // The columns a column line adds to: a map's, else a grid's; nullptr.
@@ -84,7 +96,8 @@ QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
             return ADataSet->AsString(field);
     }
     QString hint = ALine.Replaced(AName);
-    hint.replace(QStringLiteral("|^|"), QStringLiteral("\r\n"));
+    if (!hint.isEmpty())
+        hint.replace(QStringLiteral("|^|"), QStringLiteral("\r\n"));
     return hint;
 }
 
@@ -104,7 +117,7 @@ void FillCellTexts(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
     const QString hint = CellHint(ALine, ADataSet, AName(AHint));
     if (!hint.isEmpty() || !ACell.Hint().isEmpty())
         ACell.SetHint(hint);
-    const TQelAlignment alignment = StrToAlignment(ALine.String(AName(AAlignment)), taLeftJustify);
+    const TQelAlignment alignment = ALine.Convert(AName(AAlignment), QString(), ReadAlignment);
     if (alignment != ACell.Alignment())
         ACell.SetAlignment(alignment);
 }
@@ -140,9 +153,9 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
     // The column line and the executing line, each scanned once; for the
     // command words they are the same line.
     const TQelFrmLineParams line(ALine, exec);
-    std::optional<TQelFrmLineParams> executingLine;
+    std::unique_ptr<const TQelFrmLineParams> executingLine;
     if (exec.LineP() != ALine)
-        executingLine.emplace(exec.LineP(), exec);
+        executingLine = std::make_unique<const TQelFrmLineParams>(exec.LineP(), exec);
     const TQelFrmLineParams &own = executingLine ? *executingLine : line;
 
     if (!own.BooleanReplaced(u"cnd", true))
@@ -171,7 +184,7 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
         column.CellDataQuelle = dqSQL;
         column.CellDataQIndex = 0;
     }
-    column.SetCellType(StrToCellType(line.Lower(u"y")));
+    column.SetCellType(line.ConvertLower(u"y", QString(), StrToCellType));
     if (IsLookupType(column.CellType())) {
         QString description;
         column.CellLookupHelper =
@@ -179,9 +192,9 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
     }
     column.CellMaxLength = line.Integer(u"l", 0);
     SetRights(exec, line, *segment, column);
-    column.OpenClose = StrToOpenCloseType(own.Lower(u"oc", QStringLiteral("oc")));
+    column.OpenClose = own.ConvertLower(u"oc", QStringLiteral("oc"), StrToOpenCloseType);
     column.CellReadOnlyFieldName = line.Replaced(u"rof");
-    column.CellAlignment = StrToAlignment(line.String(u"a"), taLeftJustify);
+    column.CellAlignment = line.Convert(u"a", QString(), ReadAlignment);
     column.CellCommand = line.Replaced(u"cmd");
     if (column.CellCommand.isEmpty())
         column.CellCommand = line.String(u"cmdn");
@@ -189,7 +202,7 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
     column.CellChangeCommand = line.Replaced(u"chg");
     column.ColumnGroups = line.Replaced(u"grp");
     column.CellNoData = line.Boolean(u"nd", false);
-    column.CellCharCase = CharCase(own.Lower(u"cy"));
+    column.CellCharCase = own.ConvertLower(u"cy", QString(), CharCase);
     column.CellCharsIgnore = line.Replaced(u"ci");
     column.CellCharsAllowed = line.Replaced(u"ca");
     column.CellArp = line.SingleReplaced(u"arp", 0);
@@ -203,7 +216,7 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
     SetNullValue(own, column);
     column.XGridIndex = AXGridIndex;
     column.XXGridIndex = AXXGridIndex;
-    column.JoinType = own.Lower(u"jy") == u"sum" ? jtSum : jtKomma;
+    column.JoinType = own.ConvertLower(u"jy", QString(), JoinType);
     return &column;
 }
 
@@ -218,7 +231,9 @@ void TQelFrmColumnCommands::SetRights(TQelCustomInterpreter &AExec, const TQelFr
     QString readOnly;
     const bool lowered =
         ALine.Find(u"ro", readOnly) && StrToBoolJN(AExec.ReplaceFunctions(QelLower(readOnly)));
-    TQelRight right = AExec.Inter()->GetRightOfDef(ALine.Lower(u"r", QStringLiteral("frm")));
+    TQelRight right = ALine.ConvertLower(u"r", QStringLiteral("frm"), [&AExec](const QString &AName) {
+        return AExec.Inter()->GetRightOfDef(AName);
+    });
     if (lowered && right == qrWrite)
         right = qrRead;
     if (ASegment.SegRight() == qrNone)
@@ -274,5 +289,5 @@ void TQelFrmColumnCommands::FillFooterCell(const TQelFrmLineParams &ALine,
     ACell.SetColSpan(ALine.Integer(name(u"fcs"), 1));
     if (!formula.isEmpty() || !ACell.Command().isEmpty())
         ACell.SetCommand(formula);
-    ACell.SetCellType(StrToCellType(ALine.Lower(name(u"fy"))));
+    ACell.SetCellType(ALine.ConvertLower(name(u"fy"), QString(), StrToCellType));
 }

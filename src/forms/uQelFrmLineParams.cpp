@@ -19,7 +19,6 @@ TQelFrmLineParams::TQelFrmLineParams(const QString &ALine, TQelCustomInterpreter
     // opens or closes a quoted stretch, as it does for the interpreter.
     const char16_t *const text = reinterpret_cast<const char16_t *>(FLine.constData());
     const qsizetype count = FLine.size();
-    FEntries.reserve(16);
     bool quote = false;
     qsizetype i = 0;
     while (i < count) {
@@ -68,10 +67,17 @@ TQelFrmLineParams::TQelFrmLineParams(const QString &ALine, TQelCustomInterpreter
                 next = blank;
             }
         }
-        if (entry.Code == 0)
+        if (entry.Code == 0) {
             FOtherKeys = true;
-        FCodeMask |= TName::MaskBit(entry.Code);
+        } else {
+            unsigned char &slot = FSlotEntry[TName::Slot(entry.Code)];
+            if (slot == 0 && FEntries.size() < 255)
+                slot = (unsigned char)(FEntries.size() + 1);
+            else if (slot == 0 || FCodes[slot - 1] != entry.Code)
+                FSlotShared |= quint64(1) << TName::Slot(entry.Code);
+        }
         FEntries.push_back(entry);
+        FCodes.push_back(entry.Code);
         i = next;
     }
 }
@@ -98,6 +104,16 @@ bool SameKey(QStringView AKey, QStringView AName)
     return true;
 }
 
+// Whether a text holds a "$" (only such a text can hold a function); the
+// texts here are short.
+bool HasDollar(QStringView AText)
+{
+    for (const QChar c : AText)
+        if (c == u'$')
+            return true;
+    return false;
+}
+
 // A value read in place: the text is only borrowed for the conversion.
 QString Borrowed(QStringView AValue)
 {
@@ -106,17 +122,31 @@ QString Borrowed(QStringView AValue)
 
 } // namespace
 
+const TQelFrmLineParams::TEntry *TQelFrmLineParams::EntryByCode(quint64 ACode) const
+{
+    // Most slots hold one code: the first entry with it, or none.
+    const unsigned slot = TName::Slot(ACode);
+    if (!(FSlotShared & (quint64(1) << slot))) {
+        const unsigned entry = FSlotEntry[slot];
+        return entry != 0 && FCodes[entry - 1] == ACode ? &FEntries[entry - 1] : nullptr;
+    }
+    for (qsizetype i = 0; i < FCodes.size(); ++i)
+        if (FCodes[i] == ACode)
+            return &FEntries[i];
+    return nullptr;
+}
+
 const TQelFrmLineParams::TEntry *TQelFrmLineParams::Entry(TName AName) const
 {
+    // Two short ASCII names are equal exactly when their codes are; a key
+    // with another character may still fold to an ASCII name.
     const quint64 code = AName.Code();
-    if (code != 0 && !FOtherKeys && !(FCodeMask & TName::MaskBit(code)))
-        return nullptr;
+    if (code != 0 && !FOtherKeys)
+        return EntryByCode(code);
     const qsizetype length = AName.Name().size();
     for (const TEntry &entry : FEntries) {
         if (entry.KeyLength != length)
             continue;
-        // Two short ASCII names are equal exactly when their codes are; a
-        // key with another character may still fold to an ASCII name.
         if (code != 0 && entry.Code != 0) {
             if (code == entry.Code)
                 return &entry;
@@ -135,6 +165,20 @@ bool TQelFrmLineParams::FindView(TName AName, QStringView &AValue) const
         return false;
     AValue = QStringView(FLine).mid(entry->ValueStart, entry->ValueLength);
     return true;
+}
+
+QString TQelFrmLineParams::Lent(TName AName, const QString &ADefault, bool ALower) const
+{
+    QStringView value;
+    if (!FindView(AName, value))
+        return ALower ? QelLower(ADefault) : ADefault;
+    if (ALower) {
+        // Only a text with a character lower-casing changes needs a copy.
+        for (const QChar c : value)
+            if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
+                return QelLower(value.toString());
+    }
+    return Borrowed(value);
 }
 
 bool TQelFrmLineParams::Find(TName AName, QString &AValue) const
@@ -162,8 +206,8 @@ QString TQelFrmLineParams::Replaced(TName AName, const QString &ADefault) const
     // Only a text with a "$" can hold a function.
     QStringView value;
     if (!FindView(AName, value))
-        return ADefault.contains(u'$') ? FReader.ReplaceFunctions(ADefault) : ADefault;
-    return value.contains(u'$') ? FReader.ReplaceFunctions(value.toString()) : value.toString();
+        return HasDollar(ADefault) ? FReader.ReplaceFunctions(ADefault) : ADefault;
+    return HasDollar(value) ? FReader.ReplaceFunctions(value.toString()) : value.toString();
 }
 
 QString TQelFrmLineParams::ReplacedLower(TName AName, const QString &ADefault) const
@@ -182,7 +226,7 @@ int TQelFrmLineParams::IntegerReplaced(TName AName, int ADefault) const
     QStringView value;
     if (!FindView(AName, value))
         return ADefault;
-    if (value.contains(u'$'))
+    if (HasDollar(value))
         return StrToIntDef(FReader.ReplaceFunctions(value.toString()), ADefault);
     return StrToIntDef(Borrowed(value), ADefault);
 }
@@ -198,7 +242,7 @@ bool TQelFrmLineParams::BooleanReplaced(TName AName, bool ADefault) const
     QStringView value;
     if (!FindView(AName, value))
         return ADefault;
-    if (value.contains(u'$'))
+    if (HasDollar(value))
         return StrToBoolJN(FReader.ReplaceFunctions(value.toString()));
     return StrToBoolJN(Borrowed(value));
 }

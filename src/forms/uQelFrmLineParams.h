@@ -14,8 +14,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <cstddef>
-#include <vector>
+#include <utility>
 
 class TQelCustomInterpreter;
 
@@ -46,16 +47,16 @@ public:
         quint64 code = 0;
         for (qsizetype i = 0; i < ALength; ++i) {
             const char16_t c = AName[i];
-            if (c >= 0x80)
+            if (c == 0 || c >= 0x80) // with no NUL, a code stands for one name
                 return 0;
             code = (code << 16) | (c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
         }
         return code;
     }
-    // The bit of a code in a line's mask of short keys.
-    static constexpr quint64 MaskBit(quint64 ACode)
+    // The slot of a code in a line's table of short keys (0 to 63).
+    static constexpr unsigned Slot(quint64 ACode)
     {
-        return quint64(1) << ((ACode * 0x9E3779B97F4A7C15ull) >> 58);
+        return unsigned((ACode * 0x9E3779B97F4A7C15ull) >> 58);
     }
 
 private:
@@ -86,6 +87,21 @@ public:
     bool Boolean(TName AName, bool ADefault) const;
     bool BooleanReplaced(TName AName, bool ADefault) const;
     float SingleReplaced(TName AName, float ADefault) const;
+    // AConvert(value) for the raw value, lower-cased for ConvertLower, or
+    // for ADefault when absent.  The value is lent for the call only: it may
+    // stand in this object's text, so AConvert must not keep it.
+    template <class TConvert>
+    auto Convert(TName AName, const QString &ADefault, TConvert AConvert) const
+    {
+        const QString value = Lent(AName, ADefault, false);
+        return AConvert(value);
+    }
+    template <class TConvert>
+    auto ConvertLower(TName AName, const QString &ADefault, TConvert AConvert) const
+    {
+        const QString value = Lent(AName, ADefault, true);
+        return AConvert(value);
+    }
 
 private:
     struct TEntry {
@@ -97,12 +113,20 @@ private:
         bool Present; // false: at the line's end or an unclosed quote
     };
     const TEntry *Entry(TName AName) const;
+    const TEntry *EntryByCode(quint64 ACode) const;
     // The raw value (OUT) as a view into FLine when the parameter is present.
     bool FindView(TName AName, QStringView &AValue) const;
+    // The value (or ADefault), lower-cased with ALower, standing in FLine
+    // where it can.
+    QString Lent(TName AName, const QString &ADefault, bool ALower) const;
 
     const QString FLine; // a copy: a replaced function may run a line of AReader
     TQelCustomInterpreter &FReader;
-    std::vector<TEntry> FEntries; // in line order
-    quint64 FCodeMask = 0;        // one bit per short key: absent names end at once
-    bool FOtherKeys = false;      // a key without a short code
+    QVarLengthArray<TEntry, 24> FEntries; // in line order
+    QVarLengthArray<quint64, 24> FCodes;  // the entries' codes, side by side
+    // Per slot of a short code: 1 + the first entry with a code of that
+    // slot, 0 for none; FSlotShared marks slots that two codes share.
+    unsigned char FSlotEntry[64] = {};
+    quint64 FSlotShared = 0;
+    bool FOtherKeys = false; // a key without a short code
 };

@@ -208,8 +208,10 @@ QString CellTypeToStr(TQelPageCellType AType)
 
 TQelAlignment StrToAlignment(const QString &AText, TQelAlignment ADefault)
 {
-    // A short ASCII text is lower-cased in place (as toLower would do it);
-    // any other goes through the library's lower case.
+    // No keyword is empty.  A short ASCII text is lower-cased in place (as
+    // toLower would do it); any other goes through the library's lower case.
+    if (AText.isEmpty())
+        return ADefault;
     char16_t lower[8];
     if (AText.size() <= qsizetype(std::size(lower))) {
         qsizetype n = 0;
