@@ -122,27 +122,17 @@ QString Borrowed(QStringView AValue)
 
 } // namespace
 
-const TQelFrmLineParams::TEntry *TQelFrmLineParams::EntryByCode(quint64 ACode) const
+const TQelFrmLineParams::TEntry *TQelFrmLineParams::EntryBySearch(quint64 ACode) const
 {
-    // Most slots hold one code: the first entry with it, or none.
-    const unsigned slot = TName::Slot(ACode);
-    if (!(FSlotShared & (quint64(1) << slot))) {
-        const unsigned entry = FSlotEntry[slot];
-        return entry != 0 && FCodes[entry - 1] == ACode ? &FEntries[entry - 1] : nullptr;
-    }
     for (qsizetype i = 0; i < FCodes.size(); ++i)
         if (FCodes[i] == ACode)
             return &FEntries[i];
     return nullptr;
 }
 
-const TQelFrmLineParams::TEntry *TQelFrmLineParams::Entry(TName AName) const
+const TQelFrmLineParams::TEntry *TQelFrmLineParams::EntryByName(TName AName) const
 {
-    // Two short ASCII names are equal exactly when their codes are; a key
-    // with another character may still fold to an ASCII name.
     const quint64 code = AName.Code();
-    if (code != 0 && !FOtherKeys)
-        return EntryByCode(code);
     const qsizetype length = AName.Name().size();
     for (const TEntry &entry : FEntries) {
         if (entry.KeyLength != length)
@@ -156,15 +146,6 @@ const TQelFrmLineParams::TEntry *TQelFrmLineParams::Entry(TName AName) const
             return &entry;
     }
     return nullptr;
-}
-
-bool TQelFrmLineParams::FindView(TName AName, QStringView &AValue) const
-{
-    const TEntry *entry = Entry(AName);
-    if (!entry || !entry->Present)
-        return false;
-    AValue = QStringView(FLine).mid(entry->ValueStart, entry->ValueLength);
-    return true;
 }
 
 QString TQelFrmLineParams::Lent(TName AName, const QString &ADefault, bool ALower) const

@@ -112,10 +112,32 @@ private:
         quint64 Code; // TName's code of the key; 0: compared by SameKey
         bool Present; // false: at the line's end or an unclosed quote
     };
-    const TEntry *Entry(TName AName) const;
-    const TEntry *EntryByCode(quint64 ACode) const;
+    // Two short ASCII names are equal exactly when their codes are; a key
+    // with another character may still fold to an ASCII name (EntryByName).
+    const TEntry *Entry(TName AName) const
+    {
+        return AName.Code() != 0 && !FOtherKeys ? EntryByCode(AName.Code()) : EntryByName(AName);
+    }
+    const TEntry *EntryByCode(quint64 ACode) const
+    {
+        // Most slots hold one code: the first entry with it, or none.
+        const unsigned slot = TName::Slot(ACode);
+        if (FSlotShared & (quint64(1) << slot))
+            return EntryBySearch(ACode);
+        const unsigned entry = FSlotEntry[slot];
+        return entry != 0 && FCodes[entry - 1] == ACode ? &FEntries[entry - 1] : nullptr;
+    }
+    const TEntry *EntryBySearch(quint64 ACode) const;
+    const TEntry *EntryByName(TName AName) const;
     // The raw value (OUT) as a view into FLine when the parameter is present.
-    bool FindView(TName AName, QStringView &AValue) const;
+    bool FindView(TName AName, QStringView &AValue) const
+    {
+        const TEntry *entry = Entry(AName);
+        if (!entry || !entry->Present)
+            return false;
+        AValue = QStringView(FLine).mid(entry->ValueStart, entry->ValueLength);
+        return true;
+    }
     // The value (or ADefault), lower-cased with ALower, standing in FLine
     // where it can.
     QString Lent(TName AName, const QString &ADefault, bool ALower) const;
