@@ -96,7 +96,7 @@ QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
             return ADataSet->AsString(field);
     }
     QString hint = ALine.Replaced(AName);
-    if (!hint.isEmpty())
+    if (hint.contains(u'|'))
         hint.replace(QStringLiteral("|^|"), QStringLiteral("\r\n"));
     return hint;
 }
