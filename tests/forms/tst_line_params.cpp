@@ -62,6 +62,27 @@ TEST_F(LineParams, AnswersAsTheScanningRule)
     }
 }
 
+TEST_F(LineParams, ManyKeysAnswerAsTheScanningRule)
+{
+    // More keys than the look-up table has places, some written twice in
+    // another case: every name still finds its first key.
+    QString line;
+    QStringList names{"x", "k300", "K"};
+    for (int i = 0; i < 300; ++i) {
+        line += QStringLiteral("k%1=%1 ").arg(i);
+        names << QStringLiteral("k%1").arg(i);
+        if (i % 7 == 0)
+            line += QStringLiteral("K%1=again ").arg(i);
+    }
+    const TQelFrmLineParams params(line, *FRoot);
+    for (const QString &name : names) {
+        QString expected, actual;
+        const bool found = TQelCustomInterpreter::FindParamIn(line, name, expected);
+        EXPECT_EQ(params.Find(name, actual), found) << name.toStdString();
+        EXPECT_EQ(actual, expected) << name.toStdString();
+    }
+}
+
 TEST_F(LineParams, TypedReadersAndReplacement)
 {
     const QString line = "w=$LEN(abc) n=12x b=j r=$LEN(a)0 s=2,5 t=\"$LOW(AB)\" e= z=Y";
