@@ -56,7 +56,8 @@ class TNumberedName {
 public:
     explicit TNumberedName(int ANumber)
     {
-        // The digits of the number as QString::number writes them.
+        // The digits of the number as QString::number writes them, and
+        // their part of a short code.
         char16_t digits[12];
         qsizetype count = 0;
         unsigned value = ANumber < 0 ? 0u - unsigned(ANumber) : unsigned(ANumber);
@@ -68,20 +69,28 @@ public:
             FDigits[FDigitCount++] = u'-';
         while (count > 0)
             FDigits[FDigitCount++] = digits[--count];
+        FDigitCode = TQelFrmParamName::CodeOf(FDigits, FDigitCount);
     }
-    TQelFrmParamName operator()(const char16_t *AName)
+    TQelFrmParamName operator()(TQelFrmParamName APrefix)
     {
+        const QStringView prefix = APrefix.Name();
         qsizetype length = 0;
-        while (AName[length] && length < 4)
-            FBuffer[length] = AName[length], ++length;
+        while (length < prefix.size() && length < 4)
+            FBuffer[length] = prefix[length].unicode(), ++length;
         for (qsizetype i = 0; i < FDigitCount && length < qsizetype(std::size(FBuffer)); ++i)
             FBuffer[length++] = FDigits[i];
-        return TQelFrmParamName(QStringView(FBuffer, length));
+        const QStringView name(FBuffer, length);
+        // A short prefix and short digits make a short name: its code is
+        // theirs side by side.
+        if (APrefix.Code() == 0 || FDigitCode == 0 || length > 4)
+            return TQelFrmParamName(name);
+        return TQelFrmParamName::WithCode(name, (APrefix.Code() << (16 * FDigitCount)) | FDigitCode);
     }
 
 private:
     char16_t FDigits[12];
     qsizetype FDigitCount = 0;
+    quint64 FDigitCode = 0;
     char16_t FBuffer[16];
 };
 
@@ -105,8 +114,8 @@ QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
 // AField appended (a missing field raises), the hint and the alignment.
 // Unset hints and alignments stay unset.
 void FillCellTexts(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
-                   TNumberedName &AName, QString AText, const char16_t *AField,
-                   const char16_t *AHint, const char16_t *AAlignment, TQelSgCell &ACell)
+                   TNumberedName &AName, QString AText, TQelFrmParamName AField,
+                   TQelFrmParamName AHint, TQelFrmParamName AAlignment, TQelSgCell &ACell)
 {
     if (ADataSet) {
         const QString field = ALine.Lower(AName(AField));

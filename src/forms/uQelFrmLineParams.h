@@ -37,6 +37,12 @@ public:
     }
     // A name made while the program runs (it must outlive this object).
     TQelFrmParamName(const QString &AName) : TQelFrmParamName(QStringView(AName)) {}
+    // A name whose code is already known: ACode must be CodeOf(AName).
+    static TQelFrmParamName WithCode(QStringView AName, quint64 ACode)
+    {
+        TQelFrmParamName name(AName, ACode, 0);
+        return name;
+    }
 
     QStringView Name() const { return FName; }
     quint64 Code() const { return FCode; }
@@ -60,6 +66,8 @@ public:
     }
 
 private:
+    constexpr TQelFrmParamName(QStringView AName, quint64 ACode, int) : FName(AName), FCode(ACode) {}
+
     QStringView FName;
     quint64 FCode;
 };
