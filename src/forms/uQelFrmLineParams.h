@@ -16,7 +16,6 @@
 #include <QStringView>
 #include <QVarLengthArray>
 #include <cstddef>
-#include <utility>
 
 class TQelCustomInterpreter;
 
@@ -40,8 +39,7 @@ public:
     // A name whose code is already known: ACode must be CodeOf(AName).
     static TQelFrmParamName WithCode(QStringView AName, quint64 ACode)
     {
-        TQelFrmParamName name(AName, ACode, 0);
-        return name;
+        return TQelFrmParamName(AName, ACode, 0);
     }
 
     QStringView Name() const { return FName; }
