@@ -8,7 +8,10 @@
 // The second figure is a page definition: ten grid segments of 50 columns
 // (captions, types, widths, rights, null values, two header rows and a
 // footer row) from QSL lines, against the same objects made by direct calls
-// on the page engine; the goal is again a ratio of at most 1.5.
+// on the page engine; the goal is again a ratio of at most 1.5.  Each side
+// runs on a fresh root interpreter and panel of its own (a second page on
+// the same panel finds its styles and fonts already resolved), the side
+// that goes first alternates, and the best of ten runs of each is taken.
 //
 // The third is the grid data: 100,000 rows of 8 columns (texts, an
 // integer, an amount in hundredths, a date, a date-time) through
@@ -184,7 +187,10 @@ struct TPageTimes {
     double Direct = 1e9;
 };
 
-void PageSeconds(TPageTimes &ATimes)
+// One side of the comparison on a fresh root interpreter with an empty page
+// form on its own shown panel, so that neither side finds widgets, styles
+// or a page the other one left: the QSL lines (AQsl) or the direct calls.
+double PageSideSeconds(bool AQsl)
 {
     QWidget panel;
     panel.resize(1000, 700);
@@ -195,15 +201,25 @@ void PageSeconds(TPageTimes &ATimes)
     root->ExecuteCode({QStringLiteral("#frm y=page")});
     auto &frm = static_cast<TQelFrmModule &>(*root->GetModule(QStringLiteral("frm")));
     const QStringList code = PageCode();
-    double start = ThreadSeconds();
-    root->ExecuteCode(code);
-    ATimes.Qsl = std::min(ATimes.Qsl, ThreadSeconds() - start);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    start = ThreadSeconds();
-    DirectPage(*frm.Page());
-    ATimes.Direct = std::min(ATimes.Direct, ThreadSeconds() - start);
+    const double start = ThreadSeconds();
+    if (AQsl)
+        root->ExecuteCode(code);
+    else
+        DirectPage(*frm.Page());
+    const double seconds = ThreadSeconds() - start;
     frm.ClearPage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return seconds;
+}
+
+// One run of each side; the side that goes first alternates between runs.
+void PageSeconds(TPageTimes &ATimes, int ARun)
+{
+    for (int i = 0; i < 2; ++i) {
+        const bool qsl = (i == 0) == (ARun % 2 == 0);
+        double &best = qsl ? ATimes.Qsl : ATimes.Direct;
+        best = std::min(best, PageSideSeconds(qsl));
+    }
 }
 
 // --- grid data ------------------------------------------------------------------
@@ -294,6 +310,19 @@ double GridDataSeconds(TQelInterpreter &ARoot)
     return seconds;
 }
 
+// The user settings folder of the data modules here, a scratch folder that
+// outlives the data layer (which writes the user settings file when it
+// goes, after the benchmark's own folders are gone).
+const QString &UserFolder()
+{
+    static const QTemporaryDir dir;
+    static const QString folder = [] {
+        QDir().mkpath(dir.filePath("user"));
+        return dir.filePath("user") + u'/';
+    }();
+    return folder;
+}
+
 // A data module on the settings section ASection (database "bench") and a
 // root interpreter "I1" with a page form on a shown panel.
 struct TBenchForm {
@@ -304,9 +333,7 @@ struct TBenchForm {
         f.open(QIODevice::WriteOnly);
         f.write(("[DB]\ndb_1=bench\n" + ASection).toUtf8());
         f.close();
-        QDir().mkpath(Dir.filePath("user"));
-        Dm = std::make_unique<TdataMain>(
-            TdataMain::TPlaces{Dir.path(), ini, Dir.filePath("user") + u'/'});
+        Dm = std::make_unique<TdataMain>(TdataMain::TPlaces{Dir.path(), ini, UserFolder()});
         Dm->InitWithoutLogin();
         Panel.resize(1000, 700);
         Panel.show();
@@ -509,7 +536,7 @@ int main(int argc, char **argv)
     QelRegisterGridBody();
     TPageTimes page;
     for (int i = 0; i < CPageRuns; ++i)
-        PageSeconds(page);
+        PageSeconds(page, i);
     std::printf("page of %d grid segments x %d columns (processor time): direct calls %.4f s   "
                 "QSL %.4f s   ratio %.2f\n",
                 CSegments, CColumns, page.Direct, page.Qsl, page.Qsl / page.Direct);

@@ -14,7 +14,7 @@
 #include "uQelSimpleGrid.h"
 #include "uQelTextRules.h"
 
-#include <optional>
+#include <memory>
 
 using P = TQelFrmPageCommands;
 
@@ -24,6 +24,18 @@ bool IsLookupType(TQelPageCellType AType)
 {
     return AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus ||
            AType == ctLookupText;
+}
+
+// "a", "a<n>", "fa<n>": an alignment, left when none is given.
+TQelAlignment ReadAlignment(const QString &AValue)
+{
+    return StrToAlignment(AValue, taLeftJustify);
+}
+
+// "jy": "sum" adds the joined values, anything else lists them.
+TQelJoinType JoinType(const QString &AValue)
+{
+    return AValue == u"sum" ? jtSum : jtKomma;
 }
 
 // The columns a column line adds to: a map's, else a grid's; nullptr.
@@ -42,26 +54,50 @@ TQelSgColumns *ColumnsOf(TQelPageSegment *ASegment, TQelSimpleGrid *&AGrid)
 // string of its own: the look-ups of the header and footer cells.
 class TNumberedName {
 public:
-    explicit TNumberedName(int ANumber) : FDigits(QString::number(ANumber)) {}
-    QStringView operator()(const char16_t *AName)
+    explicit TNumberedName(int ANumber)
     {
+        // The digits of the number as QString::number writes them, and
+        // their part of a short code.
+        char16_t digits[12];
+        qsizetype count = 0;
+        unsigned value = ANumber < 0 ? 0u - unsigned(ANumber) : unsigned(ANumber);
+        do {
+            digits[count++] = char16_t(u'0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        if (ANumber < 0)
+            FDigits[FDigitCount++] = u'-';
+        while (count > 0)
+            FDigits[FDigitCount++] = digits[--count];
+        FDigitCode = TQelFrmParamName::CodeOf(FDigits, FDigitCount);
+    }
+    TQelFrmParamName operator()(TQelFrmParamName APrefix)
+    {
+        const QStringView prefix = APrefix.Name();
         qsizetype length = 0;
-        while (AName[length] && length < 4)
-            FBuffer[length] = AName[length], ++length;
-        for (const QChar digit : FDigits)
-            if (length < qsizetype(std::size(FBuffer)))
-                FBuffer[length++] = digit.unicode();
-        return QStringView(FBuffer, length);
+        while (length < prefix.size() && length < 4)
+            FBuffer[length] = prefix[length].unicode(), ++length;
+        for (qsizetype i = 0; i < FDigitCount && length < qsizetype(std::size(FBuffer)); ++i)
+            FBuffer[length++] = FDigits[i];
+        const QStringView name(FBuffer, length);
+        // A short prefix and short digits make a short name: its code is
+        // theirs side by side.
+        if (APrefix.Code() == 0 || FDigitCode == 0 || length > 4)
+            return TQelFrmParamName(name);
+        return TQelFrmParamName::WithCode(name, (APrefix.Code() << (16 * FDigitCount)) | FDigitCode);
     }
 
 private:
-    QString FDigits;
+    char16_t FDigits[12];
+    qsizetype FDigitCount = 0;
+    quint64 FDigitCode = 0;
     char16_t FBuffer[16];
 };
 
 // "h<n>" / "fh<n>" replaced, "|^|" as a line break; with a record set a raw
 // value that names one of its fields gives that field's value instead.
-QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet, QStringView AName)
+QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
+                 TQelFrmParamName AName)
 {
     if (ADataSet) {
         const int field = ADataSet->FieldIndex(ALine.String(AName));
@@ -69,7 +105,8 @@ QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet, QS
             return ADataSet->AsString(field);
     }
     QString hint = ALine.Replaced(AName);
-    hint.replace(QStringLiteral("|^|"), QStringLiteral("\r\n"));
+    if (hint.contains(u'|'))
+        hint.replace(QStringLiteral("|^|"), QStringLiteral("\r\n"));
     return hint;
 }
 
@@ -77,8 +114,8 @@ QString CellHint(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet, QS
 // AField appended (a missing field raises), the hint and the alignment.
 // Unset hints and alignments stay unset.
 void FillCellTexts(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
-                   TNumberedName &AName, QString AText, const char16_t *AField,
-                   const char16_t *AHint, const char16_t *AAlignment, TQelSgCell &ACell)
+                   TNumberedName &AName, QString AText, TQelFrmParamName AField,
+                   TQelFrmParamName AHint, TQelFrmParamName AAlignment, TQelSgCell &ACell)
 {
     if (ADataSet) {
         const QString field = ALine.Lower(AName(AField));
@@ -89,7 +126,7 @@ void FillCellTexts(const TQelFrmLineParams &ALine, const TQelDataset *ADataSet,
     const QString hint = CellHint(ALine, ADataSet, AName(AHint));
     if (!hint.isEmpty() || !ACell.Hint().isEmpty())
         ACell.SetHint(hint);
-    const TQelAlignment alignment = StrToAlignment(ALine.String(AName(AAlignment)), taLeftJustify);
+    const TQelAlignment alignment = ALine.Convert(AName(AAlignment), QString(), ReadAlignment);
     if (alignment != ACell.Alignment())
         ACell.SetAlignment(alignment);
 }
@@ -125,9 +162,9 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
     // The column line and the executing line, each scanned once; for the
     // command words they are the same line.
     const TQelFrmLineParams line(ALine, exec);
-    std::optional<TQelFrmLineParams> executingLine;
+    std::unique_ptr<const TQelFrmLineParams> executingLine;
     if (exec.LineP() != ALine)
-        executingLine.emplace(exec.LineP(), exec);
+        executingLine = std::make_unique<const TQelFrmLineParams>(exec.LineP(), exec);
     const TQelFrmLineParams &own = executingLine ? *executingLine : line;
 
     if (!own.BooleanReplaced(u"cnd", true))
@@ -156,7 +193,7 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
         column.CellDataQuelle = dqSQL;
         column.CellDataQIndex = 0;
     }
-    column.SetCellType(StrToCellType(line.Lower(u"y")));
+    column.SetCellType(line.ConvertLower(u"y", QString(), StrToCellType));
     if (IsLookupType(column.CellType())) {
         QString description;
         column.CellLookupHelper =
@@ -164,9 +201,9 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
     }
     column.CellMaxLength = line.Integer(u"l", 0);
     SetRights(exec, line, *segment, column);
-    column.OpenClose = StrToOpenCloseType(own.Lower(u"oc", QStringLiteral("oc")));
+    column.OpenClose = own.ConvertLower(u"oc", QStringLiteral("oc"), StrToOpenCloseType);
     column.CellReadOnlyFieldName = line.Replaced(u"rof");
-    column.CellAlignment = StrToAlignment(line.String(u"a"), taLeftJustify);
+    column.CellAlignment = line.Convert(u"a", QString(), ReadAlignment);
     column.CellCommand = line.Replaced(u"cmd");
     if (column.CellCommand.isEmpty())
         column.CellCommand = line.String(u"cmdn");
@@ -174,7 +211,7 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
     column.CellChangeCommand = line.Replaced(u"chg");
     column.ColumnGroups = line.Replaced(u"grp");
     column.CellNoData = line.Boolean(u"nd", false);
-    column.CellCharCase = CharCase(own.Lower(u"cy"));
+    column.CellCharCase = own.ConvertLower(u"cy", QString(), CharCase);
     column.CellCharsIgnore = line.Replaced(u"ci");
     column.CellCharsAllowed = line.Replaced(u"ca");
     column.CellArp = line.SingleReplaced(u"arp", 0);
@@ -188,7 +225,7 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
     SetNullValue(own, column);
     column.XGridIndex = AXGridIndex;
     column.XXGridIndex = AXXGridIndex;
-    column.JoinType = own.Lower(u"jy") == u"sum" ? jtSum : jtKomma;
+    column.JoinType = own.ConvertLower(u"jy", QString(), JoinType);
     return &column;
 }
 
@@ -203,7 +240,9 @@ void TQelFrmColumnCommands::SetRights(TQelCustomInterpreter &AExec, const TQelFr
     QString readOnly;
     const bool lowered =
         ALine.Find(u"ro", readOnly) && StrToBoolJN(AExec.ReplaceFunctions(QelLower(readOnly)));
-    TQelRight right = AExec.Inter()->GetRightOfDef(ALine.Lower(u"r", QStringLiteral("frm")));
+    TQelRight right = ALine.ConvertLower(u"r", QStringLiteral("frm"), [&AExec](const QString &AName) {
+        return AExec.Inter()->GetRightOfDef(AName);
+    });
     if (lowered && right == qrWrite)
         right = qrRead;
     if (ASegment.SegRight() == qrNone)
@@ -222,8 +261,8 @@ void TQelFrmColumnCommands::SetRights(TQelCustomInterpreter &AExec, const TQelFr
 // order, whatever their order on the line.
 void TQelFrmColumnCommands::SetNullValue(const TQelFrmLineParams &ALine, TQelSgColumn &AColumn)
 {
-    static const struct {
-        const char16_t *Name;
+    static constexpr struct {
+        TQelFrmParamName Name;
         TQelNullValueAction Action;
     } KOrder[] = {
         {u"nvic", nvInsertChange},
@@ -259,5 +298,5 @@ void TQelFrmColumnCommands::FillFooterCell(const TQelFrmLineParams &ALine,
     ACell.SetColSpan(ALine.Integer(name(u"fcs"), 1));
     if (!formula.isEmpty() || !ACell.Command().isEmpty())
         ACell.SetCommand(formula);
-    ACell.SetCellType(StrToCellType(ALine.Lower(name(u"fy"))));
+    ACell.SetCellType(ALine.ConvertLower(name(u"fy"), QString(), StrToCellType));
 }

@@ -12,42 +12,73 @@ TQelFrmLineParams::TQelFrmLineParams(const QString &ALine, TQelCustomInterpreter
 {
     // Every start of a name: outside quotes, at the line start or after a
     // blank; the name runs to the first "=" and holds no blank or quote (no
-    // name a reader asks for does).
+    // name a reader asks for does).  Values stay in the line until asked for.
+    //
+    // No name starts inside a name or a value (no blank precedes one there),
+    // so the scan jumps over both; a quote inside an unquoted value still
+    // opens or closes a quoted stretch, as it does for the interpreter.
+    const char16_t *const text = reinterpret_cast<const char16_t *>(FLine.constData());
     const qsizetype count = FLine.size();
-    FEntries.reserve(16);
     bool quote = false;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QChar c = FLine.at(i);
-        if (!quote && (i == 0 || FLine.at(i - 1) == u' ') && c != u'=') {
-            qsizetype end = i;
-            while (end < count && FLine.at(end) != u'=' && FLine.at(end) != u' ' &&
-                   FLine.at(end) != u'"')
+    qsizetype i = 0;
+    while (i < count) {
+        if (quote || (i > 0 && text[i - 1] != u' ') || text[i] == u'=') {
+            if (text[i] == u'"')
+                quote = !quote;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < count && text[end] != u'=' && text[end] != u' ' && text[end] != u'"')
+            ++end;
+        if (end == count || text[end] != u'=') {
+            // The blank or quote that ended the word is read as usual.
+            if (end == i) {
+                if (text[i] == u'"')
+                    quote = !quote;
                 ++end;
-            if (end < count && FLine.at(end) == u'=') {
-                TEntry entry{i, end - i, ShortCode(QStringView(FLine).mid(i, end - i)), false,
-                             QString()};
-                const qsizetype value = end + 1;
-                if (value < count) {
-                    if (FLine.at(value) == u'"') {
-                        const qsizetype close = FLine.indexOf(u'"', value + 1);
-                        entry.Present = close >= 0;
-                        if (entry.Present)
-                            entry.Value = FLine.mid(value + 1, close - value - 1);
-                    } else {
-                        const qsizetype blank = FLine.indexOf(u' ', value);
-                        entry.Present = true;
-                        entry.Value =
-                            blank < 0 ? FLine.mid(value) : FLine.mid(value, blank - value);
-                    }
+            }
+            i = end;
+            continue;
+        }
+        TEntry entry{i, end - i, 0, 0, TName::CodeOf(text + i, end - i), false};
+        qsizetype next = end + 1;
+        if (next < count) {
+            if (text[next] == u'"') {
+                qsizetype close = next + 1;
+                while (close < count && text[close] != u'"')
+                    ++close;
+                entry.Present = close < count;
+                entry.ValueStart = next + 1;
+                entry.ValueLength = close - next - 1;
+                // A closed quote leaves the state as it was; an unclosed one
+                // holds the rest of the line.
+                next = close + 1;
+            } else {
+                qsizetype blank = next;
+                while (blank < count && text[blank] != u' ') {
+                    if (text[blank] == u'"')
+                        quote = !quote;
+                    ++blank;
                 }
-                if (entry.Code == 0)
-                    FOtherKeys = true;
-                FCodeMask |= quint64(1) << (entry.Code % 64);
-                FEntries.push_back(std::move(entry));
+                entry.Present = true;
+                entry.ValueStart = next;
+                entry.ValueLength = blank - next;
+                next = blank;
             }
         }
-        if (c == u'"')
-            quote = !quote;
+        if (entry.Code == 0) {
+            FOtherKeys = true;
+        } else {
+            unsigned char &slot = FSlotEntry[TName::Slot(entry.Code)];
+            if (slot == 0 && FEntries.size() < 255)
+                slot = (unsigned char)(FEntries.size() + 1);
+            else if (slot == 0 || FCodes[slot - 1] != entry.Code)
+                FSlotShared |= quint64(1) << TName::Slot(entry.Code);
+        }
+        FEntries.push_back(entry);
+        FCodes.push_back(entry.Code);
+        i = next;
     }
 }
 
@@ -73,97 +104,131 @@ bool SameKey(QStringView AKey, QStringView AName)
     return true;
 }
 
-} // namespace
-
-quint64 TQelFrmLineParams::ShortCode(QStringView AName)
+// Whether a text holds a "$" (only such a text can hold a function); the
+// texts here are short.
+bool HasDollar(QStringView AText)
 {
-    if (AName.isEmpty() || AName.size() > 4)
-        return 0;
-    quint64 code = 0;
-    for (const QChar c : AName) {
-        if (c.unicode() >= 0x80)
-            return 0;
-        code = (code << 16) | AsciiLower(c.unicode());
-    }
-    return code;
+    for (const QChar c : AText)
+        if (c == u'$')
+            return true;
+    return false;
 }
 
-const TQelFrmLineParams::TEntry *TQelFrmLineParams::Entry(QStringView AName) const
+// A value read in place: the text is only borrowed for the conversion.
+QString Borrowed(QStringView AValue)
 {
-    const quint64 code = ShortCode(AName);
-    if (code != 0 && !FOtherKeys && !(FCodeMask & (quint64(1) << (code % 64))))
-        return nullptr;
+    return QString::fromRawData(AValue.data(), AValue.size());
+}
+
+} // namespace
+
+const TQelFrmLineParams::TEntry *TQelFrmLineParams::EntryBySearch(quint64 ACode) const
+{
+    for (qsizetype i = 0; i < FCodes.size(); ++i)
+        if (FCodes[i] == ACode)
+            return &FEntries[i];
+    return nullptr;
+}
+
+const TQelFrmLineParams::TEntry *TQelFrmLineParams::EntryByName(TName AName) const
+{
+    const quint64 code = AName.Code();
+    const qsizetype length = AName.Name().size();
     for (const TEntry &entry : FEntries) {
-        if (entry.KeyLength != AName.size())
+        if (entry.KeyLength != length)
             continue;
-        // Two short ASCII names are equal exactly when their codes are; a
-        // key with another character may still fold to an ASCII name.
         if (code != 0 && entry.Code != 0) {
             if (code == entry.Code)
                 return &entry;
             continue;
         }
-        if (SameKey(QStringView(FLine).mid(entry.KeyStart, entry.KeyLength), AName))
+        if (SameKey(QStringView(FLine).mid(entry.KeyStart, entry.KeyLength), AName.Name()))
             return &entry;
     }
     return nullptr;
 }
 
-bool TQelFrmLineParams::Find(QStringView AName, QString &AValue) const
+QString TQelFrmLineParams::Lent(TName AName, const QString &ADefault, bool ALower) const
 {
-    const TEntry *entry = Entry(AName);
-    if (!entry || !entry->Present)
+    QStringView value;
+    if (!FindView(AName, value))
+        return ALower ? QelLower(ADefault) : ADefault;
+    if (ALower) {
+        // Only a text with a character lower-casing changes needs a copy.
+        for (const QChar c : value)
+            if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
+                return QelLower(value.toString());
+    }
+    return Borrowed(value);
+}
+
+bool TQelFrmLineParams::Find(TName AName, QString &AValue) const
+{
+    QStringView value;
+    if (!FindView(AName, value))
         return false;
-    AValue = entry->Value;
+    AValue = value.toString();
     return true;
 }
 
-QString TQelFrmLineParams::String(QStringView AName, const QString &ADefault) const
+QString TQelFrmLineParams::String(TName AName, const QString &ADefault) const
 {
-    QString value;
-    return Find(AName, value) ? value : ADefault;
+    QStringView value;
+    return FindView(AName, value) ? value.toString() : ADefault;
 }
 
-QString TQelFrmLineParams::Lower(QStringView AName, const QString &ADefault) const
+QString TQelFrmLineParams::Lower(TName AName, const QString &ADefault) const
 {
     return QelLower(String(AName, ADefault));
 }
 
-QString TQelFrmLineParams::Replaced(QStringView AName, const QString &ADefault) const
+QString TQelFrmLineParams::Replaced(TName AName, const QString &ADefault) const
 {
-    return FReader.ReplaceFunctions(String(AName, ADefault));
+    // Only a text with a "$" can hold a function.
+    QStringView value;
+    if (!FindView(AName, value))
+        return HasDollar(ADefault) ? FReader.ReplaceFunctions(ADefault) : ADefault;
+    return HasDollar(value) ? FReader.ReplaceFunctions(value.toString()) : value.toString();
 }
 
-QString TQelFrmLineParams::ReplacedLower(QStringView AName, const QString &ADefault) const
+QString TQelFrmLineParams::ReplacedLower(TName AName, const QString &ADefault) const
 {
     return QelLower(Replaced(AName, ADefault));
 }
 
-int TQelFrmLineParams::Integer(QStringView AName, int ADefault) const
+int TQelFrmLineParams::Integer(TName AName, int ADefault) const
 {
-    QString value;
-    return Find(AName, value) ? StrToIntDef(value, ADefault) : ADefault;
+    QStringView value;
+    return FindView(AName, value) ? StrToIntDef(Borrowed(value), ADefault) : ADefault;
 }
 
-int TQelFrmLineParams::IntegerReplaced(QStringView AName, int ADefault) const
+int TQelFrmLineParams::IntegerReplaced(TName AName, int ADefault) const
 {
-    QString value;
-    return Find(AName, value) ? StrToIntDef(FReader.ReplaceFunctions(value), ADefault) : ADefault;
+    QStringView value;
+    if (!FindView(AName, value))
+        return ADefault;
+    if (HasDollar(value))
+        return StrToIntDef(FReader.ReplaceFunctions(value.toString()), ADefault);
+    return StrToIntDef(Borrowed(value), ADefault);
 }
 
-bool TQelFrmLineParams::Boolean(QStringView AName, bool ADefault) const
+bool TQelFrmLineParams::Boolean(TName AName, bool ADefault) const
 {
-    QString value;
-    return Find(AName, value) ? StrToBoolJN(value) : ADefault;
+    QStringView value;
+    return FindView(AName, value) ? StrToBoolJN(Borrowed(value)) : ADefault;
 }
 
-bool TQelFrmLineParams::BooleanReplaced(QStringView AName, bool ADefault) const
+bool TQelFrmLineParams::BooleanReplaced(TName AName, bool ADefault) const
 {
-    QString value;
-    return Find(AName, value) ? StrToBoolJN(FReader.ReplaceFunctions(value)) : ADefault;
+    QStringView value;
+    if (!FindView(AName, value))
+        return ADefault;
+    if (HasDollar(value))
+        return StrToBoolJN(FReader.ReplaceFunctions(value.toString()));
+    return StrToBoolJN(Borrowed(value));
 }
 
-float TQelFrmLineParams::SingleReplaced(QStringView AName, float ADefault) const
+float TQelFrmLineParams::SingleReplaced(TName AName, float ADefault) const
 {
     QString value;
     if (!Find(AName, value))

@@ -33,10 +33,20 @@ TEST_F(LineParams, AnswersAsTheScanningRule)
         "=x a=1",
         "h1=one|^|two",
         "key=\"\" next=1",
+        "k=a\"b c=1 d=\"x\" e=2",
+        "p=x\" q=1\" r=2 c=3",
+        "a  b=1  c=\"two  blanks\"  d=4",
+        "\"x b=1 c=2",
+        " \" b=1 \" c=2",
+        "v=\"\" w=1 x=\"y z\"q=5 q=6",
+        "a=1 b=\"unclosed c=3",
+        "a= b",
+        "LongKey=1 a=2 longkey=3",
     };
     const QStringList names{"a",      "b",   "c",    "x",    "y",      "w",  "f",   "g",   "q",
                             "nv",     "nvc", "nvic", "nvi",  "c1",     "c2", "cs1", "fc1", "s",
-                            "\u00e4", "h1",  "key",  "next", "absent", "A",  "NV"};
+                            "\u00e4", "h1",  "key",  "next", "absent", "A",  "NV",
+                            "k",      "d",   "e",    "p",    "r",      "v",  "longkey"};
     for (const QString &line : lines) {
         const TQelFrmLineParams params(line, *FRoot);
         for (const QString &name : names) {
@@ -49,6 +59,27 @@ TEST_F(LineParams, AnswersAsTheScanningRule)
                     << "«" << line.toStdString() << "» " << name.toStdString();
             }
         }
+    }
+}
+
+TEST_F(LineParams, ManyKeysAnswerAsTheScanningRule)
+{
+    // More keys than the look-up table has places, some written twice in
+    // another case: every name still finds its first key.
+    QString line;
+    QStringList names{"x", "k300", "K"};
+    for (int i = 0; i < 300; ++i) {
+        line += QStringLiteral("k%1=%1 ").arg(i);
+        names << QStringLiteral("k%1").arg(i);
+        if (i % 7 == 0)
+            line += QStringLiteral("K%1=again ").arg(i);
+    }
+    const TQelFrmLineParams params(line, *FRoot);
+    for (const QString &name : names) {
+        QString expected, actual;
+        const bool found = TQelCustomInterpreter::FindParamIn(line, name, expected);
+        EXPECT_EQ(params.Find(name, actual), found) << name.toStdString();
+        EXPECT_EQ(actual, expected) << name.toStdString();
     }
 }
 

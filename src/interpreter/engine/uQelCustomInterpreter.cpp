@@ -14,6 +14,7 @@
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +32,12 @@ auto KeepLine(QString &AWord, QString &AParams)
     });
 }
 
+// The lower case of an ASCII character, as QChar::toLower gives it.
+char16_t AsciiLower(char16_t AChar)
+{
+    return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + 32) : AChar;
+}
+
 // ATarget becomes AText (lower-cased with ALower) in its own buffer when
 // that is not shared and large enough, so a line costs no allocation.
 void AssignText(QString &ATarget, QStringView AText, bool ALower)
@@ -40,8 +47,12 @@ void AssignText(QString &ATarget, QStringView AText, bool ALower)
     else
         ATarget = QString(AText.size(), Qt::Uninitialized);
     QChar *out = ATarget.data();
+    if (!ALower) {
+        std::copy(AText.begin(), AText.end(), out);
+        return;
+    }
     for (const QChar c : AText)
-        *out++ = ALower ? c.toLower() : c;
+        *out++ = c.unicode() < 0x80 ? QChar(AsciiLower(c.unicode())) : c.toLower();
 }
 
 // Whether ALine holds "$CODE" (found through its "$" characters).

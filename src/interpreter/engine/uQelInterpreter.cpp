@@ -123,10 +123,31 @@ TQelInterpreter::FunctionTarget(const QString &AName, TCoreFunction (*ACoreLooku
     return Remember(FFunctionTargets, AName, target);
 }
 
+namespace {
+
+// QelSameText for a module name: texts of different lengths never compare
+// equal without regard to case, and ASCII texts compare letter by letter.
+bool SameModuleName(const QString &AName, const QString &AOther)
+{
+    if (AName.size() != AOther.size())
+        return false;
+    for (qsizetype i = 0; i < AName.size(); ++i) {
+        const char16_t a = AName.at(i).unicode();
+        const char16_t b = AOther.at(i).unicode();
+        if (a >= 0x80 || b >= 0x80)
+            return QelSameText(AName, AOther);
+        if ((a >= u'A' && a <= u'Z' ? a + 32 : a) != (b >= u'A' && b <= u'Z' ? b + 32 : b))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TQelInterpreterCustomModule *TQelInterpreter::GetModule(const QString &AName) const
 {
     for (qsizetype I = 0; I < FModuleNames.size(); ++I)
-        if (QelSameText(FModuleNames.at(I), AName))
+        if (SameModuleName(FModuleNames.at(I), AName))
             return FModules.at(I);
     return nullptr;
 }

@@ -70,7 +70,13 @@ QString QelUpper(const QString &AText)
 
 QString QelLower(const QString &AText)
 {
-    return MapChars(AText, [](QChar AChar) { return AChar.toLower(); });
+    // ASCII characters inline: most texts lower-cased here are keywords.
+    return MapChars(AText, [](QChar AChar) {
+        const char16_t c = AChar.unicode();
+        if (c < 0x80)
+            return QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+        return AChar.toLower();
+    });
 }
 
 bool QelSameText(const QString &A, const QString &B)

@@ -36,7 +36,7 @@ struct TKeyword {
 // The value of the first readable row whose word is AWord (compared
 // exactly); ADefault when there is none.
 template <class TValue, std::size_t N>
-TValue readKeyword(const TKeyword<TValue> (&ATable)[N], const QString &AWord, TValue ADefault)
+TValue readKeyword(const TKeyword<TValue> (&ATable)[N], QStringView AWord, TValue ADefault)
 {
     for (const TKeyword<TValue> &row : ATable)
         if (row.use != kuWrite && AWord == QStringView(row.word))
@@ -208,6 +208,22 @@ QString CellTypeToStr(TQelPageCellType AType)
 
 TQelAlignment StrToAlignment(const QString &AText, TQelAlignment ADefault)
 {
+    // No keyword is empty.  A short ASCII text is lower-cased in place (as
+    // toLower would do it); any other goes through the library's lower case.
+    if (AText.isEmpty())
+        return ADefault;
+    char16_t lower[8];
+    if (AText.size() <= qsizetype(std::size(lower))) {
+        qsizetype n = 0;
+        for (const QChar c : AText) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80)
+                break;
+            lower[n++] = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+        }
+        if (n == AText.size())
+            return readKeyword(cAlignmentWords, QStringView(lower, n), ADefault);
+    }
     return readKeyword(cAlignmentWords, AText.toLower(), ADefault);
 }
 
