@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 const QString CQelStoreTimeStamp = QStringLiteral("TQelSimpleDataStore_TimeStamp");
 
@@ -91,10 +92,8 @@ std::vector<QStringList> SplitStatements(const QStringList &AStatements)
 // --- entries ---------------------------------------------------------
 
 TQelStoreEntry::TQelStoreEntry(qint64 AStampMs, const QString *AStampText,
-                               const TQelRecordFields *AFields, const QVariant *AValues,
-                               int ACount)
-    : FStamp(AStampMs), FStampText(AStampText), FFields(AFields), FValues(AValues),
-      FCount(ACount)
+                               const TQelRecordFields *AFields, const QVariant *AValues, int ACount)
+    : FStamp(AStampMs), FStampText(AStampText), FFields(AFields), FValues(AValues), FCount(ACount)
 {
 }
 
@@ -140,13 +139,21 @@ int TQelStoreEntry::LineCount() const
 // Room for many entries and their values: neither vector grows beyond what
 // it reserved, so entries and values keep their places; so do the stamp
 // texts and the names the entries point to.
+//
+// A block whose last holder lets go on the thread that made it is kept
+// there, emptied, for that thread's next store (up to CKeptBytes a thread):
+// a slot runs one load after another, and room handed back to the system
+// between them would be paged in afresh by the next load, tens of
+// megabytes for a large cache.
 struct TQelSimpleDataStore::TBlock {
     static constexpr size_t CEntries = 1024;
+    static constexpr size_t CKeptBytes = size_t(32) << 20;
     std::vector<TQelStoreEntry> Entries;
     std::vector<QVariant> Values;
     std::deque<QString> StampTexts;
     qint64 StampSecond = -1; // of the last stamp text
     std::vector<TQelRecordFieldsPtr> Fields;
+    std::thread::id Thread = std::this_thread::get_id();
 
     explicit TBlock(size_t AValueCount)
     {
@@ -171,6 +178,66 @@ struct TQelSimpleDataStore::TBlock {
         if (Fields.empty() || Fields.back() != AFields)
             Fields.push_back(AFields);
         return AFields.get();
+    }
+
+    // An empty block with room for AValueCount values: a kept one of this
+    // thread when one has the room, else a new one.
+    static std::shared_ptr<TBlock> Take(size_t AValueCount)
+    {
+        std::unique_ptr<TBlock> block;
+        if (TShelf *shelf = Shelf()) {
+            auto &kept = shelf->Blocks;
+            const auto fits = std::find_if(kept.rbegin(), kept.rend(), [&](const auto &ABlock) {
+                return ABlock->Values.capacity() >= AValueCount;
+            });
+            if (fits != kept.rend()) {
+                block = std::move(*fits);
+                kept.erase(std::next(fits).base());
+                shelf->Bytes -= block->Bytes();
+            }
+        }
+        if (!block)
+            block = std::make_unique<TBlock>(AValueCount);
+        return std::shared_ptr<TBlock>(block.release(), &Release);
+    }
+
+private:
+    struct TShelf {
+        std::vector<std::unique_ptr<TBlock>> Blocks;
+        size_t Bytes = 0;
+        ~TShelf() { ShelfGone() = true; }
+    };
+    // Set once the thread's shelf is destroyed (a plain flag: it outlives
+    // the shelf).
+    static bool &ShelfGone()
+    {
+        static thread_local bool gone = false;
+        return gone;
+    }
+    static TShelf *Shelf()
+    {
+        if (ShelfGone())
+            return nullptr;
+        static thread_local TShelf shelf;
+        return &shelf;
+    }
+    size_t Bytes() const
+    {
+        return Entries.capacity() * sizeof(TQelStoreEntry) + Values.capacity() * sizeof(QVariant);
+    }
+    static void Release(TBlock *ABlock)
+    {
+        std::unique_ptr<TBlock> block(ABlock);
+        TShelf *shelf = block->Thread == std::this_thread::get_id() ? Shelf() : nullptr;
+        if (!shelf || shelf->Bytes + block->Bytes() > CKeptBytes)
+            return;
+        block->Entries.clear();
+        block->Values.clear();
+        block->StampTexts.clear();
+        block->StampSecond = -1;
+        block->Fields.clear();
+        shelf->Bytes += block->Bytes();
+        shelf->Blocks.push_back(std::move(block));
     }
 };
 
@@ -369,9 +436,8 @@ TQelStoreEntryPtr TQelSimpleDataStore::OwnEntry(qint64 AStampMs, const QString &
                                                 TQelRecordFieldsPtr AFields,
                                                 QList<QVariant> AValues) const
 {
-    const auto own = std::make_shared<const TQelOwnStoreEntry>(AStampMs, AStampText,
-                                                               std::move(AFields),
-                                                               std::move(AValues));
+    const auto own = std::make_shared<const TQelOwnStoreEntry>(
+        AStampMs, AStampText, std::move(AFields), std::move(AValues));
     return TQelStoreEntryPtr(own, &own->Entry);
 }
 
@@ -415,8 +481,7 @@ void TQelSimpleDataStore::WriteData(qint64 APosition, const QString &AFieldPrefi
 TQelSimpleDataStore::TBlock &TQelSimpleDataStore::BlockFor(qsizetype ACount)
 {
     if (FBlocks.empty() || !FBlocks.back()->Fits(ACount))
-        FBlocks.push_back(
-            std::make_shared<TBlock>(TBlock::CEntries * size_t(std::max<qsizetype>(ACount, 1))));
+        FBlocks.push_back(TBlock::Take(TBlock::CEntries * size_t(std::max<qsizetype>(ACount, 1))));
     return *FBlocks.back();
 }
 

@@ -182,7 +182,7 @@ private:
 
     TQelClock FClock;
     std::map<QString, TQelStoreEntryPtr, TCaseLess> FKeys;
-    std::vector<TRunRef> FRun; // key i + 1 at i
+    std::vector<TRunRef> FRun;                    // key i + 1 at i
     std::vector<std::shared_ptr<TBlock>> FBlocks; // the last one is being filled
     std::vector<TQelStoreEntryPtr> FRunOwned;     // positions added with an entry of their own
     int FRunHeld = 0;
