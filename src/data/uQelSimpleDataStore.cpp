@@ -349,7 +349,11 @@ const TQelRecordFieldsPtr &TQelSimpleDataStore::EntryFields(const QString &AFiel
                                                             const TQelLoaderRecord &ARecord,
                                                             bool &ADistinct)
 {
-    if (!FEntryFields || FRecordFields != ARecord.Fields || FNamesPrefix != AFieldPrefix) {
+    // The prefix is mostly the very text of the last call.
+    const bool samePrefix = (FNamesPrefix.constData() == AFieldPrefix.constData() &&
+                             FNamesPrefix.size() == AFieldPrefix.size()) ||
+                            FNamesPrefix == AFieldPrefix;
+    if (!FEntryFields || FRecordFields != ARecord.Fields || !samePrefix) {
         FNamesPrefix = AFieldPrefix;
         FRecordFields = ARecord.Fields;
         auto fields = std::make_shared<TQelRecordFields>();
@@ -499,8 +503,9 @@ TQelSimpleDataStore::TRunRef TQelSimpleDataStore::RunEntry(const QString &AField
     TBlock &block = BlockFor(count);
     const auto [stamp, stampText] = NewStamp();
     const QVariant *values = block.Values.data() + block.Values.size();
-    for (QVariant &value : ARecord.Values)
-        block.Values.push_back(std::move(value)); // its place stays, null
+    // The values' places stay, null.
+    block.Values.insert(block.Values.end(), std::make_move_iterator(ARecord.Values.begin()),
+                        std::make_move_iterator(ARecord.Values.end()));
     block.Entries.emplace_back(stamp, block.StampText(FStampSecond, stampText),
                                block.Names(FEntryFields), values, int(count));
     return {std::uint32_t(FBlocks.size() - 1), std::uint32_t(block.Entries.size() - 1)};
