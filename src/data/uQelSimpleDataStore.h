@@ -12,9 +12,11 @@
 // Keys sit in a balanced tree ordered as texts, case aside, so the cache
 // search walks them in that order ("10" before "2").  The keys "1", "2", ...
 // written in that order (the cache loader's record positions) sit in a
-// plain array of places instead, their entries and values many to a block;
-// the walk's order is made once after the writes.  The clock can be
-// replaced (tests); the stamp text is formatted at most once per second.
+// plain array of places instead, their entries and values many to a block
+// (the blocks of a finished store are kept, emptied, for the next store on
+// the same thread, up to 32 MB a thread); the walk's order is made once
+// after the writes.  The clock can be replaced (tests); the stamp text is
+// formatted at most once per second.
 //
 // One thread at a time: a store belongs to one loader run and has no lock.
 // Entries handed out are never changed, so they may be read on another
