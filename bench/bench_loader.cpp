@@ -4,8 +4,9 @@
 //     QueryOpen materialising the same query in the same run;
 //   - a bulk fill of 100,000 rows of a grid in memory, hand-over and fill
 //     rule included, against the same baseline.
-// Prints the seconds of each and their ratio to the baseline; the goal for
-// the cache loader is a ratio of at most 1.3.
+// Prints the best and the median seconds of each over interleaved rounds
+// and their ratios to the baseline; the goal for the cache loader is a ratio
+// of at most 1.3.
 #include "uBenchServer.h"
 #include "uRegisterLayers.h"
 #include "dmMain.h"
@@ -21,14 +22,21 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 const int CRows = 100000;
-// The shortest of several runs of each side, interleaved, so that a busy
-// moment of the machine hits neither figure alone.
+// Several runs of each side, interleaved, so that a busy moment of the
+// machine hits neither figure alone; the shortest and the median are shown.
 const int CRuns = 9;
 const QString CSelect = QStringLiteral("select lt_id, name, qty, price, day, note from lt");
+
+double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    return AValues[AValues.size() / 2];
+}
 
 void Fill(QSqlDatabase &ADb, bool APostgres)
 {
@@ -93,17 +101,24 @@ void Bench(const char *ALabel, const QString &ASection, const QTemporaryDir &ADi
         rows.Columns().AddColumn(name, name, "", false, true, 10, 0)->CellDataQuelle = dqThread;
     for (int i = 0; i < CRows; ++i)
         rows.DataCells(0, i)->SetText("K" + QString::number(i + 1));
-    double base = 1e9, cache = 1e9, bulk = 1e9;
+    std::vector<double> base, cache, bulk;
     for (int i = 0; i < CRuns; ++i) {
-        base = std::min(base, Materialise(dm));
-        cache = std::min(cache, Load(TQelLoadDataThreadType::ttGridCache, empty));
-        bulk = std::min(bulk, Load(TQelLoadDataThreadType::ttGridBulk, rows));
+        base.push_back(Materialise(dm));
+        cache.push_back(Load(TQelLoadDataThreadType::ttGridCache, empty));
+        bulk.push_back(Load(TQelLoadDataThreadType::ttGridBulk, rows));
     }
     if (rows.DataCells(1, CRows - 1)->Text() != "name " + QString::number(CRows))
         std::fprintf(stderr, "bulk fill incomplete\n");
-    std::printf("%-11s QueryOpen %.3f s  gridcache %.3f s (%.2fx)  gridbulk fill %.3f s "
-                "(%.2fx)\n",
-                ALabel, base, cache, cache / base, bulk, bulk / base);
+    const auto print = [&](const char *AKind, double ABase, double ACache, double ABulk) {
+        std::printf("%-11s %-6s QueryOpen %.3f s  gridcache %.3f s (%.2fx)  gridbulk fill %.3f s "
+                    "(%.2fx)\n",
+                    ALabel, AKind, ABase, ACache, ACache / ABase, ABulk, ABulk / ABase);
+    };
+    const auto best = [](const std::vector<double> &A) {
+        return *std::min_element(A.begin(), A.end());
+    };
+    print("best", best(base), best(cache), best(bulk));
+    print("median", Median(base), Median(cache), Median(bulk));
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "uQelFieldText.h"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 const QString CQelStoreTimeStamp = QStringLiteral("TQelSimpleDataStore_TimeStamp");
 
@@ -89,25 +91,16 @@ std::vector<QStringList> SplitStatements(const QStringList &AStatements)
 
 // --- entries ---------------------------------------------------------
 
-TQelStoreEntry::TQelStoreEntry(qint64 AStampMs, const QString &AStampText,
-                               TQelRecordFieldsPtr AFields, QList<QVariant> AValues)
-    : FStamp(AStampMs), FStampText(AStampText), FFields(std::move(AFields)),
-      FOwnValues(std::move(AValues)), FValues(FOwnValues.constData()),
-      FCount(int(FOwnValues.size()))
-{
-}
-
-TQelStoreEntry::TQelStoreEntry(qint64 AStampMs, const QString &AStampText,
-                               TQelRecordFieldsPtr AFields, const QVariant *AValues, int ACount)
-    : FStamp(AStampMs), FStampText(AStampText), FFields(std::move(AFields)), FValues(AValues),
-      FCount(ACount)
+TQelStoreEntry::TQelStoreEntry(qint64 AStampMs, const QString *AStampText,
+                               const TQelRecordFields *AFields, const QVariant *AValues, int ACount)
+    : FStamp(AStampMs), FStampText(AStampText), FFields(AFields), FValues(AValues), FCount(ACount)
 {
 }
 
 bool TQelStoreEntry::Find(const QString &AName, QString &AValue) const
 {
     if (AName.compare(CQelStoreTimeStamp, Qt::CaseInsensitive) == 0) {
-        AValue = FStampText;
+        AValue = *FStampText;
         return true;
     }
     if (!FFields)
@@ -144,11 +137,23 @@ int TQelStoreEntry::LineCount() const
 // --- the store -------------------------------------------------------
 
 // Room for many entries and their values: neither vector grows beyond what
-// it reserved, so entries and values keep their places.
+// it reserved, so entries and values keep their places; so do the stamp
+// texts and the names the entries point to.
+//
+// A block whose last holder lets go on the thread that made it is kept
+// there, emptied, for that thread's next store (up to CKeptBytes a thread):
+// a slot runs one load after another, and room handed back to the system
+// between them would be paged in afresh by the next load, tens of
+// megabytes for a large cache.
 struct TQelSimpleDataStore::TBlock {
     static constexpr size_t CEntries = 1024;
+    static constexpr size_t CKeptBytes = size_t(32) << 20;
     std::vector<TQelStoreEntry> Entries;
     std::vector<QVariant> Values;
+    std::deque<QString> StampTexts;
+    qint64 StampSecond = -1; // of the last stamp text
+    std::vector<TQelRecordFieldsPtr> Fields;
+    std::thread::id Thread = std::this_thread::get_id();
 
     explicit TBlock(size_t AValueCount)
     {
@@ -160,6 +165,94 @@ struct TQelSimpleDataStore::TBlock {
         return Entries.size() < Entries.capacity() &&
                Values.size() + size_t(ACount) <= Values.capacity();
     }
+    const QString *StampText(qint64 ASecond, const QString &AText)
+    {
+        if (StampTexts.empty() || StampSecond != ASecond) {
+            StampTexts.push_back(AText);
+            StampSecond = ASecond;
+        }
+        return &StampTexts.back();
+    }
+    const TQelRecordFields *Names(const TQelRecordFieldsPtr &AFields)
+    {
+        if (Fields.empty() || Fields.back() != AFields)
+            Fields.push_back(AFields);
+        return AFields.get();
+    }
+
+    // An empty block with room for AValueCount values: a kept one of this
+    // thread when one has the room, else a new one.
+    static std::shared_ptr<TBlock> Take(size_t AValueCount)
+    {
+        std::unique_ptr<TBlock> block;
+        if (TShelf *shelf = Shelf()) {
+            auto &kept = shelf->Blocks;
+            const auto fits = std::find_if(kept.rbegin(), kept.rend(), [&](const auto &ABlock) {
+                return ABlock->Values.capacity() >= AValueCount;
+            });
+            if (fits != kept.rend()) {
+                block = std::move(*fits);
+                kept.erase(std::next(fits).base());
+                shelf->Bytes -= block->Bytes();
+            }
+        }
+        if (!block)
+            block = std::make_unique<TBlock>(AValueCount);
+        return std::shared_ptr<TBlock>(block.release(), &Release);
+    }
+
+private:
+    struct TShelf {
+        std::vector<std::unique_ptr<TBlock>> Blocks;
+        size_t Bytes = 0;
+        ~TShelf() { ShelfGone() = true; }
+    };
+    // Set once the thread's shelf is destroyed (a plain flag: it outlives
+    // the shelf).
+    static bool &ShelfGone()
+    {
+        static thread_local bool gone = false;
+        return gone;
+    }
+    static TShelf *Shelf()
+    {
+        if (ShelfGone())
+            return nullptr;
+        static thread_local TShelf shelf;
+        return &shelf;
+    }
+    size_t Bytes() const
+    {
+        return Entries.capacity() * sizeof(TQelStoreEntry) + Values.capacity() * sizeof(QVariant);
+    }
+    static void Release(TBlock *ABlock)
+    {
+        std::unique_ptr<TBlock> block(ABlock);
+        TShelf *shelf = block->Thread == std::this_thread::get_id() ? Shelf() : nullptr;
+        if (!shelf || shelf->Bytes + block->Bytes() > CKeptBytes)
+            return;
+        block->Entries.clear();
+        block->Values.clear();
+        block->StampTexts.clear();
+        block->StampSecond = -1;
+        block->Fields.clear();
+        shelf->Bytes += block->Bytes();
+        shelf->Blocks.push_back(std::move(block));
+    }
+};
+
+// An entry that holds its own values, names and stamp text.
+struct TQelOwnStoreEntry {
+    TQelOwnStoreEntry(qint64 AStampMs, const QString &AStampText, TQelRecordFieldsPtr AFields,
+                      QList<QVariant> AValues)
+        : StampText(AStampText), Fields(std::move(AFields)), Values(std::move(AValues)),
+          Entry(AStampMs, &StampText, Fields.get(), Values.constData(), int(Values.size()))
+    {
+    }
+    QString StampText;
+    TQelRecordFieldsPtr Fields;
+    QList<QVariant> Values;
+    TQelStoreEntry Entry;
 };
 
 namespace {
@@ -267,7 +360,11 @@ const TQelRecordFieldsPtr &TQelSimpleDataStore::EntryFields(const QString &AFiel
                                                             const TQelLoaderRecord &ARecord,
                                                             bool &ADistinct)
 {
-    if (!FEntryFields || FRecordFields != ARecord.Fields || FNamesPrefix != AFieldPrefix) {
+    // The prefix is mostly the very text of the last call.
+    const bool samePrefix = (FNamesPrefix.constData() == AFieldPrefix.constData() &&
+                             FNamesPrefix.size() == AFieldPrefix.size()) ||
+                            FNamesPrefix == AFieldPrefix;
+    if (!FEntryFields || FRecordFields != ARecord.Fields || !samePrefix) {
         FNamesPrefix = AFieldPrefix;
         FRecordFields = ARecord.Fields;
         auto fields = std::make_shared<TQelRecordFields>();
@@ -286,21 +383,52 @@ const TQelRecordFieldsPtr &TQelSimpleDataStore::EntryFields(const QString &AFiel
     return FEntryFields;
 }
 
-const TQelStoreEntryPtr *TQelSimpleDataStore::Held(const QString &AKeyValue) const
+TQelSimpleDataStore::THeld TQelSimpleDataStore::HeldAt(size_t ARunIx) const
+{
+    THeld held;
+    held.Run = FRun[ARunIx];
+    if (held.Run.Block == COwned)
+        held.Entry = FRunOwned[held.Run.Entry].get();
+    else if (held.Run.Block != CRemoved)
+        held.Entry = &FBlocks[held.Run.Block]->Entries[held.Run.Entry];
+    return held;
+}
+
+TQelSimpleDataStore::THeld TQelSimpleDataStore::Held(const QString &AKeyValue) const
 {
     const qint64 position = KeyPosition(AKeyValue);
-    if (position > 0 && position <= qint64(FRun.size()) && FRun[size_t(position - 1)])
-        return &FRun[size_t(position - 1)];
-    const auto it = FKeys.find(AKeyValue);
-    return it == FKeys.end() ? nullptr : &it->second;
+    if (position > 0 && position <= qint64(FRun.size())) {
+        const THeld held = HeldAt(size_t(position - 1));
+        if (held.Entry)
+            return held;
+    }
+    THeld held;
+    if (const auto it = FKeys.find(AKeyValue); it != FKeys.end()) {
+        held.Keyed = &it->second;
+        held.Entry = it->second.get();
+    }
+    return held;
+}
+
+TQelStoreEntryPtr TQelSimpleDataStore::Share(const THeld &AHeld) const
+{
+    if (AHeld.Keyed)
+        return *AHeld.Keyed;
+    if (AHeld.Run.Block == COwned)
+        return FRunOwned[AHeld.Run.Entry];
+    // The entry shares its block's ownership.
+    return TQelStoreEntryPtr(FBlocks[AHeld.Run.Block], AHeld.Entry);
 }
 
 void TQelSimpleDataStore::Remove(const QString &AKeyValue)
 {
     FOrderValid = false;
     const qint64 position = KeyPosition(AKeyValue);
-    if (position > 0 && position <= qint64(FRun.size()) && FRun[size_t(position - 1)]) {
-        FRun[size_t(position - 1)].reset();
+    if (position > 0 && position <= qint64(FRun.size()) && HeldAt(size_t(position - 1)).Entry) {
+        TRunRef &run = FRun[size_t(position - 1)];
+        if (run.Block == COwned)
+            FRunOwned[run.Entry].reset();
+        run.Block = CRemoved;
         --FRunHeld;
         return;
     }
@@ -311,11 +439,21 @@ void TQelSimpleDataStore::Add(const QString &AKeyValue, TQelStoreEntryPtr AEntry
 {
     FOrderValid = false;
     if (KeyPosition(AKeyValue) == qint64(FRun.size()) + 1 && FKeys.find(AKeyValue) == FKeys.end()) {
-        FRun.push_back(std::move(AEntry));
+        FRun.push_back({COwned, std::uint32_t(FRunOwned.size())});
+        FRunOwned.push_back(std::move(AEntry));
         ++FRunHeld;
         return;
     }
     FKeys.emplace(AKeyValue, std::move(AEntry));
+}
+
+TQelStoreEntryPtr TQelSimpleDataStore::OwnEntry(qint64 AStampMs, const QString &AStampText,
+                                                TQelRecordFieldsPtr AFields,
+                                                QList<QVariant> AValues) const
+{
+    const auto own = std::make_shared<const TQelOwnStoreEntry>(
+        AStampMs, AStampText, std::move(AFields), std::move(AValues));
+    return TQelStoreEntryPtr(own, &own->Entry);
 }
 
 TQelStoreEntryPtr TQelSimpleDataStore::RecordEntry(const QString &AFieldPrefix,
@@ -323,7 +461,7 @@ TQelStoreEntryPtr TQelSimpleDataStore::RecordEntry(const QString &AFieldPrefix,
 {
     const auto [stamp, stampText] = NewStamp();
     if (!ARecord.Fields)
-        return std::make_shared<TQelStoreEntry>(stamp, stampText, nullptr, QList<QVariant>());
+        return OwnEntry(stamp, stampText, nullptr, QList<QVariant>());
     bool distinct = true;
     TQelRecordFieldsPtr fields = EntryFields(AFieldPrefix, ARecord, distinct);
     if (!distinct) {
@@ -333,14 +471,13 @@ TQelStoreEntryPtr TQelSimpleDataStore::RecordEntry(const QString &AFieldPrefix,
         ARecord = lines.Record();
         fields = ARecord.Fields;
     }
-    return std::make_shared<TQelStoreEntry>(stamp, stampText, std::move(fields),
-                                            std::move(ARecord.Values));
+    return OwnEntry(stamp, stampText, std::move(fields), std::move(ARecord.Values));
 }
 
 void TQelSimpleDataStore::WriteData(const QString &AKeyValue, const QString &AFieldPrefix,
                                     TQelLoaderRecord ARecord)
 {
-    if (!Held(AKeyValue))
+    if (!Held(AKeyValue).Entry)
         Add(AKeyValue, RecordEntry(AFieldPrefix, std::move(ARecord)));
 }
 
@@ -356,25 +493,33 @@ void TQelSimpleDataStore::WriteData(qint64 APosition, const QString &AFieldPrefi
     ++FRunHeld;
 }
 
-TQelStoreEntryPtr TQelSimpleDataStore::RunEntry(const QString &AFieldPrefix,
-                                                TQelLoaderRecord &ARecord)
+TQelSimpleDataStore::TBlock &TQelSimpleDataStore::BlockFor(qsizetype ACount)
+{
+    if (FBlocks.empty() || !FBlocks.back()->Fits(ACount))
+        FBlocks.push_back(TBlock::Take(TBlock::CEntries * size_t(std::max<qsizetype>(ACount, 1))));
+    return *FBlocks.back();
+}
+
+TQelSimpleDataStore::TRunRef TQelSimpleDataStore::RunEntry(const QString &AFieldPrefix,
+                                                           TQelLoaderRecord &ARecord)
 {
     bool distinct = false;
     if (ARecord.Fields)
         EntryFields(AFieldPrefix, ARecord, distinct);
-    if (!distinct)
-        return RecordEntry(AFieldPrefix, std::move(ARecord));
+    if (!distinct) {
+        FRunOwned.push_back(RecordEntry(AFieldPrefix, std::move(ARecord)));
+        return {COwned, std::uint32_t(FRunOwned.size() - 1)};
+    }
     const qsizetype count = ARecord.Values.size();
-    if (!FBlock || !FBlock->Fits(count))
-        FBlock = std::make_shared<TBlock>(TBlock::CEntries * size_t(std::max<qsizetype>(count, 1)));
+    TBlock &block = BlockFor(count);
     const auto [stamp, stampText] = NewStamp();
-    const QVariant *values = FBlock->Values.data() + FBlock->Values.size();
-    for (QVariant &value : ARecord.Values)
-        FBlock->Values.push_back(std::move(value));
-    ARecord.Values.clear(); // keeps its room
-    TQelStoreEntry &entry =
-        FBlock->Entries.emplace_back(stamp, stampText, FEntryFields, values, int(count));
-    return TQelStoreEntryPtr(FBlock, &entry);
+    const QVariant *values = block.Values.data() + block.Values.size();
+    // The values' places stay, null.
+    block.Values.insert(block.Values.end(), std::make_move_iterator(ARecord.Values.begin()),
+                        std::make_move_iterator(ARecord.Values.end()));
+    block.Entries.emplace_back(stamp, block.StampText(FStampSecond, stampText),
+                               block.Names(FEntryFields), values, int(count));
+    return {std::uint32_t(FBlocks.size() - 1), std::uint32_t(block.Entries.size() - 1)};
 }
 
 void TQelSimpleDataStore::WriteList(const QString &AKeyValue, const QString &AFieldPrefix,
@@ -400,14 +545,13 @@ void TQelSimpleDataStore::WriteList(const QString &AKeyValue, const QString &AFi
 void TQelSimpleDataStore::AddLines(const QString &AKeyValue,
                                    const std::function<void(const TLineWriter &)> &AWrite)
 {
-    if (Held(AKeyValue))
+    if (Held(AKeyValue).Entry)
         return;
     const auto [stamp, stampText] = NewStamp();
     TEntryLines lines;
     AWrite([&lines](const QString &AName, const QString &AValue) { lines.Write(AName, AValue); });
     TQelLoaderRecord record = lines.Record();
-    Add(AKeyValue, std::make_shared<TQelStoreEntry>(stamp, stampText, record.Fields,
-                                                    std::move(record.Values)));
+    Add(AKeyValue, OwnEntry(stamp, stampText, record.Fields, std::move(record.Values)));
 }
 
 namespace {
@@ -475,36 +619,42 @@ void TQelSimpleDataStore::WriteDataJson(const QString &AKeyValue, const QString 
 bool TQelSimpleDataStore::HasData(const QString &AKeyValue, TQelStoreEntryPtr &AData)
 {
     AData.reset();
-    const TQelStoreEntryPtr *held = Held(AKeyValue);
-    if (!held)
+    const THeld held = Held(AKeyValue);
+    if (!held.Entry)
         return false;
-    if (HoldingSeconds == 0 || (*held)->Stamp() > Now() - qint64(HoldingSeconds) * 1000) {
-        AData = *held;
+    if (HoldingSeconds == 0 || held.Entry->Stamp() > Now() - qint64(HoldingSeconds) * 1000) {
+        AData = Share(held);
         return true;
     }
     Remove(AKeyValue);
     return false;
 }
 
-const std::vector<const TQelStoreEntryPtr *> &TQelSimpleDataStore::KeyOrder() const
+const std::vector<TQelSimpleDataStore::THeld> &TQelSimpleDataStore::KeyOrder() const
 {
     if (FOrderValid)
         return FOrder;
     FOrder.clear();
     FOrder.reserve(size_t(Count()));
     auto other = FKeys.begin();
+    const auto pushKeyed = [this](const TQelStoreEntryPtr &AEntry) {
+        THeld held;
+        held.Keyed = &AEntry;
+        held.Entry = AEntry.get();
+        FOrder.push_back(held);
+    };
     // The positions 1 to m in the order of their decimal texts: 1, 10,
     // 100, ..., 11, ..., 2, ...
     const qint64 m = qint64(FRun.size());
     qint64 position = 1;
     for (qint64 i = 0; i < m; ++i) {
-        if (const TQelStoreEntryPtr &entry = FRun[size_t(position - 1)]) {
+        if (const THeld held = HeldAt(size_t(position - 1)); held.Entry) {
             if (other != FKeys.end()) {
                 const QString text = QString::number(position);
                 while (other != FKeys.end() && QelLessCaseAside(other->first, text))
-                    FOrder.push_back(&(other++)->second);
+                    pushKeyed((other++)->second);
             }
-            FOrder.push_back(&entry);
+            FOrder.push_back(held);
         }
         if (position * 10 <= m) {
             position *= 10;
@@ -515,7 +665,7 @@ const std::vector<const TQelStoreEntryPtr *> &TQelSimpleDataStore::KeyOrder() co
         }
     }
     for (; other != FKeys.end(); ++other)
-        FOrder.push_back(&other->second);
+        pushKeyed(other->second);
     FOrderValid = true;
     return FOrder;
 }
@@ -525,9 +675,9 @@ bool TQelSimpleDataStore::FirstPassing(const QStringList &AFilterStatements,
                                        TQelStoreEntryPtr &AData) const
 {
     const std::vector<QStringList> statements = SplitStatements(AFilterStatements);
-    for (const TQelStoreEntryPtr *entry : KeyOrder()) {
-        if (EntryPasses(statements, AGrid, **entry)) {
-            AData = *entry;
+    for (const THeld &held : KeyOrder()) {
+        if (EntryPasses(statements, AGrid, *held.Entry)) {
+            AData = Share(held);
             return true;
         }
     }

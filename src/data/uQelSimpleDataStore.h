@@ -12,8 +12,11 @@
 // Keys sit in a balanced tree ordered as texts, case aside, so the cache
 // search walks them in that order ("10" before "2").  The keys "1", "2", ...
 // written in that order (the cache loader's record positions) sit in a
-// plain array instead; the walk's order is made once after the writes.  The clock can be
-// replaced (tests); the stamp text is formatted at most once per second.
+// plain array of places instead, their entries and values many to a block
+// (the blocks of a finished store are kept, emptied, for the next store on
+// the same thread, up to 32 MB a thread); the walk's order is made once
+// after the writes.  The clock can be replaced (tests); the stamp text is
+// formatted at most once per second.
 //
 // One thread at a time: a store belongs to one loader run and has no lock.
 // Entries handed out are never changed, so they may be read on another
@@ -26,6 +29,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,11 +48,9 @@ class TQelStoreEntry {
 public:
     // AFields names the values as the entry's lines (the kinds tell their
     // text form); the values are kept as given and made text when read.
-    TQelStoreEntry(qint64 AStampMs, const QString &AStampText, TQelRecordFieldsPtr AFields,
-                   QList<QVariant> AValues);
-    // The same with values held elsewhere (a block of the store), which
-    // outlive the entry.
-    TQelStoreEntry(qint64 AStampMs, const QString &AStampText, TQelRecordFieldsPtr AFields,
+    // The stamp text, the names and the values are held by whoever holds
+    // the entry (a block of the store), and live as long as the entry.
+    TQelStoreEntry(qint64 AStampMs, const QString *AStampText, const TQelRecordFields *AFields,
                    const QVariant *AValues, int ACount);
     // The time of writing, milliseconds since the epoch.
     qint64 Stamp() const { return FStamp; }
@@ -61,10 +63,9 @@ public:
 
 private:
     qint64 FStamp;
-    QString FStampText;
-    TQelRecordFieldsPtr FFields; // the entry's names, in the order written
-    QList<QVariant> FOwnValues;
-    const QVariant *FValues; // one per name; an empty text is no line
+    const QString *FStampText;
+    const TQelRecordFields *FFields; // the entry's names, in the order written; none: no names
+    const QVariant *FValues;         // one per name; an empty text is no line
     int FCount;
 };
 
@@ -88,8 +89,9 @@ public:
     void WriteData(const QString &AKeyValue, const QString &AFieldPrefix,
                    TQelLoaderRecord ARecord);
     // The same under the key that is APosition as decimal text.  The
-    // record's values are taken; its lists may keep their room, so that a
-    // reader filling one record after another allocates none per record.
+    // record's values are taken (their places stay, as null values), so
+    // that a reader filling one record after another allocates none per
+    // record.
     void WriteData(qint64 APosition, const QString &AFieldPrefix, TQelLoaderRecord &&ARecord);
     // A new entry from all records: per field the values joined by
     // AListSeparator, a separator only after a non-empty text.
@@ -131,9 +133,31 @@ private:
             return QelLessCaseAside(A, B);
         }
     };
+    // The entries written under record positions, many to a block with
+    // their values; an entry handed out keeps its block.
+    struct TBlock;
+    // The place of the entry of a record position: a block and the entry's
+    // index in it, or (Block COwned) an entry of its own in FRunOwned.
+    struct TRunRef {
+        std::uint32_t Block;
+        std::uint32_t Entry;
+    };
+    static constexpr std::uint32_t COwned = 0xFFFFFFFFu;
+    static constexpr std::uint32_t CRemoved = 0xFFFFFFFEu;
+    // A held entry and how it is shared: through its key's pointer, or its
+    // place as a record position.
+    struct THeld {
+        const TQelStoreEntry *Entry = nullptr;
+        const TQelStoreEntryPtr *Keyed = nullptr;
+        TRunRef Run{CRemoved, 0};
+    };
+
     // The time now and its text (the store's own, valid until the next call).
     std::pair<qint64, const QString &> NewStamp();
     TQelStoreEntryPtr RecordEntry(const QString &AFieldPrefix, TQelLoaderRecord ARecord);
+    // An entry of its own: the values, names and stamp text held with it.
+    TQelStoreEntryPtr OwnEntry(qint64 AStampMs, const QString &AStampText,
+                               TQelRecordFieldsPtr AFields, QList<QVariant> AValues) const;
     // The first entry in key order passing every statement, the grid side
     // read through AGrid.
     bool FirstPassing(const QStringList &AFilterStatements,
@@ -142,26 +166,29 @@ private:
     void Add(const QString &AKeyValue, TQelStoreEntryPtr AEntry);
     // Adds the entry of the lines AWrite writes under a key not held yet.
     void AddLines(const QString &AKeyValue, const std::function<void(const TLineWriter &)> &AWrite);
-    // The held entry of a key, or none.
-    const TQelStoreEntryPtr *Held(const QString &AKeyValue) const;
+    // The held entry of a key (Entry none when there is none).
+    THeld Held(const QString &AKeyValue) const;
+    THeld HeldAt(size_t ARunIx) const;
+    TQelStoreEntryPtr Share(const THeld &AHeld) const;
     void Remove(const QString &AKeyValue);
     qint64 Now() const;
     // The entry fields of a record's fields: AFieldPrefix + lower-cased
     // name, made once per query; false when two fields share a name.
     const TQelRecordFieldsPtr &EntryFields(const QString &AFieldPrefix,
                                            const TQelLoaderRecord &ARecord, bool &ADistinct);
-    const std::vector<const TQelStoreEntryPtr *> &KeyOrder() const;
+    // The next record position's entry, in the block being filled.
+    TRunRef RunEntry(const QString &AFieldPrefix, TQelLoaderRecord &ARecord);
+    // The block being filled, with room for an entry of ACount values.
+    TBlock &BlockFor(qsizetype ACount);
+    const std::vector<THeld> &KeyOrder() const;
 
     TQelClock FClock;
     std::map<QString, TQelStoreEntryPtr, TCaseLess> FKeys;
-    std::vector<TQelStoreEntryPtr> FRun; // key i + 1 at i; none once removed
-    // The entries of FRun and their values, many to an allocation; an entry
-    // handed out keeps its block.
-    struct TBlock;
-    std::shared_ptr<TBlock> FBlock; // the one being filled
-    TQelStoreEntryPtr RunEntry(const QString &AFieldPrefix, TQelLoaderRecord &ARecord);
+    std::vector<TRunRef> FRun;                    // key i + 1 at i
+    std::vector<std::shared_ptr<TBlock>> FBlocks; // the last one is being filled
+    std::vector<TQelStoreEntryPtr> FRunOwned;     // positions added with an entry of their own
     int FRunHeld = 0;
-    mutable std::vector<const TQelStoreEntryPtr *> FOrder; // every entry in key order
+    mutable std::vector<THeld> FOrder; // every entry in key order
     mutable bool FOrderValid = false;
     qint64 FStampSecond = -1; // the second FStampText was formatted for
     QString FStampText;

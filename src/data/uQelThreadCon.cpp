@@ -255,13 +255,16 @@ void TQelThreadCon::ReadOnce(const TQelWorkerParams &AParams, const TRowReader &
     const TQelRecordFieldsPtr names = std::move(shared);
     TQelLoaderRecord record;
     while (q.next()) {
-        // Set afresh per record: a reader may take the record it got.
+        // Set afresh per record: a reader may take the record it got, or
+        // its values.  A list the reader left (values taken or not) is
+        // filled in place; every value is this record's.
         if (record.Fields != names)
             record.Fields = names;
-        record.Values.clear(); // keeps its room unless the reader took the list
-        record.Values.reserve(cols);
+        if (record.Values.size() != cols || !record.Values.isDetached())
+            record.Values = QList<QVariant>(cols);
+        QVariant *values = record.Values.data();
         for (int i = 0; i < cols; ++i)
-            record.Values << q.value(i);
+            values[i] = q.value(i);
         if (!AReader(record))
             return;
     }

@@ -166,6 +166,48 @@ TEST_F(LoaderStore, StampTextFormattedOncePerSecond)
     EXPECT_EQ(c->Value(CQelStoreTimeStamp), "05.03.2024 12:00:01");
 }
 
+// Record positions fill blocks that a later store on the same thread
+// reuses: entries handed out keep theirs, and no store sees another's
+// values, also with more fields per record than before.
+TEST_F(LoaderStore, PositionEntriesOutliveTheirStoreAndItsSuccessors)
+{
+    const auto fill = [&](TQelSimpleDataStore &AStore, const QString &ACode, int AFields) {
+        QStringList names{"code", "id"}, texts{ACode, ""};
+        for (int f = 2; f < AFields; ++f) {
+            names << QString("f%1").arg(f);
+            texts << ACode + QString::number(f);
+        }
+        for (qint64 n = 1; n <= 1500; ++n) {
+            texts[1] = QString::number(n);
+            AStore.WriteData(n, "", Record(names, texts));
+        }
+    };
+    TQelStoreEntryPtr early, late;
+    {
+        TQelSimpleDataStore first{[this] { return FNow; }};
+        fill(first, "A", 2);
+        ASSERT_TRUE(first.HasData("5", early));
+        ASSERT_TRUE(first.HasData("1200", late));
+    }
+    for (int fields : {2, 8}) {
+        TQelSimpleDataStore next{[this] { return FNow; }};
+        fill(next, "B", fields);
+        EXPECT_EQ(next.Count(), 1500);
+        TQelStoreEntryPtr entry;
+        EXPECT_FALSE(next.HasCacheData({"A"}, {"eq 0 code"}, entry));
+        ASSERT_TRUE(next.HasCacheData({"B"}, {"eq 0 code"}, entry));
+        EXPECT_EQ(entry->Value("id"), "1");
+        ASSERT_TRUE(next.HasData("1500", entry));
+        EXPECT_EQ(entry->Value("id"), "1500");
+        EXPECT_EQ(entry->LineCount(), fields + 1);
+        EXPECT_EQ(entry->Value(QString("f%1").arg(fields - 1)),
+                  fields > 2 ? "B" + QString::number(fields - 1) : "");
+    }
+    EXPECT_EQ(early->Value("code") + early->Value("id"), "A5");
+    EXPECT_EQ(late->Value("code") + late->Value("id"), "A1200");
+    EXPECT_EQ(late->Value(CQelStoreTimeStamp), "05.03.2024 12:00:00");
+}
+
 TEST(LoaderFilterStatement, SplitAndJoin)
 {
     EXPECT_EQ(QelSplitFilterStatement("eq  1,name"), QStringList({"eq", "1", "name"}));
