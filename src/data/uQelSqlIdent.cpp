@@ -42,10 +42,15 @@ bool QelIsSqlIdentifier(const QString &AName)
     return IsNamePart(QStringView(AName).left(dot)) && IsNamePart(QStringView(AName).mid(dot + 1));
 }
 
+QString QelInvalidSqlNameText(const QString &AName)
+{
+    return QStringLiteral("Invalid table or column name: ") + AName;
+}
+
 void QelCheckSqlIdentifier(const QString &AName)
 {
     if (!QelIsSqlIdentifier(AName))
-        throw EQelError(QStringLiteral("Invalid table or column name: %1").arg(AName));
+        throw EQelError(QelInvalidSqlNameText(AName));
 }
 
 bool QelIsSqlColumnName(const QString &AName)
@@ -56,7 +61,7 @@ bool QelIsSqlColumnName(const QString &AName)
 void QelCheckSqlColumnName(const QString &AName)
 {
     if (!QelIsSqlColumnName(AName))
-        throw EQelError(QStringLiteral("Invalid table or column name: %1").arg(AName));
+        throw EQelError(QelInvalidSqlNameText(AName));
 }
 
 QString QelQuoteSqlIdentifier(const QSqlDriver &ADriver, const QString &AName, TQelIdentCase ACase)

@@ -8,6 +8,9 @@
 
 class QSqlDriver;
 
+// The message of a name refused by these checks.
+QString QelInvalidSqlNameText(const QString &AName);
+
 bool QelIsSqlIdentifier(const QString &AName);
 // Raises EQelError "Invalid table or column name: <name>" unless it is one.
 void QelCheckSqlIdentifier(const QString &AName);

@@ -22,11 +22,6 @@ const QString CUpdate = QStringLiteral("MIG-Update");
 const QString CDataMig = QStringLiteral("MIG-DataMig");
 constexpr int CFirstField = 2; // grid columns 0 "Row" and 1 "Mode" come first
 
-QString InvalidName(const QString &AName)
-{
-    return QStringLiteral("Invalid table or column name: ") + AName;
-}
-
 TQelDbCon &TargetCon()
 {
     TQelDbCon *con = QelRequireDataMain().GetQelDbCon(CMigration);
@@ -43,7 +38,7 @@ QString TargetTable(const QString &ATable)
     for (const QString &table : std::as_const(tables))
         if (table.compare(ATable, Qt::CaseInsensitive) == 0 && QelIsSqlIdentifier(table))
             return ATable;
-    throw EQelError(InvalidName(ATable));
+    throw EQelError(QelInvalidSqlNameText(ATable));
 }
 
 // How one grid column is written.
@@ -160,7 +155,7 @@ void QelDmCheckTargetNames(const QString &ATable, const QStringList &AColumns)
         for (const auto &def : defs)
             known = known || def.first.compare(column, Qt::CaseInsensitive) == 0;
         if (!known || !QelIsSqlColumnName(column))
-            throw EQelError(InvalidName(column));
+            throw EQelError(QelInvalidSqlNameText(column));
     }
 }
 
