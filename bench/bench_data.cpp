@@ -4,6 +4,7 @@
 // set). Prints the rows per second of both and their ratio; the goal is a
 // ratio of at most 1.5. Also prints the heap bytes a materialised dataset
 // holds per row (glibc's allocation count before and after opening it).
+#include "uBenchServer.h"
 #include "uRegisterLayers.h"
 #include "uQelDbCon.h"
 
@@ -130,11 +131,9 @@ int main(int argc, char **argv)
         Fill(con, GTable, false);
         Run("SQLite", con);
     }
-    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
-    if (host.isEmpty()) {
-        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
+    if (!PgServerNamed())
         return 0;
-    }
+    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
     auto s = std::make_shared<TQelConnectSettings>();
     s->ProviderName = "PostgreSQL";
     s->Server = host + ":" + qEnvironmentVariable("QEL_TEST_PG_PORT");

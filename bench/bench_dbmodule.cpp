@@ -215,14 +215,12 @@ int main(int argc, char **argv)
         }
         QSqlDatabase::removeDatabase("bench bare");
     }
-    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
-    if (host.isEmpty()) {
-        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
+    const TBenchScratchPg scratchDb;
+    if (scratchDb.Skipped())
         return 0;
-    }
-    const QString scratch = NewScratchDbName();
-    if (!AdminExec("create database " + scratch))
+    if (!scratchDb.Made())
         return 1;
+    const QString &scratch = scratchDb.Name();
     {
         QTemporaryDir dir;
         {
@@ -236,6 +234,5 @@ int main(int argc, char **argv)
         }
         QSqlDatabase::removeDatabase("bench bare");
     }
-    AdminExec("drop database if exists " + scratch);
     return 0;
 }

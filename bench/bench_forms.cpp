@@ -360,13 +360,10 @@ void OnSqliteAndPostgres(const std::function<void(QSqlDatabase &, bool)> &AFill,
         ABench("SQLite",
                "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
     }
-    if (qEnvironmentVariable("QEL_TEST_PG_HOST").isEmpty()) {
-        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
+    const TBenchScratchPg scratchDb;
+    if (!scratchDb.Made())
         return;
-    }
-    const QString scratch = NewScratchDbName();
-    if (!AdminExec("create database " + scratch))
-        return;
+    const QString &scratch = scratchDb.Name();
     {
         {
             QSqlDatabase db = OpenPgDatabase("bench fill", scratch);
@@ -377,7 +374,6 @@ void OnSqliteAndPostgres(const std::function<void(QSqlDatabase &, bool)> &AFill,
         ABench("PostgreSQL",
                PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }));
     }
-    AdminExec("drop database if exists " + scratch);
 }
 
 void GridBench(const char *ALabel, const QString &ASection)

@@ -4,6 +4,7 @@
 // server's variables are set). Prints both and their ratio; the goal is a
 // ratio of at most 1.3. SQLite runs without a sync per commit, so that the
 // disk does not hide the runner's own cost.
+#include "uBenchServer.h"
 #include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
@@ -117,11 +118,9 @@ int main(int argc, char **argv)
         dm->DefaultCon()->GetQuery("bench ddl")->Execute();
         Run("SQLite", *dm, "bench_script");
     }
-    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
-    if (host.isEmpty()) {
-        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
+    if (!PgServerNamed())
         return 0;
-    }
+    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
     QTemporaryDir dir;
     auto dm = StartData(
         dir, {"uProviderName=PostgreSQL", "DriverName=Postgres",

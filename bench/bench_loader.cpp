@@ -137,14 +137,12 @@ int main(int argc, char **argv)
         Bench("SQLite", "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n",
               dir);
     }
-    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
-    if (host.isEmpty()) {
-        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
+    const TBenchScratchPg scratchDb;
+    if (scratchDb.Skipped())
         return 0;
-    }
-    const QString scratch = NewScratchDbName();
-    if (!AdminExec("create database " + scratch))
+    if (!scratchDb.Made())
         return 1;
+    const QString &scratch = scratchDb.Name();
     {
         QTemporaryDir dir;
         {
@@ -157,6 +155,5 @@ int main(int argc, char **argv)
         Bench("PostgreSQL",
               PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }), dir);
     }
-    AdminExec("drop database if exists " + scratch);
     return 0;
 }

@@ -157,13 +157,12 @@ int main(int argc, char **argv)
     FillSqliteFile(target, [](QSqlDatabase &ADb) { BenchExec(ADb, CTable.arg("float", "datetime")); });
     Bench("SQLite -> SQLite", sourceSection,
           "[tgt]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + target + "\n");
-    if (qEnvironmentVariable("QEL_TEST_PG_HOST").isEmpty()) {
-        std::printf("SQLite -> PostgreSQL skipped (QEL_TEST_PG_HOST not set)\n");
+    const TBenchScratchPg scratchDb("SQLite -> PostgreSQL");
+    if (scratchDb.Skipped())
         return 0;
-    }
-    const QString scratch = NewScratchDbName();
-    if (!AdminExec("create database " + scratch))
+    if (!scratchDb.Made())
         return 1;
+    const QString &scratch = scratchDb.Name();
     {
         QSqlDatabase fill = OpenPgDatabase("bench fill", scratch);
         if (!fill.isOpen())
@@ -174,6 +173,5 @@ int main(int argc, char **argv)
     QString pg = PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); });
     pg.replace("[bench]", "[tgt]");
     Bench("SQLite -> PostgreSQL", sourceSection, pg);
-    AdminExec("drop database if exists " + scratch);
     return 0;
 }

@@ -135,14 +135,12 @@ int main(int argc, char **argv)
         Bench("SQLite", "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n",
               dir, true);
     }
-    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
-    if (host.isEmpty()) {
-        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
+    const TBenchScratchPg scratchDb;
+    if (scratchDb.Skipped())
         return 0;
-    }
-    const QString scratch = NewScratchDbName();
-    if (!AdminExec("create database " + scratch))
+    if (!scratchDb.Made())
         return 1;
+    const QString &scratch = scratchDb.Name();
     {
         QTemporaryDir dir;
         {
@@ -156,6 +154,5 @@ int main(int argc, char **argv)
               PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }), dir,
               false);
     }
-    AdminExec("drop database if exists " + scratch);
     return 0;
 }

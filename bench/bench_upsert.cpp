@@ -159,15 +159,14 @@ int main(int argc, char **argv)
             return 1;
         Run("SQLite", *dm);
     }
-    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
-    if (host.isEmpty()) {
-        std::printf("PostgreSQL  skipped (QEL_TEST_PG_HOST not set)\n");
-        return 0;
-    }
     // A database of its own on the test server, dropped at the end.
-    const QString scratch = NewScratchDbName();
-    if (!AdminExec("create database " + scratch))
+    const TBenchScratchPg scratchDb;
+    if (scratchDb.Skipped())
+        return 0;
+    if (!scratchDb.Made())
         return 1;
+    const QString &scratch = scratchDb.Name();
+    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
     {
         QTemporaryDir dir;
         auto s = std::make_shared<TQelConnectSettings>();
@@ -186,6 +185,5 @@ int main(int argc, char **argv)
         if (dm)
             Run("PostgreSQL", *dm);
     }
-    AdminExec("drop database if exists " + scratch);
     return 0;
 }

@@ -1,7 +1,8 @@
 // This file contains what the database benchmarks share: a statement run on
 // the PostgreSQL test server's own database (to make and drop the scratch
 // databases the benchmarks work in), from the QEL_TEST_PG_* variables; the
-// name of a new scratch database; a statement on an open connection; and a
+// name of a new scratch database, and one made and dropped around a run; a
+// statement on an open connection; and a
 // SQLite file filled by a benchmark's own statements.
 #pragma once
 
@@ -67,6 +68,47 @@ inline QString NewScratchDbName()
 {
     return "qelbench_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
+
+// True when the PostgreSQL test server is named (QEL_TEST_PG_HOST); else
+// "<ALabel> skipped (QEL_TEST_PG_HOST not set)" is printed.
+inline bool PgServerNamed(const char *ALabel = "PostgreSQL ")
+{
+    if (!qEnvironmentVariable("QEL_TEST_PG_HOST").isEmpty())
+        return true;
+    std::printf("%s skipped (QEL_TEST_PG_HOST not set)\n", ALabel);
+    return false;
+}
+
+// A scratch database on the PostgreSQL test server, made for one benchmark
+// and dropped when this goes: declare it before the connections to it, so
+// that they are closed first. Nothing is made without a named server.
+class TBenchScratchPg {
+public:
+    explicit TBenchScratchPg(const char *ALabel = "PostgreSQL ")
+        : FSkipped(!PgServerNamed(ALabel))
+    {
+        if (FSkipped)
+            return;
+        FName = NewScratchDbName();
+        FMade = AdminExec("create database " + FName);
+    }
+    ~TBenchScratchPg()
+    {
+        if (FMade)
+            AdminExec("drop database if exists " + FName);
+    }
+    TBenchScratchPg(const TBenchScratchPg &) = delete;
+    TBenchScratchPg &operator=(const TBenchScratchPg &) = delete;
+
+    bool Skipped() const { return FSkipped; }
+    bool Made() const { return FMade; }
+    const QString &Name() const { return FName; }
+
+private:
+    bool FSkipped = false;
+    bool FMade = false;
+    QString FName;
+};
 
 // Runs ASql on ADb; a failure is written to standard error.
 inline void BenchExec(QSqlDatabase &ADb, const QString &ASql)
