@@ -63,6 +63,13 @@ size_t OnBody(char *AData, size_t ASize, size_t ACount, void *AUser)
     return ASize * ACount;
 }
 
+// Whether AText begins with APrefix, letter case aside.
+bool StartsWithNoCase(QByteArrayView AText, QByteArrayView APrefix)
+{
+    return AText.size() >= APrefix.size() &&
+           qstrnicmp(AText.data(), APrefix.data(), size_t(APrefix.size())) == 0;
+}
+
 size_t OnHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
     auto *received = static_cast<TReceived *>(AUser);
@@ -72,8 +79,7 @@ size_t OnHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
         received->StatusLine = line.toByteArray();
         received->ContentType.clear();
         received->Body.clear();
-    } else if (line.size() >= contentType.size() &&
-               qstrnicmp(line.data(), contentType.data(), size_t(contentType.size())) == 0) {
+    } else if (StartsWithNoCase(line, contentType)) {
         received->ContentType = line.sliced(contentType.size()).trimmed().toByteArray();
     }
     return ASize * ACount;
@@ -188,8 +194,7 @@ QString TQelHttpAnswer::Charset() const
     for (;;) {
         const qsizetype end = rest.indexOf(';');
         const QByteArrayView item = (end < 0 ? rest : rest.first(end)).trimmed();
-        if (item.size() >= charset.size() &&
-            qstrnicmp(item.data(), charset.data(), size_t(charset.size())) == 0)
+        if (StartsWithNoCase(item, charset))
             return QString::fromLatin1(item.sliced(charset.size())).remove(u'"').trimmed();
         if (end < 0)
             return QString();

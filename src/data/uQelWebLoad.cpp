@@ -127,9 +127,8 @@ TQelWebLoad::TQelWebLoad(TQelWebLoadSettings ASettings) : FSettings(std::move(AS
     FRequest.Headers = FSettings.Headers;
     FRequest.IgnoreServerCertificate = FSettings.IgnoreServerCertificate;
     FRequest.WaitMs = FSettings.WaitForData > 0 ? FSettings.WaitForData : 1; // no wait, no answer
-    FSendsBody =
+    FRequest.HasBody =
         FSettings.Method == TQelHttpMethod::hmPost || FSettings.Method == TQelHttpMethod::hmPut;
-    FRequest.HasBody = FSendsBody;
     UseKeyName(QString());
 }
 
@@ -148,7 +147,7 @@ TQelWebLoadAnswer TQelWebLoad::Fetch(const QString &AKeyName, const QString &AKe
     TQelHttpRequest &request = FRequest;
     request.Url = FUrl.With(QString::fromLatin1(QUrl::toPercentEncoding(AKey)));
     request.Stop = &AStop;
-    if (FSendsBody)
+    if (request.HasBody)
         request.Body = StrToEncoding(FSettings.RequestEncoding)
                            .Encode(FBody.With(QelKeyForBody(AKey, FSettings.ContentType)));
     const TQelHttpAnswer answer = FHttp.Perform(request);

@@ -103,7 +103,6 @@ private:
     TQelWebLoadSettings FSettings;
     TQelHttpClient FHttp;
     TQelHttpRequest FRequest; // what every request of the run shares
-    bool FSendsBody = false;
     QString FKeyName; // of the two templates
     TQelKeyTemplate FUrl;
     TQelKeyTemplate FBody;
