@@ -7,7 +7,7 @@
 #
 #   bash scripts/demo-setup.sh [program folder] [--reset]
 #
-# The program folder defaults to build/src/shell. Existing files are kept;
+# The program folder defaults to build/src/app. Existing files are kept;
 # --reset creates the database and the settings file again (the key file
 # stays, since stored passwords depend on it).
 set -euo pipefail
@@ -22,7 +22,7 @@ for arg in "$@"; do
     *) DIR=$arg ;;
   esac
 done
-DIR=${DIR:-build/src/shell}
+DIR=${DIR:-build/src/app}
 mkdir -p "$DIR"
 DIR=$(cd "$DIR" && pwd)
 

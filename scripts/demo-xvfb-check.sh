@@ -46,7 +46,7 @@ fi
 
 BUILD=${1:-build}
 BUILD=$(cd "$BUILD" && pwd)
-PROG=$BUILD/src/shell/QelClientFM
+PROG=$BUILD/src/app/QelClientFM
 for tool in xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done

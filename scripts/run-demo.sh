@@ -20,9 +20,9 @@ if ! BUILD_TARGET=QelClientFM bash scripts/build.sh >"$BUILD_LOG" 2>&1; then
   echo "The build failed; its output is above and in $BUILD_LOG." >&2
   exit 1
 fi
-bash scripts/demo-setup.sh build/src/shell
+bash scripts/demo-setup.sh build/src/app
 
-PROGRAM=build/src/shell/QelClientFM
+PROGRAM=build/src/app/QelClientFM
 if [ "${1:-}" = "--xvfb" ]; then
   # xvfb-run picks a free display; the program's wrapper says which.
   exec xvfb-run -a bash -c 'echo "Starting QelClientFM on the virtual display $DISPLAY:" \

@@ -10,6 +10,7 @@ inline const QString ProviderNotSupported =
     QStringLiteral("Database provider not supported on this system: \"%1\"");
 inline const QString TransactionActive =
     QStringLiteral("A transaction is already active on connection %1");
+inline const QString NoTransaction = QStringLiteral("No transaction is active on connection %1");
 inline const QString ParamNotFound = QStringLiteral("Parameter '%1' not found");
 inline const QString ParamIndex = QStringLiteral("Parameter index out of range: %1");
 inline const QString FieldNotFound = QStringLiteral("Field '%1' not found");

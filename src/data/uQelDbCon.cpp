@@ -9,6 +9,8 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -82,6 +84,7 @@ void TQelDbCon::Disconnect()
             query->Unprepare();
     }
     FInTransaction = false;
+    FAtTransactionEnd.clear(); // the server ends what the session held
     FFilePath.clear();
     if (FConnectionName.isEmpty())
         return;
@@ -144,6 +147,41 @@ void TQelDbCon::StartTransaction()
     FInTransaction = true;
 }
 
+void TQelDbCon::StartImmediateTransaction()
+{
+    if (FProvider.Kind != TQelDbKind::dkSqlite) {
+        StartTransaction();
+        return;
+    }
+    if (FInTransaction)
+        throw EQelError(QelDataMsg::TransactionActive.arg(FName));
+    // Qt SQL's commit and rollback on SQLite are plain COMMIT and ROLLBACK,
+    // so they end this transaction as they end one Qt began.
+    QSqlQuery begin(Database());
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        QelRaiseSql(begin.lastError());
+    FInTransaction = true;
+}
+
+void TQelDbCon::AtTransactionEnd(std::function<void()> AAction)
+{
+    if (!FInTransaction)
+        throw EQelError(QelDataMsg::NoTransaction.arg(FName));
+    FAtTransactionEnd.push_back(std::move(AAction));
+}
+
+void TQelDbCon::TransactionEnded()
+{
+    FInTransaction = false;
+    const std::vector<std::function<void()>> actions = std::exchange(FAtTransactionEnd, {});
+    for (const std::function<void()> &action : actions) {
+        try {
+            action();
+        } catch (...) {
+        }
+    }
+}
+
 void TQelDbCon::Commit()
 {
     QSqlDatabase &db = Database();
@@ -151,24 +189,24 @@ void TQelDbCon::Commit()
         CheckDatabaseFile();
     } catch (...) {
         db.rollback();
-        FInTransaction = false;
+        TransactionEnded();
         throw;
     }
     if (!db.commit()) {
         const QSqlError error = db.lastError();
         if (FInTransaction)
             db.rollback();
-        FInTransaction = false;
+        TransactionEnded();
         QelRaiseSql(error);
     }
-    FInTransaction = false;
+    TransactionEnded();
 }
 
 void TQelDbCon::Rollback()
 {
     QSqlDatabase &db = Database();
     const bool ok = db.rollback();
-    FInTransaction = false;
+    TransactionEnded();
     if (!ok)
         QelRaiseSql(db.lastError());
 }

@@ -17,6 +17,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,11 +67,20 @@ public:
     // with the driver's message. A failing commit rolls back what is left,
     // so the connection is never stuck in a half-ended transaction.
     void StartTransaction();
+    // As StartTransaction; on SQLite the transaction takes the database's
+    // write lock at once (BEGIN IMMEDIATE), so that no other connection
+    // writes between its reads and its writes.
+    void StartImmediateTransaction();
     // A SQLite database file that was deleted or replaced since the connect
     // raises before the commit (what was written is rolled back).
     void Commit();
     void Rollback();
     bool InTransaction() const { return FInTransaction; }
+    // Runs AAction once, right after the active transaction ends (commit,
+    // failed commit or rollback); a disconnect drops it unrun. Raises when
+    // no transaction is active. An error of AAction is dropped: the
+    // transaction's outcome stands.
+    void AtTransactionEnd(std::function<void()> AAction);
     // Makes the log transaction (default connection only). Qt SQL has one
     // transaction per connection; no caller binds a query to it.
     void InitLog() { FHasLogTransaction = true; }
@@ -91,12 +101,14 @@ public:
 
 private:
     void DropQueries();
+    void TransactionEnded();
     QString FName;
     QString FConnectionName; // unique Qt SQL connection name
     QSqlDatabase FDb;
     TQelConnectSettingsPtr FSettings;
     TQelProvider FProvider;
     bool FInTransaction = false;
+    std::vector<std::function<void()>> FAtTransactionEnd;
     bool FHasLogTransaction = false;
     // The SQLite file as opened: its path, device and inode.
     QString FFilePath;

@@ -106,6 +106,22 @@ TEST_P(Queries, BuiltTextRunsAsOneStatementOnly)
 class QueriesSqlite : public Queries {};
 QEL_ON_BACKENDS(QueriesSqlite, Backend::Sqlite);
 
+TEST_P(QueriesSqlite, ImmediateTransactionHoldsTheWriteLockFromItsStart)
+{
+    Exec({"create table tl (a int)"});
+    auto con = Connect();
+    auto other = Connect("other");
+    auto busy = other->GetQuery("busy");
+    busy->SetSql("pragma busy_timeout = 0");
+    busy->Open();
+    auto write = other->GetQuery("write");
+    write->SetSql("insert into tl values (1)");
+    con->StartImmediateTransaction();
+    EXPECT_THROW(write->Execute(), EQelError) << "locked";
+    con->Rollback();
+    EXPECT_EQ(write->Execute(), 1);
+}
+
 TEST_P(QueriesSqlite, DeletedSqliteFileIsAnErrorBeforeTheWrite)
 {
     auto con = Connect();
@@ -395,6 +411,31 @@ TEST_P(Transactions, FailingCommitRaises)
     }
     EXPECT_THROW(con->Commit(), EQelError);
     EXPECT_FALSE(con->InTransaction());
+}
+
+TEST_P(Transactions, ActionsRunOnceWhenTheTransactionEnds)
+{
+    auto con = Connect();
+    int ran = 0;
+    EXPECT_THROW(con->AtTransactionEnd([&ran] { ++ran; }), EQelError) << "no transaction";
+    con->StartTransaction();
+    con->AtTransactionEnd([&ran] { ++ran; });
+    con->AtTransactionEnd([] { throw EQelError("dropped"); });
+    EXPECT_EQ(ran, 0);
+    con->Commit();
+    EXPECT_EQ(ran, 1);
+    con->StartImmediateTransaction();
+    EXPECT_TRUE(con->InTransaction());
+    con->AtTransactionEnd([&ran, &con] { ran += con->InTransaction() ? 100 : 1; });
+    con->Rollback();
+    EXPECT_EQ(ran, 2) << "after the end, once";
+    con->StartTransaction();
+    con->Rollback();
+    EXPECT_EQ(ran, 2);
+    con->StartTransaction();
+    con->AtTransactionEnd([&ran] { ++ran; });
+    con->Disconnect(); // the server ends the session and what it held
+    EXPECT_EQ(ran, 2);
 }
 
 } // namespace

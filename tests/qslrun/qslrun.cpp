@@ -30,6 +30,7 @@
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelDataModules.h"
+#include "uQelCustomerModules.h"
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelFormsServices.h"
@@ -88,6 +89,7 @@ int main(int argc, char **argv)
     QelRegisterDataModules();
     QelRegisterFormsModules();
     QelRegisterExchangeModules();
+    QelRegisterCustomerModules();
     // Grid segments show the owner-drawn grid.
     QelRegisterGridBody();
     TRunnerOptions options;
@@ -113,8 +115,8 @@ int main(int argc, char **argv)
     TRunnerSession session;
     if (!options.Ini.isEmpty()) {
         QString error;
-        switch (session.Start(options.Ini, options.HasUser, options.User, options.Password,
-                              error)) {
+        switch (
+            session.Start(options.Ini, options.HasUser, options.User, options.Password, error)) {
         case TRunnerSession::rsStarted:
             break;
         case TRunnerSession::rsLoginIncorrect:

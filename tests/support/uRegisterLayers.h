@@ -19,6 +19,9 @@
 #ifdef QEL_LAYER_TOOLS
 #include "uQelToolsRegistration.h"
 #endif
+#ifdef QEL_LAYER_CUSTOMER
+#include "uQelCustomerModules.h"
+#endif
 
 inline void QelRegisterLinkedLayers()
 {
@@ -36,5 +39,8 @@ inline void QelRegisterLinkedLayers()
 #endif
 #ifdef QEL_LAYER_TOOLS
     QelRegisterTools();
+#endif
+#ifdef QEL_LAYER_CUSTOMER
+    QelRegisterCustomerModules();
 #endif
 }

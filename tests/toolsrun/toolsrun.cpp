@@ -19,6 +19,7 @@
 #include "uQelAtomicFile.h"
 #include "uQelDataModules.h"
 #include "uQelError.h"
+#include "uQelCustomerModules.h"
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelFormsServices.h"
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
     QelRegisterDataModules();
     QelRegisterFormsModules();
     QelRegisterExchangeModules();
+    QelRegisterCustomerModules();
     QelRegisterGridBody();
     QelRegisterTools();
     ToolsRunRegisterCommonSteps();
@@ -127,7 +129,8 @@ int main(int argc, char **argv)
     QStringList lines;
     try {
         if (!ReadSteps(options.File, lines)) {
-            ToolsRunPrintLine({QStringLiteral("ERROR"), QStringLiteral("cannot read ") + options.File});
+            ToolsRunPrintLine(
+                {QStringLiteral("ERROR"), QStringLiteral("cannot read ") + options.File});
             return 1;
         }
     } catch (const EQelError &E) {

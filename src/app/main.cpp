@@ -1,6 +1,6 @@
 // This file contains the main program of QelClientFM: the application
-// object, the process-wide objects in their order, the main window and the
-// event loop. The process-wide objects go in the reverse order after every
+// object, the registration of every layer, the process-wide objects in
+// their order, the main window and the event loop. The process-wide objects go in the reverse order after every
 // window is gone; the data layer's end writes the user settings file a last
 // time.
 #include "foMain.h"
@@ -8,6 +8,7 @@
 #include "uQelAtomicFile.h"
 #include "uQelClipboard.h"
 #include "uQelCacheUserSwitch.h"
+#include "uQelCustomerModules.h"
 #include "uQelDataCache.h"
 #include "uQelDataLayer.h"
 #include "uQelDataModules.h"
@@ -45,6 +46,9 @@ int main(int argc, char **argv)
     QelRegisterDataModules();
     QelRegisterFormsModules();
     QelRegisterExchangeModules();
+    // The "qm" module and the customer's data module, which the start-up
+    // initialises.
+    QelRegisterCustomerModules();
     // Grid segments show the owner-drawn grid.
     QelRegisterGridBody();
     // The developer tools' windows, before the main window creates them.

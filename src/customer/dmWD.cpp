@@ -1,0 +1,4 @@
+// This file contains the customer module's data module (see dmWD.h).
+#include "dmWD.h"
+
+void TdataWD::InitWD() {}

@@ -1,0 +1,23 @@
+// This file contains how the "qm" module reaches its databases: every
+// statement runs as a named query of the data module on a named connection
+// ("default" when the name is empty), with its values bound.
+#pragma once
+
+#include "dmMain.h"
+
+#include <QString>
+
+// The data module and the connection of that name; raises "Connection not
+// found: <name>" when there is none (or no data module).
+TQelDbCon &QelQmConnection(const QString &AConName);
+
+// Prepares the named query AName on ACon with ASql (see TdataMain).
+TQelParams &QelQmPrepare(TQelDbCon &ACon, const QString &AName, const QString &ASql);
+
+// Opens the prepared named query; true when it gave a row (a query the
+// user skipped in the confirmation window gives none).  ADataset (OUT) is
+// the dataset, positioned on the first row.
+bool QelQmOpen(TQelDbCon &ACon, const QString &AName, TQelDatasetPtr &ADataset);
+
+// Executes the prepared named query; the rows affected (-1 when skipped).
+int QelQmExecute(TQelDbCon &ACon, const QString &AName);
