@@ -4,48 +4,50 @@
 
 namespace {
 
-// MariaDB's lock names are the server's: the database's name goes into it,
-// hashed so that it stays within the 64 characters a name may have.
-#define QEL_QM_MARIADB_LOCK "concat('qel_qm_gutsch.', md5(database()))"
-
 const TQelQmDialect CPostgres{
-    "select pelvane.soundex%1(:txt, :len)",
-    false,
-    "lpad(cast(plzreg as text), 2, '0') || lpad(cast(plzrest as text), 3, '0')",
-    false,
-    nullptr,
+    .Soundex = "select pelvane.soundex%1(:txt, :len)",
+    .SoundexBindsMode = false,
+    .Postcode = "lpad(cast(plzreg as text), 2, '0') || lpad(cast(plzrest as text), 3, '0')",
+    .ImmediateStart = false,
+    .LockFirst = nullptr,
     // Advisory locks are the database's own; the transaction's end frees it.
-    "select pg_advisory_xact_lock(hashtext('qel_qm_gutsch'))",
-    nullptr,
+    .LockInside = "select pg_advisory_xact_lock(hashtext('qel_qm_gutsch'))",
+    .Unlock = nullptr,
 };
 
 const TQelQmDialect CMariaDb{
-    "select pelvane.soundex%1(:txt, :len) from dual",      false,
-    "concat(lpad(plzreg, 2, '0'), lpad(plzrest, 3, '0'))", false,
-    "select get_lock(" QEL_QM_MARIADB_LOCK ", 30)",        nullptr,
-    "select release_lock(" QEL_QM_MARIADB_LOCK ")",
+    .Soundex = "select pelvane.soundex%1(:txt, :len) from dual",
+    .SoundexBindsMode = false,
+    .Postcode = "concat(lpad(plzreg, 2, '0'), lpad(plzrest, 3, '0'))",
+    .ImmediateStart = false,
+    // Lock names belong to the whole server: the database's name goes into
+    // it, hashed to stay within the 64 characters a name may have.
+    .LockFirst = "select get_lock(concat('qel_qm_gutsch.', md5(database())), 30)",
+    .LockInside = nullptr,
+    .Unlock = "select release_lock(concat('qel_qm_gutsch.', md5(database())))",
 };
 
 const TQelQmDialect CSqlite{
-    "select code from pelvane_soundex where mode = :mode and len = :len and txt = :txt",
-    true,
-    "substr('00' || plzreg, -2) || substr('000' || plzrest, -3)",
-    true,
-    nullptr,
+    .Soundex = "select code from pelvane_soundex where mode = :mode and len = :len and txt = :txt",
+    .SoundexBindsMode = true,
+    .Postcode = "substr('00' || plzreg, -2) || substr('000' || plzrest, -3)",
+    .ImmediateStart = true,
+    .LockFirst = nullptr,
     // A transaction begun without the write lock (a script's) takes it with
     // its first write, which changes nothing here.
-    "update mgs set gutschein_nr = gutschein_nr where 1 = 0",
-    nullptr,
+    .LockInside = "update mgs set gutschein_nr = gutschein_nr where 1 = 0",
+    .Unlock = nullptr,
 };
 
+// The operator's own texts, for the databases without a row of their own.
 const TQelQmDialect COperator{
-    "select pelvane.soundex%1(:txt, :len) from dual",
-    false,
-    "lpad(plzreg, 2, '0') || lpad(plzrest, 3, '0')",
-    false,
-    nullptr,
-    nullptr,
-    nullptr,
+    .Soundex = "select pelvane.soundex%1(:txt, :len) from dual",
+    .SoundexBindsMode = false,
+    .Postcode = "lpad(plzreg, 2, '0') || lpad(plzrest, 3, '0')",
+    .ImmediateStart = false,
+    .LockFirst = nullptr,
+    .LockInside = nullptr,
+    .Unlock = nullptr,
 };
 
 } // namespace
