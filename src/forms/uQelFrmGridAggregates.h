@@ -56,8 +56,10 @@ public:
     // blanks for datemin), empty for other types and for no texts.
     static QString Median(TQelPageCellType AType, const std::vector<const QString *> &ATexts);
     // The row aggregate AWord ("?all", "?firstnempty", "?lastnempty",
-    // "?count", "?sum", "?min", "?max", "?avg") over ACells; ASeparator
-    // follows every text of "?all"; AFormat (lower case) writes the numbers:
+    // "?count", "?sum", "?min", "?max", "?avg") over ACells, each text read
+    // by its column's type as above except that a text column counts 0;
+    // ASeparator follows every text of "?all"; AFormat (lower case) writes
+    // the numbers:
     // "curr4", "int", "date", "datemin", "datesek", "bool" ("Y" above 0
     // once rounded), anything else "0.00".  Another word gives "".
     static QString RowAggregate(const QString &AWord, const std::vector<TQelAggregateCell> &ACells,

@@ -20,6 +20,7 @@ namespace {
 
 const QString CNoTableOrKey = QStringLiteral("#vl_data, t or k has no value");
 const QString CNotAvailable = QStringLiteral("#vl_data, source not available: ");
+const QString CEmptySql = QStringLiteral("empty SQL statement");
 const QString CTableStatement = QStringLiteral("select * from %1 where %2 = :kid");
 
 // The parameter suffix of data source AIndex: none for 0, the digit after.
@@ -129,7 +130,12 @@ TQelFrmValueListData::TDataset TQelFrmValueListData::OpenSql(TQelFrmModule &AMod
         ALoad.Segment->SetDataTable(i, table);
         ALoad.Segment->SetDataKey(i, exec.GetPrimaryKey(exec.LineP(), suffix));
     }
-    return Open(AModule, ALoad, AModule.Inter()->GetSqlAndClear(1));
+    // The statement goes as written; one of blanks alone would only earn
+    // the driver's unknown error.
+    const QString sql = AModule.Inter()->GetSqlAndClear(1);
+    if (sql.trimmed().isEmpty())
+        AModule.Inter()->LogError(CEmptySql);
+    return Open(AModule, ALoad, sql);
 }
 
 void TQelFrmValueListData::LoadJson(TQelFrmModule &AModule, const TLoad &ALoad)

@@ -13,8 +13,9 @@
 //   |---------------|-------------------------------------------------------|
 //   | table (none)  | "select * from <t> where <k> = :kid"; t and k must be |
 //   |               | names (checked before anything is sent), kid is bound |
-//   | sql           | the first record of SQL buffer 1; t, t1 ... t9 name   |
-//   |               | the tables and keys of the data sources 0 to 9        |
+//   | sql           | the first record of SQL buffer 1 (sent as written;    |
+//   |               | an empty one is an error); t, t1 ... t9 name the      |
+//   |               | tables and keys of the data sources 0 to 9            |
 //   | json          | the node at "path" of JSON slot 1, through the "json" |
 //   |               | module (absent without it)                            |
 //   | any other     | nothing is loaded                                     |

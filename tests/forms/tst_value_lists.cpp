@@ -326,6 +326,18 @@ TEST_F(ValueListLines, TheLinesNeedAValueList)
     }
 }
 
+TEST_F(ValueListLines, AJsonSourceNeedsTheJsonModule)
+{
+    // This program links the form builder without the exchange layer.
+    ASSERT_TRUE(
+        Run({"#page", "#page_prim", "#page_cat", "#vl_seg n=vl w1=50 w2=50", "#vl_line c1=A f2=a"}))
+        << Error.toStdString();
+    EXPECT_FALSE(Run({"#vl_data q=json path=p"}));
+    EXPECT_EQ(Error, "Error: #vl_data, source not available: json");
+    EXPECT_FALSE(Segment()->IsDataLoading);
+    EXPECT_EQ(Segment()->DataQuelle, dqJSON);
+}
+
 TEST_F(ValueListLines, AValueListAsTheUserSeesIt)
 {
     Rights.Admin = true;
