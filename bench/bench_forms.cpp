@@ -26,6 +26,11 @@
 // cell each, against a loop that builds the same upsert records from a
 // vector of texts and hands them to UpsertIni, both inside one transaction,
 // on SQLite and on PostgreSQL; the goal is a ratio of at most 1.3.
+//
+// The fifth is the median: "$GVAL(g,amount,med)" over a grid of 100,000
+// ctCurr rows, against a bare loop that converts the same 100,000 texts
+// once through the value layer, sorts them with std::sort and takes the
+// middle; the goal is a ratio of at most 1.5 (best of five).
 #include "uBenchClock.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
@@ -41,6 +46,7 @@
 #include "uQelSimpleGrid.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelStringList.h"
+#include "uQelValues.h"
 #include "uStringIniFile.h"
 #include "uQelConsoleMemo.h"
 #include "uQelFrmModule.h"
@@ -55,6 +61,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -510,6 +517,75 @@ void SaveBenchmarks()
     OnSqliteAndPostgres(FillSave, SaveBench);
 }
 
+// --- the median -----------------------------------------------------------------
+
+constexpr int CMedianRows = 100000;
+constexpr int CMedianRuns = 5;
+
+// Amounts in no order, with two decimals.
+QStringList MedianTexts()
+{
+    QStringList texts;
+    texts.reserve(CMedianRows);
+    for (int i = 0; i < CMedianRows; ++i) {
+        const int cents = int((qint64(i) * 7919 + 13) % 10000000);
+        texts << QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar(u'0'));
+    }
+    return texts;
+}
+
+double GvalMedianSeconds(TQelInterpreter &ARoot, QString &AResult)
+{
+    const double start = ThreadSeconds();
+    AResult = ARoot.ReplaceFunctions(QStringLiteral("$GVAL(g,amount,med)"));
+    return ThreadSeconds() - start;
+}
+
+double BareMedianSeconds(const QStringList &ATexts, QString &AResult)
+{
+    const double start = ThreadSeconds();
+    std::vector<qint64> values;
+    values.reserve(size_t(ATexts.size()));
+    for (const QString &text : ATexts)
+        values.push_back(StrToCurrDef(text, TQelCurrency{}).Raw);
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    const double mean =
+        (double(values[middle - 1]) + double(values[middle])) / 2 / double(TQelCurrency::Scale);
+    AResult = FormatFloat(QStringLiteral("0.00"), mean);
+    return ThreadSeconds() - start;
+}
+
+void MedianBenchmark()
+{
+    QWidget panel;
+    panel.resize(1000, 700);
+    panel.show();
+    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
+        ARoot.SetParentPanel(&panel);
+    });
+    RunQsl(*root, "#frm y=page\n#page\n#page_prim\n#page_cat\n#grd_seg n=g\n"
+                  "#grd_col f=amount y=curr");
+    const auto &frm = static_cast<TQelFrmModule &>(*root->GetModule(QStringLiteral("frm")));
+    TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
+    TQelSimpleGrid &grid = *category.Segments()->Items(0)->Grid()->SimpleGrid();
+    const QStringList texts = MedianTexts();
+    for (int r = 0; r < CMedianRows; ++r)
+        grid.DataCells(0, r)->SetText(texts.at(r));
+    double bare = 1e9, gval = 1e9;
+    QString bareResult, gvalResult;
+    for (int i = 0; i < CMedianRuns; ++i) {
+        bare = std::min(bare, BareMedianSeconds(texts, bareResult));
+        gval = std::min(gval, GvalMedianSeconds(*root, gvalResult));
+    }
+    if (bareResult != gvalResult)
+        std::fprintf(stderr, "the medians differ: %s and %s\n", qPrintable(bareResult),
+                     qPrintable(gvalResult));
+    std::printf("median of %d ctCurr rows (processor time): convert + std::sort %.4f s   "
+                "\"$GVAL(g,amount,med)\" %.4f s   ratio %.2f\n",
+                CMedianRows, bare, gval, gval / bare);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -538,5 +614,6 @@ int main(int argc, char **argv)
                 CSegments, CColumns, page.Direct, page.Qsl, page.Qsl / page.Direct);
     GridBenchmarks();
     SaveBenchmarks();
+    MedianBenchmark();
     return 0;
 }

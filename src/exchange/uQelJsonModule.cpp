@@ -2,6 +2,7 @@
 #include "uQelJsonModule.h"
 
 #include "uQelCustomInterpreter.h"
+#include "uQelFrmValueListFill.h"
 #include "uQelInterpreter.h"
 #include "uQelNumberRules.h"
 #include "uQelPageSegment.h"
@@ -322,46 +323,6 @@ void TQelJsonModule::JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree,
         FetchGridFields(*child, row, -1, -1, true, sep, AExecInter, ALastSeg);
 }
 
-namespace {
-
-// The null-value action of the row line for column ANumber (from 1): the
-// first of nvic, nvc, nvi, nv the line holds, with its raw value.
-TQelNullValueAction rowNullAction(const QString &ALineP, int ANumber, QString &AValue)
-{
-    static const struct {
-        const char *Prefix;
-        TQelNullValueAction Action;
-    } actions[] = {{"nvic", nvInsertChange}, {"nvc", nvChange}, {"nvi", nvInsert}, {"nv", nvValue}};
-    for (const auto &action : actions) {
-        if (TQelCustomInterpreter::FindParamIn(
-                ALineP, QLatin1String(action.Prefix) + QString::number(ANumber), AValue))
-            return action.Action;
-    }
-    return nvNone;
-}
-
-// A key generated for a new record reaches the tree node that stands for
-// the record: the node of the segment's table whose key column is the
-// cell's field and that has no value for it yet.
-void handOverKey(TQelPageSegment &ASegment, TQelSgCell &ACell, const QString &AField,
-                 TQelTree *ATree, TQelInterpreter &ARoot)
-{
-    TQelTreeNode *node = ATree ? ATree->Selected() : nullptr;
-    if (!node || ACell.DataQIndex() != 0)
-        return;
-    const QString additional = QStringLiteral("Additional");
-    const QString data = QStringLiteral("Data");
-    if (node->GetTableName().compare(ASegment.GetDataTable(0), Qt::CaseInsensitive) == 0 &&
-        !AField.isEmpty() &&
-        node->Ini.ReadString(additional, QStringLiteral("k"), QString())
-                .compare(AField, Qt::CaseInsensitive) == 0 &&
-        node->Ini.ReadString(data, AField, QString()).isEmpty())
-        node->Ini.WriteString(data, AField, ACell.Text());
-    ARoot.DebugNodeIni(&node->Ini);
-}
-
-} // namespace
-
 void TQelJsonModule::FillValueList(TQelPageSegment &ALastSeg, const TQelJsonNode &AValue,
                                    const QString &ASep, TQelTree *ATree,
                                    TQelCustomInterpreter &AExecInter)
@@ -386,22 +347,8 @@ void TQelJsonModule::FillValueList(TQelPageSegment &ALastSeg, const TQelJsonNode
                 QString hint;
                 cell->SetHint(GetNodeValue(&AValue, hintField, ASep, hint) ? hint : hintField);
             }
-            if (!cell->Text().isEmpty())
-                continue;
-            QString raw;
-            const TQelNullValueAction action = rowNullAction(row->LineP, c + 1, raw);
-            if (action == nvNone)
-                continue;
-            const QString value = AExecInter.ReplaceFunctions(raw);
-            if (action == nvInsertChange || action == nvChange)
-                cell->SetTextChange(value, true, true, false);
-            else
-                cell->SetPlainText(value);
-            if (action == nvInsertChange || action == nvInsert) {
-                cell->SetInserted(true);
-                grid->VlInsert = true;
-                handOverKey(ALastSeg, *cell, field, ATree, *FInter);
-            }
+            TQelFrmValueListFill::ApplyNullValue(ALastSeg, *grid, *cell, row->LineP, c + 1,
+                                                 AExecInter, ATree, *FInter);
         }
     }
 }

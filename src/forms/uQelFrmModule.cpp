@@ -9,10 +9,13 @@
 #include "uQelFrmColumnCommands.h"
 #include "uQelFrmFormCommands.h"
 #include "uQelFrmGridData.h"
+#include "uQelFrmGridValue.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelFrmPageEvents.h"
 #include "uQelFrmSave.h"
 #include "uQelFrmSegmentCommands.h"
+#include "uQelFrmValueListData.h"
+#include "uQelFrmValueListLines.h"
 #include "uQelFrmLoader.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
@@ -33,6 +36,7 @@ using D = TQelFrmDialogCommands;
 using P = TQelFrmPageCommands;
 using S = TQelFrmSegmentCommands;
 using C = TQelFrmColumnCommands;
+using V = TQelFrmValueListLines;
 
 #define QEL_SEGMENT_SYNOPSIS                                                                       \
     "[n=NAME] [c=HEADER] [b=BUTTONS] [oc=o|c|oc] [mho=H] [mhc=H] [aso=Y|N] [asc=Y|N] "             \
@@ -92,6 +96,20 @@ const TQelWordRow<T> KWords[] = {
      "#vl_seg " QEL_SEGMENT_SYNOPSIS " [fcc=N] [clt=sf|ss|mf|ms] [whs=Y|N] [cc=N] [w1=W] [wst1=N]",
      [](T &M, int) { S::VlSeg(M); }},
     {"#segvl", wkExact, "#segvl (as #vl_seg)", [](T &M, int) { S::VlSeg(M); }},
+    {"#vl_line", wkExact,
+     "#vl_line [c1=CAPTION] [f1=FIELD] [y1=TYPE] [z1=TEXT] [ld1=|ls1=|llc1=LOOKUP] [r1=RIGHTS] "
+     "[ro1=Y|N] [pw1=Y|N] [cs1=SPAN] [h1=FIELD] [rof1=FIELD] [nv1|nvi1|nvc1|nvic1=VALUE] ... "
+     "[r=RIGHTS] [ro=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { V::VlLine(M); }},
+    {"#vlline", wkExact, "#vlline (as #vl_line)", [](T &M, int) { V::VlLine(M); }},
+    {"#vl_data", wkExact,
+     "#vl_data [q=table|sql|json] [db=CON] [t=TABLE] [k=KEY] [kid=VALUE] [t1..t9=TABLE] "
+     "[chg=Y|N] [path=PATH] [sep=SEP] [PARAM=VALUE]",
+     [](T &M, int) { TQelFrmValueListData::VlData(M); }},
+    {"#vldata", wkExact, "#vldata (as #vl_data)",
+     [](T &M, int) { TQelFrmValueListData::VlData(M); }},
+    {"#vl_hist", wkExact, "#vl_hist f=FIELD [r=RIGHTS] [ro=Y|N]", [](T &M, int) { V::VlHist(M); }},
+    {"#vlhist", wkExact, "#vlhist (as #vl_hist)", [](T &M, int) { V::VlHist(M); }},
     {"#grd_seg", wkExact, "#grd_seg " QEL_SEGMENT_SYNOPSIS " " QEL_GRID_SYNOPSIS,
      [](T &M, int) { S::GrdSeg(M); }},
     {"#seggrd", wkExact, "#seggrd (as #grd_seg)", [](T &M, int) { S::GrdSeg(M); }},
@@ -140,6 +158,14 @@ const TQelWordRow<T> KWords[] = {
 const TQelFunctionRow<T> KFunctions[] = {
     {"$COUT", qffNone, "$COUT()",
      [](T &M, const QString &, const QStringList &) { return F::CoutText(M); }},
+    {"$GVAL", qffNone, "$GVAL(SEGMENT, [COLUMN], [ROW], [SEP], [GROUP], [KIND], [display])",
+     [](T &M, const QString &, const QStringList &AParams) {
+         return TQelFrmGridValue::GetGridValue(M, AParams);
+     }},
+    {"$PVAL", qffNone, "$PVAL (as $GVAL)",
+     [](T &M, const QString &, const QStringList &AParams) {
+         return TQelFrmGridValue::GetGridValue(M, AParams);
+     }},
     {"$DLG_YESNO", qffNone, "$DLG_YESNO(TITLE, TEXT)",
      [](T &M, const QString &, const QStringList &AParams) { return D::DlgYesNo(M, AParams); }},
     {"$PAGE", qffNone, "$PAGE(link|debuginfos|changecol|changerow|NAME, [OFFSET])",

@@ -117,6 +117,9 @@ private:
     friend class TQelFrmSave;
     friend class TQelFrmSaveGrid;
     friend class TQelFrmCancel;
+    friend class TQelFrmValueListLines;
+    friend class TQelFrmValueListData;
+    friend class TQelFrmGridValue;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).

@@ -92,11 +92,11 @@ TQelGridEditors::TQelGridEditors(TQelSimpleGridWidget &AGrid)
     FCombo->view()->viewport()->installEventFilter(this);
     FMessage->hide();
     FMessage->setAutoFillBackground(true);
-    FMessage->setStyleSheet(QStringLiteral("background:#fff3c4;color:#a00000;border:1px solid #a00000;padding:1px 4px"));
-    QObject::connect(qApp, &QApplication::focusChanged, this,
-                     [this](QWidget *AOld, QWidget *ANew) {
-                         QelPageEventEntry([&] { FocusChanged(AOld, ANew); });
-                     });
+    FMessage->setStyleSheet(QStringLiteral(
+        "background:#fff3c4;color:#a00000;border:1px solid #a00000;padding:1px 4px"));
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *AOld, QWidget *ANew) {
+        QelPageEventEntry([&] { FocusChanged(AOld, ANew); });
+    });
 }
 
 TQelGridEditors::~TQelGridEditors()
@@ -128,8 +128,7 @@ void TQelGridEditors::ShowEdit(bool ATyped, const QString &AChar)
         return;
     const int row = FGrid.SelectedRow(), col = FGrid.SelectedCol();
     TQelSimpleGrid &grid = FGrid.Grid();
-    if (row < 0 || col < 0 || col >= grid.Columns().Count() ||
-        row >= grid.RowCount(rtDisplayData))
+    if (row < 0 || col < 0 || col >= grid.Columns().Count() || row >= grid.RowCount(rtDisplayData))
         return;
     TQelSgCell *cell = grid.Cells(rtDisplayData, col, row);
     TQelSgColumn *column = grid.Columns().Items(col);
@@ -170,7 +169,7 @@ void TQelGridEditors::ShowEdit(bool ATyped, const QString &AChar)
             FEdit->setMaxLength(cell->MaxLength() > 0 ? cell->MaxLength() : 32767);
             FEditCellType = cell->CellType();
             FCharsIgnore = cell->CharsIgnore();
-            FCharsAllowed.clear();
+            FCharsAllowed = cell->CharsAllowed();
             FEdit->setEchoMode(cell->Password() ? QLineEdit::Password : QLineEdit::Normal);
         } else if (IsGridKind(segment)) {
             FEdit->setMaxLength(column->CellMaxLength > 0 ? column->CellMaxLength : 32767);
@@ -360,8 +359,7 @@ void TQelGridEditors::FocusChanged(QWidget *AOld, QWidget *ANew)
     HideEdit(true);
 }
 
-bool TQelGridEditors::FilterChar(QChar AChar, TQelPageCellType AType, TQelSgCell *ACell,
-                                 bool AOpen)
+bool TQelGridEditors::FilterChar(QChar AChar, TQelPageCellType AType, TQelSgCell *ACell, bool AOpen)
 {
     if (FCharsIgnore.contains(AChar))
         return false;

@@ -85,6 +85,13 @@ public:
     // model behind the body.
     virtual TQelSgColumns *Columns() { return nullptr; }
     virtual TQelSgRow *DataRow(int) { return nullptr; }
+    // What the readers of a map ("$GVAL") see, making nothing: the number of
+    // data rows, data row ARow when it exists (nil otherwise), and the
+    // field of the column that holds the items' checked state (empty for
+    // none).
+    virtual int DataRowCount() const { return 0; }
+    virtual TQelSgRow *DataRowIfAny(int) const { return nullptr; }
+    virtual QString CheckedFieldName() const { return QString(); }
 };
 
 class IQelSegmentPic {

@@ -85,6 +85,20 @@ public:
     void SetYFieldName(const QString &AValue) { Extra().YFieldName = AValue; }
     QString CharsIgnore() const { return FExtra ? FExtra->CharsIgnore : QString(); }
     void SetCharsIgnore(const QString &AValue) { Extra().CharsIgnore = AValue; }
+    // Value lists: the characters the editor accepts (empty: any), the
+    // editor's character case (a TQelCharCase value) and the command run
+    // after the user changed the cell.
+    QString CharsAllowed() const { return FExtra ? FExtra->CharsAllowed : QString(); }
+    void SetCharsAllowed(const QString &AValue) { Extra().CharsAllowed = AValue; }
+    int CharCase() const { return FExtra ? FExtra->CharCase : 0; }
+    void SetCharCase(int AValue) { Extra().CharCase = AValue; }
+    QString ChangeCommand() const { return FExtra ? FExtra->ChangeCommand : QString(); }
+    void SetChangeCommand(const QString &AValue) { Extra().ChangeCommand = AValue; }
+    // Value lists: the cell is read-only by its definition (a caption, or
+    // its own right is below write); a read-only field never makes such a
+    // cell editable.
+    bool RightReadOnly() const { return FExtra && FExtra->RightReadOnly; }
+    void SetRightReadOnly(bool AValue) { Extra().RightReadOnly = AValue; }
     // Value lists: the memo segment that shows and edits this cell's text.
     TQelPageSegment *LinkedSegment() const { return FExtra ? FExtra->LinkedSegment : nullptr; }
     void SetLinkedSegment(TQelPageSegment *AValue) { Extra().LinkedSegment = AValue; }
@@ -127,7 +141,8 @@ private:
         QString Hint, Command, CellColorCommand, DataKeyValue, DataKeyColValue;
         QString DataFieldName, YFieldName, CharsIgnore;
         QString DataHintFieldName, ReadOnlyFieldName;
-        TQelComboHelper *LookupHelper = nullptr; // not owned
+        QString CharsAllowed, ChangeCommand;
+        TQelComboHelper *LookupHelper = nullptr;  // not owned
         TQelPageSegment *LinkedSegment = nullptr; // not owned
         TQelAlignment Alignment = taLeftJustify;
         TQelCellColor CellColor = ccNone;
@@ -136,6 +151,8 @@ private:
         TQelDataQuelle DataQuelle = TQelDataQuelle(0);
         int DataQIndex = 0;
         float CellArp = 0;
+        int CharCase = 0;
+        bool RightReadOnly = false;
     };
     TExtra &Extra();
     TQelPageSegmentType SegType() const;

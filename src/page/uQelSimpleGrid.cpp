@@ -137,6 +137,17 @@ QString TQelSimpleGrid::GetVlCellText(const QString &AFieldName) const
     return QString();
 }
 
+int TQelSimpleGrid::RadioRow(int ASelectionColumn) const
+{
+    if (ASelectionColumn < 0)
+        return -1;
+    for (int r = 0; r < RowCount(rtDisplayData); ++r)
+        if (const TQelSgCell *cell = CellIfAny(rtDisplayData, ASelectionColumn, r);
+            cell && StrToBoolJN(cell->Text()))
+            return r;
+    return -1;
+}
+
 QString TQelSimpleGrid::GetVlCellIndexFieldName(int AQIndex, const QString &AKeyField) const
 {
     for (const auto &row : FDataRows)

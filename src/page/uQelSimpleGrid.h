@@ -30,13 +30,17 @@ public:
     // Setting it true also flags the segment of the grid.
     void SetHasChanged(bool AValue);
     QString FilterStatement;
-    QString GridCache; // the key of its rows in the grid cache; empty: not cached
+    QString GridCache;  // the key of its rows in the grid cache; empty: not cached
     QString AddCommand; // run by the header button "+"
     // Value lists: the JSON text the list was filled from (the body a save
     // through a web request starts from), and whether a loaded value marks
     // the list as a new record (its save inserts).
     QString GridJson;
     bool VlInsert = false;
+    // The data row a row loop or a row save works on, and the row under the
+    // running grid check; -1 while none runs.
+    int LoopRow = -1;
+    int CheckRow = -1;
     // Called before the row lists change, so the widget can commit its editor.
     std::function<void()> BeforeRowsChange;
 
@@ -76,6 +80,9 @@ public:
     // name of the first data cell of data source AQIndex whose
     // DataFieldName is AKeyField (that source's key). Empty without one.
     QString GetVlCellText(const QString &AFieldName) const;
+    // The first display row whose cell in column ASelectionColumn is true
+    // by the J/N rule; -1 when none is (or the column is -1).
+    int RadioRow(int ASelectionColumn) const;
     QString GetVlCellIndexFieldName(int AQIndex, const QString &AKeyField) const;
     TQelSgRow *InsertRow(int ARow);
     void DeleteRow(int ARow);

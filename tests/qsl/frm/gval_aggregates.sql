@@ -1,0 +1,1 @@
+-- No table: the grids are filled from statements without one.
