@@ -30,6 +30,10 @@ elif [ "${QEL_SANITIZE:-}" = "1" ]; then
 else
   STAGES="fuzz plain"
 fi
+# QEL_SKIP_FUZZ=1 leaves the fuzz stage out of whichever stages were chosen.
+if [ "${QEL_SKIP_FUZZ:-}" = "1" ]; then
+  STAGES=$(echo " $STAGES " | sed 's/ fuzz / /')
+fi
 for s in $STAGES; do
   case $s in
     fuzz | plain | asan | tsan) ;;
