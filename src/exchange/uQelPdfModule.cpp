@@ -94,6 +94,12 @@ TQelPdfModule::TQelPdfModule()
          "#pdf_createbarcode typ=code_128|qr|eanx|... prim=TEXT z=DATA sx=800 sy=800 rot=0 "
          "fn=FILE d=0 w=0 h=0 x=0 y=MM",
          &CmdCreateBarcode},
+        {"#pdf_bus", wkExact, "#pdf_bus l=18 r=15 fs=18 fmt=0.00 db=CON cl_0=COLOR cl_1=COLOR ...",
+         &CmdBus},
+        {"#pdf_vbus", wkExact,
+         "#pdf_vbus l=150 t=0 b=0 fs=5 fmt=0.00 db=CON cl_0=COLOR cl_1=COLOR ...", &CmdVBus},
+        {"#pdf_vbus_namen", wkExact, "#pdf_vbus_namen x=0 y=0 w=0 h=0 max=14 s=15 db=CON cnd=COND",
+         &CmdVBusNamen},
     };
     static const TQelFunctionRow<TQelPdfModule> functions[] = {
         {"$PDF_PAGE", qffNone, "$PDF_PAGE", &FnPage},

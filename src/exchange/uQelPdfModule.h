@@ -35,6 +35,7 @@
 
 #include "uQelInterpreterCustomModule.h"
 #include "uQelPdfFont.h"
+#include "uQelPdfPen.h"
 #include "uQelTypes.h"
 
 #include <QBrush>
@@ -53,15 +54,7 @@ class QRectF;
 class TQelPdfDocument;
 class TQelPdfParagraph;
 struct TQelPdfRun;
-
-// The pen of lines and shapes.  Lines are always stroked; shapes follow the
-// style (fill: the brush alone).
-enum TQelPdfDrawStyle { dsStroke, dsFill, dsStrokeAndFill };
-struct TQelPdfPen {
-    QColor Color = Qt::black;
-    float Width = 0; // points; 0 is the hairline
-    TQelPdfDrawStyle Style = dsStroke;
-};
+enum TQelPdfSeatPlan : int;
 
 enum TQelPdfShape { psRectangle, psRoundRect, psOval };
 
@@ -180,6 +173,11 @@ private:
     static void CmdGEnd(TQelPdfModule &AModule, int);
     static void CmdInsertPic(TQelPdfModule &AModule, int);
     static void CmdCreateBarcode(TQelPdfModule &AModule, int);
+    // The customer's seat plans (uQelPdfSeatPlanWords.cpp).
+    static void CmdBus(TQelPdfModule &AModule, int);
+    static void CmdVBus(TQelPdfModule &AModule, int);
+    static void CmdVBusNamen(TQelPdfModule &AModule, int);
+    void SeatPlan(TQelPdfSeatPlan APlan, const QString &AWord);
     static QString FnPage(TQelPdfModule &AModule, const QString &, const QStringList &);
     static QString FnYmm(TQelPdfModule &AModule, const QString &, const QStringList &);
 
