@@ -13,7 +13,9 @@
 //     #pdf_text c=Hello a=r            a line in the column, then advance
 //     #pdf_stop o=N                    last page ended, file moved into place
 //
-// Every word reads "cnd" first.  Without a document the words that draw or
+// Every word but the seat plans "#pdf_bus" and "#pdf_vbus" reads "cnd"
+// first; the plans are the customer module's (QelPdfSeatPlansSlot,
+// uQelExchangeServices.h).  Without a document the words that draw or
 // change pages fail with "E" word + ", no document"; "#pdf_font",
 // "#pdf_drawdef", "#pdf_coldef", "#pdf_sety" and "#pdf_gdef" only set state.
 // Paragraphs, grid rows, pictures and barcodes are placed at FY too (their
