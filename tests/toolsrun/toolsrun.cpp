@@ -61,6 +61,7 @@ public:
             ToolsRunPrintLine({QStringLiteral("ASK"), AText});
             return ToolsRunAnswerYes() ? daYes : daNo;
         case dkScript:
+        case dkFilter:
             break;
         }
         return daClosed;
