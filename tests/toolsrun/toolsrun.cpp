@@ -63,6 +63,8 @@ public:
             return ToolsRunAnswerYes() ? daYes : daNo;
         case dkScript:
             return ToolsRunTakeDialogAnswer(AWindow);
+        case dkFilter: // "Abort"
+            break;
         }
         return daClosed;
     }
