@@ -35,6 +35,7 @@
 #include "uQelFormsModules.h"
 #include "uQelFormsServices.h"
 #include "uQelSimpleGridWidget.h"
+#include "uQelPic.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterModules.h"
 #include "uQelDataServices.h"
@@ -90,8 +91,9 @@ int main(int argc, char **argv)
     QelRegisterFormsModules();
     QelRegisterExchangeModules();
     QelRegisterCustomerModules();
-    // Grid segments show the owner-drawn grid.
+    // Grid segments show the owner-drawn grid, picture segments the picture.
     QelRegisterGridBody();
+    QelRegisterPicBody();
     TRunnerOptions options;
     const QString admin = QStringLiteral("--admin");
     if (!ReadRunnerOptions(QCoreApplication::arguments(), {admin}, options) ||
