@@ -40,9 +40,11 @@ protected:
     // stored under ADefinition.
     void BuildPage(const QString &ADefinition, double ALeft)
     {
-        ASSERT_TRUE(Run({"#frm y=page", "#page n=pictures", "#page_prim", "#page_cat c=Photos"}))
+        ASSERT_TRUE(Run({"#rights n=frm r_staff=w", "#frm y=page", "#page n=pictures", "#page_prim",
+                         "#page_cat c=Photos"}))
             << Error.toStdString();
         TQelPage *page = Frm().Page();
+        ASSERT_NE(page, nullptr);
         TQelPageSegment *seg =
             page->PrimaryDivs()->Items(0)->Categories()->Items(0)->Segments()->Add();
         seg->SetSegmentType(stPic);
