@@ -50,7 +50,7 @@ bool ReadSteps(const QString &APath, QStringList &ALines)
 // Message boxes and yes/no questions print; nothing waits for a user.
 class TPrintedDialogs : public IQelDialogService {
 public:
-    TQelDialogAnswer ExecModal(QDialog &, TQelDialogKind AKind, const QString &,
+    TQelDialogAnswer ExecModal(QDialog &AWindow, TQelDialogKind AKind, const QString &,
                                const QString &AText) override
     {
         switch (AKind) {
@@ -61,7 +61,7 @@ public:
             ToolsRunPrintLine({QStringLiteral("ASK"), AText});
             return ToolsRunAnswerYes() ? daYes : daNo;
         case dkScript:
-            break;
+            return ToolsRunTakeDialogAnswer(AWindow);
         }
         return daClosed;
     }
