@@ -77,7 +77,8 @@ void TQelFrmFormCommands::ClearForm(TQelFrmModule &AModule)
     // while the page and its owner still exist.
     if (AModule.FPage)
         AModule.FPage->Clear();
-    TQelFrmModule::FreeNamedObjects(AModule.FEditList);
+    // An edit field's Enter may be what runs this "#frm".
+    TQelFrmModule::FreeNamedObjectsLater(AModule.FEditList);
     AModule.FCompList.clear();
     // The page and the tree may outlive the module until their deferred
     // deletion: they must not call back into it.

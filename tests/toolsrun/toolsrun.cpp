@@ -62,6 +62,8 @@ public:
             return ToolsRunAnswerYes() ? daYes : daNo;
         case dkScript:
             return ToolsRunTakeDialogAnswer(AWindow);
+        case dkFilter: // "Abort"
+            break;
         }
         return daClosed;
     }
