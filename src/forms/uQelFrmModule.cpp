@@ -186,9 +186,12 @@ TQelFrmModule::~TQelFrmModule()
 {
     // Nothing of a loader may reach the module once it is gone.
     StopLoaders(true);
-    // The page may wait for its deferred deletion: it must not call back.
-    if (FPage)
+    // The page may wait for its deferred deletion: it must not call back,
+    // and its pictures' views go to their store while the module exists.
+    if (FPage) {
+        FPage->HandOverViews();
         TQelFrmPageEvents::Unbind(*FPage);
+    }
     FPageFailed.clear();
     FTreeNodeList.clear();
     FreeNamedObjects(FXGridCols);

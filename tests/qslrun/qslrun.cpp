@@ -36,6 +36,7 @@
 #include "uQelFormsModules.h"
 #include "uQelFormsServices.h"
 #include "uQelSimpleGridWidget.h"
+#include "uQelPic.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterModules.h"
 #include "uQelDataServices.h"
@@ -92,8 +93,9 @@ int main(int argc, char **argv)
     QelRegisterFormsModules();
     QelRegisterExchangeModules();
     QelRegisterCustomerModules();
-    // Grid segments show the owner-drawn grid.
+    // Grid segments show the owner-drawn grid, picture segments the picture.
     QelRegisterGridBody();
+    QelRegisterPicBody();
     TRunnerOptions options;
     const QString admin = QStringLiteral("--admin");
     if (!ReadRunnerOptions(QCoreApplication::arguments(), {admin}, options) ||
