@@ -14,6 +14,7 @@
 #include "uQelDataModules.h"
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
+#include "uQelDiagramBody.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreterModules.h"
@@ -49,8 +50,10 @@ int main(int argc, char **argv)
     // The "qm" module and the customer's data module, which the start-up
     // initialises.
     QelRegisterCustomerModules();
-    // Grid segments show the owner-drawn grid.
+    // Grid segments show the owner-drawn grid; diagram segments hold their
+    // diagram's data.
     QelRegisterGridBody();
+    QelRegisterDiagramBody();
     // The developer tools' windows, before the main window creates them.
     QelRegisterTools();
     int result = 0;

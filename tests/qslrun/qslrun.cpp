@@ -34,6 +34,7 @@
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelFormsServices.h"
+#include "uQelDiagramBody.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterModules.h"
@@ -90,8 +91,10 @@ int main(int argc, char **argv)
     QelRegisterFormsModules();
     QelRegisterExchangeModules();
     QelRegisterCustomerModules();
-    // Grid segments show the owner-drawn grid.
+    // Grid segments show the owner-drawn grid; diagram segments hold their
+    // diagram's data.
     QelRegisterGridBody();
+    QelRegisterDiagramBody();
     TRunnerOptions options;
     const QString admin = QStringLiteral("--admin");
     if (!ReadRunnerOptions(QCoreApplication::arguments(), {admin}, options) ||
