@@ -15,6 +15,7 @@
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelDiagramBody.h"
+#include "uQelHeap.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreterModules.h"
@@ -27,6 +28,7 @@
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QelIgnoreFileSizeSignal();
     // The program formats through its value layer; the default locale only
     // shows a slip in the form the users expect.

@@ -73,8 +73,9 @@ protected:
     }
     void TearDown() override
     {
-        QelSegmentBodies() = TQelSegmentBodyFactories();
         FormsTest::TearDown();
+        QelSegmentBodies().Grid = nullptr;
+        QelSegmentBodies().Dia = nullptr;
     }
     TQelPageSegment &Segment(const QString &AName) const
     {

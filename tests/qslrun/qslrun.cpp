@@ -28,6 +28,7 @@
 #include "uRunnerSession.h"
 #include "uQelAtomicFile.h"
 #include "uQelError.h"
+#include "uQelHeap.h"
 #include "uQelInterpreter.h"
 #include "uQelDataModules.h"
 #include "uQelCustomerModules.h"
@@ -82,6 +83,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QelIgnoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
