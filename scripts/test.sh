@@ -50,15 +50,16 @@ eval "$(bash scripts/test-servers.sh start)"
 trap 'bash "$ROOT/scripts/test-servers.sh" stop' EXIT
 
 run_stage() { # name command...
-  local name=$1 t0=$SECONDS
+  local stage=$1 t0=$SECONDS
   shift
-  echo "=== stage $name"
+  echo "=== stage $stage"
   "$@"
-  echo "stage $name: $((SECONDS - t0)) s"
+  echo "stage $stage: $((SECONDS - t0)) s"
 }
 
 # Short fuzz runs of the parsers, built with clang into a folder of their own.
 fuzz_stage() {
+  local f name corpus work dict
   BUILD_DIR=build-fuzz bash scripts/build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DQEL_BUILD_FUZZ=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF
   for f in build-fuzz/fuzz/fuzz_*; do
