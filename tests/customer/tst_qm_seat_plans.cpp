@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <functional>
 
 using namespace qeltest;
 using namespace qmtest;
