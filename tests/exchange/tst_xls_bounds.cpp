@@ -107,6 +107,7 @@ TEST_F(XlsBoundsTest, LargeWorkbooksAreRefusedInBoundedMemoryAndTime)
         const char *Ini; // lower limits, or the defaults
     } cases[] = {
         {"part_2gib", nullptr},              // 2 GiB unpacked from 2 MB
+        {"declared_2gib", nullptr},          // a small part whose headers claim 2 GiB
         {"tiny_cells_900mb", nullptr},       // 900 MB of cells of 4 bytes
         {"text_2mib", nullptr},              // one shared string of 2 MiB
         {"tiny_cells_16mb", KLowLimitsIni},  // 4 million cells: past the model's budget

@@ -61,7 +61,8 @@ def write_zip(target, members):
 
 def damaged(good, target, changes):
     """The good workbook with parts changed: name -> bytes, a function of the
-    old bytes, or (head, chunk, count, tail) for a large part."""
+    old bytes, (head, chunk, count, tail) for a large part, or an int: the
+    unpacked size the zip's headers claim for the part as it is."""
     members = []
     with zipfile.ZipFile(good) as z:
         for info in z.infolist():
@@ -71,6 +72,9 @@ def damaged(good, target, changes):
                 data = change(data)
             elif isinstance(change, tuple):
                 members.append((info.filename,) + repeated(*change))
+                continue
+            elif isinstance(change, int):
+                members.append((info.filename, deflated(data), zlib.crc32(data), change))
                 continue
             elif change is not None:
                 data = change
@@ -103,6 +107,7 @@ CASES = {
     "nested_entities": {STRINGS: lambda d: d.replace(b"?>", b"?>" + LAUGHS, 1)
                         .replace(b"Name", b"&l9;")},
     "part_2gib": {SHEETS[0]: (SHEET_HEAD, b"<x/>" * (MIB // 4), 2048, SHEET_TAIL)},
+    "declared_2gib": {SHEETS[0]: 2048 * MIB},
     "tiny_cells_900mb": {SHEETS[0]: (SHEET_HEAD, TINY_ROW * 16, 858, SHEET_TAIL)},
     "tiny_cells_16mb": {SHEETS[0]: (SHEET_HEAD, TINY_ROW * 16, 16, SHEET_TAIL)},
     "three_12mb_parts": {name: (SHEET_HEAD, b"<x/>" * (MIB // 4), 12, SHEET_TAIL)
