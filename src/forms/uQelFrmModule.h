@@ -122,6 +122,8 @@ private:
     friend class TQelFrmSaveGrid;
     friend class TQelFrmCancel;
     friend class TQelFrmFilter;
+    friend class TQelFrmFreeControls;
+    friend class TQelFrmPageStatus;
     friend class TQelFrmValueListLines;
     friend class TQelFrmValueListData;
     friend class TQelFrmGridValue;
