@@ -46,6 +46,7 @@
 #include "uQelDataServices.h"
 #include "uQelDataset.h"
 #include "uQelError.h"
+#include "uQelHeap.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uQelPagePrimaryDivs.h"
@@ -669,6 +670,7 @@ void StatusBenchmark()
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -23,6 +23,7 @@
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelFormsServices.h"
+#include "uQelHeap.h"
 #include "uQelInterpreterModules.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelToolsRegistration.h"
@@ -103,6 +104,7 @@ bool RunLine(const QString &ALine)
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QelIgnoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
