@@ -4,6 +4,9 @@
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelQmData.h"
+#include "uQelValues.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -34,9 +37,19 @@ bool TQelQmPlanLine::Bool(const char *AName, bool ADefault) const
     return FInter.FindParamBooleanReplaced(FInter.LineP(), QLatin1String(AName), ADefault);
 }
 
-int TQelQmPlanLine::Integer(const char *AName, int ADefault) const
+int TQelQmPlanLine::Integer(const QString &AName, int ADefault) const
 {
-    return FInter.FindParamIntegerReplaced(FInter.LineP(), QLatin1String(AName), ADefault);
+    QString raw;
+    if (!FInter.FindParam(FInter.LineP(), AName, raw))
+        return ADefault;
+    const QString text = FInter.ReplaceFunctions(raw).trimmed();
+    if (const std::optional<qint32> value = TryStrToInt(text))
+        return *value;
+    // Digits that no integer holds are refused, not taken as the default.
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (digits.match(text).hasMatch())
+        Fail(FWord + QStringLiteral(", value out of range: ") + AName);
+    return ADefault;
 }
 
 float TQelQmPlanLine::Number(const char *AName, float ADefault, float ALow, float AHigh) const
@@ -60,7 +73,7 @@ float TQelQmPlanLine::Points(const char *AName, float ADefault) const
 
 QColor TQelQmPlanLine::Colour(const QString &AName, QRgb ADefault) const
 {
-    const int value = FInter.FindParamIntegerReplaced(FInter.LineP(), AName, int(ADefault));
+    const int value = Integer(AName, int(ADefault));
     return QColor::fromRgb(QRgb(value) | 0xff000000u);
 }
 

@@ -33,7 +33,9 @@ public:
 
     QString Text(const char *AName, const QString &ADefault) const;
     bool Bool(const char *AName, bool ADefault) const;
-    int Integer(const char *AName, int ADefault) const;
+    // An integer; ADefault when missing or no number; digits beyond a
+    // 32-bit integer fail the line as out of range.
+    int Integer(const QString &AName, int ADefault) const;
     // A length in millimetres, a size in points.
     float Millimetres(const char *AName, float ADefault) const;
     float Points(const char *AName, float ADefault) const;

@@ -131,7 +131,7 @@ void TQelQmVBusNamesPlan::Draw(const TQelQmPlanLine &ALine, IQelPdfPlanView &AVi
     const float y = ALine.Millimetres("y", 0) * zoom;
     const float w = ALine.Millimetres("w", 0) * zoom;
     const float h = ALine.Millimetres("h", 0) * zoom;
-    const int max = ALine.Integer("max", 14);
+    const int max = ALine.Integer(QStringLiteral("max"), 14);
     if (max < 0)
         ALine.Fail(ALine.Word() + QStringLiteral(", value out of range: max"));
     const float size = ALine.Points("s", 15);

@@ -746,9 +746,11 @@ TEST_P(QmSeatPlans, VBusNamenTextsShrinkToTheirBoxAndTheLoopEnds)
 
 TEST_P(QmSeatPlans, ValuesOutOfRangeEndTheLine)
 {
-    Records({{0, "A", "R"}});
-    for (const char *line : {"#pdf_bus l=200000", "#pdf_vbus fs=2000", "#pdf_vbus_namen s=-1",
-                             "#pdf_vbus_namen max=-1"}) {
+    // A price level of its own, so that "cl_1" is read.
+    Records({{0, "A", "R", "H", "25"}});
+    for (const char *line :
+         {"#pdf_bus l=200000", "#pdf_bus cl_1=99999999999", "#pdf_vbus fs=2000",
+          "#pdf_vbus_namen s=-1", "#pdf_vbus_namen max=-1", "#pdf_vbus_namen max=99999999999"}) {
         SCOPED_TRACE(line);
         const QString word = QString(line).section(' ', 0, 0);
         const QString name = QString(line).section(' ', 1).section('=', 0, 0);
