@@ -6,8 +6,9 @@
 // The command words and functions are the rows of one table each; the
 // handlers live in the command units (uQelFrmFormCommands,
 // uQelFrmDialogCommands, uQelFrmPageCommands, uQelFrmSegmentCommands,
-// uQelFrmColumnCommands, uQelFrmLookupHelper, uQelFrmPageEvents), which work
-// on the fields below.
+// uQelFrmColumnCommands, uQelFrmLookupHelper, uQelFrmPageEvents, the grid,
+// value-list, cross-grid and structured-grid units), which work on the
+// fields below.
 //
 // Ownership: the layout controls belong to the parent panel and go with the
 // next "#frm" (ClearForm) or with the panel; the module only points at them
@@ -120,6 +121,9 @@ private:
     friend class TQelFrmValueListLines;
     friend class TQelFrmValueListData;
     friend class TQelFrmGridValue;
+    friend class TQelFrmCrossGridColumns;
+    friend class TQelFrmCrossGridData;
+    friend class TQelFrmStructuredGrid;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).
