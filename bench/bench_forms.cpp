@@ -27,6 +27,11 @@
 // vector of texts and hands them to UpsertIni, both inside one transaction,
 // on SQLite and on PostgreSQL; the goal is a ratio of at most 1.3.
 //
+// The fifth is the median: "$GVAL(g,amount,med)" over a grid of 100,000
+// ctCurr rows, against a bare loop that converts the same 100,000 texts
+// once through the value layer, sorts them with std::sort and takes the
+// middle; the goal is a ratio of at most 1.5 (best of five).
+//
 // The sixth is the cross grid: "#xgrd_xdata" over 100 months with two
 // templates, then "#xgrd_data" of 1,000 customers x 100 months (100,000
 // records), against QueryOpen of the same data statement plus a bare loop
@@ -34,11 +39,6 @@
 // through a hash from month text to column and sets the texts with the
 // plain Text setter, on SQLite and on PostgreSQL; the goal is a ratio of
 // at most 2 (best of three).
-//
-// The fifth is the median: "$GVAL(g,amount,med)" over a grid of 100,000
-// ctCurr rows, against a bare loop that converts the same 100,000 texts
-// once through the value layer, sorts them with std::sort and takes the
-// middle; the goal is a ratio of at most 1.5 (best of five).
 #include "uBenchClock.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
@@ -47,6 +47,7 @@
 #include "uQelDataServices.h"
 #include "uQelDataset.h"
 #include "uQelError.h"
+#include "uQelHeap.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uQelPagePrimaryDivs.h"
@@ -719,6 +720,7 @@ void CrossBenchmarks()
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

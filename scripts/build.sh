@@ -3,11 +3,14 @@
 # BUILD_TARGET builds one target only (for example QelClientFM); several
 # targets are separated by blanks.
 #
-# Behind Debian's ccache (installed by scripts/install-deps.sh) every compile
-# goes through the compiler cache unless QEL_CCACHE=0. The cache is keyed
-# relative to the checkout, so a fresh clone in another folder reuses what an
-# earlier build on the same machine compiled; a machine without a cache
-# builds everything, with the same result.
+# With QEL_CCACHE=1 every compile goes through Debian's ccache (installed by
+# scripts/install-deps.sh), keyed relative to the checkout, so a fresh clone
+# in another folder reuses what an earlier build on the same machine
+# compiled. Without it (the default, and CI) the common standard and Qt
+# headers are precompiled per target instead: the two do not combine (the
+# precompiled headers differ per build, so the cache misses every unit that
+# uses them), and on a machine with an empty cache the precompiled headers
+# build the tree several times faster.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -17,7 +20,7 @@ if [ "${CI:-}" = "true" ] || [ "${QEL_WERROR:-}" = "1" ]; then
   WERROR=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 fi
 LAUNCHER=()
-if [ "${QEL_CCACHE:-1}" != "0" ] && command -v ccache >/dev/null 2>&1; then
+if [ "${QEL_CCACHE:-0}" = "1" ] && command -v ccache >/dev/null 2>&1; then
   LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
   export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}

@@ -2,6 +2,7 @@
 #include "uQelPageSegment.h"
 
 #include "uQelButtonDock.h"
+#include "uQelError.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uQelPageEvents.h"
@@ -82,6 +83,8 @@ TQelPageSegment::~TQelPageSegment()
     // must not reach this segment meanwhile.
     if (TQelSimpleGrid *grid = FGrid ? FGrid->SimpleGrid() : nullptr)
         grid->Parents.Segment = nullptr;
+    if (FPic)
+        FPic->SegmentGone();
     if (!FButtonDock)
         return;
     FButtonDock->OnHeightChange = nullptr;
@@ -462,7 +465,13 @@ void TQelPageSegment::SetLinkedPicture(const QString &AFileName)
 {
     if (!FPic || FPic->PictureFileName() == AFileName)
         return;
-    FPic->SetPictureFileName(AFileName);
+    // A refused file of one row is the row's problem, not the selection's:
+    // it is logged and the picture stays empty.
+    try {
+        FPic->SetPictureFileName(AFileName);
+    } catch (const EQelError &AError) {
+        QelPageLogLine(QStringLiteral("W"), AError.Message());
+    }
     FPic->Repaint();
 }
 

@@ -13,7 +13,9 @@
 #pragma once
 
 #include "uQelTypes.h"
+#include "uQelZoomView.h"
 
+#include <QByteArray>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -94,13 +96,43 @@ public:
     virtual QString CheckedFieldName() const { return QString(); }
 };
 
+// The picture of a picture segment (the placeholder keeps only the name).
 class IQelSegmentPic {
 public:
     virtual ~IQelSegmentPic() = default;
     virtual QWidget *Widget() = 0;
     virtual QString PictureFileName() const = 0;
+    // Shows the picture of the file (see uQelPic.h); a file that exists but
+    // is refused raises EQelError and leaves the picture empty.
     virtual void SetPictureFileName(const QString &AFileName) = 0;
     virtual void Repaint() = 0;
+    // Where the picture comes from, as the segment's definition said.
+    virtual TQelDataQuelle DataQuelle() const { return dqFile; }
+    virtual void SetDataQuelle(TQelDataQuelle) {}
+    // The key the view is stored under; empty: the view is not stored.
+    virtual QString Definition() const { return QString(); }
+    virtual void SetDefinition(const QString &) {}
+    virtual bool ScrollHorzVisible() const { return true; }
+    virtual void SetScrollHorzVisible(bool) {}
+    virtual bool ScrollVertVisible() const { return true; }
+    virtual void SetScrollVertVisible(bool) {}
+    virtual void SetOnSaveRect(TQelMapSaveRectEvent) {}
+    // Shows the whole picture (no repaint).
+    virtual void Zoom0() {}
+    // Restores a stored view; resizes leave it from then on.
+    virtual void SetDestRect(double, double, double, double, double, double, double, double, double)
+    {
+    }
+    // The current view, as the view store keeps it.
+    virtual TQelStoredView View() const { return TQelStoredView(); }
+    // Shows the picture in ABytes and fits it; AName names it in the error a
+    // refused picture raises (the picture then stays as it was).
+    virtual void LoadFromBytes(const QByteArray &, const QString &) {}
+    // Hands the view to OnSaveRect when a definition is set, once: the page
+    // calls it when the segment goes, before anything is freed.
+    virtual void HandOverView() {}
+    // The segment is freed; its panel frees the body later.
+    virtual void SegmentGone() {}
 };
 
 // The factories and entry points; each makes its body as a child of
