@@ -6,9 +6,9 @@
 // The command words and functions are the rows of one table each; the
 // handlers live in the command units (uQelFrmFormCommands,
 // uQelFrmDialogCommands, uQelFrmPageCommands, uQelFrmSegmentCommands,
-// uQelFrmColumnCommands, uQelFrmLookupHelper, uQelFrmPageEvents, the grid,
-// value-list, cross-grid and structured-grid units), which work on the
-// fields below.
+// uQelFrmColumnCommands, uQelFrmDiagramCommands, uQelFrmLookupHelper,
+// uQelFrmPageEvents, the grid, value-list, cross-grid and structured-grid
+// units), which work on the fields below.
 //
 // Ownership: the layout controls belong to the parent panel and go with the
 // next "#frm" (ClearForm) or with the panel; the module only points at them
@@ -116,6 +116,7 @@ private:
     friend class TQelFrmPageCommands;
     friend class TQelFrmSegmentCommands;
     friend class TQelFrmColumnCommands;
+    friend class TQelFrmDiagramCommands;
     friend class TQelFrmLookupHelper;
     friend class TQelFrmPageEvents;
     friend class TQelFrmGridData;
