@@ -74,16 +74,14 @@ TQelPdfModule::TQelPdfModule()
          &CmdDrawDef},
         {"#pdf_rect", wkExact, "#pdf_rect x=0 y=0 w=0 h=0 rad=1 j=rect|round|circle", &CmdRect},
         {"#pdf_multi", wkExact,
-         "#pdf_multi cn=TEXT c=TEXT a=l|c|r|j l=18 r=15 mb=20 mbp=20 s=10 d=5 cl=COLOR",
-         &CmdMulti},
+         "#pdf_multi cn=TEXT c=TEXT a=l|c|r|j l=18 r=15 mb=20 mbp=20 s=10 d=5 cl=COLOR", &CmdMulti},
         {"#pdf_multibb", wkExact,
-         "#pdf_multibb cn=TEXT c=TEXT a=l|c|r|j l=18 r=15 mbp=20 s=10 d=5 cl=COLOR",
-         &CmdMultiBB},
+         "#pdf_multibb cn=TEXT c=TEXT a=l|c|r|j l=18 r=15 mbp=20 s=10 d=5 cl=COLOR", &CmdMultiBB},
         {"#pdf_textmax", wkExact,
          "#pdf_textmax cn=TEXT c=TEXT h=10 a=l|c|r|j l=18 r=15 mbp=20 s=10 d=5 cl=COLOR",
          &CmdTextMax},
-        {"#pdf_gdef", wkExact,
-         "#pdf_gdef d=0 cc=2 cw1=10 h=10 l=18 mb=15 ml=1 mr=1 mt=1 dl=Y", &CmdGDef},
+        {"#pdf_gdef", wkExact, "#pdf_gdef d=0 cc=2 cw1=10 h=10 l=18 mb=15 ml=1 mr=1 mt=1 dl=Y",
+         &CmdGDef},
         {"#pdf_grow", wkExact,
          "#pdf_grow h=MM cs1=1 cn1=TEXT c1=TEXT a1=l|c|r|j cl1=COLOR s1=10 ml1 mr1 mt1 mb=15",
          &CmdGRow},
@@ -313,8 +311,8 @@ const QPaintDevice *TQelPdfModule::Device() const
     return FDocument ? &FDocument->Device() : nullptr;
 }
 
-std::unique_ptr<TQelPdfParagraph>
-TQelPdfModule::MakeParagraph(const std::vector<TQelPdfRun> &ARuns, int AAlign, float AWidth) const
+std::unique_ptr<TQelPdfParagraph> TQelPdfModule::MakeParagraph(const std::vector<TQelPdfRun> &ARuns,
+                                                               int AAlign, float AWidth) const
 {
     if (!FDocument)
         throw EQelError(QStringLiteral("pdf, no document"));
@@ -450,16 +448,26 @@ QString TQelPdfModule::ParamRawLower(const char *AName)
 
 // --- Commands ----------------------------------------------------------------------------
 
+void TQelPdfModule::RefuseDuringExport(const QString &AWord)
+{
+    if (FExporting)
+        Fail(AWord + QStringLiteral(", not allowed during an export"));
+}
+
 void TQelPdfModule::CmdStart(TQelPdfModule &AModule, int)
 {
-    if (AModule.Condition())
-        AModule.CmdPdfStart(false, false, QString());
+    if (!AModule.Condition())
+        return;
+    AModule.RefuseDuringExport(QStringLiteral("#pdf_start"));
+    AModule.CmdPdfStart(false, false, QString());
 }
 
 void TQelPdfModule::CmdStop(TQelPdfModule &AModule, int)
 {
-    if (AModule.Condition())
-        AModule.CmdPdfStop(false);
+    if (!AModule.Condition())
+        return;
+    AModule.RefuseDuringExport(QStringLiteral("#pdf_stop"));
+    AModule.CmdPdfStop(false);
 }
 
 void TQelPdfModule::CmdText(TQelPdfModule &AModule, int)

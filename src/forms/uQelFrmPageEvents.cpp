@@ -11,6 +11,7 @@
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
+#include "uQelPageSegment.h"
 #include "uStringIniFile.h"
 
 void TQelFrmPageEvents::Bind(TQelFrmModule &AModule, TQelPage &APage)
@@ -55,4 +56,20 @@ void TQelFrmPageEvents::OpenClose(const TQelPageParents &AParents)
     if (TStringIniFile *ini = QelUserIni())
         ini->WriteString(TQelFrmPageCommands::COpenCloseSection, category->OpenCloseIni,
                          category->Opened() ? QStringLiteral("O") : QStringLiteral("C"));
+}
+
+bool TQelFrmPageEvents::HeaderButtonExport(TQelFrmModule &AModule, const TQelPageParents &AParents,
+                                           QChar ALetter)
+{
+    const QChar letter = ALetter.toUpper();
+    if (letter != u'X' && letter != u'Y')
+        return false;
+    if (!AParents.Segment)
+        return true;
+    QObject *segment = AParents.Segment->Object();
+    if (letter == u'X')
+        AModule.FInter->ExportSegmentXls(segment);
+    else
+        AModule.FInter->ExportSegmentPdf(segment);
+    return true;
 }

@@ -11,7 +11,15 @@
 //
 // The layouts bind them when they make a page; "#frm" and the module's end
 // unbind them, so a page that outlives its module never calls back.
+//
+// The header buttons "X" and "Y" export their segment as a spreadsheet or
+// as PDF (HeaderButtonExport).  The page's header-button event
+// (OnHeaderButtonClickedEvent) is bound with the handler of all header
+// buttons, which hands these two letters to it; until then a tree-page
+// layout leaves the event unbound.
 #pragma once
+
+#include <QChar>
 
 class TQelFrmModule;
 class TQelPage;
@@ -24,4 +32,9 @@ public:
 
     static void SegButtonClick(TQelFrmModule &AModule, const TQelPageParents &AParents);
     static void OpenClose(const TQelPageParents &AParents);
+    // "X": the segment's spreadsheet export, "Y": its PDF export, through
+    // the root interpreter; false (nothing done) for any other letter.
+    // Errors reach the caller (the page's event entry).
+    static bool HeaderButtonExport(TQelFrmModule &AModule, const TQelPageParents &AParents,
+                                   QChar ALetter);
 };
