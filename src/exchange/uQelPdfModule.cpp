@@ -287,6 +287,11 @@ double TQelPdfModule::TextWidth(const QString &AText) const
     return FDocument ? FFont.TextWidth(AText) : 0;
 }
 
+bool TQelPdfModule::TextFits(const QString &AText, double AWidth) const
+{
+    return !FDocument || FFont.Fits(AText, AWidth);
+}
+
 void TQelPdfModule::PdfDrawText(const QString &AText, const QPointF &ABaseline)
 {
     if (FDocument)

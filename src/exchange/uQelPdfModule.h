@@ -167,6 +167,9 @@ public:
     void SetFontStyle(const TQelPdfFontStyle &AStyle);
     // The advance of the text in the current font (0 without a document).
     double TextWidth(const QString &AText) const;
+    // True when the text's advance in the current font is at most AWidth
+    // (uQelPdfFont.h); true without a document.
+    bool TextFits(const QString &AText, double AWidth) const;
     // A text run in the current font and colour, baseline from ABaseline.
     void PdfDrawText(const QString &AText, const QPointF &ABaseline);
 

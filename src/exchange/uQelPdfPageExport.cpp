@@ -18,7 +18,7 @@
 //                     ending 12 points from the right edge
 //
 // A text is cut to the characters that fit its column (a header text the
-// columns of its group), so it never runs into the next one.  The current
+// columns of its group) less 2 points, so it never runs into the next one.  The current
 // font and line height apply: a segment's PDF command before may have set
 // them.  A grid without rows prints its header rows once per horizontal
 // page.
@@ -181,27 +181,27 @@ private:
         return last;
     }
 
-    // The text at the column's left edge, cut to the characters that fit
-    // up to ARight (and the page frame's right edge).
+    // The text at the column's left edge, cut to the characters that end
+    // 2 points before ARight (and the page frame's right edge).
     void DrawText(const QString &AText, float ALeft, float ARight)
     {
         if (AText.isEmpty())
             return;
         const float zoom = FModule.Zoom();
         const float right = std::min(ARight, FFrame.Left + FPageWidthUse);
-        const double width = double((right - ALeft) * zoom);
+        const double width = double((right - ALeft) * zoom) - 2;
         FModule.PdfDrawText(Fitted(AText, width), QPointF(double(ALeft * zoom), FModule.Y()));
     }
 
     QString Fitted(const QString &AText, double AWidth) const
     {
-        if (FModule.TextWidth(AText) <= AWidth)
+        if (FModule.TextFits(AText, AWidth))
             return AText;
         // The longest start that fits, never ending inside a surrogate pair.
         qsizetype low = 0, high = AText.size() - 1;
         while (low < high) {
             const qsizetype middle = (low + high + 1) / 2;
-            if (FModule.TextWidth(AText.left(middle)) <= AWidth)
+            if (FModule.TextFits(AText.left(middle), AWidth))
                 low = middle;
             else
                 high = middle - 1;

@@ -17,7 +17,7 @@
 // every row; a header span counts grid columns, and its merged range
 // covers the sheet columns that its written columns occupy.  Data cells
 // are typed by the column's cell type from their display text read
-// without digit grouping ("1234" shown "1.234" arrives as 1234); GUIDs
+// without digit grouping ("1234" shown "1 234" arrives as 1234); GUIDs
 // give their stored text, passwords their mask.  Texts stay texts: one
 // that begins with "=" is no formula.
 #include "uQelXlsModule.h"
