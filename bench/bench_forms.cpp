@@ -39,6 +39,7 @@
 #include "uQelDataServices.h"
 #include "uQelDataset.h"
 #include "uQelError.h"
+#include "uQelHeap.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uQelPagePrimaryDivs.h"
@@ -590,6 +591,7 @@ void MedianBenchmark()
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -14,6 +14,7 @@
 #include "uQelDataModules.h"
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
+#include "uQelHeap.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreterModules.h"
@@ -26,6 +27,7 @@
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QelIgnoreFileSizeSignal();
     // The program formats through its value layer; the default locale only
     // shows a slip in the form the users expect.

@@ -791,8 +791,10 @@ bool TdataMain::CheckLogin()
         return false;
     }
     StartupStage = 1250;
-    if (IQelPageServices *page = QelPageServicesSlot.Get())
+    if (IQelPageServices *page = QelPageServicesSlot.Get()) {
         page->RefreshUserGroups(FUserGuid);
+        page->LoginAccepted();
+    }
     return true;
 }
 

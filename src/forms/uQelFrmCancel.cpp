@@ -1,6 +1,7 @@
 // This file contains "#cancel" (see uQelFrmCancel.h).
 #include "uQelFrmCancel.h"
 
+#include "uQelFrmFilter.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelInterpreter.h"
@@ -14,7 +15,7 @@ void TQelFrmCancel::Cancel(TQelFrmModule &AModule)
         if (AModule.FTree->Selected())
             CancelTreeNode(AModule);
     } else {
-        RunFilter(AModule);
+        TQelFrmFilter::RunFilter(AModule, true);
         if (AModule.FPage)
             AModule.FPage->Resize();
     }
@@ -41,15 +42,6 @@ void TQelFrmCancel::CancelTreeNode(TQelFrmModule &AModule)
     }
     TQelInterpreterLevel::ExecInNewLevel(command, &TQelFrmPageCommands::Exec(AModule),
                                          AModule.FInter);
-}
-
-void TQelFrmCancel::RunFilter(TQelFrmModule &AModule)
-{
-    if (!AModule.FFilterStatement.isEmpty())
-        TQelInterpreterLevel::ExecInNewLevel(AModule.FFilterStatement,
-                                             &TQelFrmPageCommands::Exec(AModule), AModule.FInter);
-    if (AModule.FPage)
-        AModule.FPage->SetStatus();
 }
 
 void TQelFrmCancel::ShowFailedChecks(TQelFrmModule &AModule)

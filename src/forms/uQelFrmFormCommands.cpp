@@ -73,7 +73,8 @@ void TQelFrmFormCommands::Frm(TQelFrmModule &AModule)
 void TQelFrmFormCommands::ClearForm(TQelFrmModule &AModule)
 {
     AModule.StopLoaders(false);
-    TQelFrmModule::FreeNamedObjects(AModule.FEditList);
+    // An edit field's Enter may be what runs this "#frm".
+    TQelFrmModule::FreeNamedObjectsLater(AModule.FEditList);
     AModule.FCompList.clear();
     // The page and the tree may outlive the module until their deferred
     // deletion: they must not call back into it.

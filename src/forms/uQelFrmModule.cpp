@@ -7,6 +7,7 @@
 #include "uQelButtonDock.h"
 #include "uQelFrmDialogCommands.h"
 #include "uQelFrmColumnCommands.h"
+#include "uQelFrmFilter.h"
 #include "uQelFrmFormCommands.h"
 #include "uQelFrmGridData.h"
 #include "uQelFrmGridValue.h"
@@ -151,6 +152,7 @@ const TQelWordRow<T> KWords[] = {
     {"#page_ready", wkExact, "#page_ready [rs=Y|N]", [](T &M, int) { P::PageReady(M); }},
     {"#page_pdf", wkExact, "#page_pdf", [](T &M, int) { P::PagePdf(M); }},
     {"#page_xls", wkExact, "#page_xls", [](T &M, int) { P::PageXls(M); }},
+    {"#filter", wkExact, "#filter [f=KEY] [o=Y|N]", [](T &M, int) { TQelFrmFilter::Filter(M); }},
     {"#save", wkExact, "#save", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, true); }},
     {"#cancel", wkExact, "#cancel", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, false); }},
 };
@@ -203,6 +205,25 @@ void TQelFrmModule::FreeNamedObjects(TQelNamedObjects &AList)
     AList.clear();
     for (auto &entry : list)
         delete entry.second.data();
+}
+
+void TQelFrmModule::FreeNamedObjectsLater(TQelNamedObjects &AList)
+{
+    TQelNamedObjects list = std::move(AList);
+    AList.clear();
+    for (auto &entry : list) {
+        QObject *object = entry.second.data();
+        if (!object)
+            continue;
+        if (auto *widget = qobject_cast<QWidget *>(object))
+            widget->hide();
+        object->deleteLater();
+    }
+}
+
+void TQelFrmModule::RunFilter()
+{
+    TQelFrmFilter::RunFilter(*this, false);
 }
 
 TQelPage *TQelFrmModule::Page() const

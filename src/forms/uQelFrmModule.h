@@ -79,6 +79,10 @@ public:
     TQelPageSegment *FindSegment(const QString &ACaller);
     // Frees the objects of the page definition (the next "#page" calls it).
     void ClearGridObjectList();
+    // "#filter" without a line of its own: the form's filter code runs again
+    // and the page status is set (the free edit fields' handler, bound by
+    // TQelFrmFilter::BindEdit).  Errors reach the caller.
+    void RunFilter();
     // A node to select when the running execution ends (the tree commands).
     void SetTreeSelectNode(TQelTreeNode *ANode) { FTreeSelectNode = TQelTreeNodeHandle(ANode); }
     TQelTreeNode *TreeSelectNode() const { return FTreeSelectNode.Get(); }
@@ -117,6 +121,7 @@ private:
     friend class TQelFrmSave;
     friend class TQelFrmSaveGrid;
     friend class TQelFrmCancel;
+    friend class TQelFrmFilter;
     friend class TQelFrmValueListLines;
     friend class TQelFrmValueListData;
     friend class TQelFrmGridValue;
@@ -125,6 +130,9 @@ private:
     // with its panel is skipped).
     using TQelNamedObjects = std::vector<std::pair<QString, QPointer<QObject>>>;
     static void FreeNamedObjects(TQelNamedObjects &AList);
+    // The same through deleteLater, widgets hidden first: for objects whose
+    // own event may be running ("#frm" from an edit field's Enter).
+    static void FreeNamedObjectsLater(TQelNamedObjects &AList);
 
     QString FFilterStatement;
     QPointer<TQelConsoleMemo> FConsoleMemo;

@@ -90,9 +90,10 @@ public:
     const QStringList &GetUserGroups() const { return FUserGroups; }
     bool RightIsAdmin() const override { return FRightIsAdmin; }
     QStringList UserGroups() const override { return FUserGroups; }
-    // The logged-in user's administrator flag; the main window sets it from
-    // RightIsAdmin.
+    // The logged-in user's administrator flag, set from RightIsAdmin when the
+    // login is accepted (LoginAccepted) and by the main window's start-up.
     bool IsAdmin = false;
+    void LoginAccepted() override { IsAdmin = FRightIsAdmin; }
     bool LoginIsAdmin() const override { return IsAdmin; }
 
     // The lower-cased group paths besides "user.admin" that make a user an

@@ -26,12 +26,14 @@
 // boxes are not shown and script dialogs return once their command has
 // run.  The log lines of script dialogs are printed like the run's own.
 // Save dialogs take the names of --save-as in the order given (relative to
-// the working folder), later ones and every open dialog are cancelled.  No
+// the working folder); later ones and every open dialog are cancelled as
+// the client's without a display are (a "W" where the client logs one).  No
 // document is ever opened: opening one prints "OPEN<TAB>" and its file name
 // without the folder (an address other than a file: the address).
 #include "uRunnerSession.h"
 #include "uQelAtomicFile.h"
 #include "uQelError.h"
+#include "uQelHeap.h"
 #include "uQelInterpreter.h"
 #include "uQelDataModules.h"
 #include "uQelCustomerModules.h"
@@ -88,14 +90,15 @@ public:
     }
 };
 
-// Save dialogs answered from the --save-as names, in order.
+// Save dialogs answered from the --save-as names, in order; any other
+// dialog answers as the client's without a display.
 class TSaveAsDialogs : public IQelFileDialogService {
 public:
     explicit TSaveAsDialogs(QStringList ANames) : FNames(std::move(ANames)) {}
     TOutcome ChooseFile(bool ASave, const QString &, const QString &, QString &AFileName) override
     {
         if (!ASave || FNames.isEmpty())
-            return fdCancelled;
+            return fdNoDisplay;
         AFileName = QDir::current().absoluteFilePath(FNames.takeFirst());
         return fdChosen;
     }
@@ -129,6 +132,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QelIgnoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
