@@ -12,6 +12,7 @@
 #include "uQelJsonModule.h"
 #include "uQelJsonNode.h"
 #include "uQelMailClient.h"
+#include "uQelPictureLoader.h"
 #include "uQelSftpClient.h"
 #include "uQelTypes.h"
 #include "uQelWebLoad.h"
@@ -237,8 +238,12 @@ bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage
     }
     if (answer.Body.isEmpty())
         return false;
-    if (!ABitmap.loadFromData(answer.Body))
-        LogWarning(AInter, prefix + QStringLiteral("the picture cannot be read"));
+    try {
+        ABitmap = QelLoadPictureBytes(answer.Body, MaskedUrl(AUrl));
+    } catch (const EQelError &AError) {
+        LogWarning(AInter, prefix + AError.Message());
+        return false;
+    }
     return true;
 }
 

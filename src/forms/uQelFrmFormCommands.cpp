@@ -73,6 +73,10 @@ void TQelFrmFormCommands::Frm(TQelFrmModule &AModule)
 void TQelFrmFormCommands::ClearForm(TQelFrmModule &AModule)
 {
     AModule.StopLoaders(false);
+    // The page is freed later, unbound: the views go to their store now,
+    // while the page and its owner still exist.
+    if (AModule.FPage)
+        AModule.FPage->Clear();
     // An edit field's Enter may be what runs this "#frm".
     TQelFrmModule::FreeNamedObjectsLater(AModule.FEditList);
     AModule.FCompList.clear();

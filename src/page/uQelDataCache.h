@@ -80,8 +80,9 @@ public:
     TQelGridSegmentCache *FindGridCache(const QString &AKey) const;
     TQelGridSegmentCache &GridCacheEntry(const QString &AKey);
 
-    // The cached picture of a file (names without regard to case), loaded
-    // on first use; a file that does not load raises and is not cached.
+    // The cached picture of a file (names as written: file names are
+    // case-sensitive), loaded on first use through the picture loader; a
+    // file that gives no picture raises and is not cached.
     void LoadBitmap(QImage &ABitmap, const QString &AFilename);
 
     // Empties the group paths and the flag, then reads the groups of the
@@ -123,7 +124,7 @@ private:
     QStringList FUserGroups;
     bool FRightIsAdmin = false;
     std::map<QString, std::unique_ptr<TQelGridSegmentCache>> FGridCacheList; // lower-cased key
-    QHash<QString, QImage> FGlobalBitmapCache;                               // lower-cased file
+    QHash<QString, QImage> FGlobalBitmapCache;                               // file as written
     std::unique_ptr<TQelInterpreter> FInter;
 };
 

@@ -368,6 +368,15 @@ TEST_F(WebModuleTest, ExecHttpAndGetBitmapFromUrl)
     EXPECT_TRUE(
         GetBitmapFromUrl(Peer->Plain + QStringLiteral("/png"), false, image, FRoot.Root.get()));
     EXPECT_EQ(image.size(), QSize(2, 2));
+    // Bytes that are no picture: refused by the picture loader, the picture
+    // stays.
+    const QString text = Peer->Plain + QStringLiteral("/status/200");
+    EXPECT_FALSE(GetBitmapFromUrl(text, false, image, FRoot.Root.get()));
+    EXPECT_EQ(FRoot.Log->texts(QStringLiteral("W")).last(),
+              QStringLiteral("Exception in GetBitmapFromUrl (") + text +
+                  QStringLiteral("): Cannot load the picture ") + text +
+                  QStringLiteral(": not a readable picture"));
+    EXPECT_EQ(image.size(), QSize(2, 2));
     EXPECT_FALSE(
         GetBitmapFromUrl(Peer->Tls + QStringLiteral("/png"), false, image, FRoot.Root.get()));
     EXPECT_TRUE(FRoot.Log->texts(QStringLiteral("W"))

@@ -40,7 +40,9 @@
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelFormsServices.h"
+#include "uQelDiagramBody.h"
 #include "uQelSimpleGridWidget.h"
+#include "uQelPic.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterModules.h"
 #include "uQelInterpreterServices.h"
@@ -142,8 +144,11 @@ int main(int argc, char **argv)
     QelRegisterFormsModules();
     QelRegisterExchangeModules();
     QelRegisterCustomerModules();
-    // Grid segments show the owner-drawn grid.
+    // Grid segments show the owner-drawn grid, picture segments the picture;
+    // diagram segments hold their diagram's data.
     QelRegisterGridBody();
+    QelRegisterPicBody();
+    QelRegisterDiagramBody();
     TRunnerOptions options;
     const QString admin = QStringLiteral("--admin");
     const QString saveAs = QStringLiteral("--save-as");
