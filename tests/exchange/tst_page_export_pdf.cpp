@@ -63,16 +63,19 @@ protected:
 // its header rows and its own number.
 TEST_F(PageExportPdf, ColumnsSplitOverHorizontalPagesAndAGroupMovesWhole)
 {
-    ASSERT_EQ(Run({"#frm y=page", "#page", "#page_prim", "#page_cat", "#grd_seg n=Wide",
-                   "#grd_col f=a w=200 c1=Alpha", "#grd_col f=b w=200 c1=Beta",
-                   "#grd_col f=c w=100 c1=Group cs1=2", "#grd_col f=d w=100",
-                   "#grd_col f=g y=guid c1=Key", "#grd_col f=h w=0 c1=H", "#page_ready"}),
-              QString())
+    ASSERT_EQ(
+        Run({"#frm y=page", "#page", "#page_prim", "#page_cat", "#grd_seg n=Wide",
+             "#grd_col f=a w=200 c1=Alpha", "#grd_col f=b w=200 c1=Beta",
+             "#grd_col f=c w=100 c1=Group cs1=2", "#grd_col f=d w=100",
+             "#grd_col f=g y=guid c1=Key", "#grd_col f=h w=0 c1=H", "#grd_col f=l y=link c1=Link",
+             "#grd_col f=k y=button c1=Button", "#page_ready"}),
+        QString())
         << Log->dump().toStdString();
     QList<QStringList> rows;
     for (int r = 0; r < 70; ++r) {
         const QString n = QString::number(r);
-        rows << QStringList{"a" + n, "b" + n, "c" + n, "d" + n, "GUID" + n, "h" + n};
+        rows << QStringList{"a" + n,    "b" + n, "c" + n,    "d" + n,
+                            "GUID" + n, "h" + n, "LINK" + n, "BUTTON" + n};
     }
     Fill(Grid(QStringLiteral("Wide")), rows);
     const QString file = Export();
@@ -90,7 +93,8 @@ TEST_F(PageExportPdf, ColumnsSplitOverHorizontalPagesAndAGroupMovesWhole)
     // "h62" does not fit the 6 mm of the hidden column: it is cut.
     EXPECT_EQ(TopRows(all, 4), (QStringList{"Group@25", "H@95", "c62@25", "d62@60", "h6@95"}));
     for (const TPdfWord &w : all)
-        EXPECT_FALSE(w.Text.startsWith("GUID")) << w.Text.toStdString();
+        for (const char *leftOut : {"GUID", "Key", "LINK", "Link", "BUTTON", "Button"})
+            EXPECT_FALSE(w.Text.startsWith(QLatin1String(leftOut))) << w.Text.toStdString();
 
     // The page numbers, size 8: baseline 10 points above the bottom edge,
     // ending 12 points from the right one.
@@ -105,6 +109,20 @@ TEST_F(PageExportPdf, ColumnsSplitOverHorizontalPagesAndAGroupMovesWhole)
         EXPECT_LT(it->YMax, 835);
         EXPECT_LT(it->YMin, 832 - 5);
     }
+}
+
+// Each grid segment begins on a new page in the orientation of its "pal".
+TEST_F(PageExportPdf, SegmentsBeginOnANewPageInTheirOrientation)
+{
+    ASSERT_EQ(Run({"#frm y=page", "#page", "#page_prim", "#page_cat", "#grd_seg n=Upright",
+                   "#grd_col f=a c1=Upright", "#grd_seg n=Wide pal=Y", "#grd_col f=a c1=Wide",
+                   "#grd_seg n=Again", "#grd_col f=a c1=Again", "#page_ready"}),
+              QString());
+    const QString file = Export();
+    EXPECT_EQ(pdftest::pageSizes(file), (std::vector<QSizeF>{{595, 842}, {842, 595}, {595, 842}}));
+    const std::vector<TPdfWord> all = pdftest::words(file);
+    EXPECT_EQ(pdftest::word(all, "Wide").Page, 2);
+    EXPECT_EQ(pdftest::word(all, "Again").Page, 3);
 }
 
 // With the defaults after a document start (size 10, line height 12):
