@@ -22,6 +22,19 @@
 namespace {
 
 constexpr float KMaxMillimetres = 100000;
+
+// An integer too long for any integer type: blanks, a sign and digits.
+bool IsDecimalDigits(const QString &AText)
+{
+    const QString text = AText.trimmed();
+    qsizetype i = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (!text.at(i).isDigit() || text.at(i).unicode() > u'9')
+            return false;
+    return true;
+}
 constexpr float KMaxPoints = 1000;
 constexpr float KMaxSkew = 1000;
 const QString KSaveDialogFilter = QStringLiteral("PDF-Dateien *.pdf|*.pdf|Alle Dateien *.*|*.*");
@@ -229,7 +242,7 @@ void TQelPdfModule::CmdPdfStart(bool AFromExport, bool ALandscape, const QString
 
 void TQelPdfModule::CmdPdfStop(bool AOpen)
 {
-    const int sleep = ParamInt("sleep", 1);
+    const int sleep = ParamInt(QStringLiteral("#pdf_stop"), "sleep", 1);
     if (sleep < 0)
         throw EQelError(QStringLiteral("#pdf_stop, sleep below 0: ") + IntToStr(sleep));
     const bool open = ParamBool("o", false) || AOpen;
@@ -394,9 +407,17 @@ bool TQelPdfModule::ParamBool(const char *AName, bool ADefault)
     return FExecInter ? FindParamBooleanReplaced(QLatin1String(AName), ADefault) : ADefault;
 }
 
-int TQelPdfModule::ParamInt(const char *AName, int ADefault)
+int TQelPdfModule::ParamInt(const QString &AWord, const char *AName, int ADefault)
 {
-    return FExecInter ? FindParamIntegerReplaced(QLatin1String(AName), ADefault) : ADefault;
+    QString raw;
+    if (!FExecInter || !FindParam(QLatin1String(AName), raw))
+        return ADefault;
+    const QString text = FExecInter->ReplaceFunctions(raw);
+    if (const std::optional<qint32> value = TryStrToInt(text))
+        return *value;
+    if (TryStrToInt64(text) || IsDecimalDigits(text))
+        Fail(AWord + QStringLiteral(", value out of range: ") + QLatin1String(AName));
+    return ADefault;
 }
 
 bool TQelPdfModule::HasParam(const char *AName)
@@ -602,7 +623,7 @@ void TQelPdfModule::CmdColDef(TQelPdfModule &AModule, int)
     if (!AModule.Condition())
         return;
     const QString word = QStringLiteral("#pdf_coldef");
-    const int count = AModule.ParamInt("cc", 1);
+    const int count = AModule.ParamInt(word, "cc", 1);
     const float zoom = AModule.FZoom;
     const float left = AModule.ParamMm(word, "l", 18) * zoom;
     const float right = AModule.ParamMm(word, "r", 15) * zoom;

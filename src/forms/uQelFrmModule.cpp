@@ -9,6 +9,8 @@
 #include "uQelFrmColumnCommands.h"
 #include "uQelFrmDiagramCommands.h"
 #include "uQelFrmFilter.h"
+#include "uQelFrmFreeControls.h"
+#include "uQelFrmPageStatus.h"
 #include "uQelFrmFormCommands.h"
 #include "uQelFrmGridData.h"
 #include "uQelFrmGridValue.h"
@@ -164,6 +166,32 @@ const TQelWordRow<T> KWords[] = {
     {"#page_pdf", wkExact, "#page_pdf", [](T &M, int) { P::PagePdf(M); }},
     {"#page_xls", wkExact, "#page_xls", [](T &M, int) { P::PageXls(M); }},
     {"#filter", wkExact, "#filter [f=KEY] [o=Y|N]", [](T &M, int) { TQelFrmFilter::Filter(M); }},
+    {"#btn", wkExact,
+     "#btn [p=b|f] [y=pdf|xls|back|backback|save|cancel|export|import] [c=CAPTION] [w=WIDTH] "
+     "[s=CMD] [cmd=CMD] [h=HINT] [se=bcepf] [r=RIGHTS] [ro=Y|N] [nl=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddButton(M); }},
+    {"#button", wkExact, "#button (as #btn)", [](T &M, int) { TQelFrmFreeControls::AddButton(M); }},
+    {"#edt", wkExact,
+     "#edt n=NAME [p=b|f] [w=WIDTH] [l=MAXLENGTH] [cy=l|u|n] [y=TYPE] [nl=Y|N] [h=HINT] [z=TEXT] "
+     "[sf=Y|N] [lbl=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddEdit(M); }},
+    {"#edit", wkExact, "#edit (as #edt)", [](T &M, int) { TQelFrmFreeControls::AddEdit(M); }},
+    {"#chk", wkExact,
+     "#chk n=NAME [p=b|f] [w=WIDTH] [nl=Y|N] [h=HINT] [c=CAPTION] [z=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+    {"#check", wkExact, "#check (as #chk)", [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+    {"#checkbox", wkExact, "#checkbox (as #chk)",
+     [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+    {"#lbl", wkExact, "#lbl [p=b|f] [w=WIDTH] [nl=Y|N] [h=HINT] [c=TEXT] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddLabel(M); }},
+    {"#label", wkExact, "#label (as #lbl)", [](T &M, int) { TQelFrmFreeControls::AddLabel(M); }},
+    {"#page_check", wkExact,
+     "#page_check [y=e|w|n] [cnd=CONDITION] [chk=CHECK] [c=CAPTION] [n=NAME]",
+     [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
+    {"#grid_check", wkExact, "#grid_check (as #page_check)",
+     [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
+    {"#grd_check", wkExact, "#grd_check (as #page_check)",
+     [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
     {"#save", wkExact, "#save", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, true); }},
     {"#cancel", wkExact, "#cancel", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, false); }},
 };
@@ -181,6 +209,10 @@ const TQelFunctionRow<T> KFunctions[] = {
      }},
     {"$DLG_YESNO", qffNone, "$DLG_YESNO(TITLE, TEXT)",
      [](T &M, const QString &, const QStringList &AParams) { return D::DlgYesNo(M, AParams); }},
+    {"$EDT", qffNone, "$EDT(NAME)",
+     [](T &M, const QString &, const QStringList &AParams) {
+         return TQelFrmFreeControls::EdtFunction(M, AParams);
+     }},
     {"$PAGE", qffNone, "$PAGE(link|debuginfos|changecol|changerow|NAME, [OFFSET])",
      [](T &M, const QString &, const QStringList &AParams) { return P::PageFunction(M, AParams); }},
 };

@@ -108,6 +108,8 @@ public:
     QWidget *PanelHint() const;
     const QString &FilterStatement() const { return FFilterStatement; }
     int GridObjectCount() const { return int(FGridObjectList.size()); }
+    // The free controls, the tree and the page, in the order made.
+    const std::vector<QPointer<QObject>> &CompList() const { return FCompList; }
 
 private:
     friend class TQelFrmFormCommands;
@@ -123,6 +125,8 @@ private:
     friend class TQelFrmSaveGrid;
     friend class TQelFrmCancel;
     friend class TQelFrmFilter;
+    friend class TQelFrmFreeControls;
+    friend class TQelFrmPageStatus;
     friend class TQelFrmValueListLines;
     friend class TQelFrmValueListData;
     friend class TQelFrmGridValue;

@@ -1,5 +1,4 @@
-// This file contains the form builder's handlers of two page events: the
-// click on a segment's dock button and the open state of a category.
+// This file contains the form builder's handlers of the page events.
 //
 //   | page event       | handler                                           |
 //   |------------------|---------------------------------------------------|
@@ -8,19 +7,25 @@
 //   |                  | "cmd" is queued on the root's command timer        |
 //   | OnOpenClose      | "O" or "C" under the category's "oci" key in the   |
 //   |                  | user settings file                                 |
+//   | OnStatus         | the page status (uQelFrmPageStatus)                |
+//   | OnHintMouseEnter | the hint panel at the control or the hovered cell; |
+//   | OnHintMouseLeave | hidden again (also for the free controls)          |
+//   | OnHeaderButton.. | "+" queues the grid's add command (nothing without |
+//   |                  | a grid), "X" and "Y" export the segment            |
+//   | OnLinkClick      | FLinkRow; the command replaced by the root, line   |
+//   |                  | breaks made blanks, run there                      |
+//
+// A command taken from a line or a cell has its line breaks made blanks
+// before it runs, so that a value cannot add a line of code.
 //
 // The layouts bind them when they make a page; "#frm" and the module's end
 // unbind them, so a page that outlives its module never calls back.
-//
-// The header buttons "X" and "Y" export their segment as a spreadsheet or
-// as PDF (HeaderButtonExport).  The page's header-button event
-// (OnHeaderButtonClickedEvent) is bound with the handler of all header
-// buttons, which hands these two letters to it; until then a tree-page
-// layout leaves the event unbound.
 #pragma once
 
 #include <QChar>
+#include <QString>
 
+class QWidget;
 class TQelFrmModule;
 class TQelPage;
 struct TQelPageParents;
@@ -32,9 +37,14 @@ public:
 
     static void SegButtonClick(TQelFrmModule &AModule, const TQelPageParents &AParents);
     static void OpenClose(const TQelPageParents &AParents);
-    // "X": the segment's spreadsheet export, "Y": its PDF export, through
-    // the root interpreter; false (nothing done) for any other letter.
-    // Errors reach the caller (the page's event entry).
-    static bool HeaderButtonExport(TQelFrmModule &AModule, const TQelPageParents &AParents,
-                                   QChar ALetter);
+    static void HintMouseEnter(TQelFrmModule &AModule, QWidget *AControl);
+    static void HintMouseLeave(TQelFrmModule &AModule);
+    // "+": the grid's add command on the root's command timer; "X" and
+    // "Y": the segment's spreadsheet and PDF export through the root
+    // interpreter (errors reach the page's event entry).
+    static void HeaderButtonClick(TQelFrmModule &AModule, const TQelPageParents &AParents,
+                                  QChar AButton);
+    static void LinkClick(TQelFrmModule &AModule, const TQelPageParents &AParents,
+                          const QString &ACommand);
+    static QString OneLine(QString ACommand);
 };

@@ -1,11 +1,9 @@
 // The header buttons "X" and "Y", clicked on an offscreen page: each
-// exports its own segment through the form builder's export hook (bound
-// here as the page's header-button handler will bind it); a failing
-// export command shows its error and writes nothing.
+// exports its own segment through the form builder's header-button
+// handler; a failing export command shows its error and writes nothing.
 #include "uPageExportTest.h"
 #include "uPdfTestTools.h"
 #include "uQStringPrint.h"
-#include "uQelFrmPageEvents.h"
 #include "uQelPage.h"
 #include "uQelPageSegment.h"
 
