@@ -23,9 +23,6 @@ protected:
                       QStringList{"#page_ready"}),
                   QString())
             << Log->dump().toStdString();
-        Page().OnHeaderButtonClickedEvent = [this](const TQelPageParents &AParents, QChar ALetter) {
-            TQelFrmPageEvents::HeaderButtonExport(Frm(), AParents, ALetter);
-        };
     }
     static QPushButton *Button(const TQelPageSegment &ASegment, const QString &ALetter)
     {
