@@ -306,6 +306,11 @@ double TQelPdfModule::TextWidth(const QString &AText) const
     return FDocument ? FFont.TextWidth(AText) : 0;
 }
 
+bool TQelPdfModule::TextFits(const QString &AText, double AWidth) const
+{
+    return !FDocument || FFont.Fits(AText, AWidth);
+}
+
 void TQelPdfModule::PdfDrawText(const QString &AText, const QPointF &ABaseline)
 {
     if (FDocument)
@@ -475,16 +480,26 @@ QString TQelPdfModule::ParamRawLower(const char *AName)
 
 // --- Commands ----------------------------------------------------------------------------
 
+void TQelPdfModule::RefuseDuringExport(const QString &AWord)
+{
+    if (FExporting)
+        Fail(AWord + QStringLiteral(", not allowed during an export"));
+}
+
 void TQelPdfModule::CmdStart(TQelPdfModule &AModule, int)
 {
-    if (AModule.Condition())
-        AModule.CmdPdfStart(false, false, QString());
+    if (!AModule.Condition())
+        return;
+    AModule.RefuseDuringExport(QStringLiteral("#pdf_start"));
+    AModule.CmdPdfStart(false, false, QString());
 }
 
 void TQelPdfModule::CmdStop(TQelPdfModule &AModule, int)
 {
-    if (AModule.Condition())
-        AModule.CmdPdfStop(false);
+    if (!AModule.Condition())
+        return;
+    AModule.RefuseDuringExport(QStringLiteral("#pdf_stop"));
+    AModule.CmdPdfStop(false);
 }
 
 void TQelPdfModule::CmdText(TQelPdfModule &AModule, int)

@@ -33,6 +33,22 @@
 // The shared steps below the contract serve the page and segment exports
 // and the seat plans too; there no script line may run, and the parameters
 // the steps read take their defaults.
+//
+// Page and segment exports (uQelPdfPageExport.cpp; "#page_pdf", the header
+// button "Y"): the save dialog first (cancelled: nothing), then every
+// segment on a new page in the orientation of its "pal": its PDF command
+// "pc" in a new level of the root, else the grid of a value list, grid or
+// cross grid (header rows bold, the rows as shown, columns from their
+// screen widths over as many horizontal pages as they need, a page number
+// on each page), and the document is closed and opened.  An export owns
+// its document: with a script's document open it fails before the dialog
+// with "E" "pdf export, a document is already open"; while it runs
+// "#pdf_start" and "#pdf_stop" fail with "E" word + ", not allowed during
+// an export", another export with "E" "pdf export, not allowed during an
+// export".  With nothing to export it logs "W" "pdf export, nothing to
+// export" and asks nothing.  A failing step discards the document: the
+// chosen file stays as it was.  Segments and grid columns on which the user
+// has no right print nothing.
 #pragma once
 
 #include "uQelInterpreterCustomModule.h"
@@ -46,15 +62,19 @@
 #include <QSet>
 #include <QSizeF>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QObject;
 class QPainter;
 class QPaintDevice;
 class QPointF;
 class QRectF;
 class TQelPdfDocument;
 class TQelPdfParagraph;
+class TQelPageSegment;
+class TQelSimpleGrid;
 struct TQelPdfRun;
 enum TQelPdfSeatPlan : int;
 
@@ -105,6 +125,18 @@ public:
     // The export's save dialog: true and the chosen name when confirmed.
     bool PdfSaveDialog(QString &AFileName);
 
+    // --- Page and segment exports (uQelPdfPageExport.cpp). -------------------
+    // APage is a page, ASegment a segment's Object(); other objects export
+    // nothing.
+    void ExportSegmentPdf(QObject *ASegment) override;
+    void ExportPagePdf(QObject *APage) override;
+    // One segment on a new page (the document started on the first): its
+    // PDF command, else the grid export of a grid-like segment.
+    void PdfExportSegment(TQelPageSegment &ASegment);
+    // The default grid export onto the open page and those after it.
+    void PdfGridExport(TQelSimpleGrid &AGrid);
+    bool Exporting() const { return FExporting; }
+
     // --- State for the content commands, exports and seat plans. ------------
     bool HasDocument() const { return FDocument != nullptr; }
     // The painter of the open page; nullptr without a document.
@@ -130,6 +162,9 @@ public:
     void SetFontStyle(const TQelPdfFontStyle &AStyle);
     // The advance of the text in the current font (0 without a document).
     double TextWidth(const QString &AText) const;
+    // True when the text's advance in the current font is at most AWidth
+    // (uQelPdfFont.h); true without a document.
+    bool TextFits(const QString &AText, double AWidth) const;
     // A text run in the current font and colour, baseline from ABaseline.
     void PdfDrawText(const QString &AText, const QPointF &ABaseline);
 
@@ -231,6 +266,17 @@ private:
     void CreateBarcode();
     // Drops the open document (its working file goes).
     void DiscardDocument();
+    // "E" AWord + ", not allowed during an export" while one runs.
+    void RefuseDuringExport(const QString &AWord);
+    // The export of the segments AWalk hands to its visitor, in order.
+    void ExportSegments(
+        const std::function<void(const std::function<void(TQelPageSegment &)> &)> &AWalk);
+    // True when the segment prints something: a right, and a PDF command
+    // or a grid of the exported types.
+    static bool PdfExportable(TQelPageSegment &ASegment);
+    // The segment's page: its orientation, then a new page, or the
+    // document's start on the first.
+    void PdfPreparePage(TQelPageSegment &ASegment);
     void ResolveFont();
 
     std::unique_ptr<TQelPdfDocument> FDocument; // owned; the open document
@@ -252,4 +298,6 @@ private:
     std::array<TQelPdfColumn, KMaxColumns> FColMargins{};
     QSet<QString> FLineGroup; // "grp" values drawn since the start
     TQelPdfGrid FGrid;        // the grid of "#pdf_gdef"
+    QString FPdfFileName;     // the file chosen in the export's save dialog
+    bool FExporting = false;  // a page or segment export runs
 };
