@@ -13,6 +13,23 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+// The test programs and the programs they start are built alike.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool KSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool KSanitizedBuild = true;
+#else
+constexpr bool KSanitizedBuild = false;
+#endif
+#else
+constexpr bool KSanitizedBuild = false;
+#endif
+
+} // namespace
+
 namespace qeltest {
 
 namespace {
@@ -80,9 +97,14 @@ bool LimitedProcess::Start(const QString &AProgram, const QStringList &AArgument
         dup2(err, STDERR_FILENO);
         close(out);
         close(err);
-        const rlim_t bytes = rlim_t(AAddressSpaceKb) * 1024;
-        const rlimit limit{bytes, bytes};
-        setrlimit(RLIMIT_AS, &limit);
+        // AddressSanitizer reserves terabytes of address space for its
+        // shadow memory at start, so a sanitized child cannot start under
+        // the limit at all; there the measured peak alone shows the bound.
+        if (!KSanitizedBuild) {
+            const rlim_t bytes = rlim_t(AAddressSpaceKb) * 1024;
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         execve(args[0], args, env);
         _exit(127);
     }
