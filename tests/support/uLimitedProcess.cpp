@@ -13,23 +13,6 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
-// The test programs and the programs they start are built alike.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool KSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool KSanitizedBuild = true;
-#else
-constexpr bool KSanitizedBuild = false;
-#endif
-#else
-constexpr bool KSanitizedBuild = false;
-#endif
-
-} // namespace
-
 namespace qeltest {
 
 namespace {
