@@ -573,6 +573,28 @@ TEST_F(GridInteraction, HeaderSortAndSizing)
     EXPECT_EQ(Cell(0, 0)->Text() + Cell(0, 1)->Text(), "ab");
 }
 
+// A click on a header sorts; the selection stays on its record, not on
+// its row number, and the typed amount shows as a loaded one.
+TEST_F(GridInteraction, TheSelectionFollowsItsRecordThroughASort)
+{
+    AddColumn(ctText);
+    AddColumn(ctCurrInt);
+    Fill({{"b", "1,00"}, {"a", "2,00"}, {"c", "3,00"}});
+    FGrid->SetSelectedRow(2);
+    FGrid->SetSelectedCol(1);
+    Key(Qt::Key_F2);
+    FGrid->Editors().Edit()->setText("125");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Cell(1, 2)->Text(), "125,00");
+    FGrid->SetSelectedRow(0); // "b"
+    for (const char *order : {"abc", "cba"}) {
+        Click(CellPoint(rtHeader, 0, 0));
+        Refresh();
+        EXPECT_EQ(Cell(0, 0)->Text() + Cell(0, 1)->Text() + Cell(0, 2)->Text(), order);
+        EXPECT_EQ(Cell(0, FGrid->SelectedRow())->Text(), "b") << order;
+    }
+}
+
 // Hover hints: enter for a cell with a hint, leave elsewhere.
 TEST_F(GridInteraction, HoverHints)
 {
