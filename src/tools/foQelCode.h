@@ -90,7 +90,7 @@ public:
     // in one transaction, the trees reloaded and the count shown.  An error
     // rolls all back, is shown and reloads nothing.
     void btnImportClick();
-    bool HasUnsavedChanges() const;
+    bool HasUnsavedChanges() const override;
 
     // The buttons.
     void btnRootClick();

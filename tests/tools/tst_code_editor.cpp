@@ -20,6 +20,8 @@
 #include "uQelError.h"
 #include "uQelFindBar.h"
 #include "uQelInterpreterServices.h"
+#include "uQelScale.h"
+#include "uQelSimpleGridWidget.h"
 #include "uQelToolGrid.h"
 #include "uStringIniFile.h"
 
@@ -438,6 +440,57 @@ TEST_P(CodeEditor, SearchPageScreenshot)
     const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
     QDir().mkpath(dir);
     EXPECT_TRUE(FWindow->grab().save(dir + "/code_search.png"));
+}
+
+// "SQL Open" shows its result with the header at once, run after run, in
+// a window that was not resized since.
+TEST_P(CodeEditor, SqlOpenShowsItsResultRightAfterARun)
+{
+    ShowLoaded();
+    FWindow->resize(1100, 620);
+    FWindow->SetActivePage("SQL Open");
+    QApplication::processEvents();
+    TfrmSqlOpen &open = *FWindow->SqlOpen(1);
+    for (const char *sql : {"select name, parent from sys_commands order by name",
+                            "select sys_commands_id, name, code, datechg from sys_commands"}) {
+        SCOPED_TRACE(sql);
+        open.memSql->setPlainText(sql);
+        open.btnOpenClick();
+        QApplication::processEvents();
+        TQelSimpleGrid &grid = open.sgSelect->Grid();
+        ASSERT_GT(grid.Columns().Count(), 2);
+        EXPECT_FALSE(open.sgSelect->Painter().DisplayRect(grid.Cells(rtHeader, 1, 0)).isEmpty());
+        EXPECT_FALSE(open.sgSelect->Painter().DisplayRect(grid.DataCells(1, 0)).isEmpty());
+    }
+    const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(FWindow->grab().save(dir + "/sql_open_after_run.png"));
+}
+
+// At 150 % and in a small window the snippet buttons show their whole
+// captions and every page can be reached.
+TEST_P(CodeEditor, SnippetButtonsAndPagesAtOneHundredFiftyPerCent)
+{
+    ShowLoaded();
+    for (QSize size : {QSize(1400, 900), QSize(500, 350)}) {
+        SCOPED_TRACE(size.width());
+        FWindow->resize(size);
+        QelApplyScale(FWindow->Desk(), 1.5);
+        QApplication::processEvents();
+        for (QPushButton *b : FWindow->FCodeBtns) {
+            if (b->isHidden())
+                continue;
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 4, b->width())
+                << b->text().toStdString();
+            EXPECT_GE(b->height(), b->fontMetrics().height());
+        }
+        EXPECT_TRUE(FWindow->TabControl1->usesScrollButtons());
+        EXPECT_EQ(FWindow->TabControl1->elideMode(), Qt::ElideNone);
+    }
+    const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(FWindow->grab().save(dir + "/code_editor_150.png"));
+    QelApplyScale(FWindow->Desk(), 1.0);
 }
 
 TEST_P(CodeEditor, Screenshot)
