@@ -20,6 +20,7 @@
 #include "uQelFmxUtils.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreterServices.h"
+#include "uQelPageBar.h"
 #include "uQelScale.h"
 #include "uQelShellGuard.h"
 #include "uQelToolGrid.h"
@@ -131,10 +132,9 @@ void TfrmQelCode::FormCreate()
     auto *desk = new QVBoxLayout(pnlDesk);
     desk->setContentsMargins(0, 0, 0, 0);
     TabControl1 = new QTabWidget(pnlDesk);
-    // More pages than a narrow or scaled window has room for: the bar
-    // scrolls, and every page name stays whole.
+    // Its own bar is hidden (the page bar below stands for it); with scroll
+    // buttons it asks for no width of its own.
     TabControl1->setUsesScrollButtons(true);
-    TabControl1->setElideMode(Qt::ElideNone);
     desk->addWidget(TabControl1, 1);
     desk->addWidget(CreateBottomRow());
 
@@ -155,6 +155,10 @@ void TfrmQelCode::FormCreate()
     TabControl1->addTab(FPageSqlSelect, KPages[11]);
     TabControl1->addTab(FramePage(FToolsPage), KPages[12]);
     TabControl1->addTab(FramePage(FListsPage), KPages[13]);
+    // More pages than one row of tabs holds in a narrow or scaled window:
+    // the page bar wraps them into rows, every name whole and in view.
+    PageBar = new TQelPageBar(TabControl1, pnlDesk);
+    desk->insertWidget(0, PageBar);
 
     FTrees = std::make_unique<TQelCodeTrees>(tvCode, tvFav);
     for (TQelTreeView *tree : {tvCode, tvFav})

@@ -152,6 +152,7 @@ public:
     static const TCodeBtnDef CCodeBtnsDef[10];
 
     QTabWidget *TabControl1 = nullptr;
+    class TQelPageBar *PageBar = nullptr; // the pages' buttons, in wrapping rows
     TQelTreeView *tvCode = nullptr;
     TQelTreeView *tvFav = nullptr;
     QWidget *pnlCodeEdit = nullptr;

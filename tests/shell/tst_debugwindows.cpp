@@ -210,6 +210,7 @@ TEST_F(DebugWindows, TheDebugWindowsOpenBesideTheDebugColumnWithNothingClipped)
               QStringList());
     Screenshot(Log(), "debug_log_first_opening.png");
     Screenshot(Node(), "debug_node_first_opening.png");
+    Screenshot(confirm, "debug_db_first_opening.png");
     confirm->hide();
 }
 

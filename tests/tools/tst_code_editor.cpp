@@ -20,8 +20,11 @@
 #include "uQelError.h"
 #include "uQelFindBar.h"
 #include "uQelInterpreterServices.h"
+#include "uQelPageBar.h"
 #include "uQelScale.h"
 #include "uQelSimpleGridWidget.h"
+#include "uQelGridPainter.h"
+#include "uQelTextGrid.h"
 #include "uQelToolGrid.h"
 #include "uStringIniFile.h"
 
@@ -31,10 +34,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -467,6 +472,32 @@ TEST_P(CodeEditor, SqlOpenShowsItsResultRightAfterARun)
     EXPECT_TRUE(FWindow->grab().save(dir + "/sql_open_after_run.png"));
 }
 
+// The select builder's check column shows check boxes, ticked or not,
+// never the words "true" and "false".
+TEST_P(CodeEditor, TheSelectBuilderTicksWithCheckBoxes)
+{
+    ShowLoaded();
+    TfrmSqlEditor &builder = *FWindow->SqlSelect();
+    builder.Init();
+    for (int i = 0; i < builder.lbTables->count(); ++i)
+        if (builder.lbTables->item(i)->text() == "sys_commands")
+            builder.lbTables->setCurrentRow(i);
+    builder.lbTablesChange();
+    const TQelSimpleGrid &grid = builder.sgFields->Grid();
+    ASSERT_GT(QelToolGridRowCount(grid), 1);
+    builder.sgFieldsCellClick(0, 1);
+    const auto glyph = [&](int ARow) {
+        bool glyphType = false;
+        return QelGridCellGlyph(grid.Columns().Items(0)->CellType(), QelToolGridText(grid, 0, ARow),
+                                grid.Columns().Items(0)->CellType(), true, stGrid, glyphType);
+    };
+    EXPECT_EQ(glyph(1), char32_t(0xF14A)); // ticked
+    EXPECT_EQ(glyph(0), char32_t(0xF0C8)); // not ticked
+    EXPECT_EQ(builder.GetSelectedColumns(), QelToolGridText(grid, 1, 1));
+    builder.btnNoneClick(true);
+    EXPECT_EQ(glyph(0), char32_t(0xF14A));
+}
+
 // At 150 % and in a small window the snippet buttons show their whole
 // captions and every page can be reached.
 TEST_P(CodeEditor, SnippetButtonsAndPagesAtOneHundredFiftyPerCent)
@@ -484,8 +515,18 @@ TEST_P(CodeEditor, SnippetButtonsAndPagesAtOneHundredFiftyPerCent)
                 << b->text().toStdString();
             EXPECT_GE(b->height(), b->fontMetrics().height());
         }
-        EXPECT_TRUE(FWindow->TabControl1->usesScrollButtons());
-        EXPECT_EQ(FWindow->TabControl1->elideMode(), Qt::ElideNone);
+        // Every page's button whole and in view, "Tools" and "Lists" too.
+        for (int i = 0; i < FWindow->TabControl1->count(); ++i) {
+            QToolButton *page = FWindow->PageBar->Button(i);
+            ASSERT_TRUE(page);
+            const QRect rect(page->mapTo(FWindow.get(), QPoint(0, 0)), page->size());
+            EXPECT_TRUE(FWindow->rect().contains(rect))
+                << page->text().toStdString() << " " << rect.x() << "," << rect.y() << " "
+                << rect.width() << "x" << rect.height() << " in " << FWindow->width() << "x"
+                << FWindow->height();
+            EXPECT_LE(page->fontMetrics().horizontalAdvance(page->text()), page->width())
+                << page->text().toStdString();
+        }
     }
     const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
     QDir().mkpath(dir);
