@@ -10,6 +10,7 @@
 #include "uBenchClock.h"
 #include "uQelCodeItem.h"
 #include "uQelCodeMemo.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ void TypeKeys(QWidget *AEditor)
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

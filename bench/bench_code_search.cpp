@@ -7,6 +7,7 @@
 #include "foQelSearch.h"
 #include "uBenchClock.h"
 #include "uQelCodeItem.h"
+#include "uQelHeap.h"
 #include "uQelToolGrid.h"
 #include "uRegisterLayers.h"
 
@@ -65,6 +66,7 @@ void FillTable(const QString &AFile)
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

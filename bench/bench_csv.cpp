@@ -8,6 +8,7 @@
 //             over as many runs of the same row command   goal at most 1.2
 // The table after the runs shows the times and the ratios.
 #include "uBenchReporter.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uQelDelimitedText.h"
 #include "uQelInterpreter.h"
@@ -52,6 +53,7 @@ void Run(TQelInterpreter &ARoot, const QString &ALine)
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     benchmark::Initialize(&argc, argv);

@@ -1,12 +1,16 @@
 // Benchmark of opening a query into the program's own dataset against
 // iterating the same query with a bare QSqlQuery: 100,000 rows of 6 columns
-// from SQLite and from PostgreSQL (when the test server's variables are
-// set). Prints the rows per second of both and their ratio; the goal is a
-// ratio of at most 1.5. Also prints the heap bytes a materialised dataset
-// holds per row (glibc's allocation count before and after opening it).
+// from SQLite and from PostgreSQL and MariaDB (when the test servers'
+// variables are set). The two sides take turns over seven rounds; printed
+// are the rows per second of both in the best and in the median round and
+// their ratios; the goal is a ratio of at most 1.5. Also prints the heap
+// bytes a materialised dataset holds per row (glibc's allocation count
+// before and after opening it). The program keeps freed heap as the client
+// does (QelKeepFreedHeap).
 #include "uBenchServer.h"
 #include "uRegisterLayers.h"
 #include "uQelDbCon.h"
+#include "uQelHeap.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,11 +20,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#include <vector>
 
 namespace {
 
 const int CRows = 100000;
-const int CRuns = 5;
+const int CRuns = 7;
 
 QString GTable = QStringLiteral("bench_rows");
 
@@ -29,14 +34,28 @@ QString SelectText()
     return "select id, amount, price, name, day, note from " + GTable + " order by id";
 }
 
-void Fill(TQelDbCon &ACon, const QString &ATable, bool APostgres)
+enum TBackend { bkSqlite, bkPostgres, bkMariaDb };
+
+void Fill(TQelDbCon &ACon, const QString &ATable, TBackend ABackend)
 {
     auto q = ACon.GetQuery("bench ddl");
     q->SetSql("create table " + ATable + " (id int, amount bigint, price " +
-              (APostgres ? "double precision" : "double") + ", name varchar(40), day date, note " +
-              "varchar(80))");
+              (ABackend == bkPostgres ? "double precision" : "double") +
+              ", name varchar(40), day date, note varchar(80))");
     q->Execute();
-    if (APostgres) {
+    if (ABackend == bkMariaDb) {
+        q->SetSql("set session max_recursive_iterations = " + QString::number(CRows + 1));
+        q->Execute();
+        q->SetSql("insert into " + ATable +
+                  " with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
+                  QString::number(CRows) +
+                  ") select n, n * 1000, n / 7.0, concat('name ', n), "
+                  "date_add(date '2024-01-01', interval (n % 365) day), "
+                  "concat('a somewhat longer note for row ', n) from g");
+        q->Execute();
+        return;
+    }
+    if (ABackend == bkPostgres) {
         q->SetSql("insert into " + ATable +
                   " select g, g * 1000, g / 7.0, 'name ' || g, "
                   "date '2024-01-01' + (g % 365), 'a somewhat longer note for row ' || g "
@@ -102,22 +121,54 @@ double BytesPerRow(TQelDbCon &ACon)
     return after > before ? double(after - before) / ds->RecordCount() : 0.0;
 }
 
+double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    return AValues[AValues.size() / 2];
+}
+
 void Run(const char *ALabel, TQelDbCon &ACon)
 {
-    double bare = 1e9, own = 1e9;
+    std::vector<double> bare, own;
     for (int i = 0; i < CRuns; ++i) {
-        bare = std::min(bare, BareSeconds(ACon));
-        own = std::min(own, DatasetSeconds(ACon));
+        bare.push_back(BareSeconds(ACon));
+        own.push_back(DatasetSeconds(ACon));
     }
-    std::printf("%-10s bare QSqlQuery %10.0f rows/s   dataset %10.0f rows/s   ratio %.2f\n", ALabel,
-                CRows / bare, CRows / own, own / bare);
+    const double bestBare = *std::min_element(bare.begin(), bare.end());
+    const double bestOwn = *std::min_element(own.begin(), own.end());
+    std::printf("%-10s best:   bare QSqlQuery %10.0f rows/s   dataset %10.0f rows/s   ratio %.2f\n",
+                ALabel, CRows / bestBare, CRows / bestOwn, bestOwn / bestBare);
+    std::printf("%-10s median: bare QSqlQuery %10.0f rows/s   dataset %10.0f rows/s   ratio %.2f\n",
+                ALabel, CRows / Median(bare), CRows / Median(own), Median(own) / Median(bare));
     std::printf("%-10s dataset holds %.0f bytes per row of 6 columns\n", ALabel, BytesPerRow(ACon));
+}
+
+// A scratch table on a test server, filled, measured and dropped.
+void RunOnServer(const char *ALabel, TBackend ABackend, const QString &AProvider,
+                 const QString &APrefix)
+{
+    auto s = std::make_shared<TQelConnectSettings>();
+    s->ProviderName = AProvider;
+    s->Server = qEnvironmentVariable(qPrintable(APrefix + "HOST")) + ":" +
+                qEnvironmentVariable(qPrintable(APrefix + "PORT"));
+    s->Database = qEnvironmentVariable(qPrintable(APrefix + "DB"));
+    s->User = qEnvironmentVariable(qPrintable(APrefix + "USER"));
+    s->Password = qEnvironmentVariable(qPrintable(APrefix + "PASSWORD"));
+    TQelDbCon con("bench");
+    con.Connect(s, {});
+    GTable = "bench_rows_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    auto drop = con.GetQuery("bench drop");
+    drop->SetSql("drop table if exists " + GTable);
+    Fill(con, GTable, ABackend);
+    Run(ALabel, con);
+    drop->Execute();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     QTemporaryDir dir;
@@ -128,25 +179,12 @@ int main(int argc, char **argv)
         s->Options << "SQLite.ForceCreateDatabase=True";
         TQelDbCon con("bench");
         con.Connect(s, {});
-        Fill(con, GTable, false);
+        Fill(con, GTable, bkSqlite);
         Run("SQLite", con);
     }
-    if (!PgServerNamed())
-        return 0;
-    const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
-    auto s = std::make_shared<TQelConnectSettings>();
-    s->ProviderName = "PostgreSQL";
-    s->Server = host + ":" + qEnvironmentVariable("QEL_TEST_PG_PORT");
-    s->Database = qEnvironmentVariable("QEL_TEST_PG_DB");
-    s->User = qEnvironmentVariable("QEL_TEST_PG_USER");
-    s->Password = qEnvironmentVariable("QEL_TEST_PG_PASSWORD");
-    TQelDbCon con("bench");
-    con.Connect(s, {});
-    GTable = "bench_rows_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    auto drop = con.GetQuery("bench drop");
-    drop->SetSql("drop table if exists " + GTable);
-    Fill(con, GTable, true);
-    Run("PostgreSQL", con);
-    drop->Execute();
+    if (PgServerNamed())
+        RunOnServer("PostgreSQL", bkPostgres, "PostgreSQL", "QEL_TEST_PG_");
+    if (!qEnvironmentVariableIsEmpty("QEL_TEST_MY_HOST"))
+        RunOnServer("MariaDB", bkMariaDb, "MySQL", "QEL_TEST_MY_");
     return 0;
 }

@@ -8,6 +8,7 @@
 // Prints the rows per second of each and their ratios; the goal is a ratio
 // of at most 1.5 for each.
 #include "uBenchServer.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
@@ -196,6 +197,7 @@ void Bench(const char *ALabel, const QString &ASection, QSqlDatabase &ADb,
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     QelCryptSetKeyTableText(QelCryptKeyTableText());

@@ -8,6 +8,7 @@
 //    a 1 MB text, against the same calls answered with "" by a module whose
 //    name sorts before "var" (the interpreter's parsing alone) plus the bare
 //    Qt call (a precompiled pattern; QCryptographicHash); goal: at most 1.3.
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterCustomModule.h"
@@ -152,6 +153,7 @@ void Hash()
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv); // the root's command timer needs one
     QelRegisterLinkedLayers();
     FileSearch();

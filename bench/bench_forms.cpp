@@ -31,6 +31,13 @@
 // ctCurr rows, against a bare loop that converts the same 100,000 texts
 // once through the value layer, sorts them with std::sort and takes the
 // middle; the goal is a ratio of at most 1.5 (best of five).
+//
+// The sixth is the page status: 10,000 status reports of a changed page
+// with 20 page checks (condition and check one "$VAR" each) and 100 free
+// buttons, 20 dock buttons and 20 free edits, against a bare loop that
+// replaces the same 40 texts with ReplaceFunctions, tests their first
+// letters and calls setEnabled on the same 140 widgets; the goal is a ratio
+// of at most 1.5 (best of three).
 #include "uBenchClock.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
@@ -39,6 +46,7 @@
 #include "uQelDataServices.h"
 #include "uQelDataset.h"
 #include "uQelError.h"
+#include "uQelHeap.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uQelPagePrimaryDivs.h"
@@ -53,6 +61,7 @@
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterServices.h"
+#include "uQelNumberRules.h"
 #include "uRegisterLayers.h"
 
 #include <QApplication>
@@ -586,10 +595,82 @@ void MedianBenchmark()
                 CMedianRows, bare, gval, gval / bare);
 }
 
+constexpr int CStatusReports = 10000;
+
+void StatusBenchmark()
+{
+    QWidget panel;
+    panel.resize(1000, 700);
+    panel.show();
+    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
+        ARoot.SetParentPanel(&panel);
+    });
+    root->SetVariable(QStringLiteral("yes"), QStringLiteral("J"));
+    QString code = QStringLiteral("#frm y=treepage\n");
+    for (int i = 0; i < 100; ++i)
+        code += QStringLiteral("#btn c=B%1 se=cf\n").arg(i);
+    for (int i = 0; i < 20; ++i)
+        code += QStringLiteral("#edt n=e%1\n").arg(i);
+    code += QStringLiteral("#page\n");
+    for (int i = 0; i < 20; ++i)
+        code += QStringLiteral("#page_check n=c%1 cnd=$VAR(yes) chk=$VAR(yes) c=failed\n").arg(i);
+    code += QStringLiteral("#page_prim\n#page_cat\n#btns_seg\n");
+    for (int i = 0; i < 20; ++i)
+        code += QStringLiteral("#btns_btn c=D%1 se=c\n").arg(i);
+    code += QStringLiteral("#grd_seg n=g\n#grd_col f=a\n#page_ready\n");
+    RunQsl(*root, code);
+    const auto &frm = static_cast<TQelFrmModule &>(*root->GetModule(QStringLiteral("frm")));
+    TQelPage &page = *frm.Page();
+    TQelPageCategory &category = *page.PrimaryDivs()->Items(0)->Categories()->Items(0);
+    category.Segments()->Items(1)->SetHasChanged(true);
+    std::vector<QWidget *> widgets;
+    for (const QPointer<QObject> &object : frm.CompList())
+        if (auto *widget = dynamic_cast<QWidget *>(object.data()))
+            if (dynamic_cast<TQelButton *>(widget) || widget->inherits("QLineEdit"))
+                widgets.push_back(widget);
+    for (TQelButton *button : page.PageButtonList())
+        widgets.push_back(button);
+    QStringList texts;
+    for (const auto &entry : page.CheckList)
+        texts << entry.second->Condition << entry.second->Check;
+    if (widgets.size() != 140 || texts.size() != 40)
+        std::fprintf(stderr, "status bench: %zu widgets, %lld texts\n", widgets.size(),
+                     qlonglong(texts.size()));
+    // The bare loop gives each widget the state the status gives it.
+    page.SetStatus();
+    std::vector<bool> states;
+    for (QWidget *widget : widgets)
+        states.push_back(widget->isEnabled());
+    double bare = 1e9, status = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        double start = ThreadSeconds();
+        int trues = 0;
+        for (int i = 0; i < CStatusReports; ++i) {
+            for (const QString &text : texts)
+                trues += StrToBoolJN(root->ReplaceFunctions(text));
+            for (size_t w = 0; w < widgets.size(); ++w)
+                widgets[w]->setEnabled(states[w]);
+        }
+        bare = std::min(bare, ThreadSeconds() - start);
+        if (trues != 40 * CStatusReports)
+            std::fprintf(stderr, "status bench: %d true texts\n", trues);
+        start = ThreadSeconds();
+        for (int i = 0; i < CStatusReports; ++i)
+            page.SetStatus();
+        status = std::min(status, ThreadSeconds() - start);
+    }
+    if (page.GridStatus != gsChanged)
+        std::fprintf(stderr, "status bench: the page is not changed\n");
+    std::printf("%d status reports, 20 checks, 140 controls (processor time): bare loop %.4f s   "
+                "page status %.4f s   ratio %.2f\n",
+                CStatusReports, bare, status, status / bare);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -615,5 +696,6 @@ int main(int argc, char **argv)
     GridBenchmarks();
     SaveBenchmarks();
     MedianBenchmark();
+    StatusBenchmark();
     return 0;
 }

@@ -11,6 +11,7 @@
 // - finding the first row whose cell equals a text without case (the
 //   "#grd_pos" loop) against the same loop over the vector (goal: at most
 //   1.5).
+#include "uQelHeap.h"
 #include "uQelNumberRules.h"
 #include "uQelSimpleGrid.h"
 #include "uBenchClock.h"
@@ -215,6 +216,7 @@ void FindFigure()
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

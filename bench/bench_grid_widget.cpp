@@ -13,6 +13,7 @@
 //   (goal: at most 1.2, a move does no work over all rows);
 // - Ctrl+Shift+Down filling a column of 100,000 rows against the same
 //   SetTextChange calls made directly (goal: at most 1.5, one repaint).
+#include "uQelHeap.h"
 #include "uQelSimpleGridWidget.h"
 #include "uBenchClock.h"
 #include "uRegisterLayers.h"
@@ -249,6 +250,7 @@ void KeyFigures()
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 // ratio of at most 1.3. SQLite runs without a sync per commit, so that the
 // disk does not hide the runner's own cost.
 #include "uBenchServer.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
@@ -101,6 +102,7 @@ std::unique_ptr<TdataMain> StartData(const QTemporaryDir &ADir, const QStringLis
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QelRegisterLinkedLayers();

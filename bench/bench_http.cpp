@@ -3,6 +3,7 @@
 // handle, same address, same run.  Prints the seconds of each and the ratio;
 // the goal is a ratio of at most 1.2.
 #include "uBenchHttpPeer.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -33,6 +34,7 @@ double Lines(TQelInterpreter &ARoot, const QString &AUrl)
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     QProcess peer;

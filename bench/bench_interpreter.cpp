@@ -1,6 +1,7 @@
 // Speed of the interpreter's line loop, $-function replacement and condition
 // evaluation: lines per second for a 10,000-line code of conditional blocks,
 // comments and core $-functions, and statements per second for conditions.
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -95,6 +96,7 @@ BENCHMARK(BM_ReplaceFunctions);
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication LApp(argc, argv); // the root's command timer needs one
     QelRegisterLinkedLayers();
     benchmark::Initialize(&argc, argv);

@@ -8,6 +8,7 @@
 // and their ratios to the baseline; the goal for the cache loader is a ratio
 // of at most 1.3.
 #include "uBenchServer.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
@@ -125,6 +126,7 @@ void Bench(const char *ALabel, const QString &ASection, const QTemporaryDir &ADi
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     QelCryptSetKeyTableText(QelCryptKeyTableText());

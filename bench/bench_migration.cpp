@@ -8,6 +8,7 @@
 // Prints one line each with both times and the ratio; the goal is at most
 // 1.5 for both.
 #include "uBenchServer.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
@@ -141,6 +142,7 @@ void Bench(const char *ALabel, const QString &ASource, const QString &ATarget)
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 // Prints both times and their ratio; the goal is a ratio of at most 1.5
 // (an added line must not recompute every segment of the page).
 #include "uQelAlignLayout.h"
+#include "uQelHeap.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uQelPagePrimaryDivs.h"
@@ -133,6 +134,7 @@ double PlainSeconds()
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -12,6 +12,7 @@
 // Prints both times (processor time of the thread, the best of three runs),
 // their ratio and the file sizes.
 #include "uBenchClock.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -313,6 +314,7 @@ void Compare(const char *AName, double ACount, const char *AUnit, TBare ABare, T
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QelRegisterLinkedLayers();

@@ -9,6 +9,7 @@
 #include "uBenchClock.h"
 #include "uQelDataset.h"
 #include "uQelDistance.h"
+#include "uQelHeap.h"
 #include "uQelQmAddressScore.h"
 #include "uRegisterLayers.h"
 
@@ -96,6 +97,7 @@ TQelDataset Candidates()
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     benchmark::Initialize(&argc, argv);

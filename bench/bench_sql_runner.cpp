@@ -8,6 +8,7 @@
 // Prints one line each with both times and the ratio (best of twenty runs,
 // taken in turns so that a busy machine slows all of them alike).
 #include "uBenchServer.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "foQelSqlOpen.h"
@@ -118,6 +119,7 @@ void Bench(const char *ALabel, const QString &ASection, const QTemporaryDir &ADi
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

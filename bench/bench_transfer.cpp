@@ -4,6 +4,7 @@
 // with the module's block size.  Connections are made before the clock
 // runs.  Prints the seconds of each and the ratios; the goal is a ratio of
 // at most 1.2 for both.
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uOsStuff.h"
 #include "uQelInterpreter.h"
@@ -92,6 +93,7 @@ double Line(TQelInterpreter &ARoot, const QString &ALine)
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     curl_global_init(CURL_GLOBAL_DEFAULT);

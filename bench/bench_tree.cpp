@@ -6,6 +6,7 @@
 // - building 100,000 nodes with three "Data" values each against the same
 //   values in a std::vector of structs with a QString and a QHash (goal: at
 //   most 3), with the bytes per node.
+#include "uQelHeap.h"
 #include "uQelTree.h"
 #include "uBenchClock.h"
 #include "uRegisterLayers.h"
@@ -150,6 +151,7 @@ void BuildFigure()
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 // test server's variables are set). Prints the rows per second of both and
 // their ratio; the goal is a ratio of at most 1.5.
 #include "uBenchServer.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
@@ -142,6 +143,7 @@ void Run(const char *ALabel, TdataMain &ADm)
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     QelCryptSetKeyTableText(QelCryptKeyTableText());

@@ -12,6 +12,7 @@
 // most 1.3 for each operation.  A quadratic "$PAD" or "$STREP" misses it by
 // far.
 #include "uBenchReporter.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -184,6 +185,7 @@ void RunCalls(benchmark::State &AState, TQelInterpreter &ARoot, const TBenchOp &
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     benchmark::Initialize(&argc, argv);

@@ -11,6 +11,7 @@
 // subtracted.  The append cost per line is printed at 1e4, 1e5 and 1e6
 // lines (QEL_BENCH_MAX_APPENDS lowers the top).  QEL_BENCH_RATIOS=0 runs
 // the Google benchmarks only.
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -257,6 +258,7 @@ void PrintRatios()
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv); // the root's command timer needs one
     QelRegisterLinkedLayers();
     benchmark::Initialize(&argc, argv);

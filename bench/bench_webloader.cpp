@@ -4,6 +4,7 @@
 // addresses, in the same run.  Prints the seconds of each and the ratio;
 // the goal is a ratio of at most 1.3.
 #include "uBenchHttpPeer.h"
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uQelLoadDataThread.h"
 #include "uQelLoaderGridView.h"
@@ -63,6 +64,7 @@ double Load(const QString &APlain, TQelSimpleGrid &AGrid)
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     QProcess peer;

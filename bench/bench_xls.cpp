@@ -4,6 +4,7 @@
 // and formats written with bare libxlsxwriter calls. Prints both, their
 // ratio (the goal is at most 1.3) and, for information, the same workbook
 // built by QSL lines ("#xls_row", "#xls_cell").
+#include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -197,6 +198,7 @@ double QslSeconds(TQelInterpreter &ARoot, const QString &AFile)
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QelRegisterLinkedLayers();

@@ -139,3 +139,45 @@ endfunction()
 function(qel_layer_modules library define)
   target_compile_definitions(${library} INTERFACE ${define})
 endfunction()
+
+# qel_path_definitions(<target> <NAME>=<value>...)
+# Definitions that hold folders of this checkout or its build (where qslrun
+# lies, the source tree, a peer script) are given only to the units that use
+# them.  On the whole target they would put the checkout's folder into every
+# unit's command line, and the compiler cache could not share a single unit
+# of that program between two checkouts.  A unit uses a definition when its
+# text names it; a header of the target that names it gives it to the whole
+# target.  Call it after every source of the target is known.
+function(qel_path_definitions target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(definition ${ARGN})
+    string(REGEX MATCH "^[A-Za-z_][A-Za-z0-9_]*" name "${definition}")
+    set(users)
+    set(whole_target OFF)
+    foreach(source ${sources})
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+      if(NOT EXISTS ${path})
+        continue()
+      endif()
+      file(STRINGS ${path} hits REGEX "${name}")
+      if(NOT hits)
+        continue()
+      endif()
+      if(path MATCHES "\\.h$")
+        set(whole_target ON)
+      else()
+        list(APPEND users ${path})
+      endif()
+    endforeach()
+    if(whole_target)
+      target_compile_definitions(${target} PRIVATE "${definition}")
+    elseif(users)
+      set_property(SOURCE ${users} TARGET_DIRECTORY ${target} APPEND
+                   PROPERTY COMPILE_DEFINITIONS "${definition}")
+    endif()
+  endforeach()
+endfunction()

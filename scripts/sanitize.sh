@@ -2,14 +2,16 @@
 # Builds the tree with clang under AddressSanitizer (with LeakSanitizer) and
 # UndefinedBehaviorSanitizer into build-asan/ and runs the whole test suite
 # there. Any sanitizer report ends its test program and so fails the run.
-# The test servers must be running (scripts/test.sh starts them).
+# The benchmarks are built too (they are not run), so that under CI, where
+# this is the one build of the tree, every program compiles without a
+# warning. The test servers must be running (scripts/test.sh starts them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${QEL_JOBS:-$(nproc)}
 FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=ON \
   "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
 

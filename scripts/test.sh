@@ -1,22 +1,65 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, starts the PostgreSQL and
-# MariaDB test servers on loopback, runs every test and stops the servers again.
-# In CI (CI=true), or with QEL_SANITIZE=1, the whole suite runs a second time
-# in build-asan/, built with clang under AddressSanitizer (leaks included) and
-# UndefinedBehaviorSanitizer; any report fails the run.  Then the background
-# loaders' tests run under ThreadSanitizer in build-tsan/ (scripts/tsan.sh).
+# Installs what is missing, builds, starts the PostgreSQL and MariaDB test
+# servers on loopback, runs every test and stops the servers again.
+#
+# The work comes in stages, each timed ("stage NAME: N s" at its end):
+#   fuzz   the parsers' fuzz targets, built with clang into build-fuzz/: the
+#          inputs that once failed are replayed, then a short run of each
+#   plain  the whole tree built with the default compiler into build/, and
+#          the whole suite run there
+#   asan   the whole tree (benchmarks included) built with clang under
+#          AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer
+#          into build-asan/, and the whole suite run there; any report fails
+#          (scripts/sanitize.sh)
+#   tsan   the background loaders' tests under ThreadSanitizer in
+#          build-tsan/, and the planted race (scripts/tsan.sh)
+# A developer run does fuzz and plain; QEL_SANITIZE=1 adds asan and tsan.
+# CI (CI=true) runs fuzz, asan and tsan: the sanitized build is the suite's
+# one build there, with warnings as errors, so no tree is built twice.
+# QEL_STAGES="asan" (any of the names, in any order) runs those alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
+if [ -n "${QEL_STAGES:-}" ]; then
+  STAGES=$QEL_STAGES
+elif [ "${CI:-}" = "true" ]; then
+  STAGES="fuzz asan tsan"
+elif [ "${QEL_SANITIZE:-}" = "1" ]; then
+  STAGES="fuzz plain asan tsan"
+else
+  STAGES="fuzz plain"
+fi
+# QEL_SKIP_FUZZ=1 leaves the fuzz stage out of whichever stages were chosen.
+if [ "${QEL_SKIP_FUZZ:-}" = "1" ]; then
+  STAGES=$(echo " $STAGES " | sed 's/ fuzz / /')
+fi
+for s in $STAGES; do
+  case $s in
+    fuzz | plain | asan | tsan) ;;
+    *) echo "unknown stage: $s (fuzz, plain, asan, tsan)" >&2; exit 2 ;;
+  esac
+done
+wants() { [[ " $STAGES " == *" $1 "* ]]; }
+
+START=$SECONDS
 bash scripts/install-deps.sh
-bash scripts/build.sh
+echo "stage install: $((SECONDS - START)) s"
 
 eval "$(bash scripts/test-servers.sh start)"
 trap 'bash "$ROOT/scripts/test-servers.sh" stop' EXIT
 
+run_stage() { # name command...
+  local stage=$1 t0=$SECONDS
+  shift
+  echo "=== stage $stage"
+  "$@"
+  echo "stage $stage: $((SECONDS - t0)) s"
+}
+
 # Short fuzz runs of the parsers, built with clang into a folder of their own.
-if [ "${QEL_SKIP_FUZZ:-}" != "1" ]; then
+fuzz_stage() {
+  local f name corpus work dict
   BUILD_DIR=build-fuzz bash scripts/build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DQEL_BUILD_FUZZ=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF
   for f in build-fuzz/fuzz/fuzz_*; do
@@ -40,11 +83,15 @@ if [ "${QEL_SKIP_FUZZ:-}" != "1" ]; then
       -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/$name- "$work" \
       >build-fuzz/$name.log 2>&1 || { tail -50 build-fuzz/$name.log; exit 1; }
   done
-fi
+}
 
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600)
+plain_stage() {
+  bash scripts/build.sh
+  (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600)
+}
 
-if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
-  bash scripts/sanitize.sh
-  bash scripts/tsan.sh
-fi
+wants fuzz && run_stage fuzz fuzz_stage
+wants plain && run_stage plain plain_stage
+wants asan && run_stage asan bash scripts/sanitize.sh
+wants tsan && run_stage tsan bash scripts/tsan.sh
+echo "all stages: $((SECONDS - START)) s"

@@ -14,7 +14,10 @@
 #include "uQelDataModules.h"
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
+#include "uQelDiagramBody.h"
+#include "uQelHeap.h"
 #include "uQelSimpleGridWidget.h"
+#include "uQelPic.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreterModules.h"
 #include "uQelPerformanceLog.h"
@@ -26,6 +29,7 @@
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QelIgnoreFileSizeSignal();
     // The program formats through its value layer; the default locale only
     // shows a slip in the form the users expect.
@@ -49,8 +53,11 @@ int main(int argc, char **argv)
     // The "qm" module and the customer's data module, which the start-up
     // initialises.
     QelRegisterCustomerModules();
-    // Grid segments show the owner-drawn grid.
+    // Grid segments show the owner-drawn grid, picture segments the picture;
+    // diagram segments hold their diagram's data.
     QelRegisterGridBody();
+    QelRegisterPicBody();
+    QelRegisterDiagramBody();
     // The developer tools' windows, before the main window creates them.
     QelRegisterTools();
     int result = 0;

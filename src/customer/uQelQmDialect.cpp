@@ -13,6 +13,7 @@ const TQelQmDialect CPostgres{
     // Advisory locks are the database's own; the transaction's end frees it.
     .LockInside = "select pg_advisory_xact_lock(hashtext('qel_qm_gutsch'))",
     .Unlock = nullptr,
+    .NumberRead = "",
 };
 
 const TQelQmDialect CMariaDb{
@@ -25,6 +26,7 @@ const TQelQmDialect CMariaDb{
     .LockFirst = "select get_lock(concat('qel_qm_gutsch.', md5(database())), 30)",
     .LockInside = nullptr,
     .Unlock = "select release_lock(concat('qel_qm_gutsch.', md5(database())))",
+    .NumberRead = " lock in share mode",
 };
 
 const TQelQmDialect CSqlite{
@@ -37,6 +39,7 @@ const TQelQmDialect CSqlite{
     // its first write, which changes nothing here.
     .LockInside = "update mgs set gutschein_nr = gutschein_nr where 1 = 0",
     .Unlock = nullptr,
+    .NumberRead = "",
 };
 
 // The operator's own texts, for the databases without a row of their own.
@@ -48,6 +51,7 @@ const TQelQmDialect COperator{
     .LockFirst = nullptr,
     .LockInside = nullptr,
     .Unlock = nullptr,
+    .NumberRead = "",
 };
 
 } // namespace

@@ -10,6 +10,9 @@
 //   |                | lpad(cast(.. as text))        | ("||" is OR there)             | substr('000' || plzrest, -3)       |
 //   | voucher lock   | pg_advisory_xact_lock inside  | GET_LOCK before, RELEASE_LOCK  | BEGIN IMMEDIATE; inside a script's |
 //   |                | the transaction               | after the transaction          | transaction a write takes the lock |
+//   | number read    | as written (each statement    | "lock in share mode": the      | as written (the lock keeps other   |
+//   |                | sees what is committed)       | latest rows, not the view of   | writers out of the script's read)  |
+//   |                |                               | the transaction's first read   |                                    |
 //
 // Any other database (reached through ODBC, say) gets the operator's own
 // texts, values bound as well, and no voucher lock.
@@ -32,6 +35,11 @@ struct TQelQmDialect {
     const char *LockFirst;  // runs before the transaction; answers 1 when granted (or null)
     const char *LockInside; // runs first inside the transaction (or null)
     const char *Unlock;     // runs once the transaction has ended (or null)
+    // Appended to the number queries, so that inside a transaction that read
+    // before the lock was taken (a script's) they still see every number
+    // committed since: InnoDB's repeatable reads would otherwise answer from
+    // the view of that first read.
+    const char *NumberRead;
 };
 
 // The row of a kind of database.

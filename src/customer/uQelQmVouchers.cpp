@@ -3,6 +3,7 @@
 
 #include "uQelFunctionParams.h"
 #include "uQelQmData.h"
+#include "uQelQmDialect.h"
 #include "uQelQmModule.h"
 #include "uQelQmVoucherLock.h"
 #include "uQelTextRules.h"
@@ -31,7 +32,9 @@ QString ChooseNumber(TQelQmModule &AModule, TQelDbCon &ACon, const QString &AFun
                      bool AGutsch2, const QString &ACode)
 {
     const bool k = ACode == QLatin1String("K");
-    TQelParams &query = QelQmPrepare(ACon, CQueryName, k ? CNumberK : AGutsch2 ? CNext : CHighest);
+    const QString &statement = k ? CNumberK : AGutsch2 ? CNext : CHighest;
+    TQelParams &query = QelQmPrepare(
+        ACon, CQueryName, statement + QLatin1String(QelQmDialectOf(ACon.Kind()).NumberRead));
     if (!k)
         query.ParamAsString(QStringLiteral("code"), ACode);
     TQelDatasetPtr rows;

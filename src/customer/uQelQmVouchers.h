@@ -27,7 +27,9 @@
 // NULL), the two dates as dates.  The code is bound in the number query.
 // Number query and insert run under the lock of the voucher numbers
 // (uQelQmVoucherLock.h), so two clients never issue one number and a failed
-// insert leaves nothing.  The connection defaults to "default".
+// insert leaves nothing; the number query reads the latest numbers even in
+// a script's transaction that read before (uQelQmDialect.h).  The
+// connection defaults to "default".
 #pragma once
 
 #include "uQelValues.h"

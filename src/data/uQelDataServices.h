@@ -111,6 +111,10 @@ public:
     // TQelDataCache.RefreshUserGroups: reloads the group paths and the
     // administrator flag of that user.
     virtual void RefreshUserGroups(const QString &AUserUserId) = 0;
+    // Right after the login's RefreshUserGroups: the logged-in user's
+    // administrator flag follows the rights just read, in the client and in
+    // the runners alike.
+    virtual void LoginAccepted() {}
 };
 
 // The segment types the record history window tells apart.

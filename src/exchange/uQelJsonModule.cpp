@@ -137,8 +137,9 @@ void TQelJsonModule::CmdChgData(TQelJsonModule &AModule, int)
         return;
     const QString name = AModule.FindParamStringReplaced(QStringLiteral("n"), QString());
     TQelJsonNode *loop = AModule.FSlots.Loop(name);
+    // Raised, not logged: the message is the error of the line.
     if (!loop)
-        AModule.FInter->LogError(QStringLiteral("Loop \"%1\" not found").arg(name));
+        throw EQelError(QStringLiteral("Loop \"%1\" not found").arg(name));
     AModule.ChangeBelow(*loop);
 }
 

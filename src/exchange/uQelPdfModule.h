@@ -194,7 +194,9 @@ private:
     // script line every parameter takes its default.
     QString ParamText(const char *AName, const QString &ADefault);
     bool ParamBool(const char *AName, bool ADefault);
-    int ParamInt(const char *AName, int ADefault);
+    // An integer; ADefault when missing or no number; one out of the range
+    // of a 32-bit integer "E" AWord + ", value out of range: " + AName.
+    int ParamInt(const QString &AWord, const char *AName, int ADefault);
     bool HasParam(const char *AName);
     // A number; ADefault when missing or no number; outside ALow to AHigh
     // "E" AWord + ", value out of range: " + AName.

@@ -12,14 +12,17 @@
 #include "uQelJsonModule.h"
 #include "uQelJsonNode.h"
 #include "uQelMailClient.h"
+#include "uQelPictureLoader.h"
 #include "uQelSftpClient.h"
 #include "uQelTypes.h"
 #include "uQelWebLoad.h"
 #include "uQelXmlNode.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QStringDecoder>
+#include <QThread>
 #include <QUrl>
 #include <climits>
 
@@ -123,6 +126,17 @@ TQelHttpAnswer PerformFor(TQelInterpreter *AInter, const TQelHttpRequest &AReque
             return web->HttpClient().Perform(ARequest);
     TQelHttpClient own;
     return own.Perform(ARequest);
+}
+
+// The idle step of a command's request: the windows paint and take their
+// clicks meanwhile; a click on a progress window's abort button ends the
+// request.
+bool KeepWindowsAlive(TQelInterpreter &ARoot)
+{
+    if (QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        QCoreApplication::processEvents();
+    return !ARoot.ProgressAborted();
 }
 
 void LogWarning(TQelInterpreter *AInter, const QString &AText)
@@ -237,8 +251,12 @@ bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage
     }
     if (answer.Body.isEmpty())
         return false;
-    if (!ABitmap.loadFromData(answer.Body))
-        LogWarning(AInter, prefix + QStringLiteral("the picture cannot be read"));
+    try {
+        ABitmap = QelLoadPictureBytes(answer.Body, MaskedUrl(AUrl));
+    } catch (const EQelError &AError) {
+        LogWarning(AInter, prefix + AError.Message());
+        return false;
+    }
     return true;
 }
 
@@ -280,8 +298,7 @@ TQelWebModule::TQelWebModule()
          &CmdSftpConnect},
         {"#sftp_disconnect", wkExact, "#sftp_disconnect", &CmdSftpDisconnect},
         {"#sftp_upload", wkExact, "#sftp_upload src=LOCAL dst=REMOTE ie=Y/N", &CmdSftpUpload},
-        {"#sftp_download", wkExact, "#sftp_download src=REMOTE dst=LOCAL ie=Y/N",
-         &CmdSftpDownload},
+        {"#sftp_download", wkExact, "#sftp_download src=REMOTE dst=LOCAL ie=Y/N", &CmdSftpDownload},
         {"#sftp_rename", wkExact, "#sftp_rename src=REMOTE dst=REMOTE", &CmdSftpRename},
         {"#sftp_delete", wkExact, "#sftp_delete fn=REMOTE", &CmdSftpDelete},
         {"#sftp_mkdir", wkExact, "#sftp_mkdir n=REMOTE", &CmdSftpMkdir},
@@ -334,6 +351,9 @@ TQelWebModule::TLineRequest TQelWebModule::SetUpRequest(const QString &ALine, TC
     request.ContentType = FindParamStringReplaced(ALine, QStringLiteral("cy"), QString());
     request.Accept = FindParamStringReplaced(ALine, QStringLiteral("acc"), QString());
     request.IgnoreServerCertificate = FindParamBooleanReplaced(ALine, QStringLiteral("isc"), false);
+    request.FirstDataWaitMs =
+        qMax(0, FindParamIntegerReplaced(ALine, QStringLiteral("wait"), 1000));
+    request.Idle = [root = FInter] { return KeepWindowsAlive(*root); };
     if (CarriesBody(request.Method, ACaller == hcLoopJson)) {
         request.HasBody = true;
         request.Body = ReadBody(ALine, ACaller, line.DebugText);

@@ -39,7 +39,8 @@ bool CheckDebugResponse(const QString &AResponseText);
 bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &ARequest,
               const QString &AEncoding, bool AIgnoreServerCertificate, TQelInterpreter *AInter,
               QString &AResponse);
-// Downloads a picture into ABitmap; true when at least one byte arrived.
+// Downloads a picture into ABitmap through the picture loader; true when
+// bytes arrived and gave a picture (ABitmap stays as it was otherwise).
 bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage &ABitmap,
                       TQelInterpreter *AInter);
 

@@ -394,18 +394,20 @@ void TQelXlsModule::CmdDeleteSheet(TQelXlsModule &AModule, int)
     AModule.FRowIndex = -1;
 }
 
-// A failed load (also a cancelled dialog) leaves the new empty workbook.
+// A cancelled dialog leaves a new empty workbook; a file that cannot be
+// read leaves the workbook open before (and its sheet and row) as it was.
 void TQelXlsModule::CmdLoad(TQelXlsModule &AModule, int)
 {
     if (!AModule.Condition())
         return;
     const QString word = QStringLiteral("#xls_load");
-    AModule.NewWorkbook();
     QString fileName = AModule.FindParamStringReplaced(QStringLiteral("fn"), QString());
     if (fileName.isEmpty()) {
         fileName = QelOpenFileDialog(KFilter);
-        if (fileName.isEmpty())
+        if (fileName.isEmpty()) {
+            AModule.NewWorkbook();
             return;
+        }
     }
     const QString path =
         AModule.XlsxPath(word, fileName, QStringLiteral(", only .xlsx files can be read: "));

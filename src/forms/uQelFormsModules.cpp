@@ -1,8 +1,10 @@
 // This file contains the registration of the forms layer's modules.
 #include "uQelFormsModules.h"
 
+#include "foQelFilter.h"
 #include "uQelFrmModule.h"
 #include "uQelInterpreterModuleList.h"
+#include "uQelSegmentBodies.h"
 
 namespace {
 
@@ -16,4 +18,8 @@ std::unique_ptr<TQelInterpreterCustomModule> NewFrmModule()
 void QelRegisterFormsModules()
 {
     QelSetModuleFactory(QStringLiteral("frm"), &NewFrmModule);
+    // The segments' header button "F".
+    QelSegmentBodies().ShowFilter = [](TQelPageSegment &ASegment) {
+        TFrmQelFilter::ShowSegment(ASegment);
+    };
 }

@@ -1,6 +1,7 @@
 // This file contains the registration of the forms layer's interpreter
-// module ("frm").  Every program that links the forms library calls it once
-// at start-up, before the first root interpreter is made.
+// module ("frm") and of the filter dialog behind the segments' header
+// button "F".  Every program that links the forms library calls it once at
+// start-up, before the first root interpreter is made.
 #pragma once
 
 void QelRegisterFormsModules();

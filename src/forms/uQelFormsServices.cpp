@@ -36,6 +36,7 @@ TQelDialogAnswer TQelUnattendedDialogs::ExecModal(QDialog &, TQelDialogKind AKin
     case dkYesNo:
         return daNo;
     case dkScript:
+    case dkFilter: // "Abort": the statement stays
         break;
     }
     return daClosed;

@@ -36,7 +36,7 @@ public:
 enum TQelDialogAnswer { daOk, daYes, daNo, daClosed };
 
 // What a modal window is, for a service that answers without a user.
-enum TQelDialogKind { dkMessage, dkYesNo, dkScript };
+enum TQelDialogKind { dkMessage, dkYesNo, dkScript, dkFilter };
 
 // Every modal step of the program's own dialogs.
 class IQelDialogService {
@@ -61,7 +61,8 @@ public:
 // The service of a program without a user (qslrun, where there is no
 // display): it never waits.  A message goes to standard error as the
 // title, ": " and the text; a yes/no question is answered "No"; a progress
-// box is not shown; a script dialog returns as if the user closed it.
+// box is not shown; a script dialog returns as if the user closed it; the
+// filter dialog is answered "Abort".
 class TQelUnattendedDialogs : public IQelDialogService {
 public:
     TQelDialogAnswer ExecModal(QDialog &AWindow, TQelDialogKind AKind, const QString &ATitle,

@@ -1,12 +1,12 @@
 // This file contains "#cancel" (see uQelFrmCancel.h).
 #include "uQelFrmCancel.h"
 
+#include "uQelFrmFilter.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
+#include "uQelFrmPageStatus.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
-
-#include <QPlainTextEdit>
 
 void TQelFrmCancel::Cancel(TQelFrmModule &AModule)
 {
@@ -14,7 +14,7 @@ void TQelFrmCancel::Cancel(TQelFrmModule &AModule)
         if (AModule.FTree->Selected())
             CancelTreeNode(AModule);
     } else {
-        RunFilter(AModule);
+        TQelFrmFilter::RunFilter(AModule, true);
         if (AModule.FPage)
             AModule.FPage->Resize();
     }
@@ -26,7 +26,7 @@ void TQelFrmCancel::CancelTreeNode(TQelFrmModule &AModule)
 {
     AModule.FTree->Selected()->DbCancel();
     AModule.FPageFailed.clear();
-    ShowFailedChecks(AModule);
+    TQelFrmPageStatus::ShowFailedChecks(AModule);
     TQelTreeNode *selected = AModule.FTree->Selected();
     if (!selected) {
         AModule.ClearPage();
@@ -41,27 +41,4 @@ void TQelFrmCancel::CancelTreeNode(TQelFrmModule &AModule)
     }
     TQelInterpreterLevel::ExecInNewLevel(command, &TQelFrmPageCommands::Exec(AModule),
                                          AModule.FInter);
-}
-
-void TQelFrmCancel::RunFilter(TQelFrmModule &AModule)
-{
-    if (!AModule.FFilterStatement.isEmpty())
-        TQelInterpreterLevel::ExecInNewLevel(AModule.FFilterStatement,
-                                             &TQelFrmPageCommands::Exec(AModule), AModule.FInter);
-    if (AModule.FPage)
-        AModule.FPage->SetStatus();
-}
-
-void TQelFrmCancel::ShowFailedChecks(TQelFrmModule &AModule)
-{
-    QPlainTextEdit *memo = AModule.FCheckMemo.data();
-    if (!memo)
-        return;
-    if (AModule.FPageFailed.isEmpty()) {
-        memo->hide();
-        return;
-    }
-    memo->setPlainText(AModule.FPageFailed.join(QString()));
-    memo->show();
-    memo->raise();
 }

@@ -9,9 +9,10 @@
 //                                    runs in a new level, the tree enabled
 //                                    again; without a selected node left,
 //                                    the page is cleared
-//   without a tree                   the form's filter code ("#frm flt=")
-//                                    runs in a new level, the page status
-//                                    is set and the page laid out anew
+//   without a tree                   the routine of "#filter" runs (the
+//                                    form's filter code in a new level,
+//                                    the page status) and the page is laid
+//                                    out anew
 //
 // The page status is recomputed last in both cases.  The segments' flags
 // are left to the rebuild.
@@ -25,8 +26,4 @@ public:
 
 private:
     static void CancelTreeNode(TQelFrmModule &AModule);
-    static void RunFilter(TQelFrmModule &AModule);
-    // Shows the failed-check lines in the check memo, or hides it when
-    // there are none.
-    static void ShowFailedChecks(TQelFrmModule &AModule);
 };

@@ -8,6 +8,7 @@
 #include "uQelConsoleMemo.h"
 #include "uQelError.h"
 #include "uQelFrmModule.h"
+#include "uQelFrmHintPanel.h"
 #include "uQelFrmPageEvents.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
@@ -73,7 +74,12 @@ void TQelFrmFormCommands::Frm(TQelFrmModule &AModule)
 void TQelFrmFormCommands::ClearForm(TQelFrmModule &AModule)
 {
     AModule.StopLoaders(false);
-    TQelFrmModule::FreeNamedObjects(AModule.FEditList);
+    // The page is freed later, unbound: the views go to their store now,
+    // while the page and its owner still exist.
+    if (AModule.FPage)
+        AModule.FPage->Clear();
+    // An edit field's Enter may be what runs this "#frm".
+    TQelFrmModule::FreeNamedObjectsLater(AModule.FEditList);
     AModule.FCompList.clear();
     // The page and the tree may outlive the module until their deferred
     // deletion: they must not call back into it.
@@ -145,10 +151,7 @@ void TQelFrmFormCommands::BindPageEvents(TQelPage &APage, bool AHeaderButtons)
 
 void TQelFrmFormCommands::CreateHintPanel(TQelFrmModule &AModule, QWidget *APanel)
 {
-    auto *hint = new QWidget(APanel);
-    hint->setObjectName(QStringLiteral("pnlHint"));
-    hint->hide();
-    AModule.FPanelHint = hint;
+    AModule.FPanelHint = new TQelHintPanel(APanel);
 }
 
 void TQelFrmFormCommands::BuildTreePageForm(TQelFrmModule &AModule, QWidget *APanel, bool AVertical)
@@ -173,11 +176,11 @@ void TQelFrmFormCommands::BuildTreePageForm(TQelFrmModule &AModule, QWidget *APa
     AModule.FCheckMemo = check;
 
     TQelPage *page = TQelPage::Place(splitter->Panel2(), splitter->Panel2());
+    CreateHintPanel(AModule, APanel);
     BindPageEvents(*page, true);
     TQelFrmPageEvents::Bind(AModule, *page);
     AModule.FPage = page;
     AModule.FCompList.emplace_back(page);
-    CreateHintPanel(AModule, APanel);
 }
 
 void TQelFrmFormCommands::BuildPageForm(TQelFrmModule &AModule, QWidget *APanel)
@@ -192,11 +195,11 @@ void TQelFrmFormCommands::BuildPageForm(TQelFrmModule &AModule, QWidget *APanel)
         return;
     }
     TQelPage *page = TQelPage::Place(splitter->Panel1(), splitter->Panel1());
+    CreateHintPanel(AModule, APanel);
     BindPageEvents(*page, false);
     TQelFrmPageEvents::Bind(AModule, *page);
     AModule.FPage = page;
     AModule.FCompList.emplace_back(page);
-    CreateHintPanel(AModule, APanel);
     AModule.FPageRefreshCommand = AModule.FindParamString(QStringLiteral("prc"), QString());
 }
 

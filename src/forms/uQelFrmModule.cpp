@@ -7,6 +7,10 @@
 #include "uQelButtonDock.h"
 #include "uQelFrmDialogCommands.h"
 #include "uQelFrmColumnCommands.h"
+#include "uQelFrmDiagramCommands.h"
+#include "uQelFrmFilter.h"
+#include "uQelFrmFreeControls.h"
+#include "uQelFrmPageStatus.h"
 #include "uQelFrmFormCommands.h"
 #include "uQelFrmGridData.h"
 #include "uQelFrmGridValue.h"
@@ -148,9 +152,46 @@ const TQelWordRow<T> KWords[] = {
      [](T &M, int) { TQelFrmGridData::GrdData(M); }},
     {"#grddata", wkExact, "#grddata (as #grd_data)",
      [](T &M, int) { TQelFrmGridData::GrdData(M); }},
+    {"#dia_seg", wkExact,
+     "#dia_seg " QEL_SEGMENT_SYNOPSIS
+     " [pos=none|left|bottom|right|top] [y=line|bar|sbs|stack|cake] [sv=Y|N] [sh=Y|N] [ho=H] "
+     "[hc=H]",
+     [](T &M, int) { TQelFrmDiagramCommands::DiaSeg(M); }},
+    {"#dia_col", wkExact, "#dia_col f=FIELD|COLUMN [c=CAPTION] [cl=COLOR] [y=date] [al=OPACITY]",
+     [](T &M, int) { TQelFrmDiagramCommands::DiaCol(M); }},
+    {"#dia_data", wkExact,
+     "#dia_data [i=SEGMENT] [q=grid|sql] [j=GRIDSEGMENT] [db=CON] [ld=SEGMENT] [PARAM=VALUE]",
+     [](T &M, int) { TQelFrmDiagramCommands::DiaData(M); }},
     {"#page_ready", wkExact, "#page_ready [rs=Y|N]", [](T &M, int) { P::PageReady(M); }},
     {"#page_pdf", wkExact, "#page_pdf", [](T &M, int) { P::PagePdf(M); }},
     {"#page_xls", wkExact, "#page_xls", [](T &M, int) { P::PageXls(M); }},
+    {"#filter", wkExact, "#filter [f=KEY] [o=Y|N]", [](T &M, int) { TQelFrmFilter::Filter(M); }},
+    {"#btn", wkExact,
+     "#btn [p=b|f] [y=pdf|xls|back|backback|save|cancel|export|import] [c=CAPTION] [w=WIDTH] "
+     "[s=CMD] [cmd=CMD] [h=HINT] [se=bcepf] [r=RIGHTS] [ro=Y|N] [nl=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddButton(M); }},
+    {"#button", wkExact, "#button (as #btn)", [](T &M, int) { TQelFrmFreeControls::AddButton(M); }},
+    {"#edt", wkExact,
+     "#edt n=NAME [p=b|f] [w=WIDTH] [l=MAXLENGTH] [cy=l|u|n] [y=TYPE] [nl=Y|N] [h=HINT] [z=TEXT] "
+     "[sf=Y|N] [lbl=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddEdit(M); }},
+    {"#edit", wkExact, "#edit (as #edt)", [](T &M, int) { TQelFrmFreeControls::AddEdit(M); }},
+    {"#chk", wkExact,
+     "#chk n=NAME [p=b|f] [w=WIDTH] [nl=Y|N] [h=HINT] [c=CAPTION] [z=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+    {"#check", wkExact, "#check (as #chk)", [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+    {"#checkbox", wkExact, "#checkbox (as #chk)",
+     [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+    {"#lbl", wkExact, "#lbl [p=b|f] [w=WIDTH] [nl=Y|N] [h=HINT] [c=TEXT] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddLabel(M); }},
+    {"#label", wkExact, "#label (as #lbl)", [](T &M, int) { TQelFrmFreeControls::AddLabel(M); }},
+    {"#page_check", wkExact,
+     "#page_check [y=e|w|n] [cnd=CONDITION] [chk=CHECK] [c=CAPTION] [n=NAME]",
+     [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
+    {"#grid_check", wkExact, "#grid_check (as #page_check)",
+     [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
+    {"#grd_check", wkExact, "#grd_check (as #page_check)",
+     [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
     {"#save", wkExact, "#save", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, true); }},
     {"#cancel", wkExact, "#cancel", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, false); }},
 };
@@ -168,6 +209,10 @@ const TQelFunctionRow<T> KFunctions[] = {
      }},
     {"$DLG_YESNO", qffNone, "$DLG_YESNO(TITLE, TEXT)",
      [](T &M, const QString &, const QStringList &AParams) { return D::DlgYesNo(M, AParams); }},
+    {"$EDT", qffNone, "$EDT(NAME)",
+     [](T &M, const QString &, const QStringList &AParams) {
+         return TQelFrmFreeControls::EdtFunction(M, AParams);
+     }},
     {"$PAGE", qffNone, "$PAGE(link|debuginfos|changecol|changerow|NAME, [OFFSET])",
      [](T &M, const QString &, const QStringList &AParams) { return P::PageFunction(M, AParams); }},
 };
@@ -184,9 +229,12 @@ TQelFrmModule::~TQelFrmModule()
 {
     // Nothing of a loader may reach the module once it is gone.
     StopLoaders(true);
-    // The page may wait for its deferred deletion: it must not call back.
-    if (FPage)
+    // The page may wait for its deferred deletion: it must not call back,
+    // and its pictures' views go to their store while the module exists.
+    if (FPage) {
+        FPage->HandOverViews();
         TQelFrmPageEvents::Unbind(*FPage);
+    }
     FPageFailed.clear();
     FTreeNodeList.clear();
     FreeNamedObjects(FXGridCols);
@@ -203,6 +251,25 @@ void TQelFrmModule::FreeNamedObjects(TQelNamedObjects &AList)
     AList.clear();
     for (auto &entry : list)
         delete entry.second.data();
+}
+
+void TQelFrmModule::FreeNamedObjectsLater(TQelNamedObjects &AList)
+{
+    TQelNamedObjects list = std::move(AList);
+    AList.clear();
+    for (auto &entry : list) {
+        QObject *object = entry.second.data();
+        if (!object)
+            continue;
+        if (auto *widget = qobject_cast<QWidget *>(object))
+            widget->hide();
+        object->deleteLater();
+    }
+}
+
+void TQelFrmModule::RunFilter()
+{
+    TQelFrmFilter::RunFilter(*this, false);
 }
 
 TQelPage *TQelFrmModule::Page() const

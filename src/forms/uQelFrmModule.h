@@ -6,8 +6,8 @@
 // The command words and functions are the rows of one table each; the
 // handlers live in the command units (uQelFrmFormCommands,
 // uQelFrmDialogCommands, uQelFrmPageCommands, uQelFrmSegmentCommands,
-// uQelFrmColumnCommands, uQelFrmLookupHelper, uQelFrmPageEvents), which work
-// on the fields below.
+// uQelFrmColumnCommands, uQelFrmDiagramCommands, uQelFrmLookupHelper,
+// uQelFrmPageEvents), which work on the fields below.
 //
 // Ownership: the layout controls belong to the parent panel and go with the
 // next "#frm" (ClearForm) or with the panel; the module only points at them
@@ -79,6 +79,10 @@ public:
     TQelPageSegment *FindSegment(const QString &ACaller);
     // Frees the objects of the page definition (the next "#page" calls it).
     void ClearGridObjectList();
+    // "#filter" without a line of its own: the form's filter code runs again
+    // and the page status is set (the free edit fields' handler, bound by
+    // TQelFrmFilter::BindEdit).  Errors reach the caller.
+    void RunFilter();
     // A node to select when the running execution ends (the tree commands).
     void SetTreeSelectNode(TQelTreeNode *ANode) { FTreeSelectNode = TQelTreeNodeHandle(ANode); }
     TQelTreeNode *TreeSelectNode() const { return FTreeSelectNode.Get(); }
@@ -104,6 +108,8 @@ public:
     QWidget *PanelHint() const;
     const QString &FilterStatement() const { return FFilterStatement; }
     int GridObjectCount() const { return int(FGridObjectList.size()); }
+    // The free controls, the tree and the page, in the order made.
+    const std::vector<QPointer<QObject>> &CompList() const { return FCompList; }
 
 private:
     friend class TQelFrmFormCommands;
@@ -111,12 +117,16 @@ private:
     friend class TQelFrmPageCommands;
     friend class TQelFrmSegmentCommands;
     friend class TQelFrmColumnCommands;
+    friend class TQelFrmDiagramCommands;
     friend class TQelFrmLookupHelper;
     friend class TQelFrmPageEvents;
     friend class TQelFrmGridData;
     friend class TQelFrmSave;
     friend class TQelFrmSaveGrid;
     friend class TQelFrmCancel;
+    friend class TQelFrmFilter;
+    friend class TQelFrmFreeControls;
+    friend class TQelFrmPageStatus;
     friend class TQelFrmValueListLines;
     friend class TQelFrmValueListData;
     friend class TQelFrmGridValue;
@@ -125,6 +135,9 @@ private:
     // with its panel is skipped).
     using TQelNamedObjects = std::vector<std::pair<QString, QPointer<QObject>>>;
     static void FreeNamedObjects(TQelNamedObjects &AList);
+    // The same through deleteLater, widgets hidden first: for objects whose
+    // own event may be running ("#frm" from an edit field's Enter).
+    static void FreeNamedObjectsLater(TQelNamedObjects &AList);
 
     QString FFilterStatement;
     QPointer<TQelConsoleMemo> FConsoleMemo;

@@ -5,6 +5,7 @@
 #include "uQelCommandCache.h"
 #include "uQelDataCacheLookups.h"
 #include "uQelError.h"
+#include "uQelPictureLoader.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelTranslation.h"
@@ -113,13 +114,12 @@ TQelGridSegmentCache &TQelDataCache::GridCacheEntry(const QString &AKey)
 
 void TQelDataCache::LoadBitmap(QImage &ABitmap, const QString &AFilename)
 {
-    const QString key = AFilename.toLower();
-    auto it = FGlobalBitmapCache.constFind(key);
+    auto it = FGlobalBitmapCache.constFind(AFilename);
     if (it == FGlobalBitmapCache.constEnd()) {
-        QImage image;
-        if (!image.load(AFilename))
+        const QImage image = QelLoadPictureFile(AFilename);
+        if (image.isNull())
             throw EQelError("Cannot load the picture " + AFilename);
-        it = FGlobalBitmapCache.insert(key, image);
+        it = FGlobalBitmapCache.insert(AFilename, image);
     }
     ABitmap = *it;
 }

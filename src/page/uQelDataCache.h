@@ -80,8 +80,9 @@ public:
     TQelGridSegmentCache *FindGridCache(const QString &AKey) const;
     TQelGridSegmentCache &GridCacheEntry(const QString &AKey);
 
-    // The cached picture of a file (names without regard to case), loaded
-    // on first use; a file that does not load raises and is not cached.
+    // The cached picture of a file (names as written: file names are
+    // case-sensitive), loaded on first use through the picture loader; a
+    // file that gives no picture raises and is not cached.
     void LoadBitmap(QImage &ABitmap, const QString &AFilename);
 
     // Empties the group paths and the flag, then reads the groups of the
@@ -90,9 +91,10 @@ public:
     const QStringList &GetUserGroups() const { return FUserGroups; }
     bool RightIsAdmin() const override { return FRightIsAdmin; }
     QStringList UserGroups() const override { return FUserGroups; }
-    // The logged-in user's administrator flag; the main window sets it from
-    // RightIsAdmin.
+    // The logged-in user's administrator flag, set from RightIsAdmin when the
+    // login is accepted (LoginAccepted) and by the main window's start-up.
     bool IsAdmin = false;
+    void LoginAccepted() override { IsAdmin = FRightIsAdmin; }
     bool LoginIsAdmin() const override { return IsAdmin; }
 
     // The lower-cased group paths besides "user.admin" that make a user an
@@ -122,7 +124,7 @@ private:
     QStringList FUserGroups;
     bool FRightIsAdmin = false;
     std::map<QString, std::unique_ptr<TQelGridSegmentCache>> FGridCacheList; // lower-cased key
-    QHash<QString, QImage> FGlobalBitmapCache;                               // lower-cased file
+    QHash<QString, QImage> FGlobalBitmapCache;                               // file as written
     std::unique_ptr<TQelInterpreter> FInter;
 };
 

@@ -61,8 +61,23 @@ void TQelPage::AddPageButton(TQelButton *AButton)
     DropHints(AButton);
 }
 
+void TQelPage::HandOverViews()
+{
+    AllSegFunction([](TQelPageSegment *ASegment) {
+        if (IQelSegmentPic *pic = ASegment->Pic()) {
+            try {
+                pic->HandOverView();
+            } catch (...) {
+                QelPageLogLine(QStringLiteral("E"), QelCurrentErrorMessage());
+            }
+        }
+        return true;
+    });
+}
+
 void TQelPage::Clear()
 {
+    HandOverViews();
     // Open editors go with their cells: closed unsaved, without edit events.
     AllSegFunction([](TQelPageSegment *ASegment) {
         if (ASegment->Grid())

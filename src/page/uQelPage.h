@@ -106,10 +106,13 @@ public:
     void AddPageButton(TQelButton *AButton);
 
     // Frees every division, category, segment and body (later, through
-    // deleteLater) after closing open inline editors without saving and
-    // without edit events; empties PageButtonList; drops stale tasks. The
-    // check list stays.
+    // deleteLater) after handing the pictures' views over and closing open
+    // inline editors without saving and without edit events; empties
+    // PageButtonList; drops stale tasks. The check list stays.
     void Clear();
+    // Hands the view of every picture to its OnSaveRect (each once), while
+    // everything still exists; an error of a handler is logged.
+    void HandOverViews();
     // Calls AFunc for every segment in page order, also after a false
     // result; true when every call was (true without segments).
     bool AllSegFunction(const TAllSegFunction &AFunc);

@@ -2,6 +2,7 @@
 #include "uQelPageSegment.h"
 
 #include "uQelButtonDock.h"
+#include "uQelError.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uQelPageEvents.h"
@@ -30,9 +31,11 @@ bool IsGridType(TQelPageSegmentType AType)
            AType == stSGrid;
 }
 
-bool IsPlaceholderType(TQelPageSegmentType AType)
+// Diagram and map segments are as high as their open state says, whatever
+// their body holds.
+bool HasFixedHeight(TQelPageSegmentType AType)
 {
-    return AType == stDia || AType == stMap || AType == stPic;
+    return AType == stDia || AType == stMap;
 }
 
 // Runs the caret follower on key presses of a memo, before the key moves
@@ -85,6 +88,8 @@ TQelPageSegment::~TQelPageSegment()
     // must not reach this segment meanwhile.
     if (TQelSimpleGrid *grid = FGrid ? FGrid->SimpleGrid() : nullptr)
         grid->Parents.Segment = nullptr;
+    if (FPic)
+        FPic->SegmentGone();
     if (!FButtonDock)
         return;
     FButtonDock->OnHeightChange = nullptr;
@@ -505,7 +510,13 @@ void TQelPageSegment::SetLinkedPicture(const QString &AFileName)
 {
     if (!FPic || FPic->PictureFileName() == AFileName)
         return;
-    FPic->SetPictureFileName(AFileName);
+    // A refused file of one row is the row's problem, not the selection's:
+    // it is logged and the picture stays empty.
+    try {
+        FPic->SetPictureFileName(AFileName);
+    } catch (const EQelError &AError) {
+        QelPageLogLine(QStringLiteral("W"), AError.Message());
+    }
     FPic->Repaint();
 }
 
@@ -561,9 +572,17 @@ void TQelPageSegment::GridCalcHeight()
         const int r = std::max(rows * FGrid->LinesPerRecord(), 1);
         const double h = r * 22.0 + (FGrid->WithoutHorizontalScrollBar() ? 14 : 34);
         SetCalcedHeight(h + HeaderHeight());
-    } else if (IsPlaceholderType(FSegmentType)) {
+    } else if (HasFixedHeight(FSegmentType)) {
+        SetCalcedHeight(FixedHeight(Category()->Opened()));
+    } else if (FSegmentType == stPic) {
         SetCalcedHeight(Category()->Opened() ? MaxHeightOpened : MaxHeightClosed);
     }
+}
+
+double TQelPageSegment::FixedHeight(bool AOpened) const
+{
+    const double max = AOpened ? MaxHeightOpened : MaxHeightClosed;
+    return max > 0 ? max : (AOpened ? HeightOpened : HeightClosed);
 }
 
 void TQelPageSegment::SetCalcedHeight(double AValue)
@@ -597,7 +616,9 @@ double TQelPageSegment::ClampHeight(double AValue) const
                 h -= segs->Items(s)->PanelHeight();
         return std::max(h, 42.0);
     }
-    if (IsPlaceholderType(FSegmentType))
+    if (HasFixedHeight(FSegmentType))
+        return FixedHeight(open);
+    if (FSegmentType == stPic)
         return open ? HeightOpened : HeightClosed;
     if (open && MaxHeightOpened > 0 && AValue > MaxHeightOpened)
         return MaxHeightOpened;

@@ -4,7 +4,8 @@
 // Until a body's unit registers, a placeholder stands in for it: an empty
 // grid (no rows, one line per record, no horizontal scroll bar) and blank
 // diagram, map and picture panels; the height rules of the segment work
-// the same on them.
+// the same on them.  The diagram's data model registers with a blank panel
+// in front of it (QelRegisterDiagramBody, uQelDiagramBody.h).
 //
 // The header button "F" (filter dialog) calls the entry point the filter
 // dialog registers; without a registration it does nothing. The button "H"
@@ -13,12 +14,15 @@
 #pragma once
 
 #include "uQelTypes.h"
+#include "uQelZoomView.h"
 
+#include <QByteArray>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
+class TQelDiagram;
 class TQelPageSegment;
 class TQelSgCell;
 class TQelSgColumns;
@@ -71,6 +75,9 @@ public:
     virtual QWidget *Widget() = 0;
     virtual void Zoom0() = 0;
     virtual void Repaint() = 0;
+    // The diagram's data, which the diagram lines fill; none without a
+    // model behind the body.
+    virtual TQelDiagram *Diagram() { return nullptr; }
 };
 
 class IQelSegmentMap {
@@ -94,13 +101,43 @@ public:
     virtual QString CheckedFieldName() const { return QString(); }
 };
 
+// The picture of a picture segment (the placeholder keeps only the name).
 class IQelSegmentPic {
 public:
     virtual ~IQelSegmentPic() = default;
     virtual QWidget *Widget() = 0;
     virtual QString PictureFileName() const = 0;
+    // Shows the picture of the file (see uQelPic.h); a file that exists but
+    // is refused raises EQelError and leaves the picture empty.
     virtual void SetPictureFileName(const QString &AFileName) = 0;
     virtual void Repaint() = 0;
+    // Where the picture comes from, as the segment's definition said.
+    virtual TQelDataQuelle DataQuelle() const { return dqFile; }
+    virtual void SetDataQuelle(TQelDataQuelle) {}
+    // The key the view is stored under; empty: the view is not stored.
+    virtual QString Definition() const { return QString(); }
+    virtual void SetDefinition(const QString &) {}
+    virtual bool ScrollHorzVisible() const { return true; }
+    virtual void SetScrollHorzVisible(bool) {}
+    virtual bool ScrollVertVisible() const { return true; }
+    virtual void SetScrollVertVisible(bool) {}
+    virtual void SetOnSaveRect(TQelMapSaveRectEvent) {}
+    // Shows the whole picture (no repaint).
+    virtual void Zoom0() {}
+    // Restores a stored view; resizes leave it from then on.
+    virtual void SetDestRect(double, double, double, double, double, double, double, double, double)
+    {
+    }
+    // The current view, as the view store keeps it.
+    virtual TQelStoredView View() const { return TQelStoredView(); }
+    // Shows the picture in ABytes and fits it; AName names it in the error a
+    // refused picture raises (the picture then stays as it was).
+    virtual void LoadFromBytes(const QByteArray &, const QString &) {}
+    // Hands the view to OnSaveRect when a definition is set, once: the page
+    // calls it when the segment goes, before anything is freed.
+    virtual void HandOverView() {}
+    // The segment is freed; its panel frees the body later.
+    virtual void SegmentGone() {}
 };
 
 // The factories and entry points; each makes its body as a child of

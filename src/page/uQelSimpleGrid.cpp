@@ -2,9 +2,11 @@
 #include "uQelSimpleGrid.h"
 
 #include "uQelDateRules.h"
+#include "uQelGridFilter.h"
 #include "uQelNumberRules.h"
 #include "uQelPage.h"
 #include "uQelPageSegment.h"
+#include "uQelTextRules.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -63,6 +65,10 @@ TQelSgRow *TQelSimpleGrid::NewRow(TQelGridRowType AType)
     auto &list = OwnedList(AType);
     list.push_back(TQelSgRow::NewWithCellRoom(AType, this, &FColumns));
     list.back()->RowIndex = int(list.size()) - 1;
+    // A data row made while a filter is active is shown: its data-order
+    // place is the end.
+    if (AType == rtData && FFiltered)
+        FFilteredRows.push_back(list.back().get());
     return list.back().get();
 }
 
@@ -166,8 +172,17 @@ TQelSgRow *TQelSimpleGrid::InsertRow(int ARow)
     size_t at = std::clamp<qint64>(ARow, 0, qint64(FDataRows.size()));
     FDataRows.insert(FDataRows.begin() + qint64(at),
                      TQelSgRow::NewWithCellRoom(rtData, this, &FColumns));
+    TQelSgRow *row = FDataRows[at].get();
+    if (FFiltered) {
+        // Before the first shown row that followed it in data order (the
+        // row numbers are still those before the insert).
+        auto place =
+            std::find_if(FFilteredRows.begin(), FFilteredRows.end(),
+                         [at](const TQelSgRow *AShown) { return AShown->RowIndex >= int(at); });
+        FFilteredRows.insert(place, row);
+    }
     RenumberDataRows();
-    return FDataRows[at].get();
+    return row;
 }
 
 void TQelSimpleGrid::DeleteRow(int ARow)
@@ -180,6 +195,29 @@ void TQelSimpleGrid::DeleteRow(int ARow)
     std::erase(FFilteredRows, gone);
     FDataRows.erase(FDataRows.begin() + ARow);
     RenumberDataRows();
+}
+
+void TQelSimpleGrid::SetFilterStatement(const QString &AValue)
+{
+    if (BeforeRowsChange)
+        BeforeRowsChange();
+    FFilterStatement = AValue;
+    if (QelTrim(AValue).isEmpty()) {
+        ClearFilter();
+    } else {
+        // The statement is read once; each row is tested against it.
+        const TQelGridFilter filter(*this, AValue);
+        std::vector<TQelSgRow *> shown;
+        shown.reserve(FDataRows.size());
+        for (const auto &row : FDataRows)
+            if (filter.RowMatchesFilter(*row))
+                shown.push_back(row.get());
+        SetFilteredRows(std::move(shown));
+    }
+    if (AfterFilter)
+        AfterFilter();
+    else
+        RecalcCells();
 }
 
 void TQelSimpleGrid::SetFilteredRows(std::vector<TQelSgRow *> ARows)
@@ -404,25 +442,78 @@ void TQelSimpleGrid::ForColumnCells(const TList &ARows, int ACol, TVisit AVisit)
 
 void TQelSimpleGrid::RecalcCells()
 {
-    if (Parents.Page && Parents.Page->OnCellCalc)
-        RecalcCells(Parents.Page->OnCellCalc);
+    if (!Parents.Page || !Parents.Page->OnCellCalc)
+        return;
+    // A copy: the handler may bind the page's event anew while it runs.
+    const TQelCellCalc calc = Parents.Page->OnCellCalc;
+    RecalcCells(calc);
 }
 
 void TQelSimpleGrid::RecalcCells(const TQelCellCalc &ACalc)
 {
-    if (!ACalc)
+    if (!ACalc || FInRecalc)
         return;
-    for (auto *list : {&FHeaderRows, &FDataRows, &FFooterRows})
-        for (const auto &row : *list)
-            for (int col = 0; col < row->Count(); ++col) {
-                TQelSgCell *cell = row->GetCell(col);
-                if ((cell->Command().isEmpty() && cell->CellColorCommand().isEmpty()) ||
-                    cell->CellType() == ctLink || cell->CellType() == ctButton)
-                    continue;
-                QString text = cell->Text();
-                bool abort = false;
-                ACalc(cell->Parents(), text, abort, cell->Command(), cell->HasChanged());
-                if (!abort)
-                    cell->SetText(text);
+    FInRecalc = true;
+    struct TReset {
+        bool &Flag;
+        ~TReset() { Flag = false; }
+    } reset{FInRecalc};
+    for (TQelGridRowType type : {rtHeader, rtData, rtFooter})
+        RecalcList(type, ACalc);
+}
+
+namespace {
+
+// The position of the row with ASerial, looked for at AGuess first; none
+// when the row has left the list.
+std::optional<size_t> RowPosition(const std::vector<std::unique_ptr<TQelSgRow>> &AList,
+                                  size_t AGuess, quint64 ASerial)
+{
+    if (AGuess < AList.size() && AList[AGuess]->Serial == ASerial)
+        return AGuess;
+    for (size_t i = 0; i < AList.size(); ++i)
+        if (AList[i]->Serial == ASerial)
+            return i;
+    return std::nullopt;
+}
+
+bool NeedsCalc(const TQelSgCell &ACell)
+{
+    if (ACell.CellType() == ctLink || ACell.CellType() == ctButton)
+        return false;
+    return !ACell.Command().isEmpty() || !ACell.CellColorCommand().isEmpty();
+}
+
+} // namespace
+
+void TQelSimpleGrid::RecalcList(TQelGridRowType AType, const TQelCellCalc &ACalc)
+{
+    // Nothing is held across a call of the handler but the row's serial:
+    // rows, cells and the list may change under it.
+    const std::vector<std::unique_ptr<TQelSgRow>> &list = OwnedList(AType);
+    size_t r = 0;
+    while (r < list.size()) {
+        bool gone = false;
+        for (int col = 0; col < list[r]->Count(); ++col) {
+            TQelSgRow *row = list[r].get();
+            const TQelSgCell *cell = row->CellIfAny(col);
+            if (!cell || !NeedsCalc(*cell))
+                continue;
+            const quint64 serial = row->Serial;
+            QString text = cell->Text();
+            bool abort = false;
+            ACalc(cell->Parents(), text, abort, cell->Command(), cell->HasChanged());
+            const std::optional<size_t> at = RowPosition(list, r, serial);
+            if (!at) {
+                gone = true; // the next row, if any, now stands at r
+                break;
             }
+            r = *at;
+            TQelSgCell *now = list[r]->CellIfAny(col);
+            if (!abort && now && now == cell)
+                now->SetText(text);
+        }
+        if (!gone)
+            ++r;
+    }
 }

@@ -29,7 +29,14 @@ public:
     bool HasChanged() const { return FHasChanged; }
     // Setting it true also flags the segment of the grid.
     void SetHasChanged(bool AValue);
-    QString FilterStatement;
+    // The filter statement (uQelGridFilter.h) last set.  Setting it filters
+    // at once: with a text that is not blank the display list becomes the
+    // data rows that pass, in data order, else the data row list itself;
+    // then AfterFilter runs, or, without one, RecalcCells.  Data rows added
+    // later (InsertRow, rows made on demand) join the filtered list at
+    // their data-order place, unfiltered until the statement is set again.
+    const QString &FilterStatement() const { return FFilterStatement; }
+    void SetFilterStatement(const QString &AValue);
     QString GridCache;  // the key of its rows in the grid cache; empty: not cached
     QString AddCommand; // run by the header button "+"
     // Value lists: the JSON text the list was filled from (the body a save
@@ -43,6 +50,10 @@ public:
     int CheckRow = -1;
     // Called before the row lists change, so the widget can commit its editor.
     std::function<void()> BeforeRowsChange;
+    // Called once a filter statement is applied, in place of RecalcCells:
+    // the widget lays the columns and the segment out again, recalculates
+    // and moves its selection into the display list.
+    std::function<void()> AfterFilter;
 
     int RowCount(TQelGridRowType AType) const
     {
@@ -98,7 +109,10 @@ public:
     // ARow1 comes first.
     int CompareGridRows(TQelSgRow *ARow1, TQelSgRow *ARow2);
     // Hands every cell with a formula or colour command to ACalc (the page's
-    // OnCellCalc without an argument): header, data, then footer rows.
+    // OnCellCalc without an argument): header, data, then footer rows, each
+    // row's cells by column.  The handler may add, delete or move rows and
+    // run RecalcCells itself: the walk goes by position, re-reads the
+    // counts, follows its row when it moved, and a nested call does nothing.
     void RecalcCells();
     void RecalcCells(const TQelCellCalc &ACalc);
     void RenumberDataRows();
@@ -107,6 +121,8 @@ public:
     void SelectAll(int ACol, bool ASelect);
 
 private:
+    // RecalcCells over one owned row list.
+    void RecalcList(TQelGridRowType AType, const TQelCellCalc &ACalc);
     TQelSgCell *CellOnDemand(TQelGridRowType AType, int ACol, int ARow);
     std::vector<std::unique_ptr<TQelSgRow>> &OwnedList(TQelGridRowType AType);
     TQelSgRow *NewRow(TQelGridRowType AType);
@@ -120,6 +136,8 @@ private:
     bool FDataLoading = false;
     bool FHasChanged = false;
     bool FFiltered = false;
+    bool FInRecalc = false;
+    QString FFilterStatement;
     std::vector<std::unique_ptr<TQelSgRow>> FDataRows, FHeaderRows, FFooterRows;
     std::vector<TQelSgRow *> FFilteredRows; // not owned
 };

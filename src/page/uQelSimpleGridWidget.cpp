@@ -39,11 +39,13 @@ TQelSimpleGridWidget::TQelSimpleGridWidget(QWidget *AParent, const TQelPageParen
         FMouse->Forget();
         FPainter.ClearPainted();
     };
+    FGrid.AfterFilter = [this] { FilterApplied(); };
 }
 
 TQelSimpleGridWidget::~TQelSimpleGridWidget()
 {
     FGrid.BeforeRowsChange = nullptr;
+    FGrid.AfterFilter = nullptr;
     FEditors.reset();
 }
 
@@ -82,11 +84,11 @@ void TQelSimpleGridWidget::GridLayout()
         return;
     FInLayout = true;
     QScrollBar *bar = horizontalScrollBar();
-    const TQelGridLayoutResult result =
-        FGrid.Columns().GridHeaderLineBreak(FrameDesignWidth(), bar->value(), HorzBarDesignHeight());
+    const TQelGridLayoutResult result = FGrid.Columns().GridHeaderLineBreak(
+        FrameDesignWidth(), bar->value(), HorzBarDesignHeight());
     if (result.ScrollBarVisible) {
-        bar->setRange(0, std::max(0, int(std::ceil(result.ScrollBarMax -
-                                                   result.ScrollBarViewportSize))));
+        bar->setRange(
+            0, std::max(0, int(std::ceil(result.ScrollBarMax - result.ScrollBarViewportSize))));
         bar->setPageStep(std::max(1, int(result.ScrollBarViewportSize)));
     } else {
         bar->setRange(0, 0);
@@ -238,10 +240,30 @@ void TQelSimpleGridWidget::RaiseSelectCell()
         page->OnSelectCell(cell->Parents());
 }
 
+void TQelSimpleGridWidget::FilterApplied()
+{
+    QPointer<TQelSimpleGridWidget> alive(this);
+    GridLayout();
+    if (TQelPageSegment *segment = FGrid.Parents.Segment)
+        segment->RefreshHeight();
+    FGrid.RecalcCells();
+    if (!alive)
+        return;
+    // The same display position may now show another record: the row
+    // setter runs again, so that linked memos and pictures follow it.
+    const int rows = FGrid.RowCount(rtDisplayData);
+    const int row = FSelectedRow < 0 || rows == 0 ? -1 : std::min(FSelectedRow, rows - 1);
+    ChangeSelectedRow(row);
+}
+
 void TQelSimpleGridWidget::SetSelectedRow(int AValue)
 {
-    if (AValue == FSelectedRow)
-        return;
+    if (AValue != FSelectedRow)
+        ChangeSelectedRow(AValue);
+}
+
+void TQelSimpleGridWidget::ChangeSelectedRow(int AValue)
+{
     if (FGrid.Columns().HasLinkedColumns)
         UpdateLinkedSegments(AValue);
     FSelectedRow = AValue;
@@ -307,9 +329,9 @@ void TQelSimpleGridWidget::RenderDesk()
     FLastImage.setDevicePixelRatio(ratio);
     QelPagePaintEntry([&] {
         if (FKeyChange && FVertShown) {
-            const int v = std::max(0, std::min(FGrid.RowCount(rtDisplayData),
-                                               FRowCount - FGrid.RowCount(rtHeader) -
-                                                   FGrid.RowCount(rtFooter)));
+            const int v = std::max(
+                0, std::min(FGrid.RowCount(rtDisplayData),
+                            FRowCount - FGrid.RowCount(rtHeader) - FGrid.RowCount(rtFooter)));
             QScrollBar *bar = verticalScrollBar();
             const QSignalBlocker blocker(bar);
             bar->setValue(TQelGridPainter::BringIntoView(bar->value(), FSelectedRow, v));
@@ -447,8 +469,7 @@ bool TQelSimpleGridWidget::viewportEvent(QEvent *AEvent)
 
 void QelRegisterGridBody()
 {
-    QelSegmentBodies().Grid = [](TQelPageSegment &ASegment,
-                                 QWidget *AParent) -> IQelSegmentGrid * {
+    QelSegmentBodies().Grid = [](TQelPageSegment &ASegment, QWidget *AParent) -> IQelSegmentGrid * {
         return new TQelSimpleGridWidget(AParent, ASegment.Parents, ASegment.SegmentType());
     };
 }

@@ -16,7 +16,11 @@
 // notch (120 units of angle delta) and leaves the event to the page when the
 // grid has no vertical bar or cannot move that way.  The inline editors are
 // TQelGridEditors, the keys and moves uQelGridMoves, the desk's mouse
-// TQelGridMouse; the widget hands them its events.
+// TQelGridMouse; the widget hands them its events.  After a filter
+// statement the columns and the segment are laid out again, the cells
+// recalculated, and the selected row keeps its index, clamped to the
+// display list (-1 when it is empty), passing the row setter again so that
+// linked memos and pictures show the record now there.
 #pragma once
 
 #include "uQelDeskFrame.h"
@@ -115,6 +119,11 @@ private:
     TQelGridPaintState PaintState() const;
     QFont DesignFont() const;
     void UpdateLinkedSegments(int ANewRow);
+    // The row setter without its test for an unchanged value.
+    void ChangeSelectedRow(int AValue);
+    // The grid's AfterFilter: layout, heights and bars, RecalcCells, then
+    // the selected row clamped to the display list.
+    void FilterApplied();
 
     TQelSimpleGrid FGrid;
     TQelGridPainter FPainter{FGrid};

@@ -3,12 +3,35 @@
 // score, the derived values, the statements with and without the birth-date
 // clauses, and a missing phonetic function.
 #include "uQelError.h"
+#include "uQelQmAddressMatch.h"
 #include "uQmDbTest.h"
 
 using namespace qeltest;
 using namespace qmtest;
 
 namespace {
+
+TEST(QmAddressKeys, FirstNameRemovedOnceFromTheLastNameWithoutRegardToCase)
+{
+    struct TCase {
+        const char16_t *LastName;
+        const char16_t *FirstName;
+        const char16_t *Left;
+    };
+    const TCase cases[] = {
+        {u"Anna Müller", u"anna", u" Müller"},
+        {u"Anna Anna", u"ANNA", u" Anna"}, // once only
+        {u"Müller-Anna", u"anna", u"Müller-"},
+        {u"Müller", u"Hans", u"Müller"},
+        {u"Müller", u"", u"Müller"}, // an empty first name removes nothing
+        {u"JÖRG", u"jörg", u""},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(TQelQmAddressMatch::LastNameWithout(QString::fromUtf16(c.LastName),
+                                                      QString::fromUtf16(c.FirstName)),
+                  QString::fromUtf16(c.Left))
+            << QString::fromUtf16(c.LastName).toStdString();
+}
 
 class QmAddressMatch : public QmDbTest {
 protected:

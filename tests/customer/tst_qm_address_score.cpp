@@ -17,7 +17,7 @@ TEST(QmAddressScore, NormalisationModes)
         {u"ÄÖÜ äöü ß", nmPlain, u"aeoeueaeoeuess"},
         {u"Groß-Gerau", nmPlain, u"grossgerau"},
         {u"O'Brien 2.", nmPlain, u"obrien"},   // apostrophe, digit, blank, "." dropped
-        {u"Ångström é", nmPlain, u"ngstroem"},   // other letters dropped
+        {u"Ångström é", nmPlain, u"ngstroem"}, // other letters dropped
         {u"Hans-Peter", nmFirstName, u"hans"}, // a double name counts by its first part
         {u"Anna Maria", nmFirstName, u"anna"},
         {u"J. Ludwig", nmFirstName, u"j"},

@@ -25,7 +25,9 @@ TEST_P(QmTours, NewTourNumberSkipsTheNumbersOfTheAktion)
 {
     Exec({"insert into buf (aktion, tournr) values (7, '47112')",
           "insert into buf (aktion, tournr) values (7, '99996')",
-          "insert into buf (aktion, tournr) values (8, '00477')"});
+          "insert into buf (aktion, tournr) values (8, '00477')",
+          // An empty tour number in use: a search would never end on it.
+          "insert into buf (aktion, tournr) values (7, '')"});
     struct TCase {
         const char *Start; // the variable before
         int Aktion;
@@ -111,19 +113,19 @@ protected:
         }
         // mtf: aktion, tournr, adrnr, hbucher (0: the main booker), lfdnrz.
         const char *const bookings[] = {
-            "(1, 'T1', 1, 0, 1)",  "(1, 'T1', 2, 1, 1)",                        // two persons
-            "(2, 'T1', 3, 1, 1)",  "(2, 'T1', 1, 0, 1)",  "(2, 'T1', 2, 1, 1)", // 12 first
-            "(3, 'T1', 1, 0, 1)",  "(3, 'T1', 2, 1, 1)",  "(3, 'T1', 3, 1, 1)",
-            "(3, 'T1', 4, 1, 1)",                                               // + 8
-            "(4, 'T2', 1, 0, 1)",  "(4, 'T2', 2, 1, 1)",  "(4, 'T2', 5, 1, 1)", // 99,99, 30
-            "(5, 'T1', 4, 1, 2)",  "(5, 'T1', 1, 0, 1)",  "(5, 'T1', 2, 1, 1)", // two groups
-            "(5, 'T1', 3, 1, 1)",  "(5, 'T1', 9, 1, 2)",  "(5, 'T1', 10, 1, 2)",
-            "(6, 'T1', 1, 0, 1)",  "(6, 'T1', 2, 1, 1)",  "(6, 'T1', 3, 1, 1)", // another booker's
-            "(6, 'T1', 4, 99, 1)",                                              // child
-            "(7, 'T1', 1, 0, 1)",  "(7, 'T1', 2, 1, 1)",  "(7, 'T1', 7, 1, 1)", // 100 years
-            "(8, 'T1', 1, 0, 1)",  "(8, 'T1', 2, 1, 1)",  "(8, 'T1', 6, 1, 1)", // 10.00 years
-            "(9, 'T1', 1, 0, 1)",  "(9, 'T1', 8, 1, 1)",  "(9, 'T1', 3, 1, 1)", // no birth date
-            "(10, 'T1', 3, 0, 1)", "(10, 'T1', 4, 3, 1)",                       // children only
+            "(1, 'T1', 1, 0, 1)",  "(1, 'T1', 2, 1, 1)",                         // two persons
+            "(2, 'T1', 3, 1, 1)",  "(2, 'T1', 1, 0, 1)",   "(2, 'T1', 2, 1, 1)", // 12 first
+            "(3, 'T1', 1, 0, 1)",  "(3, 'T1', 2, 1, 1)",   "(3, 'T1', 3, 1, 1)",
+            "(3, 'T1', 4, 1, 1)",                                                // + 8
+            "(4, 'T2', 1, 0, 1)",  "(4, 'T2', 2, 1, 1)",   "(4, 'T2', 5, 1, 1)", // 99,99, 30
+            "(5, 'T1', 4, 1, 2)",  "(5, 'T1', 1, 0, 1)",   "(5, 'T1', 2, 1, 1)", // two groups
+            "(5, 'T1', 3, 1, 1)",  "(5, 'T1', 9, 1, 2)",   "(5, 'T1', 10, 1, 2)",
+            "(6, 'T1', 1, 0, 1)",  "(6, 'T1', 2, 1, 1)",   "(6, 'T1', 3, 1, 1)", // another booker's
+            "(6, 'T1', 4, 99, 1)",                                               // child
+            "(7, 'T1', 11, 0, 1)", "(7, 'T1', 12, 11, 1)", "(7, 'T1', 7, 11, 1)", // 102, 101, 100
+            "(8, 'T1', 1, 0, 1)",  "(8, 'T1', 2, 1, 1)",   "(8, 'T1', 6, 1, 1)",  // 10.00 years
+            "(9, 'T1', 1, 0, 1)",  "(9, 'T1', 8, 1, 1)",   "(9, 'T1', 3, 1, 1)",  // no birth date
+            "(10, 'T1', 3, 0, 1)", "(10, 'T1', 4, 3, 1)",                         // children only
         };
         for (const char *booking : bookings)
             sql << QString("insert into mtf values ") + booking;

@@ -3,6 +3,7 @@
 // voucher numbers (also inside a script's transaction) and two clients
 // issuing vouchers of one code at the same time.
 #include "uQelError.h"
+#include "uQelQmVouchers.h"
 #include "uQmDbTest.h"
 
 #include <QDateTime>
@@ -120,9 +121,44 @@ TEST_P(QmVouchers, NextFreeNumbersOfTheCodes)
     EXPECT_EQ(Rows("select count(*) from mgs where gutschein_code = 'O''X\\'"), QStringList{"2"});
 }
 
-TEST_P(QmVouchers, KNumbersStartAt15101)
+TEST_P(QmVouchers, KNumbersAreTheFreeCombinationsOfTwoDayNumbers)
 {
+    // Only "K" itself: "k" is another code, which takes the year.
+    EXPECT_EQ(Call("$QM_GUTSCH(7,k,10,x,now)"), "k" + Year());
     EXPECT_EQ(Call("$QM_GUTSCH(7,K,10,x,now)"), "K15101");
+    // A gap is filled first; once every first number (101 to 366) of the
+    // second number 1 is used, the second number 2 follows.
+    QStringList used;
+    for (int zahl = 103; zahl <= 366; ++zahl)
+        used << QString("('K', %1)").arg(15000 + zahl);
+    Exec({"insert into mgs (gutschein_code, gutschein_nr) values " + used.join(',')});
+    EXPECT_EQ(Call("$QM_GUTSCH2(7,K,10,x,now,)"), "K15102");
+    EXPECT_EQ(Call("$QM_GUTSCH(7,K,10,x,now)"), "K30101");
+    EXPECT_EQ(Call("$QM_GUTSCH(7,K,10,x,now)"), "K30102");
+}
+
+TEST(QmVoucherDates, ValidToIsTheLastDayOfTheMonth24MonthsAhead)
+{
+    struct TCase {
+        QDate Today;
+        QDate ValidTo;
+    };
+    const TCase cases[] = {
+        {{2026, 12, 14}, {2028, 12, 31}}, // the year turns within the 25 months
+        {{2026, 1, 31}, {2028, 1, 31}},   {{2026, 2, 1}, {2028, 2, 29}}, // a leap year's February
+        {{2027, 2, 28}, {2029, 2, 28}},   {{2026, 11, 30}, {2028, 11, 30}},
+    };
+    for (const TCase &c : cases) {
+        const TDateTime today = *TryEncodeDateTime(c.Today.year(), c.Today.month(), c.Today.day());
+        EXPECT_EQ(DateToStr(TQelQmVouchers::EndOfMonth24Ahead(today)),
+                  c.ValidTo.toString("dd.MM.yyyy"))
+            << c.Today.toString("dd.MM.yyyy").toStdString();
+    }
+    const TDateTime today = *TryEncodeDateTime(2026, 12, 14);
+    for (const char *now : {"now", "NOW", "Now"})
+        EXPECT_EQ(TQelQmVouchers::ValidFrom(now, today), today) << now;
+    for (const char *other : {"", "heute", "now ", "27.07.2026"})
+        EXPECT_EQ(DateToStr(TQelQmVouchers::ValidFrom(other, today)), "27.07.1940") << other;
 }
 
 TEST_P(QmVouchers, StoredRowsAndTheirDates)
@@ -214,6 +250,27 @@ TEST_P(QmVoucherRace, TwoClientsNeverShareANumber)
     EXPECT_EQ(Rows("select count(*), count(distinct gutschein_nr), max(gutschein_nr) from mgs "
                    "where gutschein_code = 'R'"),
               QStringList{QString("%1|%1|%2").arg(2 * perClient + 1).arg(1000 + 2 * perClient)});
+}
+
+TEST_P(QmVoucherRace, InAScriptsTransactionThatReadBeforeTheNumbersOfOthersCount)
+{
+    Exec({"insert into mgs (gutschein_code, gutschein_nr) values ('R', 1000)"});
+    FDm->StartTransaction("default");
+    // The script's transaction reads first; a repeatable read would keep
+    // what it saw then.
+    EXPECT_EQ(Rows("select max(gutschein_nr) from mgs where gutschein_code = 'R'"),
+              QStringList{"1000"});
+    // Meanwhile another client issues 1001 and 1002 of the two rules.
+    Exec({"insert into mgs (gutschein_code, gutschein_nr) values ('R', 1001)",
+          "insert into mgs (gutschein_code, gutschein_nr) values ('S', 12325)",
+          "insert into mgs (gutschein_code, gutschein_nr) values ('K', 15101)"});
+    EXPECT_EQ(Call("$QM_GUTSCH2(1,R,10,x,now,)"), "R1002");
+    EXPECT_EQ(Call("$QM_GUTSCH(1,S,10,x,now)"), "S124" + Year());
+    EXPECT_EQ(Call("$QM_GUTSCH(1,K,10,x,now)"), "K15102");
+    FDm->Commit("default");
+    EXPECT_EQ(Rows("select count(*), count(distinct gutschein_nr) from mgs where gutschein_code "
+                   "= 'R'"),
+              QStringList{"3|3"});
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_F(TreeModuleTest, MergingIntoASlotForgetsItsLoopNames)
               QString());
     EXPECT_EQ(Infos(), QStringLiteral("[]_2"));
     EXPECT_EQ(FRoot.run(QStringLiteral("#json_chgdata n=e z=1")),
-              QStringLiteral("Error: Loop \"e\" not found"));
+              QStringLiteral("Loop \"e\" not found"));
 }
 
 TEST_F(TreeModuleTest, JsonNodeServesAsARowOfFields)

@@ -261,16 +261,25 @@ TEST_F(WebModuleTest, TlsChecksAndFailures)
     EXPECT_EQ(Var(QStringLiteral("s")), QString());
 }
 
+// The body of /slow comes 3 s after its head: "to" is the longest stall,
+// "wait" (1000 ms by default) the longest wait for the body's first bytes,
+// after which the answer is empty but has its status.
 TEST_F(WebModuleTest, SlowBodyWithinAndBeyondTheTimeOut)
 {
-    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=1 se=N response=r status=s")),
-              QString());
+    ASSERT_EQ(
+        Run(QStringLiteral("#http_request url={P}/slow to=1 wait=5000 se=N response=r status=s")),
+        QString());
     EXPECT_EQ(Var(QStringLiteral("s")), QString());
     EXPECT_NE(Var(QStringLiteral("r")), QStringLiteral("done"));
-    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=6 response=r status=s")),
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=6 wait=5000 response=r status=s")),
               QString());
     EXPECT_EQ(Var(QStringLiteral("r")), QStringLiteral("done"));
     EXPECT_EQ(Var(QStringLiteral("s")), QStringLiteral("OK"));
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=6 response=r status=s scode=c")),
+              QString());
+    EXPECT_EQ(Var(QStringLiteral("r")), QString());
+    EXPECT_EQ(Var(QStringLiteral("s")), QStringLiteral("OK"));
+    EXPECT_EQ(Var(QStringLiteral("c")), QStringLiteral("200"));
 }
 
 TEST_F(WebModuleTest, Paging)
@@ -367,6 +376,15 @@ TEST_F(WebModuleTest, ExecHttpAndGetBitmapFromUrl)
     QImage image;
     EXPECT_TRUE(
         GetBitmapFromUrl(Peer->Plain + QStringLiteral("/png"), false, image, FRoot.Root.get()));
+    EXPECT_EQ(image.size(), QSize(2, 2));
+    // Bytes that are no picture: refused by the picture loader, the picture
+    // stays.
+    const QString text = Peer->Plain + QStringLiteral("/status/200");
+    EXPECT_FALSE(GetBitmapFromUrl(text, false, image, FRoot.Root.get()));
+    EXPECT_EQ(FRoot.Log->texts(QStringLiteral("W")).last(),
+              QStringLiteral("Exception in GetBitmapFromUrl (") + text +
+                  QStringLiteral("): Cannot load the picture ") + text +
+                  QStringLiteral(": not a readable picture"));
     EXPECT_EQ(image.size(), QSize(2, 2));
     EXPECT_FALSE(
         GetBitmapFromUrl(Peer->Tls + QStringLiteral("/png"), false, image, FRoot.Root.get()));

@@ -149,18 +149,23 @@ TEST_P(ValueLists, ANewRecordsKeyReachesTheSelectedTreeNode)
     ASSERT_TRUE(Run({"#frm y=treepage"})) << Error.toStdString();
     TQelTree &tree = *Frm().Tree();
     const struct {
+        const char *NullValue; // of the key cell
         const char *Table;
         const char *KeyField;
         const char *Stored;
         const char *Expected;
+        int Debugged;
     } cases[] = {
-        {"person", "person_id", "", "K-1"},  // the node of the new record
-        {"person", "person_id", "P7", "P7"}, // it knows its key already
-        {"city", "person_id", "", ""},       // another table's node
-        {"person", "name", "", ""},          // a node keyed otherwise
+        {"nvi2=K-1", "person", "person_id", "", "K-1", 1},        // the node of the new record
+        {"nvic2=K-$VAL(1)", "person", "person_id", "", "K-7", 1}, // the text as the cell holds it
+        {"nvi2=K-1", "person", "person_id", "P7", "P7", 1},       // it knows its key already
+        {"nvi2=K-1", "city", "person_id", "", "", 1},             // another table's node
+        {"nvi2=K-1", "person", "name", "", "", 1},                // a node keyed otherwise
+        {"nvc2=K-1", "person", "person_id", "", "", 0},           // a change, no new record
+        {"nv2=K-1", "person", "person_id", "", "", 0},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.Table) + " " + c.KeyField + " " + c.Stored);
+        SCOPED_TRACE(std::string(c.NullValue) + " " + c.Table + " " + c.KeyField + " " + c.Stored);
         TQelTreeNode *node = TQelTreeNode::CreateInsertItem(&tree, nullptr, "new");
         node->Ini.WriteString("Additional", "table", c.Table);
         node->Ini.WriteString("Additional", "k", c.KeyField);
@@ -172,12 +177,13 @@ TEST_P(ValueLists, ANewRecordsKeyReachesTheSelectedTreeNode)
             EXPECT_EQ(AIni, &node->Ini);
             ++debugged;
         };
-        ASSERT_TRUE(Page({"#vl_line c1=Id f2=person_id nvi2=K-1", "#vl_line c1=Name f2=name",
-                          "#vl_data t=person kid=P9"}))
+        ASSERT_TRUE(
+            Page({"#setval n=1 z=7", QStringLiteral("#vl_line c1=Id f2=person_id ") + c.NullValue,
+                  "#vl_line c1=Name f2=name", "#vl_data t=person kid=P9"}))
             << Error.toStdString();
         EXPECT_EQ(node->Ini.ReadString("Data", "person_id", QString()), c.Expected);
-        EXPECT_EQ(debugged, 1);
-        EXPECT_TRUE(Grid().VlInsert);
+        EXPECT_EQ(debugged, c.Debugged);
+        EXPECT_TRUE(Grid().VlInsert); // no record, whatever the null value
         FRoot->OnDebugNode = nullptr;
     }
 }

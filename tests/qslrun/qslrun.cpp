@@ -28,13 +28,16 @@
 #include "uRunnerSession.h"
 #include "uQelAtomicFile.h"
 #include "uQelError.h"
+#include "uQelHeap.h"
 #include "uQelInterpreter.h"
 #include "uQelDataModules.h"
 #include "uQelCustomerModules.h"
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelFormsServices.h"
+#include "uQelDiagramBody.h"
 #include "uQelSimpleGridWidget.h"
+#include "uQelPic.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterModules.h"
 #include "uQelDataServices.h"
@@ -81,6 +84,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QelIgnoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -90,8 +94,11 @@ int main(int argc, char **argv)
     QelRegisterFormsModules();
     QelRegisterExchangeModules();
     QelRegisterCustomerModules();
-    // Grid segments show the owner-drawn grid.
+    // Grid segments show the owner-drawn grid, picture segments the picture;
+    // diagram segments hold their diagram's data.
     QelRegisterGridBody();
+    QelRegisterPicBody();
+    QelRegisterDiagramBody();
     TRunnerOptions options;
     const QString admin = QStringLiteral("--admin");
     if (!ReadRunnerOptions(QCoreApplication::arguments(), {admin}, options) ||

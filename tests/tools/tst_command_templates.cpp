@@ -56,44 +56,68 @@ TEST_P(CommandTemplates, TheListHoldsTheTopLevelTemplatesByName)
     EXPECT_EQ(run.ExitCode, 0);
 }
 
+// "template T N" answers the wizard and clicks "Command Wizard" in the code
+// editor: the items land in its tree as new, changed items (marked "*"),
+// where later steps find, show and save them.
 TEST_P(CommandTemplates, AFamilyBecomesNewChangedItemsUnderTheNewName)
 {
     AddTemplate("T1", "cust", "#frm c=Cust\r\n-- customer list: $T(cust)");
     AddTemplate("T2", "cust_list", "#grd_seg n=CUST_list", "T1");
     AddTemplate("T3", "cust_dlg", "", "T1");
     AddTemplate("T4", "cust_dlg_x", "x", "T3");
-    const TListToolsRun run = Run("template cust order\n");
-    EXPECT_EQ(run.Out.toStdString(),
-              "guid\torder\t\tI\tchanged\t#frm c=order\\r\\n-- orderomer list: $T(order)\n"
-              "guid\torder_list\torder\tI\tchanged\t#grd_seg n=order_list\n"
-              "guid\torder_dlg\torder\tI\tchanged\t\n"
-              "guid\torder_dlg_x\torder_dlg\tI\tchanged\tx\n"
-              "selected=order\n");
+    const TListToolsRun run =
+        Run("template cust order\ntree\nselect order\nitem\nselect order_dlg_x\nitem\n");
+    const std::string out = run.Out.toStdString();
+    EXPECT_EQ(out.substr(0, out.find("id=")), "selected=order\n"
+                                              "order*\n"
+                                              "  order_list*\n"
+                                              "  order_dlg*\n"
+                                              "    order_dlg_x*\n"
+                                              "--fav\n");
+    EXPECT_NE(out.find("name=order\nparent=\nfav=0\n"
+                       "code=#frm c=order\\r\\n-- orderomer list: $T(order)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("name=order_dlg_x\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("code=x\n"), std::string::npos) << out;
     EXPECT_EQ(run.ExitCode, 0);
 }
 
+// A template the wizard does not list, or a blank new name (the wizard's
+// "Ok" then answers no choice), makes nothing; the selection stays.
 TEST_P(CommandTemplates, NamesAreBoundAndMissingRowsMakeNothing)
 {
     AddTemplate("T1", "it's", "-- it's here");
     AddTemplate("", "blank", "#frm");
-    const TListToolsRun run =
-        Run("template \"it's\" \"we're\"\ntemplate gone new\ntemplate blank new\n");
-    EXPECT_EQ(run.Out.toStdString(), "guid\twe're\t\tI\tchanged\t-- we're here\nselected=we're\n"
-                                     "selected=\nselected=\n");
+    const TListToolsRun run = Run("template \"it's\" \"we're\"\nselect \"we're\"\nitem\n"
+                                  "template gone new\ntemplate \"it's\" \"  \"\ntree\n");
+    const std::string out = run.Out.toStdString();
+    EXPECT_NE(out.find("name=we're\nparent=\nfav=0\ncode=-- we're here\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.substr(out.find("code=")), "code=-- we're here\n"
+                                             "selected=we're\n"
+                                             "selected=we're\n"
+                                             "we're*\n"
+                                             "--fav\n");
+    EXPECT_EQ(run.ExitCode, 0);
 }
 
+// A template that refers to itself shows its message as the editor does;
+// the items made before it stay in the tree.
 TEST_P(CommandTemplates, AChildNamedLikeAnAncestorStopsOnlyItsBranch)
 {
     AddTemplate("T1", "tpl", "a");
     AddTemplate("T2", "tpl_x", "b", "T1");
     AddTemplate("T3", "tpl", "c", "T2");
     AddTemplate("T4", "tpl_y", "d", "T2");
-    const TListToolsRun run = Run("template tpl new\n");
-    EXPECT_EQ(run.Out.toStdString(), "guid\tnew\t\tI\tchanged\ta\n"
-                                     "guid\tnew_x\tnew\tI\tchanged\tb\n"
-                                     "guid\tnew_y\tnew_x\tI\tchanged\td\n"
-                                     "ERROR\tTemplate refers to itself: tpl\n");
-    EXPECT_EQ(run.ExitCode, 1);
+    const TListToolsRun run = Run("template tpl new\ntree\n");
+    EXPECT_EQ(run.Out.toStdString(), "MSG\tTemplate refers to itself: tpl\n"
+                                     "selected=new\n"
+                                     "new*\n"
+                                     "  new_x*\n"
+                                     "    new_y*\n"
+                                     "--fav\n");
+    EXPECT_EQ(run.ExitCode, 0);
 }
 
 TEST_P(CommandTemplates, SiteTextsReplaceTheBuiltInQueries)
@@ -110,11 +134,14 @@ TEST_P(CommandTemplates, SiteTextsReplaceTheBuiltInQueries)
                 "");
     AddTemplate("S3", "_code_wizard_byparent",
                 "select name, parent from sys_devtext where parent = :kparent", "");
-    const TListToolsRun run = Run("templates\ntemplate zeta beta\n");
-    EXPECT_EQ(run.Out.toStdString(), "zeta_kid\nZeta\n"
-                                     "guid\tbeta\t\tI\tchanged\tz of beta\n"
-                                     "guid\tbeta_kid\tbeta\tI\tchanged\tkid\n"
-                                     "selected=beta\n");
+    // "saveall" writes the new items (the tree loses their marks) and closes.
+    const TListToolsRun run =
+        Run("templates\ntemplate zeta beta\nselect beta\nitem\nsaveall\ntree\n");
+    const std::string out = run.Out.toStdString();
+    EXPECT_EQ(out.substr(0, out.find("id=")), "zeta_kid\nZeta\nselected=beta\n");
+    EXPECT_NE(out.find("code=z of beta\n"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.find("CLOSE")), "CLOSE\nbeta\n  beta_kid\n--fav\n");
+    EXPECT_EQ(run.ExitCode, 0);
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelFormsServices.h"
+#include "uQelHeap.h"
 #include "uQelInterpreterModules.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelToolsRegistration.h"
@@ -50,7 +51,7 @@ bool ReadSteps(const QString &APath, QStringList &ALines)
 // Message boxes and yes/no questions print; nothing waits for a user.
 class TPrintedDialogs : public IQelDialogService {
 public:
-    TQelDialogAnswer ExecModal(QDialog &, TQelDialogKind AKind, const QString &,
+    TQelDialogAnswer ExecModal(QDialog &AWindow, TQelDialogKind AKind, const QString &,
                                const QString &AText) override
     {
         switch (AKind) {
@@ -61,6 +62,8 @@ public:
             ToolsRunPrintLine({QStringLiteral("ASK"), AText});
             return ToolsRunAnswerYes() ? daYes : daNo;
         case dkScript:
+            return ToolsRunTakeDialogAnswer(AWindow);
+        case dkFilter: // "Abort"
             break;
         }
         return daClosed;
@@ -101,6 +104,7 @@ bool RunLine(const QString &ALine)
 
 int main(int argc, char **argv)
 {
+    QelKeepFreedHeap();
     QelIgnoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

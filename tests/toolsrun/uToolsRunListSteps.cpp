@@ -14,22 +14,25 @@
 //                               texts), combine TEMPLATE, b64e, b64d, upper,
 //                               lower
 //   templates                   the wizard's template list, one per line
-//   template T N                the expansion as if the wizard returned T
-//                               and N: per item "guid" (or the id when it is
-//                               no new GUID), name, parent's name, mode,
-//                               changed|unchanged, code; then "selected=" and
-//                               the name of the item the tree would select
+//   template T N                "Command Wizard" of the code editor with the
+//                               wizard answered: the entry T (case aside),
+//                               the new name N, "Ok"; then "selected=" and
+//                               the name of the item the tree selects (the
+//                               "tree" and "item" steps show what it made;
+//                               its message, such as a template that refers
+//                               to itself, prints as "MSG")
 //   gencsv SEP CON SQL PARAMS FIELDS, genxlsx CON SQL PARAMS FIELDS
 //                               the generated script (PARAMS: lines
 //                               "name=value", FIELDS: lines
 //                               "used;field;caption", used "True")
 //
 // Every clipboard write prints "CLIP", tab and the text when it happens.
+#include "foQelCode.h"
 #include "foQelCommandWizard.h"
 #include "foQelListsPage.h"
 #include "foQelToolsPage.h"
 #include "uQelClipboard.h"
-#include "uQelCommandTemplates.h"
+#include "uQelCodeItem.h"
 #include "uQelCsvXlsGenerator.h"
 #include "uQelError.h"
 #include "uQelListTools.h"
@@ -44,7 +47,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 
 namespace {
@@ -220,23 +222,27 @@ void TemplatesStep(const QStringList &)
         ToolsRunPrint(dialog.ListBox1->item(row)->text());
 }
 
+// Answers the command wizard with template T and the new name N, as a user
+// would pick them, and clicks "Command Wizard" in the code editor, which
+// expands the template into its tree.
 void TemplateStep(const QStringList &AArgs)
 {
     ToolsRunNeedArgs(QStringLiteral("template"), AArgs, 2);
-    static const QRegularExpression guid(
-        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    QHash<QString, QString> names; // id -> name of the items made
-    auto add = [&](const TQelTemplateItem &AItem) {
-        const bool fresh = guid.match(AItem.ID).hasMatch() && !names.contains(AItem.ID);
-        ToolsRunPrintLine({fresh ? QStringLiteral("guid") : AItem.ID, AItem.Name,
-                           names.value(AItem.Parent, AItem.Parent), QString(AItem.Inserted),
-                           AItem.Changed ? QStringLiteral("changed") : QStringLiteral("unchanged"),
-                           AItem.Code});
-        names.insert(AItem.ID, AItem.Name);
-    };
-    TQelTemplateExpansion expansion(QelRequireDataMain(), AArgs.at(0), AArgs.at(1), add);
-    const QString first = expansion.CreateFromTemplate(AArgs.at(0), QString());
-    ToolsRunPrint(QStringLiteral("selected=") + names.value(first));
+    const QString name = AArgs.at(0);
+    const QString newName = AArgs.at(1);
+    ToolsRunAnswerNextDialog([name, newName](QDialog &ADialog) {
+        auto &wizard = dynamic_cast<TfrmCommandWizard &>(ADialog);
+        const QList<QListWidgetItem *> found =
+            wizard.ListBox1->findItems(name, Qt::MatchFixedString);
+        wizard.ListBox1->setCurrentItem(found.isEmpty() ? nullptr : found.first());
+        wizard.Edit1->setText(newName);
+        return daOk;
+    });
+    TfrmQelCode &code = ToolsRunCodeWindow();
+    code.SetActivePage(QStringLiteral("Code"));
+    code.btnProjectClick();
+    ToolsRunPrint(QStringLiteral("selected=") +
+                  (code.SelectedData() ? code.SelectedData()->Name() : QString()));
 }
 
 std::vector<TQelGenParam> GenParams(const QString &AText)

@@ -1,5 +1,7 @@
 #include "uToolsRunSteps.h"
 
+#include <utility>
+
 #include "uQelError.h"
 
 #include <QHash>
@@ -119,7 +121,10 @@ void ToolsRunPrintLine(const QStringList &AFields)
     std::fflush(stdout);
 }
 
-void ToolsRunPrint(const QString &AText) { ToolsRunPrintLine(QStringList{AText}); }
+void ToolsRunPrint(const QString &AText)
+{
+    ToolsRunPrintLine(QStringList{AText});
+}
 
 void ToolsRunPrintLines(const QStringList &ALines)
 {
@@ -140,8 +145,33 @@ void ToolsRunEnd()
         (*it)();
 }
 
-bool ToolsRunAnswerYes() { return GAnswerYes; }
-void ToolsRunSetAnswer(bool AYes) { GAnswerYes = AYes; }
+bool ToolsRunAnswerYes()
+{
+    return GAnswerYes;
+}
+
+namespace {
+TToolsRunDialogAnswer &NextDialogAnswer()
+{
+    static TToolsRunDialogAnswer answer;
+    return answer;
+}
+} // namespace
+
+void ToolsRunAnswerNextDialog(TToolsRunDialogAnswer AAnswer)
+{
+    NextDialogAnswer() = std::move(AAnswer);
+}
+
+TQelDialogAnswer ToolsRunTakeDialogAnswer(QDialog &ADialog)
+{
+    TToolsRunDialogAnswer answer = std::exchange(NextDialogAnswer(), nullptr);
+    return answer ? answer(ADialog) : daClosed;
+}
+void ToolsRunSetAnswer(bool AYes)
+{
+    GAnswerYes = AYes;
+}
 
 void ToolsRunNeedArgs(const QString &AStep, const QStringList &AArgs, int ACount)
 {

@@ -4,6 +4,8 @@
 // "answer" step gave to yes/no questions.
 #pragma once
 
+#include "uQelFormsServices.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,6 +36,13 @@ void ToolsRunPrintLines(const QStringList &ALines);
 bool ToolsRunAnswerYes();
 void ToolsRunSetAnswer(bool AYes);
 
+// The next script dialog (a window of its own, such as the command wizard)
+// is answered by AAnswer, which fills it as a user would and gives the
+// button that closed it; once.  Without an answer a script dialog closes.
+using TToolsRunDialogAnswer = std::function<TQelDialogAnswer(QDialog &ADialog)>;
+void ToolsRunAnswerNextDialog(TToolsRunDialogAnswer AAnswer);
+TQelDialogAnswer ToolsRunTakeDialogAnswer(QDialog &ADialog);
+
 // Raises EQelError "<step>: expected <count> words" unless AArgs has at
 // least ACount words.
 void ToolsRunNeedArgs(const QString &AStep, const QStringList &AArgs, int ACount);
@@ -48,9 +57,9 @@ class TfrmQelCode;
 TfrmQelCode &ToolsRunCodeWindow();
 
 // The registration of each tool's steps; the runner calls them all once.
-void ToolsRunRegisterCommonSteps(); // "answer"
-void ToolsRunRegisterCodeSteps();   // code items, trees, editor
-void ToolsRunRegisterSqlSteps();    // SQL runner, select builder, statement page
-void ToolsRunRegisterListSteps();   // text, hash and list tools, generators, templates
-void ToolsRunRegisterSearchSteps(); // code export and import, search and replace
+void ToolsRunRegisterCommonSteps();    // "answer"
+void ToolsRunRegisterCodeSteps();      // code items, trees, editor
+void ToolsRunRegisterSqlSteps();       // SQL runner, select builder, statement page
+void ToolsRunRegisterListSteps();      // text, hash and list tools, generators, templates
+void ToolsRunRegisterSearchSteps();    // code export and import, search and replace
 void ToolsRunRegisterMigrationSteps(); // code and data migration, row compare

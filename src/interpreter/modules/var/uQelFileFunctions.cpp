@@ -95,13 +95,16 @@ QString TQelFileFunctions::FileDialog(TQelVarModule &AModule, const QString &,
                                       const QStringList &AParams)
 {
     QString result = QStringLiteral("abort");
+    // Without a dialog service (the runners) there is nobody to ask: the
+    // same answer as the client's without a display.
     IQelFileDialogService *dialog = QelFileDialogServiceSlot.Get();
-    if (!dialog)
-        return result;
     const bool save = QelUpper(param(AParams, 0)) == u"SAVE";
     QString chosen;
-    switch (
-        dialog->ChooseFile(save, QelDialogFilter(param(AParams, 1)), param(AParams, 2), chosen)) {
+    const IQelFileDialogService::TOutcome outcome =
+        dialog ? dialog->ChooseFile(save, QelDialogFilter(param(AParams, 1)), param(AParams, 2),
+                                    chosen)
+               : IQelFileDialogService::fdNoDisplay;
+    switch (outcome) {
     case IQelFileDialogService::fdChosen:
         result = chosen;
         break;

@@ -1,0 +1,9 @@
+#include "uQelHeap.h"
+
+#include <malloc.h>
+
+void QelKeepFreedHeap()
+{
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+}

@@ -1,0 +1,10 @@
+// This file contains the process's heap policy.
+#pragma once
+
+// Keeps freed heap memory in the process, up to 64 MiB at the top of the
+// heap, instead of handing it back to the system at every free, and serves
+// blocks up to 32 MiB from the heap rather than from mappings of their own.
+// A dataset or grid of 100,000 rows that is freed and read again would
+// otherwise fault all its pages in anew each time, which costs more than
+// reading the rows.  Called once by each program's main, first thing.
+void QelKeepFreedHeap();

@@ -1,0 +1,222 @@
+// This file contains the picture body (see uQelPic.h).
+#include "uQelPic.h"
+
+#include "uQelPageEvents.h"
+#include "uQelPageSegment.h"
+#include "uQelPicPainter.h"
+#include "uQelPictureLoader.h"
+#include "uQelScale.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The largest figure (picture pixels) Qt's bars can show at their steps.
+constexpr double CMaxBarFigure = double(std::numeric_limits<int>::max() / TQelPic::BarSteps);
+
+int StepsOf(double AFigure)
+{
+    if (!(AFigure > 0))
+        return 0;
+    return int(std::lround(std::min(AFigure, CMaxBarFigure) * TQelPic::BarSteps));
+}
+
+} // namespace
+
+TQelPic::TQelPic(QWidget *AParent, const TQelPageParents &AParents) : TQelDeskFrame(AParent)
+{
+    FParents.CreateFrom(AParents);
+    FParents.Pic = this;
+    // The desk's style gives the background; the picture is drawn over it.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    viewport()->setAutoFillBackground(true);
+    SetScrollHorzVisible(true);
+    SetScrollVertVisible(true);
+    ShowBars();
+}
+
+TQelPic::~TQelPic() = default;
+
+void TQelPic::SegmentGone()
+{
+    FParents = TQelPageParents();
+    FParents.Pic = this;
+}
+
+void TQelPic::SetPictureFileName(const QString &AFileName)
+{
+    FPictureFileName = AFileName;
+    QImage picture;
+    try {
+        picture = QelLoadPictureFile(AFileName);
+    } catch (...) {
+        // No picture of the row or file before stays in view.
+        ShowPicture(QImage(), false);
+        throw;
+    }
+    ShowPicture(std::move(picture), false);
+}
+
+void TQelPic::LoadFromBytes(const QByteArray &ABytes, const QString &AName)
+{
+    ShowPicture(QelLoadPictureBytes(ABytes, AName), true);
+}
+
+void TQelPic::ShowPicture(QImage APicture, bool AFit)
+{
+    const QSize before = FBmpPaint.size();
+    FBmpPaint = std::move(APicture);
+    FView.SetPicture(FBmpPaint.width(), FBmpPaint.height());
+    // A view made for a picture of another size would distort this one.
+    if (AFit || (FBmpPaint.size() != before && !FView.RectLoaded()))
+        FView.Zoom0();
+    ShowBars();
+    viewport()->update();
+}
+
+void TQelPic::Repaint()
+{
+    viewport()->update();
+}
+
+void TQelPic::SetScrollHorzVisible(bool AValue)
+{
+    FScrollHorzVisible = AValue;
+    setHorizontalScrollBarPolicy(AValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TQelPic::SetScrollVertVisible(bool AValue)
+{
+    FScrollVertVisible = AValue;
+    setVerticalScrollBarPolicy(AValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TQelPic::Zoom0()
+{
+    FView.Zoom0();
+    ShowBars();
+}
+
+void TQelPic::SetDestRect(double ALeft, double ATop, double ARight, double ABottom, double AHorzVal,
+                          double AHorzVP, double AVertVal, double AVertVP, double AStretch)
+{
+    FView.SetDestRect(ALeft, ATop, ARight, ABottom, AHorzVal, AHorzVP, AVertVal, AVertVP, AStretch);
+    ShowBars();
+    viewport()->update();
+}
+
+void TQelPic::HandOverView()
+{
+    TQelMapSaveRectEvent handler = std::move(FOnSaveRect);
+    FOnSaveRect = nullptr;
+    if (handler && !FDefinition.isEmpty())
+        handler(FParents, FView.Stored(), FDefinition);
+}
+
+void TQelPic::ShowBar(QScrollBar *ABar, const TQelZoomBar &AModel)
+{
+    const QSignalBlocker blocker(ABar);
+    ABar->setRange(0, StepsOf(AModel.Maximum - AModel.Viewport));
+    ABar->setPageStep(std::max(1, StepsOf(AModel.Viewport)));
+    ABar->setSingleStep(BarSteps);
+    ABar->setValue(StepsOf(AModel.Value));
+    ABar->setEnabled(AModel.Enabled);
+}
+
+void TQelPic::ShowBars()
+{
+    ShowBar(horizontalScrollBar(), FView.HorzBar());
+    ShowBar(verticalScrollBar(), FView.VertBar());
+}
+
+QPointF TQelPic::DeskPoint(const QMouseEvent *AEvent) const
+{
+    return AEvent->position() / ScaleFactor();
+}
+
+void TQelPic::Resize()
+{
+    if (TQelPageSegment *segment = FParents.Segment)
+        segment->GridCalcHeight();
+    FView.Resize(DeskDesignWidth(), DeskDesignHeight());
+    ShowBars();
+}
+
+// ---------------------------------------------------------------------------
+// Events
+// ---------------------------------------------------------------------------
+
+void TQelPic::paintEvent(QPaintEvent *)
+{
+    QelPagePaintEntry([this] {
+        QPainter painter(viewport());
+        QelScalePainter(painter, this);
+        QelPaintPicture(painter, FBmpPaint, FView);
+    });
+}
+
+void TQelPic::resizeEvent(QResizeEvent *AEvent)
+{
+    TQelDeskFrame::resizeEvent(AEvent);
+    QelPageEventEntry([this] { Resize(); });
+}
+
+void TQelPic::mousePressEvent(QMouseEvent *AEvent)
+{
+    QelPageEventEntry([&] {
+        if (AEvent->button() == Qt::LeftButton)
+            FView.LeftDown(DeskPoint(AEvent));
+    });
+}
+
+void TQelPic::mouseReleaseEvent(QMouseEvent *AEvent)
+{
+    QelPageEventEntry([&] {
+        if (AEvent->button() != Qt::LeftButton)
+            return;
+        const bool ctrl = AEvent->modifiers().testFlag(Qt::ControlModifier);
+        if (FView.LeftUp(DeskPoint(AEvent), ctrl)) {
+            ShowBars();
+            viewport()->update();
+        }
+    });
+}
+
+void TQelPic::mouseDoubleClickEvent(QMouseEvent *AEvent)
+{
+    QelPageEventEntry([&] {
+        if (AEvent->button() != Qt::LeftButton)
+            return;
+        FView.DoubleClick();
+        ShowBars();
+        viewport()->update();
+    });
+}
+
+void TQelPic::wheelEvent(QWheelEvent *AEvent)
+{
+    AEvent->ignore();
+}
+
+void TQelPic::ScrollChanged(bool AHorizontal)
+{
+    QelPageEventEntry([&] {
+        const QScrollBar *bar = AHorizontal ? horizontalScrollBar() : verticalScrollBar();
+        FView.SetBarValue(AHorizontal, double(bar->value()) / BarSteps);
+        viewport()->update();
+    });
+}
+
+void QelRegisterPicBody()
+{
+    QelSetPictureAllocationLimit();
+    QelSegmentBodies().Pic = [](TQelPageSegment &ASegment, QWidget *AParent) -> IQelSegmentPic * {
+        return new TQelPic(AParent, ASegment.Parents);
+    };
+}

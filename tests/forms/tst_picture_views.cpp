@@ -1,0 +1,98 @@
+// Tests of the hand-over of pictures' views by the form builder: "#page",
+// "#frm" and the form builder's end give each picture's view to its
+// OnSaveRect once, while the page and the segment still exist, although
+// the page itself is freed later.
+#include "uFormsTestSupport.h"
+
+#include "uQelPage.h"
+#include "uQelPageCategories.h"
+#include "uQelPagePrimaryDivs.h"
+#include "uQelPageSegment.h"
+#include "uQelPic.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+using namespace qeltest;
+
+namespace {
+
+struct THanded {
+    QString Definition;
+    double Left;
+    bool PageAlive;    // the page, not yet freed
+    bool SegmentAlive; // the segment, still the picture's
+};
+
+class PictureViews : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        QelRegisterPicBody();
+    }
+    void TearDown() override
+    {
+        FormsTest::TearDown();
+        QelSegmentBodies() = TQelSegmentBodyFactories();
+    }
+    // A page form with one category and a picture segment whose view is
+    // stored under ADefinition.
+    void BuildPage(const QString &ADefinition, double ALeft)
+    {
+        ASSERT_TRUE(Run({"#rights n=frm r_staff=w", "#frm y=page", "#page n=pictures", "#page_prim",
+                         "#page_cat c=Photos"}))
+            << Error.toStdString();
+        TQelPage *page = Frm().Page();
+        ASSERT_NE(page, nullptr);
+        TQelPageSegment *seg =
+            page->PrimaryDivs()->Items(0)->Categories()->Items(0)->Segments()->Add();
+        seg->SetSegmentType(stPic);
+        IQelSegmentPic *pic = seg->Pic();
+        ASSERT_NE(dynamic_cast<TQelPic *>(pic), nullptr);
+        pic->SetDefinition(ADefinition);
+        QPointer<TQelPage> alive(page);
+        pic->SetOnSaveRect([this, alive, pic](const TQelPageParents &ASender,
+                                              const TQelStoredView &AView, const QString &ADef) {
+            Handed.push_back({ADef, AView.DestRect.Left, !alive.isNull(),
+                              ASender.Segment && ASender.Segment->Pic() == pic});
+        });
+        pic->SetDestRect(ALeft, 0, 100, 100, 0, 10, 0, 10, 1);
+    }
+    std::vector<THanded> Handed;
+};
+
+TEST_F(PictureViews, HandedOverByPageFrmAndTheEnd)
+{
+    BuildPage(QStringLiteral("first"), 1.5);
+    ASSERT_TRUE(Run({"#page n=again"}));
+    ASSERT_EQ(Handed.size(), 1u);
+    EXPECT_EQ(Handed[0].Definition, "first");
+    EXPECT_EQ(Handed[0].Left, 1.5);
+    EXPECT_TRUE(Handed[0].PageAlive);
+    EXPECT_TRUE(Handed[0].SegmentAlive);
+
+    BuildPage(QStringLiteral("second"), 2.5);
+    QPointer<TQelPage> before(Frm().Page());
+    ASSERT_TRUE(Run({"#frm y=page"}));
+    ASSERT_EQ(Handed.size(), 2u);
+    EXPECT_EQ(Handed[1].Definition, "second");
+    EXPECT_TRUE(Handed[1].PageAlive);
+    EXPECT_TRUE(Handed[1].SegmentAlive);
+    // The old page goes later, and hands nothing over again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(before.isNull());
+    EXPECT_EQ(Handed.size(), 2u);
+
+    BuildPage(QStringLiteral("third"), 3.5);
+    FRoot.reset();
+    ASSERT_EQ(Handed.size(), 3u);
+    EXPECT_EQ(Handed[2].Definition, "third");
+    EXPECT_EQ(Handed[2].Left, 3.5);
+    EXPECT_TRUE(Handed[2].PageAlive);
+    EXPECT_TRUE(Handed[2].SegmentAlive);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Handed.size(), 3u);
+}
+
+} // namespace
