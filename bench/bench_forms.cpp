@@ -38,6 +38,14 @@
 // replaces the same 40 texts with ReplaceFunctions, tests their first
 // letters and calls setEnabled on the same 140 widgets; the goal is a ratio
 // of at most 1.5 (best of three).
+//
+// The seventh is the cross grid: "#xgrd_xdata" over 100 months with two
+// templates, then "#xgrd_data" of 1,000 customers x 100 months (100,000
+// records), against QueryOpen of the same data statement plus a bare loop
+// over the same grid's columns that finds each record's two month columns
+// through a hash from month text to column and sets the texts with the
+// plain Text setter, on SQLite and on PostgreSQL; the goal is a ratio of
+// at most 2 (best of three).
 #include "uBenchClock.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
@@ -65,6 +73,7 @@
 #include "uRegisterLayers.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QDir>
@@ -666,6 +675,126 @@ void StatusBenchmark()
                 CStatusReports, bare, status, status / bare);
 }
 
+// --- the cross grid -------------------------------------------------------------
+
+constexpr int CCrossCustomers = 1000;
+constexpr int CCrossMonths = 100;
+const QString CCrossMonthsSelect = QStringLiteral("select month from bench_m order by month");
+const QString CCrossSelect = QStringLiteral(
+    "select customer, cname, month, amount, qty from bench_x order by customer, month");
+
+void FillCross(QSqlDatabase &ADb, bool APostgres)
+{
+    BenchExec(ADb, "create table bench_m (month varchar(8))");
+    BenchExec(ADb, "create table bench_x (customer varchar(10), cname varchar(40), "
+                   "month varchar(8), amount numeric(12,2), qty integer)");
+    const QString months = QString::number(CCrossMonths);
+    const QString customers = QString::number(CCrossCustomers);
+    if (APostgres) {
+        BenchExec(ADb, "insert into bench_m select 'M' || lpad(g::text, 3, '0') from "
+                       "generate_series(1, " +
+                           months + ") g");
+        BenchExec(ADb, "insert into bench_x select 'K' || lpad(c::text, 4, '0'), 'customer ' || c, "
+                       "m.month, c + 0.25, c % 17 from generate_series(1, " +
+                           customers + ") c cross join bench_m m");
+        return;
+    }
+    BenchExec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
+                       months + ") insert into bench_m select printf('M%03d', n) from g");
+    BenchExec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
+                       customers +
+                       ") insert into bench_x select printf('K%04d', n), 'customer ' || n, "
+                       "m.month, n + 0.25, n % 17 from g cross join bench_m m");
+}
+
+// A new page with a cross grid of two fixed columns and the templates; its
+// grid.
+TQelSimpleGrid &NewCrossPage(TQelInterpreter &ARoot)
+{
+    RunQsl(ARoot, "#page\n#page_prim\n#page_cat\n#xgrd_seg c=Bench hrc=2\n"
+                  "#xgrd_col f=customer c1=Id\n#xgrd_col f=cname c1=Name\n"
+                  "#xgrd_xcol f=amount y=curr c1= f1=month c2=Amount\n"
+                  "#xgrd_xcol f=qty y=int c1= f1=month c2=Qty");
+    const auto &frm = static_cast<TQelFrmModule &>(*ARoot.GetModule(QStringLiteral("frm")));
+    TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
+    return *category.Segments()->Items(0)->Grid()->SimpleGrid();
+}
+
+void CheckCrossGrid(TQelSimpleGrid &AGrid)
+{
+    if (AGrid.Columns().Count() != 2 + 2 * CCrossMonths ||
+        AGrid.RowCount(rtData) != CCrossCustomers ||
+        AGrid.DataCells(2 + 2 * (CCrossMonths - 1), CCrossCustomers - 1)->Text() != "1000,25")
+        std::fprintf(stderr, "the cross grid is not filled\n");
+}
+
+double CrossBareSeconds(TdataMain &ADm, TQelInterpreter &ARoot)
+{
+    TQelSimpleGrid &grid = NewCrossPage(ARoot);
+    RunQsl(ARoot, "#sql " + CCrossMonthsSelect + "\n#xgrd_xdata");
+    const double start = ThreadSeconds();
+    ADm.QueryPrepare(QStringLiteral("default"), QStringLiteral("bench~cross"), CCrossSelect);
+    const std::shared_ptr<TQelDataset> dataset =
+        ADm.QueryOpen(QStringLiteral("default"), QStringLiteral("bench~cross"));
+    QHash<QString, int> columnOfMonth; // the month's amount column; qty is the next
+    for (int c = grid.Columns().Count() - 1; c >= 2; --c)
+        columnOfMonth.insert(grid.CellIfAny(rtHeader, c, 0)->Text(), c);
+    int row = -1;
+    QString customer;
+    for (int r = 0; r < dataset->RecordCount(); ++r) {
+        const QString key = dataset->TextAt(r, 0);
+        if (row < 0 || key != customer) {
+            ++row;
+            customer = key;
+        }
+        grid.DataCells(0, row)->SetText(key);
+        grid.DataCells(1, row)->SetText(dataset->TextAt(r, 1));
+        const int column = columnOfMonth.value(dataset->TextAt(r, 2), -1);
+        if (column < 0)
+            continue;
+        grid.DataCells(column, row)->SetText(dataset->TextAt(r, 3));
+        grid.DataCells(column + 1, row)->SetText(dataset->TextAt(r, 4));
+    }
+    const double seconds = ThreadSeconds() - start;
+    CheckCrossGrid(grid);
+    ADm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~cross"));
+    return seconds;
+}
+
+double CrossQslSeconds(TQelInterpreter &ARoot)
+{
+    TQelSimpleGrid &grid = NewCrossPage(ARoot);
+    const double start = ThreadSeconds();
+    RunQsl(ARoot, "#sql " + CCrossMonthsSelect + "\n#xgrd_xdata\n#sql " + CCrossSelect +
+                      "\n#xgrd_data fcol=month frow=customer");
+    const double seconds = ThreadSeconds() - start;
+    CheckCrossGrid(grid);
+    return seconds;
+}
+
+void CrossBench(const char *ALabel, const QString &ASection)
+{
+    TBenchForm form(ASection);
+    double bare = 1e9, qsl = 1e9;
+    for (int i = 0; i < CRuns; ++i) {
+        bare = std::min(bare, CrossBareSeconds(*form.Dm, *form.Root));
+        qsl = std::min(qsl, CrossQslSeconds(*form.Root));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("%-10s cross grid of %d customers x %d months, 2 templates (processor time): "
+                "QueryOpen + hash loop %.3f s   \"#xgrd_xdata\" + \"#xgrd_data\" %.3f s   "
+                "ratio %.2f\n",
+                ALabel, CCrossCustomers, CCrossMonths, bare, qsl, qsl / bare);
+}
+
+void CrossBenchmarks()
+{
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    OnSqliteAndPostgres(FillCross, CrossBench);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -697,5 +826,6 @@ int main(int argc, char **argv)
     SaveBenchmarks();
     MedianBenchmark();
     StatusBenchmark();
+    CrossBenchmarks();
     return 0;
 }

@@ -105,6 +105,12 @@ TQelPdfModule::TQelPdfModule()
          "#pdf_createbarcode typ=code_128|qr|eanx|... prim=TEXT z=DATA sx=800 sy=800 rot=0 "
          "fn=FILE d=0 w=0 h=0 x=0 y=MM",
          &CmdCreateBarcode},
+        {"#pdf_bus", wkExact, "#pdf_bus l=18 r=15 fs=18 fmt=0.00 db=CON cl_0=COLOR cl_1=COLOR ...",
+         &CmdBus},
+        {"#pdf_vbus", wkExact,
+         "#pdf_vbus l=150 t=0 b=0 fs=5 fmt=0.00 db=CON cl_0=COLOR cl_1=COLOR ...", &CmdVBus},
+        {"#pdf_vbus_namen", wkExact, "#pdf_vbus_namen x=0 y=0 w=0 h=0 max=14 s=15 db=CON cnd=COND",
+         &CmdVBusNamen},
     };
     static const TQelFunctionRow<TQelPdfModule> functions[] = {
         {"$PDF_PAGE", qffNone, "$PDF_PAGE", &FnPage},
@@ -300,6 +306,11 @@ double TQelPdfModule::TextWidth(const QString &AText) const
     return FDocument ? FFont.TextWidth(AText) : 0;
 }
 
+bool TQelPdfModule::TextFits(const QString &AText, double AWidth) const
+{
+    return !FDocument || FFont.Fits(AText, AWidth);
+}
+
 void TQelPdfModule::PdfDrawText(const QString &AText, const QPointF &ABaseline)
 {
     if (FDocument)
@@ -469,16 +480,26 @@ QString TQelPdfModule::ParamRawLower(const char *AName)
 
 // --- Commands ----------------------------------------------------------------------------
 
+void TQelPdfModule::RefuseDuringExport(const QString &AWord)
+{
+    if (FExporting)
+        Fail(AWord + QStringLiteral(", not allowed during an export"));
+}
+
 void TQelPdfModule::CmdStart(TQelPdfModule &AModule, int)
 {
-    if (AModule.Condition())
-        AModule.CmdPdfStart(false, false, QString());
+    if (!AModule.Condition())
+        return;
+    AModule.RefuseDuringExport(QStringLiteral("#pdf_start"));
+    AModule.CmdPdfStart(false, false, QString());
 }
 
 void TQelPdfModule::CmdStop(TQelPdfModule &AModule, int)
 {
-    if (AModule.Condition())
-        AModule.CmdPdfStop(false);
+    if (!AModule.Condition())
+        return;
+    AModule.RefuseDuringExport(QStringLiteral("#pdf_stop"));
+    AModule.CmdPdfStop(false);
 }
 
 void TQelPdfModule::CmdText(TQelPdfModule &AModule, int)

@@ -7,7 +7,8 @@
 // handlers live in the command units (uQelFrmFormCommands,
 // uQelFrmDialogCommands, uQelFrmPageCommands, uQelFrmSegmentCommands,
 // uQelFrmColumnCommands, uQelFrmDiagramCommands, uQelFrmLookupHelper,
-// uQelFrmPageEvents), which work on the fields below.
+// uQelFrmPageEvents, the grid, value-list, cross-grid and structured-grid
+// units), which work on the fields below.
 //
 // Ownership: the layout controls belong to the parent panel and go with the
 // next "#frm" (ClearForm) or with the panel; the module only points at them
@@ -130,6 +131,9 @@ private:
     friend class TQelFrmValueListLines;
     friend class TQelFrmValueListData;
     friend class TQelFrmGridValue;
+    friend class TQelFrmCrossGridColumns;
+    friend class TQelFrmCrossGridData;
+    friend class TQelFrmStructuredGrid;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).

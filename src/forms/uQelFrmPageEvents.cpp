@@ -79,12 +79,6 @@ void TQelFrmPageEvents::SegButtonClick(TQelFrmModule &AModule, const TQelPagePar
     AModule.FInter->CommandOnTimer(OneLine(command));
 }
 
-TQelFrmPageEvents::TSegmentExport &TQelFrmPageEvents::SegmentExport()
-{
-    static TSegmentExport hook;
-    return hook;
-}
-
 QString TQelFrmPageEvents::OneLine(QString ACommand)
 {
     ACommand.replace(u'\r', u' ');
@@ -138,9 +132,10 @@ void TQelFrmPageEvents::HeaderButtonClick(TQelFrmModule &AModule, const TQelPage
                 AModule.FInter->CommandOnTimer(simple->AddCommand);
         break;
     case u'X':
+        AModule.FInter->ExportSegmentXls(segment->Object());
+        break;
     case u'Y':
-        if (SegmentExport())
-            SegmentExport()(*AModule.FInter, *segment, AButton);
+        AModule.FInter->ExportSegmentPdf(segment->Object());
         break;
     default:
         break;

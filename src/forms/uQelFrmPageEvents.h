@@ -24,11 +24,8 @@
 
 #include <QChar>
 #include <QString>
-#include <functional>
 
 class QWidget;
-class TQelInterpreter;
-class TQelPageSegment;
 class TQelFrmModule;
 class TQelPage;
 struct TQelPageParents;
@@ -42,15 +39,12 @@ public:
     static void OpenClose(const TQelPageParents &AParents);
     static void HintMouseEnter(TQelFrmModule &AModule, QWidget *AControl);
     static void HintMouseLeave(TQelFrmModule &AModule);
+    // "+": the grid's add command on the root's command timer; "X" and
+    // "Y": the segment's spreadsheet and PDF export through the root
+    // interpreter (errors reach the page's event entry).
     static void HeaderButtonClick(TQelFrmModule &AModule, const TQelPageParents &AParents,
                                   QChar AButton);
     static void LinkClick(TQelFrmModule &AModule, const TQelPageParents &AParents,
                           const QString &ACommand);
     static QString OneLine(QString ACommand);
-
-    // The segment export of the header buttons "X" (spreadsheet) and "Y"
-    // (PDF), bound by the export modules; unbound, the buttons do nothing.
-    using TSegmentExport =
-        std::function<void(TQelInterpreter &AInter, TQelPageSegment &ASegment, QChar AButton)>;
-    static TSegmentExport &SegmentExport();
 };

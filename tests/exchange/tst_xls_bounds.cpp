@@ -24,7 +24,9 @@ namespace {
 
 constexpr long KAddressSpaceKb = 3000000;
 constexpr long KPeakLimitKb = 1024 * 1024;
-constexpr qint64 KTimeLimitMs = 10000;
+// A sanitized build reads several times slower; the bound it shows there is
+// the memory, not the time.
+constexpr qint64 KTimeLimitMs = qeltest::KSanitizedBuild ? 60000 : 10000;
 
 // Three sheets; "Name" is a shared string of the first sheet's first cell.
 const char KGoodWorkbook[] = "#xls_start\n#xls_sheet c=Eins\n#xls_row\n#xls_cell z=Name\n"

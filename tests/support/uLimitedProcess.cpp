@@ -80,9 +80,14 @@ bool LimitedProcess::Start(const QString &AProgram, const QStringList &AArgument
         dup2(err, STDERR_FILENO);
         close(out);
         close(err);
-        const rlim_t bytes = rlim_t(AAddressSpaceKb) * 1024;
-        const rlimit limit{bytes, bytes};
-        setrlimit(RLIMIT_AS, &limit);
+        // AddressSanitizer reserves terabytes of address space for its
+        // shadow memory at start, so a sanitized child cannot start under
+        // the limit at all; there the measured peak alone shows the bound.
+        if (!KSanitizedBuild) {
+            const rlim_t bytes = rlim_t(AAddressSpaceKb) * 1024;
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         execve(args[0], args, env);
         _exit(127);
     }

@@ -21,6 +21,23 @@
 
 namespace qeltest {
 
+// True in a build under AddressSanitizer; the test programs and the programs
+// they start are built alike.  Such a program runs several times slower and
+// cannot start under an address-space limit (its shadow memory reserves
+// terabytes of addresses), so LimitedProcess sets no limit there and the
+// measured peak alone shows a bound.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool KSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool KSanitizedBuild = true;
+#else
+inline constexpr bool KSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool KSanitizedBuild = false;
+#endif
+
 struct LimitedRun {
     int ExitCode = -1;     // -1: ended by a signal (Signal) or by the time limit
     int Signal = 0;        // the signal that ended it, else 0
