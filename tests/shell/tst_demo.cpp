@@ -676,6 +676,44 @@ TEST_F(Demo, ASaveKeepsTheScrollPositionAndTheSelectedCell)
     QelSegmentBodies() = TQelSegmentBodyFactories();
 }
 
+// The demo's amounts stand at the right, their decimals under each other,
+// and a typed amount shows with its two decimals as soon as the editor
+// commits it, as a loaded one does.
+TEST_F(Demo, TheDemosAmountsStandRightAndATypedOneShowsAsALoadedOne)
+{
+    QelRegisterGridBody();
+    StartAs("demo", "demo");
+    ASSERT_TRUE(ClickMenu("Persons"));
+    TQelSimpleGridWidget *grid = PersonsGrid(*FMain);
+    ASSERT_TRUE(grid);
+    const int amount = 3;
+    ASSERT_EQ(grid->Grid().Columns().Items(amount)->CellFieldName(), "amount");
+    EXPECT_EQ(grid->Grid().Columns().Items(amount)->CellAlignment, taDecimal2);
+    QApplication::setActiveWindow(FMain.get());
+    grid->setFocus();
+    for (const char *typed : {"125", "12,5"}) {
+        SCOPED_TRACE(typed);
+        grid->SetSelectedCol(amount);
+        grid->SetSelectedRow(1);
+        grid->Editors().ShowEdit(false);
+        TQelEdit *editor = grid->Editors().Edit();
+        ASSERT_TRUE(editor && editor->isVisible());
+        editor->selectAll();
+        TypeInto(*editor, typed);
+        // The editor commits on the release of Return, as the grid's keys do.
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(editor, &enter);
+        }
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(grid->Grid().DataCells(amount, 1)->Text(),
+                  QString(typed) == "125" ? "125,00" : "12,50");
+        EXPECT_TRUE(grid->Grid().DataCells(amount, 1)->HasChanged());
+    }
+    SaveScreenshot("demo_amount_typed.png");
+    QelSegmentBodies() = TQelSegmentBodyFactories();
+}
+
 // The client tab's command strip at 100, 150 and 200 %: the close button
 // stands beside the command box, never over its history arrow, and the box
 // is not cut.
