@@ -7,7 +7,8 @@
 // handlers live in the command units (uQelFrmFormCommands,
 // uQelFrmDialogCommands, uQelFrmPageCommands, uQelFrmSegmentCommands,
 // uQelFrmColumnCommands, uQelFrmDiagramCommands, uQelFrmLookupHelper,
-// uQelFrmPageEvents), which work on the fields below.
+// uQelFrmPageEvents, uQelFrmCellEvents, uQelFrmLiveLookup), which work on
+// the fields below.
 //
 // Ownership: the layout controls belong to the parent panel and go with the
 // next "#frm" (ClearForm) or with the panel; the module only points at them
@@ -77,8 +78,11 @@ public:
     // (replaced); nullptr when none has that name.  An empty "i" logs "E"
     // "FindSegment (<ACaller>) - Parameter i not set", which raises.
     TQelPageSegment *FindSegment(const QString &ACaller);
-    // Frees the objects of the page definition (the next "#page" calls it).
-    void ClearGridObjectList();
+    // Frees the objects of the page definition (the next "#page" calls it
+    // with ALater: a live lookup's command may run "#page" while the cell
+    // that asked still uses its list, so the lists go after the event, as
+    // the page's bodies do).
+    void ClearGridObjectList(bool ALater = false);
     // "#filter" without a line of its own: the form's filter code runs again
     // and the page status is set (the free edit fields' handler, bound by
     // TQelFrmFilter::BindEdit).  Errors reach the caller.
@@ -126,6 +130,9 @@ private:
     friend class TQelFrmValueListLines;
     friend class TQelFrmValueListData;
     friend class TQelFrmGridValue;
+    friend class TQelFrmCellEvents;
+    friend class TQelFrmLiveLookup;
+    friend class TQelFrmAutoColumns;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).
@@ -189,7 +196,7 @@ private:
     qint32 FGridSaveRow = -1;
     qint32 FLinkRow = -1;
     TQelSimpleGrid *FCellCalcGrid = nullptr; // cursor into FPage
-    qint32 FGridDataCol = 0;
+    qint32 FGridDataCol = -1;
     TQelNamedObjects FXGridCols;  // owning
     TQelNamedObjects FXXGridCols; // owning
     QStringList FPageFailed;

@@ -6,6 +6,7 @@
 #include "foQelDialog.h"
 #include "uQelControls.h"
 #include "uQelDataLayer.h"
+#include "uQelFrmCellEvents.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelInterpreter.h"
@@ -20,12 +21,14 @@ void TQelFrmPageEvents::Bind(TQelFrmModule &AModule, TQelPage &APage)
         SegButtonClick(*module, AParents);
     };
     APage.OnOpenClose = [](const TQelPageParents &AParents) { OpenClose(AParents); };
+    TQelFrmCellEvents::Bind(AModule, APage);
 }
 
 void TQelFrmPageEvents::Unbind(TQelPage &APage)
 {
     APage.OnSegButtonClick = nullptr;
     APage.OnOpenClose = nullptr;
+    TQelFrmCellEvents::Unbind(APage);
 }
 
 // The page keeps the button disabled while this runs; errors of the

@@ -9,6 +9,7 @@
 //   | OnOpenClose      | "O" or "C" under the category's "oci" key in the   |
 //   |                  | user settings file                                 |
 //
+// Bind and Unbind also take the cell events (uQelFrmCellEvents.h).
 // The layouts bind them when they make a page; "#frm" and the module's end
 // unbind them, so a page that outlives its module never calls back.
 #pragma once
