@@ -45,18 +45,21 @@ bool IsGridSegmentType(TQelPageSegmentType AType)
     return AType == stGrid || AType == stXGrid || AType == stXXGrid;
 }
 
-// Sets a cursor for a scope and puts its former value back on every way out.
+// Sets a cursor for a scope and sets it idle (AIdle) on every way out.
 template <class T>
 class TQelCursorScope {
 public:
-    TQelCursorScope(T &ACursor, T AValue) : FCursor(ACursor), FOld(ACursor) { FCursor = AValue; }
-    ~TQelCursorScope() { FCursor = FOld; }
+    TQelCursorScope(T &ACursor, T AValue, T AIdle) : FCursor(ACursor), FIdle(AIdle)
+    {
+        FCursor = AValue;
+    }
+    ~TQelCursorScope() { FCursor = FIdle; }
     TQelCursorScope(const TQelCursorScope &) = delete;
     TQelCursorScope &operator=(const TQelCursorScope &) = delete;
 
 private:
     T &FCursor;
-    T FOld;
+    T FIdle;
 };
 
 } // namespace
@@ -176,10 +179,11 @@ void TQelFrmCellEvents::PageCellCalc(TQelFrmModule &AModule, const TQelPageParen
                                      QString &AText, bool &, const QString &ACommand, bool)
 {
     TQelSgCell *cell = AParents.Cell;
-    TQelCursorScope<TQelSimpleGrid *> grid(AModule.FCellCalcGrid, AParents.SimpleGrid);
-    TQelCursorScope<qint32> row(AModule.FGridDataRow, AParents.Row ? AParents.Row->RowIndex : -1);
+    TQelCursorScope<TQelSimpleGrid *> grid(AModule.FCellCalcGrid, AParents.SimpleGrid, nullptr);
+    TQelCursorScope<qint32> row(AModule.FGridDataRow, AParents.Row ? AParents.Row->RowIndex : -1,
+                                -1);
     TQelCursorScope<qint32> col(AModule.FGridDataCol,
-                                AParents.Column ? AParents.Column->Index() : -1);
+                                AParents.Column ? AParents.Column->Index() : -1, -1);
     TQelInterpreter &root = *AModule.Inter();
     if (!ACommand.isEmpty())
         AText = root.ReplaceFunctions(ACommand);

@@ -40,7 +40,7 @@ public:
                               QString &AText, bool &AAbort, const QString &ACommand, bool AChanged);
     // AText becomes the replaced formula; the replaced colour formula goes
     // to the cell.  FCellCalcGrid, FGridDataRow and FGridDataCol name the
-    // cell while this runs and have their former values again afterwards.
+    // cell while this runs and are nil, -1 and -1 afterwards.
     static void PageCellCalc(TQelFrmModule &AModule, const TQelPageParents &AParents,
                              QString &AText, bool &AAbort, const QString &ACommand, bool AChanged);
     static void PageCellButton(TQelFrmModule &AModule, const TQelPageParents &AParents);

@@ -9,6 +9,8 @@
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelInterpreter.h"
+#include "uQelPage.h"
+#include "uQelPageEvents.h"
 #include "uQelSgCell.h"
 #include "uQelStringList.h"
 #include "uQelVarLists.h"
@@ -48,6 +50,11 @@ void TQelFrmLiveLookup::PageFillLookupLive(TQelFrmModule &AModule, TQelComboHelp
 {
     if (!AList || !ACell || ACell->LLException())
         return;
+    if (QelPagePainting()) {
+        if (TQelPage *page = ACell->Parents().Page)
+            page->QueueLiveFill(ACell);
+        return;
+    }
     TQelLiveScope scope(AList, ACell, AModule.FLiveLookupHelper, AModule.FLiveCell);
     AList->Clear();
     const QString command = AList->Command;
@@ -56,8 +63,9 @@ void TQelFrmLiveLookup::PageFillLookupLive(TQelFrmModule &AModule, TQelComboHelp
     try {
         TQelInterpreterLevel::ExecInNewLevel(command, AModule.ExecInter(), AModule.Inter());
     } catch (...) {
-        // The command's "E" line is in the log already; the cell asks no more.
+        // The error goes no further than its "E" line; the cell asks no more.
         ACell->SetLLException(true);
+        AModule.Inter()->LogStoppedError(QelCurrentErrorMessage());
     }
 }
 

@@ -8,7 +8,8 @@
 //     #grd_lookuplivefill company=$GVAL(orders, company, lookuplive) cnt=n
 //
 // The page raises its fill event for a cell whose list is needed (the
-// editor, the fill keys) or shown while not filled; PageFillLookupLive
+// editor, the fill keys) or shown while not filled; a request raised while
+// a paint runs waits for the page's "lookuplive" task.  PageFillLookupLive
 // clears the list and runs its command in a new level, with FLiveLookupHelper
 // and FLiveCell naming list and cell while it runs.  A failing command sets
 // the cell's LLException (its "E" line is in the log) and the cell asks no

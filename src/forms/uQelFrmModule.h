@@ -204,7 +204,7 @@ private:
     qint32 FGridSaveRow = -1;
     qint32 FLinkRow = -1;
     TQelSimpleGrid *FCellCalcGrid = nullptr; // cursor into FPage
-    qint32 FGridDataCol = -1;
+    qint32 FGridDataCol = 0;
     TQelNamedObjects FXGridCols;  // owning
     TQelNamedObjects FXXGridCols; // owning
     QStringList FPageFailed;

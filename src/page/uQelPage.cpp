@@ -237,14 +237,10 @@ void TQelPage::RunTimerTask()
     }
 }
 
-void TQelPage::FillLookupLive(TQelComboHelper *ALookupHelper, TQelSgCell *ACell)
+void TQelPage::QueueLiveFill(TQelSgCell *ACell)
 {
-    if (!OnFillLookupLiveEvent || !ACell || ACell->LLException())
+    if (!ACell)
         return;
-    if (!QelPagePainting()) {
-        OnFillLookupLiveEvent(this, ALookupHelper, ACell);
-        return;
-    }
     TQelSgRow *row = ACell->Row();
     const TPendingLiveFill fill{row->Grid(), row->Serial, row->RowType(), ACell->Col()};
     if (std::find(FPendingLiveFills.begin(), FPendingLiveFills.end(), fill) ==

@@ -134,10 +134,11 @@ public:
                    const QString &ALinkValue);
     void DoEditEvent(const TQelPageParents &ASender, bool AAfter, QString &AText, bool &AAbort,
                      const QString &ACommand, bool AChanged);
-    // Raises OnFillLookupLiveEvent for ACell's list at once; while a paint
-    // runs, the request waits for the "lookuplive" task instead (its command
-    // may change or free what is being painted).
-    void FillLookupLive(TQelComboHelper *ALookupHelper, TQelSgCell *ACell);
+    // A fill request of ACell's live list raised while a paint runs waits
+    // for the "lookuplive" task (its command may change or free what is
+    // being painted): the task asks for the list again, outside the paint,
+    // and repaints the grid when the list became filled.
+    void QueueLiveFill(TQelSgCell *ACell);
     int PendingLiveFills() const { return int(FPendingLiveFills.size()); }
     void AddTimerTask(const QString &AName);
     void RunTimerTask();

@@ -298,8 +298,8 @@ bool TQelSgCell::GetLookupHelper(TQelComboHelper *&ALookupHelper, bool ALive)
     if (!live || !(ALive || !ALookupHelper->Filled))
         return true;
     TQelPageParents parents = Parents();
-    if (parents.Page)
-        parents.Page->FillLookupLive(ALookupHelper, this);
+    if (parents.Page && parents.Page->OnFillLookupLiveEvent)
+        parents.Page->OnFillLookupLiveEvent(parents.Page, ALookupHelper, this);
     return true;
 }
 
