@@ -78,6 +78,8 @@ public:
     // The diagram's data, which the diagram lines fill; none without a
     // model behind the body.
     virtual TQelDiagram *Diagram() { return nullptr; }
+    // The segment is freed; its panel frees the body later.
+    virtual void SegmentGone() {}
 };
 
 class IQelSegmentMap {
