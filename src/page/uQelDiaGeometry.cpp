@@ -13,6 +13,9 @@ namespace {
 
 constexpr int CLeftVCenter = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr double CGridOpacity = 0.66;
+// Columns of a polyline's thinning, desk units (a quarter: fine enough for
+// scales up to 400 %).
+constexpr double CThinColumn = 0.25;
 
 QDate DateOfDay(double ADay)
 {
@@ -169,7 +172,8 @@ void TQelDiaGeometry::Layout(const QRectF &AR, const IQelDiaTextMeasure &AMeasur
     if (FRectDia != before || FFontHeight != fontBefore || FColumnWidth != widthBefore)
         Changed();
     TakeValueRange();
-    if (FScaleVert == 0)
+    // New data (a Prepare since the last Zoom0) is shown whole.
+    if (FScaleVert == 0 || FGeneration != FDiagram.Generation())
         Zoom0(AMeasure);
 }
 
@@ -254,6 +258,7 @@ std::vector<TQelDiaText> TQelDiaGeometry::ReadOut() const
 
 void TQelDiaGeometry::Zoom0(const IQelDiaTextMeasure &AMeasure)
 {
+    FGeneration = FDiagram.Generation();
     TakeValueRange();
     FMinValueZoom = FMinValue;
     FMaxValueZoom = FMaxValue;
@@ -423,6 +428,39 @@ TQelDiaJoinResult TQelDiaGeometry::JoinInto(TQelDiaGeometry &AJoined) const
     if (result.Repaint)
         AJoined.Changed();
     return result;
+}
+
+QPolygonF TQelDiaGeometry::Thinned(const QPolygonF &APoints, double AColumn)
+{
+    if (APoints.size() < 5)
+        return APoints;
+    QPolygonF thinned;
+    thinned.reserve(std::min<qsizetype>(APoints.size(), 4096));
+    qsizetype first = 0;
+    const auto flush = [&](qsizetype AEnd) { // the column's points first .. AEnd - 1
+        qsizetype lo = first, hi = first;
+        for (qsizetype i = first + 1; i < AEnd; ++i) {
+            if (APoints[i].y() < APoints[lo].y())
+                lo = i;
+            if (APoints[i].y() > APoints[hi].y())
+                hi = i;
+        }
+        qsizetype keep[4] = {first, std::min(lo, hi), std::max(lo, hi), AEnd - 1};
+        for (int k = 0; k < 4; ++k)
+            if (k == 0 || keep[k] != keep[k - 1])
+                thinned.append(APoints[keep[k]]);
+    };
+    double column = std::floor(APoints[0].x() / AColumn);
+    for (qsizetype i = 1; i < APoints.size(); ++i) {
+        const double here = std::floor(APoints[i].x() / AColumn);
+        if (here != column) {
+            flush(i);
+            first = i;
+            column = here;
+        }
+    }
+    flush(APoints.size());
+    return thinned;
 }
 
 // ---- the scene ----------------------------------------------------------------------
@@ -633,6 +671,7 @@ void TQelDiaGeometry::Bodies(TQelDiaScene &AScene) const
                 line.Points.append(
                     QPointF(X(s + 0.5), Y(size_t(j) < cells.size() ? cells[size_t(j)] : 0)));
             }
+            line.Points = Thinned(line.Points, CThinColumn);
             AScene.Lines.push_back(std::move(line));
         }
         return;

@@ -41,6 +41,7 @@
 #include "uQelTypes.h"
 
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
@@ -84,7 +85,8 @@ public:
     explicit TQelDiaGeometry(const TQelDiagram &ADiagram);
 
     // Step 1 of a paint: the font height, the legend and the chart
-    // rectangle on the desk rectangle AR; then Zoom0 on the first paint.
+    // rectangle on the desk rectangle AR; then Zoom0 on the first paint
+    // and on the first after new data (a Prepare).
     void Layout(const QRectF &AR, const IQelDiaTextMeasure &AMeasure);
     // Shows the whole data (needs a Layout before for the rectangle).
     void Zoom0(const IQelDiaTextMeasure &AMeasure);
@@ -142,6 +144,10 @@ public:
     // The grid step (ten-thousandths) for n intervals over ARange; 0 for
     // no grid.
     static double GridStep(double ARange, int AIntervals);
+    // APoints (rising x) with at most four points per column of AColumn
+    // units: the first, the lowest and the highest in their order, and the
+    // last; a line drawn through them covers the same pixels.
+    static QPolygonF Thinned(const QPolygonF &APoints, double AColumn);
 
 private:
     void TakeValueRange();
@@ -188,4 +194,5 @@ private:
     TQelDiaScrollBar FHorzBar;
     TQelDiaScrollBar FVertBar;
     std::uint64_t FStamp = 0;
+    quint64 FGeneration = 0; // the data's generation at the last Zoom0
 };

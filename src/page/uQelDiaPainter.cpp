@@ -37,6 +37,11 @@ void QelPaintDiaScene(QPainter &APainter, const TQelDiaScene &AScene, TAlphaColo
                       const QFont &AFont)
 {
     APainter.save();
+    const QColor font = ColorOf(AFontColor);
+    PaintLines(APainter, AScene.ValueLines, font);
+    QelPaintDiaTexts(APainter, AScene.ValueLabels, AFontColor, AFont);
+    PaintLines(APainter, AScene.Ticks, font);
+    QelPaintDiaTexts(APainter, AScene.TickLabels, AFontColor, AFont);
     APainter.setPen(Qt::NoPen);
     for (const TQelDiaBox &bar : AScene.Bars) {
         APainter.setOpacity(bar.Opacity);
@@ -50,11 +55,7 @@ void QelPaintDiaScene(QPainter &APainter, const TQelDiaScene &AScene, TAlphaColo
         APainter.drawPolyline(line.Points);
     }
     APainter.setRenderHint(QPainter::Antialiasing, false);
-    const QColor font = ColorOf(AFontColor);
-    PaintLines(APainter, AScene.ValueLines, font);
-    PaintLines(APainter, AScene.Ticks, font);
-    QelPaintDiaTexts(APainter, AScene.ValueLabels, AFontColor, AFont);
-    QelPaintDiaTexts(APainter, AScene.TickLabels, AFontColor, AFont);
+    APainter.setOpacity(1);
     APainter.setPen(Qt::NoPen);
     for (const TQelDiaBox &box : AScene.LegendBoxes)
         APainter.fillRect(box.Rect, ColorOf(box.Color));

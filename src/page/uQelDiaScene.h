@@ -6,12 +6,15 @@
 //
 //   | list          | drawn as                                              |
 //   |---------------|-------------------------------------------------------|
-//   | Bars          | filled rectangles, later ones over earlier ones       |
+//   | ValueLines,   | thin lines in the text colour, each with its opacity; |
+//   | Ticks         | the value axis first, then the date axis              |
+//   | ValueLabels,  | texts in the text colour, flags and opacity each      |
+//   | TickLabels    |                                                       |
+//   | Bars          | filled rectangles over the axes, later ones over      |
+//   |               | earlier ones                                          |
 //   | Lines         | one polyline per series, its width and opacity        |
-//   | ValueLines,   | thin lines in the text colour, each with its opacity  |
-//   | Ticks         |                                                       |
-//   | Texts         | texts in the text colour, flags and opacity each      |
-//   | LegendBoxes   | the series colour, full opacity                       |
+//   | LegendBoxes,  | the series colour at full opacity, the captions       |
+//   | LegendTexts   |                                                       |
 #pragma once
 
 #include "uQelColors.h"

@@ -85,10 +85,15 @@ QPointF TQelDiagramBody::DeskPoint(const QPointF &APos) const
 
 void TQelDiagramBody::Zoom0()
 {
-    const TQelDiaTextMeasure measure(DesignFont());
     FGeometry.ResetZoom();
-    FGeometry.Layout(DeskRect(), measure);
+    Layout();
     ShowBars();
+}
+
+void TQelDiagramBody::Layout()
+{
+    const TQelDiaTextMeasure measure(DesignFont());
+    FGeometry.Layout(DeskRect(), measure);
 }
 
 void TQelDiagramBody::Repaint()
@@ -235,8 +240,12 @@ bool TQelDiagramBody::viewportEvent(QEvent *AEvent)
 void TQelDiagramBody::mousePressEvent(QMouseEvent *AEvent)
 {
     QelPageEventEntry([&] {
-        if (AEvent->button() == Qt::LeftButton)
-            FGeometry.LeftDown(DeskPoint(AEvent->position()));
+        if (AEvent->button() != Qt::LeftButton)
+            return;
+        // The gesture works on the desk as it is now (a paint may not
+        // have run since the last resize or new data).
+        Layout();
+        FGeometry.LeftDown(DeskPoint(AEvent->position()));
     });
 }
 

@@ -88,6 +88,8 @@ private:
     };
 
     void Init();
+    // Step 1 of a paint on the desk as it is now.
+    void Layout();
     void Resize();
     void Paint();
     void RenderChart(const IQelDiaTextMeasure &AMeasure, const TCacheKey &AKey);

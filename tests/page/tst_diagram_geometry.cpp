@@ -445,6 +445,38 @@ TEST(DiaGeometry, LineBodies)
     EXPECT_LT(d.Scene.Lines[0].Points[4].y(), 0);
 }
 
+// Thinning keeps per column the first and last point and the extremes in
+// their order; sparse points stay as they are.
+TEST(DiaGeometry, ThinnedPolyline)
+{
+    QPolygonF dense;
+    for (int i = 0; i < 1000; ++i) // 100 points a column of 1
+        dense.append(QPointF(i * 0.01, (i * 37) % 101 - (i == 450 ? 500 : 0)));
+    const QPolygonF thin = TQelDiaGeometry::Thinned(dense, 1);
+    EXPECT_LE(thin.size(), 40);
+    EXPECT_EQ(thin.first(), dense.first());
+    EXPECT_EQ(thin.last(), dense.last());
+    EXPECT_TRUE(thin.contains(dense[450])); // the dip
+    for (int c = 0; c < 10; ++c) {
+        double lo = 1e9, hi = -1e9, thinLo = 1e9, thinHi = -1e9;
+        for (int i = c * 100; i < c * 100 + 100; ++i) {
+            lo = std::min(lo, dense[i].y());
+            hi = std::max(hi, dense[i].y());
+        }
+        for (const QPointF &p : thin)
+            if (std::floor(p.x()) == c) {
+                thinLo = std::min(thinLo, p.y());
+                thinHi = std::max(thinHi, p.y());
+            }
+        EXPECT_EQ(thinLo, lo) << c;
+        EXPECT_EQ(thinHi, hi) << c;
+    }
+    for (int i = 1; i < thin.size(); ++i)
+        EXPECT_GE(thin[i].x(), thin[i - 1].x());
+    const QPolygonF sparse({{0, 1}, {2, 5}, {4, 3}, {6, 0}, {8, 2}, {10, 9}});
+    EXPECT_EQ(TQelDiaGeometry::Thinned(sparse, 1), sparse);
+}
+
 // ---- gestures -----------------------------------------------------------------------
 
 TEST(DiaGeometry, Drags)
