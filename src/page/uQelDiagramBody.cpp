@@ -127,11 +127,19 @@ void TQelDiagramBody::ShowBar(QScrollBar *ABar, const TQelDiaScrollBar &AModel)
 
 void TQelDiagramBody::ShowBars()
 {
-    if (!FInPaint) {
-        setHorizontalScrollBarPolicy(FDiagram->ScrollHorzVisible ? Qt::ScrollBarAlwaysOn
-                                                                 : Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(FDiagram->ScrollVertVisible ? Qt::ScrollBarAlwaysOn
-                                                               : Qt::ScrollBarAlwaysOff);
+    const Qt::ScrollBarPolicy horz =
+        FDiagram->ScrollHorzVisible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    const Qt::ScrollBarPolicy vert =
+        FDiagram->ScrollVertVisible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (horizontalScrollBarPolicy() != horz || verticalScrollBarPolicy() != vert) {
+        if (FInPaint) {
+            // A bar shown or hidden resizes the desk: not inside its paint.
+            QMetaObject::invokeMethod(
+                this, [this] { QelPageEventEntry([this] { ShowBars(); }); }, Qt::QueuedConnection);
+        } else {
+            setHorizontalScrollBarPolicy(horz);
+            setVerticalScrollBarPolicy(vert);
+        }
     }
     ShowBar(horizontalScrollBar(), FGeometry.HorzBar());
     ShowBar(verticalScrollBar(), FGeometry.VertBar());

@@ -209,8 +209,7 @@ TEST_F(DiaWidget, HiddenBarsAndReadOut)
 {
     TQelDiagramBody *body =
         Make(dtBar, lpRight, {{"wave", CRed, Wave(30, 50, 40, 20)}}, QRect(10, 10, 600, 300));
-    body->Diagram()->ScrollVertVisible = false;
-    body->ShowBars();
+    body->Diagram()->ScrollVertVisible = false; // as "sv=0" sets it, after the body is made
     Show();
     EXPECT_FALSE(body->verticalScrollBar()->isVisible());
     EXPECT_TRUE(body->horizontalScrollBar()->isVisible());
