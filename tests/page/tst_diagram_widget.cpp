@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
@@ -270,6 +271,54 @@ TEST_F(DiaWidget, JoinedDiagramFreedBetweenPaints)
     QTest::mousePress(a->Desk(), Qt::LeftButton, Qt::NoModifier, Px(a, {100, 30}));
     QTest::mouseRelease(a->Desk(), Qt::LeftButton, Qt::NoModifier, Px(a, {300, 150}));
     a->Desk()->repaint();
+    EXPECT_TRUE(FLog.isEmpty()) << FLog.join("\n").toStdString();
+}
+
+// Two joined diagrams of a page that is cleared: the segments go at once,
+// the bodies later; paints in between reach nothing freed.
+TEST_F(DiaWidget, JoinedDiagramsFreedWithTheirPage)
+{
+    QelRegisterDiagramBody();
+    FHost->show();
+    TQelPage *page = TQelPage::Place(FHost.get(), FHost.get());
+    TQelPageCategory *cat = page->PrimaryDivs()->Add()->Categories()->Add();
+    cat->SetOpened(true);
+    std::vector<QPointer<TQelDiagramBody>> bodies;
+    for (int k = 0; k < 2; ++k) {
+        TQelPageSegment *seg = cat->Segments()->Add();
+        seg->SetSegmentType(stDia);
+        seg->HeightOpened = 150;
+        auto *body = dynamic_cast<TQelDiagramBody *>(seg->Dia());
+        ASSERT_NE(body, nullptr);
+        TQelDiagram &dia = *body->Diagram();
+        dia.DiaType = dtLine;
+        dia.LegendPos = lpRight;
+        dia.Columns().Add()->ColumnType = dtDate;
+        dia.Columns().AddColumn(QString(), QStringLiteral("s"), CRed);
+        for (int d = 0; d < 10; ++d) {
+            TQelDiaRow *row = dia.AddDayRowIfNew(Day(2024, 3, 1) + d);
+            row->Cells[0] = Day(2024, 3, 1) + d;
+            row->Cells[1] = d * (k + 1);
+        }
+        dia.Prepare();
+        bodies.push_back(body);
+    }
+    bodies[0]->Diagram()->SetJoinDiagram(bodies[1]->Diagram());
+    bodies[1]->Diagram()->SetJoinDiagram(bodies[0]->Diagram());
+    page->SetAutoSize();
+    page->Resize();
+    QTest::qWait(50);
+    page->Clear();
+    for (const QPointer<TQelDiagramBody> &body : bodies)
+        if (body)
+            body->Desk()->repaint();
+    delete bodies[1].data();
+    if (bodies[0]) {
+        EXPECT_EQ(bodies[0]->Diagram()->JoinDiagram(), nullptr);
+        bodies[0]->Desk()->repaint();
+    }
+    QTest::qWait(50);
+    EXPECT_FALSE(bodies[0]) << "freed with the page";
     EXPECT_TRUE(FLog.isEmpty()) << FLog.join("\n").toStdString();
 }
 
