@@ -7,6 +7,7 @@
 #include "uQelNumberRules.h"
 #include "uQelQmData.h"
 
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -29,7 +30,9 @@ struct TBusroutenTag {
 struct TBusroutenMonat {
     QString FJahr, FMonat, FZuschlag;
     int FMinTag = 31;
-    std::vector<std::pair<QString, TBusroutenTag>> FPlz; // plz " - " tag
+    // The days under their keys plz " - " tag; with plz a single digit the
+    // keys' text order is that of plz, then of tag as text.
+    std::vector<TBusroutenTag> FPlz;
     int FCellCount = 0;
 };
 
@@ -37,6 +40,8 @@ struct TBusrouten {
     std::vector<std::unique_ptr<TBusroutenMonat>> Months; // in order of first appearance
     std::set<QString> DayKeys;                            // jahr monat tag
     std::array<QString, KRegions> Places;                 // ", " before each place
+    // The items each region's text already contains (it only grows).
+    std::array<QSet<QString>, KRegions> Contained;
     bool SkippedRegion = false;
 };
 
@@ -117,11 +122,14 @@ void ReadRows(TQelDbCon &ACon, const QString &ASql, TBusrouten &ARoutes)
         }
         if (const std::optional<qint32> number = TryStrToInt(day))
             target->FMinTag = std::min(target->FMinTag, int(*number));
-        target->FPlz.emplace_back(IntToStr(*region) + QStringLiteral(" - ") + day,
-                                  TBusroutenTag{*region, day, QelQmIntegerField(*rows, cnt)});
+        target->FPlz.push_back(TBusroutenTag{*region, day, QelQmIntegerField(*rows, cnt)});
         ARoutes.DayKeys.insert(year + month + day);
         QString &places = ARoutes.Places[size_t(*region)];
+        QSet<QString> &contained = ARoutes.Contained[size_t(*region)];
         for (const QString &item : PlaceItems(rows->AsString(hoz))) {
+            if (contained.contains(item))
+                continue;
+            contained.insert(item);
             if (!places.contains(item))
                 places += QStringLiteral(", ") + item;
         }
@@ -165,7 +173,7 @@ void WriteRegion(IQelXlsReportView &AView, const TBusrouten &ARoutes, int ARegio
     Cell(AView, ARoutes.Places[size_t(ARegion)].mid(2), Bordered());
     for (const auto &month : ARoutes.Months) {
         int written = 0;
-        for (const auto &[key, day] : month->FPlz) {
+        for (const TBusroutenTag &day : month->FPlz) {
             if (day.FPLZ != ARegion || day.FCount < AMin)
                 continue;
             Cell(AView, day.FTag + (day.FCount <= AZ ? QStringLiteral("*") : QString()),
@@ -194,7 +202,7 @@ void QelQmBusroutenPrint(TQelCustomInterpreter &AExecInter, IQelXlsReportView &A
 
     for (const auto &month : routes.Months) {
         std::array<int, KRegions> shown{};
-        for (const auto &[key, day] : month->FPlz) {
+        for (const TBusroutenTag &day : month->FPlz) {
             if (day.FCount >= min)
                 ++shown[size_t(day.FPLZ)];
         }
@@ -217,7 +225,9 @@ void QelQmBusroutenPrint(TQelCustomInterpreter &AExecInter, IQelXlsReportView &A
             Cell(AView, MonthName(month->FMonat) + u' ' + month->FJahr, Bordered(xhCenter), -1,
                  month->FCellCount);
         std::stable_sort(month->FPlz.begin(), month->FPlz.end(),
-                         [](const auto &A, const auto &B) { return A.first < B.first; });
+                         [](const TBusroutenTag &A, const TBusroutenTag &B) {
+                             return A.FPLZ != B.FPLZ ? A.FPLZ < B.FPLZ : A.FTag < B.FTag;
+                         });
     }
     for (int region = 0; region < KRegions; ++region)
         WriteRegion(AView, routes, region, min, z);
