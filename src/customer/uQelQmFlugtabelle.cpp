@@ -60,8 +60,10 @@ void RunPass(TQelDbCon &ACon, const QString &ASql, const QString &AKey, QChar AL
         ATable.Code = ALetter == u'A' ? kuerzel : ATable.Code + QStringLiteral(" / ") + kuerzel;
     }
     TQelParams &query = QelQmPrepare(ACon, CQuery, ASql);
-    if (query.ParamIndex(QStringLiteral("kid")) >= 0)
-        query.ParamAsString(QStringLiteral("kid"), AKey);
+    for (int i = 0; i < query.Count(); ++i) {
+        if (query.GetParamName(i).compare(QLatin1String("kid"), Qt::CaseInsensitive) == 0)
+            query.ParamAsString(i, AKey);
+    }
     if (!QelQmOpen(ACon, CQuery, rows))
         return;
     const int name = rows->FieldByName(QStringLiteral("name"));
