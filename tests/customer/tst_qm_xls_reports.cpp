@@ -12,11 +12,17 @@
 #include "uQmDbTest.h"
 #include "uXlsTestTools.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <deque>
 #include <gmock/gmock.h>
+#include <map>
 #include <optional>
+#include <set>
 
 using namespace qeltest;
 using namespace qmtest;
@@ -77,6 +83,111 @@ for ws in wb.worksheets:
                 b.top.style, b.left.style, b.right.style, b.bottom.style,
                 'b' if c.font.b else '-', c.alignment.horizontal, c.alignment.vertical))
 )";
+
+// Paints the dumped sheet as the spreadsheet would show it (widths,
+// heights, merged ranges, fills, medium and thin borders, bold text and
+// its alignment) into build/tests/artifacts/AName, for a look.
+void RenderDump(const QStringList &ADump, const QString &AName)
+{
+    std::map<int, int> widths, heights;
+    std::map<std::pair<int, int>, QStringList> cells; // (row, column) -> cell line
+    std::map<std::pair<int, int>, QString> values;
+    std::map<std::pair<int, int>, std::pair<int, int>> merges; // first cell -> last
+    std::set<std::pair<int, int>> covered;
+    const auto column = [](const QString &ALetters) {
+        int c = 0;
+        for (QChar ch : ALetters)
+            c = c * 26 + (ch.unicode() - 'A' + 1);
+        return c - 1;
+    };
+    const auto split = [&](const QString &ACoord) {
+        const qsizetype digit = ACoord.indexOf(QRegularExpression("[0-9]"));
+        return std::pair<int, int>{ACoord.mid(digit).toInt() - 1, column(ACoord.left(digit))};
+    };
+    for (const QString &line : ADump) {
+        const QStringList f = line.split(u'|');
+        if (f[0] == u"sheet" && !f[2].isEmpty()) {
+            for (const QString &range : f[2].split(u',')) {
+                const auto first = split(range.section(u':', 0, 0));
+                const auto last = split(range.section(u':', 1, 1));
+                merges[first] = last;
+                for (int r = first.first; r <= last.first; ++r)
+                    for (int c = first.second; c <= last.second; ++c)
+                        if (std::pair(r, c) != first)
+                            covered.insert({r, c});
+            }
+        } else if (f[0] == u"width") {
+            widths[column(f[1])] = f[2].toInt();
+        } else if (f[0] == u"row") {
+            const int row = f[1].toInt() - 1;
+            heights[row] = f[2].isEmpty() ? 20 : int(f[2].toDouble() * 4 / 3);
+            const QStringList v = f.mid(3).join(u'|').split(u';');
+            for (int c = 0; c < v.size(); ++c)
+                values[{row, c}] = v[c];
+        } else if (f[0] == u"cell") {
+            cells[split(f[1])] = f;
+        }
+    }
+    const int columns = 24;
+    std::vector<int> x{0}, y{0};
+    for (int c = 0; c < columns; ++c)
+        x.push_back(x.back() + (widths.count(c) ? widths[c] : 64));
+    const int rows = heights.empty() ? 0 : heights.rbegin()->first + 1;
+    for (int r = 0; r < rows; ++r)
+        y.push_back(y.back() + (heights.count(r) ? heights[r] : 20));
+    QImage image(x.back() + 1, y.back() + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QColor(225, 225, 225)); // the grid lines
+    for (int c = 0; c <= columns; ++c)
+        painter.drawLine(x[size_t(c)], 0, x[size_t(c)], y.back());
+    for (int r = 0; r <= rows; ++r)
+        painter.drawLine(0, y[size_t(r)], x.back(), y[size_t(r)]);
+    for (const auto &[at, style] : cells)
+        values.try_emplace(at); // styled cells without a value
+    for (const auto &[at, value] : values) {
+        if (covered.count(at) || at.second >= columns)
+            continue;
+        auto last = at;
+        if (merges.count(at))
+            last = merges[at];
+        const QRect rect(QPoint(x[size_t(at.second)], y[size_t(at.first)]),
+                         QPoint(x[size_t(last.second + 1)] - 1, y[size_t(last.first + 1)] - 1));
+        const QStringList style = cells.count(at) ? cells[at] : QStringList();
+        if (style.size() > 2 && style[2] != u"-")
+            painter.fillRect(rect, QColor("#" + style[2].mid(2)));
+        else if (merges.count(at))
+            painter.fillRect(rect, Qt::white); // a merged range hides the grid lines
+        QFont font = painter.font();
+        font.setPixelSize(13);
+        font.setBold(style.size() > 4 && style[4] == u"b");
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QString h = style.size() > 5 ? style[5] : QString();
+        const int align = (h == u"center" ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+        painter.drawText(rect.adjusted(3, 0, -3, 0), align, value);
+        if (style.size() > 3) {
+            const QStringList b = style[3].split(u',');
+            const auto pen = [&](const QString &AStyle) {
+                return QPen(Qt::black, AStyle == u"medium" ? 2 : 1);
+            };
+            const QLine sides[4] = {{rect.topLeft(), rect.topRight()},
+                                    {rect.topLeft(), rect.bottomLeft()},
+                                    {rect.topRight(), rect.bottomRight()},
+                                    {rect.bottomLeft(), rect.bottomRight()}};
+            for (int side = 0; side < 4; ++side) {
+                if (b.value(side) == u"None")
+                    continue;
+                painter.setPen(pen(b.value(side)));
+                painter.drawLine(sides[side]);
+            }
+        }
+    }
+    painter.end();
+    const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + "/" + AName));
+}
 
 class QmXlsReports : public QmDbTest {
 protected:
@@ -181,6 +292,7 @@ TEST_P(QmFlugtabelle, OnePassWeeksAirportsOffersAndFoot)
     const QStringList dump =
         RunAndDump(Script("kid=" + CKidA + " vt=67 z1=\"Zeile eins\" z2=Zwei z3=Drei"));
     EXPECT_EQ(Services.Proposed, QStringList{"flugtabelle.xlsx"});
+    RenderDump(dump, "qm_flugtabelle_one_pass.png");
     // Weeks: 25-07-1A0; 25-07-1A1 (the surcharge changed on 10.07, so
     // the Berlin days of week 1 read later have index 1); 25-07-2A0 (08);
     // 25-07-2A1 (10); 25-08-2A1.  München (surcharge 0) before the two
@@ -236,6 +348,7 @@ TEST_P(QmFlugtabelle, OnePassWeeksAirportsOffersAndFoot)
 TEST_P(QmFlugtabelle, TwoPassesPutTheSecondInYellowBehindTheFirst)
 {
     const QStringList dump = RunAndDump(Script("kid=" + CKidA + " kid_kg=" + CKidK));
+    RenderDump(dump, "qm_flugtabelle_two_passes.png");
     // Week 1: the A weeks (days 1 to 3) and K (day 2) overlap, so A comes
     // first; week 3 of K follows week 2 of A.  Without vt no day has a sign.
     const QStringList rows = RowLines(dump);
@@ -307,6 +420,7 @@ TEST_P(QmBusrouten, MonthsRegionsSignsAndFoot)
     const QStringList dump = RunAndDump("#sql select jahr, monat, sz, tag, plz, cnt, hoz from bus "
                                         "order by nr\n#qm_busrouten_print z=5 min=2");
     EXPECT_EQ(Services.Proposed, QStringList{"bustabelle.xlsx"});
+    RenderDump(dump, "qm_bustabelle.png");
     EXPECT_EQ(FQsl.Log->texts("W").size(), 1) << FQsl.Log->dump().toStdString();
     // July: region 1 has 05 and 12 (19 has 1 booking, below min), so two
     // columns; 12 with exactly z bookings gets "*".  September has no day
