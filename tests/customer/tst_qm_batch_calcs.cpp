@@ -454,4 +454,25 @@ TEST_P(QmBatchCalcs, RelocationDatesWriteOnlyWhatDiffers)
 
 QEL_ON_EVERY_BACKEND(QmBatchCalcs);
 
+// PostgreSQL keeps fractions of a second: two case-history groups on one
+// second are one event with the higher status, and the run goes on.
+class QmBatchCalcsFractions : public QmBatchCalcs {};
+
+TEST_P(QmBatchCalcsFractions, TwoGroupsOnOneSecondAreOneEvent)
+{
+    Case("V1-", "2021-05-01", 20, DaysAgo(1));
+    Az("A1-", "V1-", "AZ1", {0, 0, 0, 0});
+    CaseHist("V1-", {{"10:00:00.2", 11, "AZ1"},
+                     {"10:00:00.7", 12, "AZ1"},
+                     {"10:05:00.1", 11, "AZ1"},
+                     {"10:07:00.9", 20, "AZ1"}});
+    ASSERT_EQ(Run("#qm_ks_calc"), "");
+    // One entry (10:05:00), 2 minutes in 11, gross 2 minutes.
+    const QStringList written = AzRow("A1-");
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written[0].startsWith("2|2|0|1|1|QEL-Server|")) << written[0].toStdString();
+}
+
+QEL_ON_BACKENDS(QmBatchCalcsFractions, Backend::Postgres);
+
 } // namespace
