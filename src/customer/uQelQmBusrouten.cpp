@@ -40,8 +40,10 @@ struct TBusrouten {
     std::vector<std::unique_ptr<TBusroutenMonat>> Months; // in order of first appearance
     std::set<QString> DayKeys;                            // jahr monat tag
     std::array<QString, KRegions> Places;                 // ", " before each place
-    // The items each region's text already contains (it only grows).
+    // The items, and the whole "hoz" texts, each region's text already
+    // contains (it only grows).
     std::array<QSet<QString>, KRegions> Contained;
+    std::array<QSet<QString>, KRegions> ContainedTexts;
     bool SkippedRegion = false;
 };
 
@@ -124,9 +126,14 @@ void ReadRows(TQelDbCon &ACon, const QString &ASql, TBusrouten &ARoutes)
             target->FMinTag = std::min(target->FMinTag, int(*number));
         target->FPlz.push_back(TBusroutenTag{*region, day, QelQmIntegerField(*rows, cnt)});
         ARoutes.DayKeys.insert(year + month + day);
+        const QString placesText = rows->AsString(hoz);
+        QSet<QString> &containedTexts = ARoutes.ContainedTexts[size_t(*region)];
+        if (containedTexts.contains(placesText))
+            continue;
+        containedTexts.insert(placesText);
         QString &places = ARoutes.Places[size_t(*region)];
         QSet<QString> &contained = ARoutes.Contained[size_t(*region)];
-        for (const QString &item : PlaceItems(rows->AsString(hoz))) {
+        for (const QString &item : PlaceItems(placesText)) {
             if (contained.contains(item))
                 continue;
             contained.insert(item);
