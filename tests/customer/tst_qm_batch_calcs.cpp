@@ -454,6 +454,27 @@ TEST_P(QmBatchCalcs, RelocationDatesWriteOnlyWhatDiffers)
 
 QEL_ON_EVERY_BACKEND(QmBatchCalcs);
 
+// SQLite keeps a text in an integer column: a status that is no integer
+// ends the run with the conversion error, and the assignment written before
+// it stays written.
+class QmBatchCalcsOnSqlite : public QmBatchCalcs {};
+
+TEST_P(QmBatchCalcsOnSqlite, RowsWrittenBeforeAnErrorStay)
+{
+    Case("V1-", "2021-05-01", 20, DaysAgo(1));
+    Az("A1-", "V1-", "AZ1", {0, 0, 0, 0});
+    CaseHist("V1-", {{"10:00:00", 11, "AZ1"}, {"10:05:00", 20, "AZ1"}});
+    Case("V2-", "2021-05-01", 20, DaysAgo(1));
+    Az("A2-", "V2-", "AZ1", {0, 0, 0, 0});
+    ExecDm({"insert into tessmar.ks_vorgang_hist values ('" + Id("V2-") +
+            "', 'elf', 'AZ1', '2024-03-04 10:00:00')"});
+    EXPECT_NE(Run("#qm_ks_calc"), "");
+    EXPECT_EQ(AzRow("A1-").value(0).section('|', 0, 5), "5|5|0|1|1|QEL-Server");
+    EXPECT_EQ(AzRow("A2-").value(0).section('|', 0, 5), "0|0|0|0|0|fixture");
+}
+
+QEL_ON_BACKENDS(QmBatchCalcsOnSqlite, Backend::Sqlite);
+
 // PostgreSQL keeps fractions of a second: two case-history groups on one
 // second are one event with the higher status, and the run goes on.
 class QmBatchCalcsFractions : public QmBatchCalcs {};
