@@ -53,13 +53,21 @@ bool HasLineBreakOrNul(const QString &AText)
 // answer, an interim 1xx) starts it anew.
 struct TReceived {
     QByteArray Body;
+    qint64 MaxBody = 0; // 0: no limit
+    bool TooLarge = false;
     QByteArray StatusLine;
     QByteArray ContentType;
 };
 
 size_t OnBody(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
-    static_cast<TReceived *>(AUser)->Body.append(AData, qsizetype(ASize * ACount));
+    auto *received = static_cast<TReceived *>(AUser);
+    const qint64 size = qint64(ASize * ACount);
+    if (received->MaxBody > 0 && received->Body.size() + size > received->MaxBody) {
+        received->TooLarge = true;
+        return 0; // ends the transfer
+    }
+    received->Body.append(AData, qsizetype(size));
     return ASize * ACount;
 }
 
@@ -312,6 +320,7 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
     ErrorBuffer[0] = 0;
     const QByteArray url = AUrl.toUtf8();
     TReceived received;
+    received.MaxBody = ARequest.MaxBodyBytes;
     curl_easy_setopt(Curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(Curl, CURLOPT_HEADERDATA, &received);
@@ -324,6 +333,12 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
     QElapsedTimer elapsed;
     elapsed.start();
     const CURLcode code = Run(ARequest.Stop, answer.Stopped);
+    if (code != CURLE_OK && received.TooLarge) {
+        answer.BodyTooLarge = true;
+        answer.Error =
+            QStringLiteral("The answer is larger than %1 bytes").arg(ARequest.MaxBodyBytes);
+        return answer;
+    }
     if (code != CURLE_OK) {
         answer.Error = QString::fromUtf8(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(code));
         // A connect or a stall may time out before the whole answer's limit,

@@ -63,13 +63,17 @@ struct TQelHttpRequest {
     bool IgnoreServerCertificate = false;
     int WaitMs = 0;                          // the whole answer's limit in milliseconds; 0: none
     const std::atomic<bool> *Stop = nullptr; // not owned; set: the transfer ends
+    // The longest answer body in bytes; a longer one ends the transfer
+    // (not Ok, BodyTooLarge). 0: no limit.
+    qint64 MaxBodyBytes = 0;
 };
 
 struct TQelHttpAnswer {
-    bool Ok = false; // an answer arrived whole (any status)
-    QString Error;   // why not, when not Ok
-    bool TimedOut = false; // not Ok: the answer was not whole within WaitMs
-    bool Stopped = false;  // not Ok: the request's stop flag ended it
+    bool Ok = false;           // an answer arrived whole (any status)
+    QString Error;             // why not, when not Ok
+    bool TimedOut = false;     // not Ok: the answer was not whole within WaitMs
+    bool Stopped = false;      // not Ok: the request's stop flag ended it
+    bool BodyTooLarge = false; // not Ok: the body passed the request's MaxBodyBytes
     int StatusCode = 0;
     QString StatusText; // the reason phrase
     QByteArray ContentType;

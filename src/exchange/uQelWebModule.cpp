@@ -226,25 +226,56 @@ bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &AReque
     return CheckDebugResponse(AResponse);
 }
 
-bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage &ABitmap,
-                      TQelInterpreter *AInter)
+namespace {
+
+// The body of a 2xx answer of at most the picture loader's limit; false,
+// with the warning logged, for anything else.
+bool FetchPictureBytes(const QString &AUrl, bool AIgnoreServerCertificate, TQelInterpreter *AInter,
+                       QByteArray &ABytes)
 {
-    const TQelHttpAnswer answer = PerformFor(AInter, ClassRequest(AUrl, AIgnoreServerCertificate));
+    TQelHttpRequest request = ClassRequest(AUrl, AIgnoreServerCertificate);
+    request.MaxBodyBytes = qint64(QelPictureAllocationLimitMB) * 1024 * 1024;
+    const TQelHttpAnswer answer = PerformFor(AInter, request);
     const QString prefix =
         QStringLiteral("Exception in GetBitmapFromUrl (") + MaskedUrl(AUrl) + QStringLiteral("): ");
     if (!answer.Ok) {
         LogWarning(AInter, prefix + answer.Error);
         return false;
     }
-    if (answer.Body.isEmpty())
+    if (answer.StatusCode < 200 || answer.StatusCode > 299) {
+        LogWarning(AInter, prefix + QString::number(answer.StatusCode) + u' ' + answer.StatusText);
+        return false;
+    }
+    if (answer.Body.isEmpty()) {
+        LogWarning(AInter, prefix + QStringLiteral("empty answer"));
+        return false;
+    }
+    ABytes = answer.Body;
+    return true;
+}
+
+} // namespace
+
+bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage &ABitmap,
+                      TQelInterpreter *AInter)
+{
+    QByteArray bytes;
+    if (!FetchPictureBytes(AUrl, AIgnoreServerCertificate, AInter, bytes))
         return false;
     try {
-        ABitmap = QelLoadPictureBytes(answer.Body, MaskedUrl(AUrl));
+        ABitmap = QelLoadPictureBytes(bytes, MaskedUrl(AUrl));
     } catch (const EQelError &AError) {
-        LogWarning(AInter, prefix + AError.Message());
+        LogWarning(AInter, QStringLiteral("Exception in GetBitmapFromUrl (") + MaskedUrl(AUrl) +
+                               QStringLiteral("): ") + AError.Message());
         return false;
     }
     return true;
+}
+
+bool TQelWebModule::PictureBytesFromUrl(const QString &AUrl, bool AIgnoreServerCertificate,
+                                        TQelInterpreter *AInter, QByteArray &ABytes)
+{
+    return FetchPictureBytes(AUrl, AIgnoreServerCertificate, AInter, ABytes);
 }
 
 // --- The module. -------------------------------------------------------------
@@ -285,8 +316,7 @@ TQelWebModule::TQelWebModule()
          &CmdSftpConnect},
         {"#sftp_disconnect", wkExact, "#sftp_disconnect", &CmdSftpDisconnect},
         {"#sftp_upload", wkExact, "#sftp_upload src=LOCAL dst=REMOTE ie=Y/N", &CmdSftpUpload},
-        {"#sftp_download", wkExact, "#sftp_download src=REMOTE dst=LOCAL ie=Y/N",
-         &CmdSftpDownload},
+        {"#sftp_download", wkExact, "#sftp_download src=REMOTE dst=LOCAL ie=Y/N", &CmdSftpDownload},
         {"#sftp_rename", wkExact, "#sftp_rename src=REMOTE dst=REMOTE", &CmdSftpRename},
         {"#sftp_delete", wkExact, "#sftp_delete fn=REMOTE", &CmdSftpDelete},
         {"#sftp_mkdir", wkExact, "#sftp_mkdir n=REMOTE", &CmdSftpMkdir},

@@ -13,6 +13,7 @@
 #include "uQelFrmGridValue.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelFrmPageEvents.h"
+#include "uQelFrmPicSegment.h"
 #include "uQelFrmSave.h"
 #include "uQelFrmSegmentCommands.h"
 #include "uQelFrmValueListData.h"
@@ -126,6 +127,11 @@ const TQelWordRow<T> KWords[] = {
      " [fcc=N] [hrc=N] [frc=N] [clt=sf|ss|mf|ms] [whs=Y|N] [cc=N] [w1=W] [wst1=N]",
      [](T &M, int) { S::SGrdSeg(M); }},
     {"#sgrdseg", wkExact, "#sgrdseg (as #sgrd_seg)", [](T &M, int) { S::SGrdSeg(M); }},
+    {"#pic_seg", wkExact,
+     "#pic_seg " QEL_SEGMENT_SYNOPSIS
+     " [sv=Y|N] [sh=Y|N] [ho=H] [hc=H] [q=file|http|link] [d=KEY] [fn=FILE] [url=URL] [isc=Y|N] "
+     "[i=SEGMENT] [f=FIELD]",
+     [](T &M, int) { TQelFrmPicSegment::PicSeg(M); }},
     {"#btns_seg", wkExact, "#btns_seg " QEL_SEGMENT_SYNOPSIS " [cnd=CONDITION]",
      [](T &M, int) { S::BtnsSeg(M); }},
     {"#segbtns", wkExact, "#segbtns (as #btns_seg)", [](T &M, int) { S::BtnsSeg(M); }},
@@ -222,6 +228,12 @@ void TQelFrmModule::FreeNamedObjectsLater(TQelNamedObjects &AList)
             widget->hide();
         object->deleteLater();
     }
+}
+
+void TQelFrmModule::SaveMapRect(const TQelPageParents &, const TQelStoredView &AView,
+                                const QString &ADefinition)
+{
+    TQelFrmPicSegment::SaveMapRect(*this, AView, ADefinition);
 }
 
 void TQelFrmModule::RunFilter()

@@ -44,6 +44,8 @@ class TQelSimpleGrid;
 class TQelSingleSplitter;
 class TQelSplitter;
 class TQelSplitterBar;
+struct TQelPageParents;
+struct TQelStoredView;
 
 class TQelFrmModule : public TQelInterpreterCustomModule {
 public:
@@ -83,6 +85,10 @@ public:
     // and the page status is set (the free edit fields' handler, bound by
     // TQelFrmFilter::BindEdit).  Errors reach the caller.
     void RunFilter();
+    // The view store handler of pictures and maps (OnSaveRect): the user's
+    // row for ADefinition replaced by AView (see uQelFrmViewStore.h).
+    void SaveMapRect(const TQelPageParents &ASender, const TQelStoredView &AView,
+                     const QString &ADefinition);
     // A node to select when the running execution ends (the tree commands).
     void SetTreeSelectNode(TQelTreeNode *ANode) { FTreeSelectNode = TQelTreeNodeHandle(ANode); }
     TQelTreeNode *TreeSelectNode() const { return FTreeSelectNode.Get(); }
@@ -125,6 +131,7 @@ private:
     friend class TQelFrmValueListLines;
     friend class TQelFrmValueListData;
     friend class TQelFrmGridValue;
+    friend class TQelFrmPicSegment;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).
