@@ -254,16 +254,13 @@ bool FetchPictureBytes(const QString &AUrl, bool AIgnoreServerCertificate, TQelI
     return true;
 }
 
-} // namespace
-
-bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage &ABitmap,
-                      TQelInterpreter *AInter)
+// The picture of ABytes; false, with the loader's error logged, when the
+// bytes give none.
+bool DecodePicture(const QByteArray &ABytes, const QString &AUrl, TQelInterpreter *AInter,
+                   QImage &APicture)
 {
-    QByteArray bytes;
-    if (!FetchPictureBytes(AUrl, AIgnoreServerCertificate, AInter, bytes))
-        return false;
     try {
-        ABitmap = QelLoadPictureBytes(bytes, MaskedUrl(AUrl));
+        APicture = QelLoadPictureBytes(ABytes, MaskedUrl(AUrl));
     } catch (const EQelError &AError) {
         LogWarning(AInter, QStringLiteral("Exception in GetBitmapFromUrl (") + MaskedUrl(AUrl) +
                                QStringLiteral("): ") + AError.Message());
@@ -272,10 +269,26 @@ bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage
     return true;
 }
 
+} // namespace
+
+bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage &ABitmap,
+                      TQelInterpreter *AInter)
+{
+    QByteArray bytes;
+    return FetchPictureBytes(AUrl, AIgnoreServerCertificate, AInter, bytes) &&
+           DecodePicture(bytes, AUrl, AInter, ABitmap);
+}
+
 bool TQelWebModule::PictureBytesFromUrl(const QString &AUrl, bool AIgnoreServerCertificate,
                                         TQelInterpreter *AInter, QByteArray &ABytes)
 {
-    return FetchPictureBytes(AUrl, AIgnoreServerCertificate, AInter, ABytes);
+    QByteArray bytes;
+    QImage picture;
+    if (!FetchPictureBytes(AUrl, AIgnoreServerCertificate, AInter, bytes) ||
+        !DecodePicture(bytes, AUrl, AInter, picture))
+        return false;
+    ABytes = bytes;
+    return true;
 }
 
 // --- The module. -------------------------------------------------------------

@@ -13,7 +13,8 @@ class TQelInterpreter;
 class IQelPictureUrlSource {
 public:
     virtual ~IQelPictureUrlSource() = default;
-    // The body of a 2xx answer for AUrl, at most the picture loader's limit;
+    // The body of a 2xx answer for AUrl, at most the picture loader's limit,
+    // that the picture loader reads;
     // false for anything else, with a "W" logged on AInter (may be nullptr).
     // The certificate is checked unless AIgnoreServerCertificate.
     virtual bool PictureBytesFromUrl(const QString &AUrl, bool AIgnoreServerCertificate,

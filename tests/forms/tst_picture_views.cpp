@@ -9,8 +9,12 @@
 #include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
 #include "uQelPic.h"
+#include "uQelSegmentBodies.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QPointer>
 
 using namespace qeltest;
@@ -93,6 +97,53 @@ TEST_F(PictureViews, HandedOverByPageFrmAndTheEnd)
     EXPECT_TRUE(Handed[2].SegmentAlive);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Handed.size(), 3u);
+}
+
+// A grid whose selection names the picture of a "#pic_seg q=l" segment:
+// each move shows the row's file; the picture's own "fn" is never used.
+TEST_F(PictureViews, GridSelectionDrivesThePicture)
+{
+    QTemporaryDir dir;
+    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 120, 200), QColor(60, 170, 80)};
+    QStringList lines{"#rights n=frm r_staff=w",
+                      "#frm y=page",
+                      "#page n=photos",
+                      "#page_prim",
+                      "#page_cat c=Photos",
+                      "#grd_seg n=list c=Files",
+                      "#grd_col f=key w=300 c1=File",
+                      "#grd_col f=value w=200 c1=Caption",
+                      "#text_clear"};
+    for (int i = 0; i < 3; ++i) {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        QPainter painter(&image);
+        painter.setPen(Qt::white);
+        painter.setFont(QFont(QString(), 48));
+        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Photo %1").arg(i + 1));
+        painter.end();
+        const QString file = dir.filePath(QStringLiteral("photo%1.png").arg(i + 1));
+        ASSERT_TRUE(image.save(file));
+        lines << QStringLiteral("#text %1=Photo %2").arg(file).arg(i + 1);
+    }
+    lines << "#grd_data q=text"
+          << "#pic_seg n=shown c=Picture q=l i=list f=key fn=unused.png ho=320";
+    ASSERT_TRUE(Run(lines)) << Error.toStdString();
+    TQelPageSegments *segments =
+        Frm().Page()->PrimaryDivs()->Items(0)->Categories()->Items(0)->Segments();
+    ASSERT_EQ(segments->Count(), 2);
+    IQelSegmentGrid *grid = segments->Items(0)->Grid();
+    auto *pic = dynamic_cast<TQelPic *>(segments->Items(1)->Pic());
+    ASSERT_NE(pic, nullptr);
+    EXPECT_TRUE(pic->PictureFileName().isEmpty());
+    for (int row : {2, 0, 1}) {
+        grid->SetSelectedRow(row);
+        EXPECT_EQ(pic->PictureFileName(), dir.filePath(QStringLiteral("photo%1.png").arg(row + 1)));
+        EXPECT_EQ(pic->Picture().pixelColor(5, 5), colours[row]);
+    }
+    Frm().Page()->Resize();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FPanel->grab().toImage().save(ArtifactPath("pic_seg.png")));
 }
 
 } // namespace

@@ -12,6 +12,8 @@ Routes of the web loaders:
   /many/<n>                 an XML answer of n record elements
   /delay/<ms>/<route>       the route after ms milliseconds
   /count?<path>             how often <path> (with its query) was asked
+  /html/<code>              an HTML page with that status
+  /endless                  a 200 picture answer whose body never ends
 """
 import base64
 import json
@@ -142,6 +144,18 @@ class Handler(BaseHTTPRequestHandler):
             self.answer(200, "Grüße €".encode("cp1252"), "text/plain; charset=windows-1252")
         elif path == "/png":
             self.answer(200, PNG, "image/png")
+        elif path.startswith("/html/"):
+            self.answer(int(path[6:]), b"<html><body>Not here</body></html>", "text/html")
+        elif path == "/endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "image/png")
+            self.end_headers()
+            chunk = PNG + b"\0" * (1 << 20)
+            try:
+                while True:
+                    self.wfile.write(chunk)
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+                pass
         else:
             self.echo(body)
 
