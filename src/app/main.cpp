@@ -14,6 +14,7 @@
 #include "uQelDataModules.h"
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
+#include "uQelDiagramBody.h"
 #include "uQelHeap.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelPic.h"
@@ -52,9 +53,11 @@ int main(int argc, char **argv)
     // The "qm" module and the customer's data module, which the start-up
     // initialises.
     QelRegisterCustomerModules();
-    // Grid segments show the owner-drawn grid, picture segments the picture.
+    // Grid segments show the owner-drawn grid, picture segments the picture;
+    // diagram segments hold their diagram's data.
     QelRegisterGridBody();
     QelRegisterPicBody();
+    QelRegisterDiagramBody();
     // The developer tools' windows, before the main window creates them.
     QelRegisterTools();
     int result = 0;

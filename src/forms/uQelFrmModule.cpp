@@ -7,6 +7,7 @@
 #include "uQelButtonDock.h"
 #include "uQelFrmDialogCommands.h"
 #include "uQelFrmColumnCommands.h"
+#include "uQelFrmDiagramCommands.h"
 #include "uQelFrmFilter.h"
 #include "uQelFrmFormCommands.h"
 #include "uQelFrmGridData.h"
@@ -155,6 +156,16 @@ const TQelWordRow<T> KWords[] = {
      [](T &M, int) { TQelFrmGridData::GrdData(M); }},
     {"#grddata", wkExact, "#grddata (as #grd_data)",
      [](T &M, int) { TQelFrmGridData::GrdData(M); }},
+    {"#dia_seg", wkExact,
+     "#dia_seg " QEL_SEGMENT_SYNOPSIS
+     " [pos=none|left|bottom|right|top] [y=line|bar|sbs|stack|cake] [sv=Y|N] [sh=Y|N] [ho=H] "
+     "[hc=H]",
+     [](T &M, int) { TQelFrmDiagramCommands::DiaSeg(M); }},
+    {"#dia_col", wkExact, "#dia_col f=FIELD|COLUMN [c=CAPTION] [cl=COLOR] [y=date] [al=OPACITY]",
+     [](T &M, int) { TQelFrmDiagramCommands::DiaCol(M); }},
+    {"#dia_data", wkExact,
+     "#dia_data [i=SEGMENT] [q=grid|sql] [j=GRIDSEGMENT] [db=CON] [ld=SEGMENT] [PARAM=VALUE]",
+     [](T &M, int) { TQelFrmDiagramCommands::DiaData(M); }},
     {"#page_ready", wkExact, "#page_ready [rs=Y|N]", [](T &M, int) { P::PageReady(M); }},
     {"#page_pdf", wkExact, "#page_pdf", [](T &M, int) { P::PagePdf(M); }},
     {"#page_xls", wkExact, "#page_xls", [](T &M, int) { P::PageXls(M); }},

@@ -6,8 +6,8 @@
 // The command words and functions are the rows of one table each; the
 // handlers live in the command units (uQelFrmFormCommands,
 // uQelFrmDialogCommands, uQelFrmPageCommands, uQelFrmSegmentCommands,
-// uQelFrmColumnCommands, uQelFrmLookupHelper, uQelFrmPageEvents), which work
-// on the fields below.
+// uQelFrmColumnCommands, uQelFrmDiagramCommands, uQelFrmLookupHelper,
+// uQelFrmPageEvents), which work on the fields below.
 //
 // Ownership: the layout controls belong to the parent panel and go with the
 // next "#frm" (ClearForm) or with the panel; the module only points at them
@@ -121,6 +121,7 @@ private:
     friend class TQelFrmPageCommands;
     friend class TQelFrmSegmentCommands;
     friend class TQelFrmColumnCommands;
+    friend class TQelFrmDiagramCommands;
     friend class TQelFrmLookupHelper;
     friend class TQelFrmPageEvents;
     friend class TQelFrmGridData;

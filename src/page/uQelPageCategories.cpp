@@ -69,7 +69,7 @@ double TQelPageCategory::CalcHeight()
         if (seg->Panel()->isHidden())
             continue;
         if (seg->SegmentType() == stDia || seg->SegmentType() == stMap)
-            seg->SetPanelHeight(FOpened ? seg->MaxHeightOpened : seg->MaxHeightClosed);
+            seg->SetPanelHeight(seg->ClampHeight(seg->CalcedHeight())); // autosize or fixed
         h += seg->PanelHeight();
     }
     return h;

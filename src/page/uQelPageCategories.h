@@ -50,7 +50,8 @@ public:
     int Index() const { return FIndex; }
 
     // Header height + 8 + every shown segment panel (diagram and map panels
-    // first set to their maximum height of the open state).
+    // first set to their autosize height, else their fixed height of the
+    // open state, TQelPageSegment::FixedHeight).
     double CalcHeight();
     void SetOpened(bool AValue);
     void SetSize(double AValue);

@@ -28,9 +28,11 @@ bool IsGridType(TQelPageSegmentType AType)
            AType == stSGrid;
 }
 
-bool IsPlaceholderType(TQelPageSegmentType AType)
+// Diagram and map segments are as high as their open state says, whatever
+// their body holds.
+bool HasFixedHeight(TQelPageSegmentType AType)
 {
-    return AType == stDia || AType == stMap || AType == stPic;
+    return AType == stDia || AType == stMap;
 }
 
 // Runs the caret follower on key presses of a memo, before the key moves
@@ -527,9 +529,17 @@ void TQelPageSegment::GridCalcHeight()
         const int r = std::max(rows * FGrid->LinesPerRecord(), 1);
         const double h = r * 22.0 + (FGrid->WithoutHorizontalScrollBar() ? 14 : 34);
         SetCalcedHeight(h + HeaderHeight());
-    } else if (IsPlaceholderType(FSegmentType)) {
+    } else if (HasFixedHeight(FSegmentType)) {
+        SetCalcedHeight(FixedHeight(Category()->Opened()));
+    } else if (FSegmentType == stPic) {
         SetCalcedHeight(Category()->Opened() ? MaxHeightOpened : MaxHeightClosed);
     }
+}
+
+double TQelPageSegment::FixedHeight(bool AOpened) const
+{
+    const double max = AOpened ? MaxHeightOpened : MaxHeightClosed;
+    return max > 0 ? max : (AOpened ? HeightOpened : HeightClosed);
 }
 
 void TQelPageSegment::SetCalcedHeight(double AValue)
@@ -563,7 +573,9 @@ double TQelPageSegment::ClampHeight(double AValue) const
                 h -= segs->Items(s)->PanelHeight();
         return std::max(h, 42.0);
     }
-    if (IsPlaceholderType(FSegmentType))
+    if (HasFixedHeight(FSegmentType))
+        return FixedHeight(open);
+    if (FSegmentType == stPic)
         return open ? HeightOpened : HeightClosed;
     if (open && MaxHeightOpened > 0 && AValue > MaxHeightOpened)
         return MaxHeightOpened;

@@ -16,13 +16,17 @@
 //   | grid              | r * 22 + 14 (no horizontal bar) or + 34, plus   |
 //   |                   | header; r = (header + display + footer rows)    |
 //   |                   | * lines per record, at least 1                  |
-//   | dia, map, pic     | MaxHeightOpened (open) or MaxHeightClosed       |
+//   | dia, map          | the fixed height of the open state: its maximum |
+//   |                   | (MaxHeightOpened, MaxHeightClosed) when above 0,|
+//   |                   | else HeightOpened or HeightClosed               |
+//   | pic               | MaxHeightOpened (open) or MaxHeightClosed       |
 //   | button dock       | the panel is header + dock height               |
 //
 // The panel takes ClampHeight of it: the autosize height of the open state
 // (the scroll box's height minus the other segment panels, at least 42),
-// else HeightOpened/HeightClosed for dia, map and pic, else the maximum of
-// the open state when above 0, else the computed height.
+// else the fixed height for dia and map, HeightOpened/HeightClosed for pic,
+// else the maximum of the open state when above 0, else the computed
+// height.  A category counts its dia and map panels with their fixed height.
 //
 // "Shown" in these rules means not hidden by the open state (!isHidden()),
 // whether or not the window is on the screen yet.
@@ -140,6 +144,9 @@ public:
     void RefreshHeight();
     void SetCalcedHeight(double AValue);
     double ClampHeight(double AValue) const;
+    // The height of a diagram or map segment in the open state AOpened:
+    // its maximum of that state when above 0, else its height of it.
+    double FixedHeight(bool AOpened) const;
     void SetColumnsOpenClose(bool AOpen);
     void GridSellectAll(bool ASelect);
     void HeaderButtonClick(QChar ALetter);

@@ -4,7 +4,8 @@
 // Until a body's unit registers, a placeholder stands in for it: an empty
 // grid (no rows, one line per record, no horizontal scroll bar) and blank
 // diagram, map and picture panels; the height rules of the segment work
-// the same on them.
+// the same on them.  The diagram's data model registers with a blank panel
+// in front of it (QelRegisterDiagramBody, uQelDiagramBody.h).
 //
 // The header button "F" (filter dialog) calls the entry point the filter
 // dialog registers; without a registration it does nothing. The button "H"
@@ -21,6 +22,7 @@
 #include <QWidget>
 #include <functional>
 
+class TQelDiagram;
 class TQelPageSegment;
 class TQelSgCell;
 class TQelSgColumns;
@@ -73,6 +75,9 @@ public:
     virtual QWidget *Widget() = 0;
     virtual void Zoom0() = 0;
     virtual void Repaint() = 0;
+    // The diagram's data, which the diagram lines fill; none without a
+    // model behind the body.
+    virtual TQelDiagram *Diagram() { return nullptr; }
 };
 
 class IQelSegmentMap {

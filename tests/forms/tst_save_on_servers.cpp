@@ -1,9 +1,10 @@
-// The save scripts of tests/qsl/frm run through qslrun on PostgreSQL and
-// MariaDB as well: the folder's fixture fills a scratch database on the
-// test server, a settings file made from the test command's variables
-// connects to it, and the output must equal the script's .out, as on
-// SQLite.  So amounts, dates and the change columns are bound typed on
-// every server, and rows affected count the rows an update matched.
+// The save scripts of tests/qsl/frm, and the diagram's statement scripts,
+// run through qslrun on PostgreSQL and MariaDB as well: the folder's
+// fixture fills a scratch database on the test server, a settings file
+// made from the test command's variables connects to it, and the output
+// must equal the script's .out, as on SQLite.  So amounts, dates and the
+// change columns are bound typed on every server, and rows affected count
+// the rows an update matched.
 #include "uScratchDbTest.h"
 
 #include <QDir>
@@ -57,7 +58,8 @@ QEL_ON_BACKENDS(SaveOnServers, Backend::Postgres, Backend::MariaDb);
 TEST_P(SaveOnServers, TheScriptsGiveTheirOutput)
 {
     // Scripts whose output holds no SQLite message.
-    for (const char *name : {"save_rows", "save_tables", "save_keys"}) {
+    for (const char *name :
+         {"save_rows", "save_tables", "save_keys", "dia_data_sql", "dia_data_missing_field"}) {
         SCOPED_TRACE(name);
         Exec({"drop table if exists person", "drop table if exists city",
               "drop table if exists price"});

@@ -152,6 +152,61 @@ TEST_F(PageTest, HeightRules)
     }
 }
 
+TEST_F(PageTest, DiagramAndMapHeightsByTheOpenState)
+{
+    // The maximum of the state when above 0, else the height of it; the
+    // same for the computed height, the panel and the category's count.
+    struct TCase {
+        const char *name;
+        TQelPageSegmentType type;
+        double maxOpened, maxClosed, heightOpened, heightClosed;
+        bool opened;
+        double height;
+    };
+    const TCase cases[] = {
+        {"diagram, maxima -1: open", stDia, -1, -1, 200, 0, true, 200},
+        {"diagram, maxima -1: closed", stDia, -1, -1, 200, 0, false, 0},
+        {"diagram with mho 150: open", stDia, 150, -1, 200, 0, true, 150},
+        {"diagram with mho 150: closed", stDia, 150, -1, 200, 30, false, 30},
+        {"diagram with mhc 80: closed", stDia, -1, 80, 200, 30, false, 80},
+        {"diagram, maxima 0: open", stDia, 0, 0, 120, 10, true, 120},
+        {"map, maxima -1: open", stMap, -1, -1, 250, 40, true, 250},
+        {"map with mhc 60: closed", stMap, 300, 60, 250, 40, false, 60},
+    };
+    for (const TCase &c : cases) {
+        FPage->Clear();
+        TQelPageCategory *cat = AddCat(AddDiv(), 300, true, c.opened);
+        TQelPageSegment *seg = AddSeg(cat, c.type);
+        seg->SetOpenClose(ocOpenAndClose);
+        seg->MaxHeightOpened = c.maxOpened;
+        seg->MaxHeightClosed = c.maxClosed;
+        seg->HeightOpened = c.heightOpened;
+        seg->HeightClosed = c.heightClosed;
+        seg->GridCalcHeight();
+        EXPECT_DOUBLE_EQ(seg->CalcedHeight(), c.height) << c.name;
+        EXPECT_DOUBLE_EQ(seg->PanelHeight(), c.height) << c.name;
+        EXPECT_DOUBLE_EQ(seg->ClampHeight(999), c.height) << c.name;
+        seg->SetPanelHeight(1);
+        EXPECT_DOUBLE_EQ(cat->CalcHeight(), cat->HeaderHeight() + 8 + c.height) << c.name;
+        EXPECT_DOUBLE_EQ(seg->PanelHeight(), c.height) << c.name;
+    }
+}
+
+TEST_F(PageTest, AutosizeComesBeforeTheHeightOfADiagram)
+{
+    FHost->resize(1000, 616);
+    TQelPageCategory *cat = AddCat(AddDiv(false, 600), 600, true);
+    QelActivateLayouts(FHost.get());
+    TQelPageSegment *dia = AddSeg(cat, stDia);
+    dia->HeightOpened = 200;
+    dia->AutoSizeOpened = true;
+    const double autosized = dia->ClampHeight(0);
+    EXPECT_GT(autosized, 200) << "the scroll box's height";
+    dia->SetPanelHeight(1);
+    cat->CalcHeight();
+    EXPECT_DOUBLE_EQ(dia->PanelHeight(), autosized);
+}
+
 TEST_F(PageTest, MemoLinesAreItsTextBlocks)
 {
     TQelPageSegment *memo = AddSeg(AddCat(AddDiv()), stMemo);

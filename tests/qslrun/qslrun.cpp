@@ -36,6 +36,7 @@
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelFormsServices.h"
+#include "uQelDiagramBody.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelPic.h"
 #include "uQelInterpreterModuleList.h"
@@ -94,9 +95,11 @@ int main(int argc, char **argv)
     QelRegisterFormsModules();
     QelRegisterExchangeModules();
     QelRegisterCustomerModules();
-    // Grid segments show the owner-drawn grid, picture segments the picture.
+    // Grid segments show the owner-drawn grid, picture segments the picture;
+    // diagram segments hold their diagram's data.
     QelRegisterGridBody();
     QelRegisterPicBody();
+    QelRegisterDiagramBody();
     TRunnerOptions options;
     const QString admin = QStringLiteral("--admin");
     if (!ReadRunnerOptions(QCoreApplication::arguments(), {admin}, options) ||

@@ -105,9 +105,12 @@ TEST_F(QslVarTest, FileInfoSizesTimesAndExistence)
 
 TEST_F(QslVarTest, FileDialogThroughTheService)
 {
-    // Without a service (qslrun, tests) every dialog is cancelled.
+    // Without a service (qslrun, tests) every dialog is cancelled, as the
+    // client's is without a display.
     EXPECT_EQ(Run("#setval n=0 z=$FILEDIALOG(save,PDF|*.pdf|All|*.*,pdf)"), "");
     EXPECT_EQ(Root->GetValues(0), "abort");
+    const QStringList noDisplay{"$FILEDIALOG - no display"};
+    EXPECT_EQ(LogOf("W"), noDisplay);
 
     TStubFileDialog dialog;
     EXPECT_EQ(Run("#setval n=0 z=$FILEDIALOG(Save,PDF|*.pdf|All|*.*,pdf)"), "");
@@ -123,12 +126,12 @@ TEST_F(QslVarTest, FileDialogThroughTheService)
     dialog.Outcome = IQelFileDialogService::fdCancelled;
     EXPECT_EQ(Run("#setval n=0 z=$FILEDIALOG(open)"), "");
     EXPECT_EQ(Root->GetValues(0), "abort");
-    EXPECT_TRUE(LogOf("W").isEmpty());
+    EXPECT_EQ(LogOf("W"), noDisplay) << "a cancelled dialog warns of nothing";
 
     dialog.Outcome = IQelFileDialogService::fdNoDisplay;
     EXPECT_EQ(Run("#setval n=0 z=$FILEDIALOG(open)"), "");
     EXPECT_EQ(Root->GetValues(0), "abort");
-    EXPECT_EQ(LogOf("W"), QStringList({"$FILEDIALOG - no display"}));
+    EXPECT_EQ(LogOf("W"), noDisplay + noDisplay);
 
     EXPECT_EQ(QelDialogFilter("Bilder|*.png;*.jpg|Alle"), "Bilder (*.png *.jpg);;Alle");
 }
