@@ -31,6 +31,21 @@
 // ctCurr rows, against a bare loop that converts the same 100,000 texts
 // once through the value layer, sorts them with std::sort and takes the
 // middle; the goal is a ratio of at most 1.5 (best of five).
+//
+// The sixth is the page status: 10,000 status reports of a changed page
+// with 20 page checks (condition and check one "$VAR" each) and 100 free
+// buttons, 20 dock buttons and 20 free edits, against a bare loop that
+// replaces the same 40 texts with ReplaceFunctions, tests their first
+// letters and calls setEnabled on the same 140 widgets; the goal is a ratio
+// of at most 1.5 (best of three).
+//
+// The seventh is the cross grid: "#xgrd_xdata" over 100 months with two
+// templates, then "#xgrd_data" of 1,000 customers x 100 months (100,000
+// records), against QueryOpen of the same data statement plus a bare loop
+// over the same grid's columns that finds each record's two month columns
+// through a hash from month text to column and sets the texts with the
+// plain Text setter, on SQLite and on PostgreSQL; the goal is a ratio of
+// at most 2 (best of three).
 #include "uBenchClock.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
@@ -54,9 +69,11 @@
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterServices.h"
+#include "uQelNumberRules.h"
 #include "uRegisterLayers.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QDir>
@@ -587,6 +604,197 @@ void MedianBenchmark()
                 CMedianRows, bare, gval, gval / bare);
 }
 
+constexpr int CStatusReports = 10000;
+
+void StatusBenchmark()
+{
+    QWidget panel;
+    panel.resize(1000, 700);
+    panel.show();
+    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
+        ARoot.SetParentPanel(&panel);
+    });
+    root->SetVariable(QStringLiteral("yes"), QStringLiteral("J"));
+    QString code = QStringLiteral("#frm y=treepage\n");
+    for (int i = 0; i < 100; ++i)
+        code += QStringLiteral("#btn c=B%1 se=cf\n").arg(i);
+    for (int i = 0; i < 20; ++i)
+        code += QStringLiteral("#edt n=e%1\n").arg(i);
+    code += QStringLiteral("#page\n");
+    for (int i = 0; i < 20; ++i)
+        code += QStringLiteral("#page_check n=c%1 cnd=$VAR(yes) chk=$VAR(yes) c=failed\n").arg(i);
+    code += QStringLiteral("#page_prim\n#page_cat\n#btns_seg\n");
+    for (int i = 0; i < 20; ++i)
+        code += QStringLiteral("#btns_btn c=D%1 se=c\n").arg(i);
+    code += QStringLiteral("#grd_seg n=g\n#grd_col f=a\n#page_ready\n");
+    RunQsl(*root, code);
+    const auto &frm = static_cast<TQelFrmModule &>(*root->GetModule(QStringLiteral("frm")));
+    TQelPage &page = *frm.Page();
+    TQelPageCategory &category = *page.PrimaryDivs()->Items(0)->Categories()->Items(0);
+    category.Segments()->Items(1)->SetHasChanged(true);
+    std::vector<QWidget *> widgets;
+    for (const QPointer<QObject> &object : frm.CompList())
+        if (auto *widget = dynamic_cast<QWidget *>(object.data()))
+            if (dynamic_cast<TQelButton *>(widget) || widget->inherits("QLineEdit"))
+                widgets.push_back(widget);
+    for (TQelButton *button : page.PageButtonList())
+        widgets.push_back(button);
+    QStringList texts;
+    for (const auto &entry : page.CheckList)
+        texts << entry.second->Condition << entry.second->Check;
+    if (widgets.size() != 140 || texts.size() != 40)
+        std::fprintf(stderr, "status bench: %zu widgets, %lld texts\n", widgets.size(),
+                     qlonglong(texts.size()));
+    // The bare loop gives each widget the state the status gives it.
+    page.SetStatus();
+    std::vector<bool> states;
+    for (QWidget *widget : widgets)
+        states.push_back(widget->isEnabled());
+    double bare = 1e9, status = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        double start = ThreadSeconds();
+        int trues = 0;
+        for (int i = 0; i < CStatusReports; ++i) {
+            for (const QString &text : texts)
+                trues += StrToBoolJN(root->ReplaceFunctions(text));
+            for (size_t w = 0; w < widgets.size(); ++w)
+                widgets[w]->setEnabled(states[w]);
+        }
+        bare = std::min(bare, ThreadSeconds() - start);
+        if (trues != 40 * CStatusReports)
+            std::fprintf(stderr, "status bench: %d true texts\n", trues);
+        start = ThreadSeconds();
+        for (int i = 0; i < CStatusReports; ++i)
+            page.SetStatus();
+        status = std::min(status, ThreadSeconds() - start);
+    }
+    if (page.GridStatus != gsChanged)
+        std::fprintf(stderr, "status bench: the page is not changed\n");
+    std::printf("%d status reports, 20 checks, 140 controls (processor time): bare loop %.4f s   "
+                "page status %.4f s   ratio %.2f\n",
+                CStatusReports, bare, status, status / bare);
+}
+
+// --- the cross grid -------------------------------------------------------------
+
+constexpr int CCrossCustomers = 1000;
+constexpr int CCrossMonths = 100;
+const QString CCrossMonthsSelect = QStringLiteral("select month from bench_m order by month");
+const QString CCrossSelect = QStringLiteral(
+    "select customer, cname, month, amount, qty from bench_x order by customer, month");
+
+void FillCross(QSqlDatabase &ADb, bool APostgres)
+{
+    BenchExec(ADb, "create table bench_m (month varchar(8))");
+    BenchExec(ADb, "create table bench_x (customer varchar(10), cname varchar(40), "
+                   "month varchar(8), amount numeric(12,2), qty integer)");
+    const QString months = QString::number(CCrossMonths);
+    const QString customers = QString::number(CCrossCustomers);
+    if (APostgres) {
+        BenchExec(ADb, "insert into bench_m select 'M' || lpad(g::text, 3, '0') from "
+                       "generate_series(1, " +
+                           months + ") g");
+        BenchExec(ADb, "insert into bench_x select 'K' || lpad(c::text, 4, '0'), 'customer ' || c, "
+                       "m.month, c + 0.25, c % 17 from generate_series(1, " +
+                           customers + ") c cross join bench_m m");
+        return;
+    }
+    BenchExec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
+                       months + ") insert into bench_m select printf('M%03d', n) from g");
+    BenchExec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
+                       customers +
+                       ") insert into bench_x select printf('K%04d', n), 'customer ' || n, "
+                       "m.month, n + 0.25, n % 17 from g cross join bench_m m");
+}
+
+// A new page with a cross grid of two fixed columns and the templates; its
+// grid.
+TQelSimpleGrid &NewCrossPage(TQelInterpreter &ARoot)
+{
+    RunQsl(ARoot, "#page\n#page_prim\n#page_cat\n#xgrd_seg c=Bench hrc=2\n"
+                  "#xgrd_col f=customer c1=Id\n#xgrd_col f=cname c1=Name\n"
+                  "#xgrd_xcol f=amount y=curr c1= f1=month c2=Amount\n"
+                  "#xgrd_xcol f=qty y=int c1= f1=month c2=Qty");
+    const auto &frm = static_cast<TQelFrmModule &>(*ARoot.GetModule(QStringLiteral("frm")));
+    TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
+    return *category.Segments()->Items(0)->Grid()->SimpleGrid();
+}
+
+void CheckCrossGrid(TQelSimpleGrid &AGrid)
+{
+    if (AGrid.Columns().Count() != 2 + 2 * CCrossMonths ||
+        AGrid.RowCount(rtData) != CCrossCustomers ||
+        AGrid.DataCells(2 + 2 * (CCrossMonths - 1), CCrossCustomers - 1)->Text() != "1000,25")
+        std::fprintf(stderr, "the cross grid is not filled\n");
+}
+
+double CrossBareSeconds(TdataMain &ADm, TQelInterpreter &ARoot)
+{
+    TQelSimpleGrid &grid = NewCrossPage(ARoot);
+    RunQsl(ARoot, "#sql " + CCrossMonthsSelect + "\n#xgrd_xdata");
+    const double start = ThreadSeconds();
+    ADm.QueryPrepare(QStringLiteral("default"), QStringLiteral("bench~cross"), CCrossSelect);
+    const std::shared_ptr<TQelDataset> dataset =
+        ADm.QueryOpen(QStringLiteral("default"), QStringLiteral("bench~cross"));
+    QHash<QString, int> columnOfMonth; // the month's amount column; qty is the next
+    for (int c = grid.Columns().Count() - 1; c >= 2; --c)
+        columnOfMonth.insert(grid.CellIfAny(rtHeader, c, 0)->Text(), c);
+    int row = -1;
+    QString customer;
+    for (int r = 0; r < dataset->RecordCount(); ++r) {
+        const QString key = dataset->TextAt(r, 0);
+        if (row < 0 || key != customer) {
+            ++row;
+            customer = key;
+        }
+        grid.DataCells(0, row)->SetText(key);
+        grid.DataCells(1, row)->SetText(dataset->TextAt(r, 1));
+        const int column = columnOfMonth.value(dataset->TextAt(r, 2), -1);
+        if (column < 0)
+            continue;
+        grid.DataCells(column, row)->SetText(dataset->TextAt(r, 3));
+        grid.DataCells(column + 1, row)->SetText(dataset->TextAt(r, 4));
+    }
+    const double seconds = ThreadSeconds() - start;
+    CheckCrossGrid(grid);
+    ADm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~cross"));
+    return seconds;
+}
+
+double CrossQslSeconds(TQelInterpreter &ARoot)
+{
+    TQelSimpleGrid &grid = NewCrossPage(ARoot);
+    const double start = ThreadSeconds();
+    RunQsl(ARoot, "#sql " + CCrossMonthsSelect + "\n#xgrd_xdata\n#sql " + CCrossSelect +
+                      "\n#xgrd_data fcol=month frow=customer");
+    const double seconds = ThreadSeconds() - start;
+    CheckCrossGrid(grid);
+    return seconds;
+}
+
+void CrossBench(const char *ALabel, const QString &ASection)
+{
+    TBenchForm form(ASection);
+    double bare = 1e9, qsl = 1e9;
+    for (int i = 0; i < CRuns; ++i) {
+        bare = std::min(bare, CrossBareSeconds(*form.Dm, *form.Root));
+        qsl = std::min(qsl, CrossQslSeconds(*form.Root));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("%-10s cross grid of %d customers x %d months, 2 templates (processor time): "
+                "QueryOpen + hash loop %.3f s   \"#xgrd_xdata\" + \"#xgrd_data\" %.3f s   "
+                "ratio %.2f\n",
+                ALabel, CCrossCustomers, CCrossMonths, bare, qsl, qsl / bare);
+}
+
+void CrossBenchmarks()
+{
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    OnSqliteAndPostgres(FillCross, CrossBench);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -617,5 +825,7 @@ int main(int argc, char **argv)
     GridBenchmarks();
     SaveBenchmarks();
     MedianBenchmark();
+    StatusBenchmark();
+    CrossBenchmarks();
     return 0;
 }

@@ -1,7 +1,8 @@
 // libFuzzer target of the JSON tree: every input reads, types, writes,
 // searches and merges without a crash, the flat text of a tree reads back
-// to the same flat text, and reading stays linear in the input's length
-// (checked once at start on generated 1 MB texts of the worst shapes).
+// to the same flat text, a text nested too deep is refused and leaves the
+// root as it was, and reading stays linear in the input's length (checked
+// once at start on generated 1 MB texts of the worst shapes).
 #include "uFuzzLinear.h"
 #include "uQelError.h"
 #include "uQelJsonNode.h"
@@ -32,7 +33,11 @@ void checkLinear(const char *AName, const QString &AUnit)
 {
     FuzzCheckLinear("fuzz_json", AName, AUnit, [](const QString &AText) {
         TQelJsonNode root;
-        TQelJsonNode::Parse(root, AText);
+        try {
+            TQelJsonNode::Parse(root, AText);
+        } catch (const EQelError &) {
+            // nested too deep
+        }
         root.GetText(jmFlat, 0);
     });
 }
@@ -43,6 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     checkLinear("members", QStringLiteral("{\"a\":1,\"b\":\"x\"},"));
     checkLinear("nested arrays", QStringLiteral("[[[[[[[[[["));
+    checkLinear("nested arrays closed", QStringLiteral("[[[[[[[[[{}]]]]]]]]],"));
     checkLinear("empty brackets", QStringLiteral("[ ]{ }"));
     checkLinear("an unclosed string", QStringLiteral("\"\\\"\\u00e4"));
     checkLinear("colons and commas", QStringLiteral(":,:,12.5,"));
@@ -53,7 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(AData), qsizetype(ASize));
     TQelJsonNode root;
-    TQelJsonNode::Parse(root, text);
+    root.SetName(QStringLiteral("kept"));
+    try {
+        TQelJsonNode::Parse(root, text);
+    } catch (const EQelError &) {
+        FuzzCheck(root.ChildCount() == 0 && root.NodeType() == jtSimple && root.Name() == u"kept",
+                  "fuzz_json", "a refused text changed the root");
+        return 0;
+    }
     const QString flat = root.GetText(jmFlat, 0);
     root.GetText(jmFormatted, 0);
     QStringList lines;

@@ -4,6 +4,7 @@
 #include "dmWD.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelQmModule.h"
+#include "uQelQmSeatPlans.h"
 
 namespace {
 
@@ -21,4 +22,7 @@ void QelRegisterCustomerModules()
     static TdataWD dataWD;
     static TQelServiceRegistration<IQelCustomerServices> registration(QelCustomerServicesSlot,
                                                                       dataWD);
+    // The seat plans of the "pdf" module.
+    static TQelQmSeatPlans seatPlans;
+    static TQelServiceRegistration<IQelPdfSeatPlans> plans(QelPdfSeatPlansSlot, seatPlans);
 }

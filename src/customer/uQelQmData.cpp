@@ -2,8 +2,10 @@
 // uQelQmData.h).
 #include "uQelQmData.h"
 
+#include "uQelCustomInterpreter.h"
 #include "uQelDataMessages.h"
 #include "uQelError.h"
+#include "uQelSqlScanner.h"
 
 TQelDbCon &QelQmConnection(const QString &AConName)
 {
@@ -21,6 +23,20 @@ TQelParams &QelQmPrepare(TQelDbCon &ACon, const QString &AName, const QString &A
     return *query;
 }
 
+TQelParams &QelQmSqlAndParams(TQelCustomInterpreter &ALineInter, TQelDbCon &ACon,
+                              const QString &AName, const QString &ASql)
+{
+    // The values first: a function among them may run code that uses a
+    // query of the same name.
+    QStringList values;
+    for (const QString &name : QelScanSql(ASql).Names)
+        values << ALineInter.FindParamStringReplaced(ALineInter.LineP(), name, QString());
+    TQelParams &query = QelQmPrepare(ACon, AName, ASql);
+    for (int i = 0; i < query.Count(); ++i)
+        query.SetValue(i, values.value(i));
+    return query;
+}
+
 bool QelQmOpen(TQelDbCon &ACon, const QString &AName, TQelDatasetPtr &ADataset)
 {
     ADataset = QelRequireDataMain().QueryOpen(&ACon, AName);
@@ -30,4 +46,10 @@ bool QelQmOpen(TQelDbCon &ACon, const QString &AName, TQelDatasetPtr &ADataset)
 int QelQmExecute(TQelDbCon &ACon, const QString &AName)
 {
     return QelRequireDataMain().QueryExecute(&ACon, AName);
+}
+
+qint32 QelQmIntegerField(const TQelDataset &ARows, int AField)
+{
+    const QString text = ARows.AsString(AField);
+    return text.isEmpty() ? 0 : StrToInt(text);
 }

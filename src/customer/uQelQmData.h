@@ -7,12 +7,20 @@
 
 #include <QString>
 
+class TQelCustomInterpreter;
+
 // The data module and the connection of that name; raises "Connection not
 // found: <name>" when there is none (or no data module).
 TQelDbCon &QelQmConnection(const QString &AConName);
 
 // Prepares the named query AName on ACon with ASql (see TdataMain).
 TQelParams &QelQmPrepare(TQelDbCon &ACon, const QString &AName, const QString &ASql);
+
+// As QelQmPrepare, then every parameter of the statement is bound, by
+// position and as text, to the parameter of the same name of ALineInter's
+// line, replaced (the empty text when the line has none).
+TQelParams &QelQmSqlAndParams(TQelCustomInterpreter &ALineInter, TQelDbCon &ACon,
+                              const QString &AName, const QString &ASql);
 
 // Opens the prepared named query; true when it gave a row (a query the
 // user skipped in the confirmation window gives none).  ADataset (OUT) is
@@ -21,3 +29,7 @@ bool QelQmOpen(TQelDbCon &ACon, const QString &AName, TQelDatasetPtr &ADataset);
 
 // Executes the prepared named query; the rows affected (-1 when skipped).
 int QelQmExecute(TQelDbCon &ACon, const QString &AName);
+
+// An integer field of the dataset's current row; NULL and the empty text
+// are 0, any other text that is no integer raises.
+qint32 QelQmIntegerField(const TQelDataset &ARows, int AField);

@@ -7,6 +7,7 @@
 #include "uQelQmAddressMatch.h"
 #include "uQelQmDiscount.h"
 #include "uQelQmNumbers.h"
+#include "uQelQmRestplaetze.h"
 #include "uQelQmSoundex.h"
 #include "uQelQmTexts.h"
 #include "uQelQmVouchers.h"
@@ -37,8 +38,10 @@ TQelQmModule::TQelQmModule()
         {"#qm_verleg_calc", wkExact, "#qm_verleg_calc", &NotBuiltWord},
         {"#qm_ldap_open", wkExact, "#qm_ldap_open m=MAX er=CMD ern=CMD nex=Y/N cnd=COND",
          &WhenCnd<&NotBuiltWord>},
-        {"#qm_restplaetze", wkExact, "#qm_restplaetze db=CON :PARAMS", &NotBuiltWord},
-        {"#qm_restplaetze_pg", wkExact, "#qm_restplaetze_pg db=CON :PARAMS", &NotBuiltWord},
+        {"#qm_restplaetze", wkExact, "#qm_restplaetze db=CON y=soweit dbg=Y/N :PARAMS",
+         &TQelQmRestplaetze::CmdRestplaetze},
+        {"#qm_restplaetze_pg", wkExact, "#qm_restplaetze_pg db=CON y=soweit dbg=Y/N :PARAMS",
+         &TQelQmRestplaetze::CmdRestplaetzePg},
         {"#qm_asd_adrnr", wkExact,
          "#qm_asd_adrnr db=CON anrede=N vorname=TEXT nachname=TEXT strasse=TEXT hnr=TEXT "
          "plz=TEXT gebdat=DATE email=TEXT proz=N result=TARGET resulttyp=TARGET",

@@ -9,6 +9,7 @@
 //     #qm                        taken, does nothing
 //     #qm_splt_strhnr z=LINE str=TARGET hnr=TARGET
 //     #qm_asd_adrnr ... result=TARGET resulttyp=TARGET     (uQelQmAddressMatch.h)
+//     #qm_restplaetze db=CON y=soweit dbg=Y   the remaining bus seats (uQelQmRestplaetze.h)
 //     $TOURNR4TO5(1234)          12343            $VTRNR4TO5(0000)   00000
 //     $NEWTOURNR(var,aktion)     the next tour number free in buf
 //     $QM_ADRNR(123456789)       qm 123 456 789
@@ -18,9 +19,9 @@
 //     $QM_ANSI2UTF8(A&B)         A&amp;B
 //
 // The handlers live in one unit per family (uQelQmNumbers, uQelQmTexts,
-// uQelQmVouchers, uQelQmDiscount, uQelQmSoundex, uQelQmAddressMatch); a
-// family takes the module and reads its line through the readers published
-// below.  Words and functions whose family is not built yet have their rows
+// uQelQmVouchers, uQelQmDiscount, uQelQmSoundex, uQelQmAddressMatch,
+// uQelQmRestplaetze); a family takes the module and reads its line through
+// the readers published below.  Words and functions whose family is not built yet have their rows
 // already and log "E" "<word>: not built yet"; a family that comes puts its
 // handler into its rows.
 #pragma once

@@ -5,6 +5,7 @@
 #include "uQelDataLayer.h"
 #include "uQelDataMessages.h"
 #include "uQelError.h"
+#include "uQelInputLimits.h"
 #include "uQelNamedQueries.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelCustomerServices.h"
@@ -210,6 +211,7 @@ void TdataMain::InitClient()
         FIni->ReadInteger(QStringLiteral("SYS"), QStringLiteral("DCScale"), 100));
     DefaultMaxRows =
         FIni->ReadInteger(QStringLiteral("SYS"), QStringLiteral("DefaultMaxRows"), 1000);
+    QelSetInputLimits(QelReadInputLimits(*FIni));
     StartupStage = 1110;
     if (IQelCustomerServices *customer = QelCustomerServicesSlot.Get())
         customer->InitWD();

@@ -4,8 +4,10 @@
 #include "uQelCurlList.h"
 
 #include "uQelCustomInterpreter.h"
+#include "uQelInputLimits.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QUrl>
 #include <curl/curl.h>
@@ -50,24 +52,32 @@ bool HasLineBreakOrNul(const QString &AText)
 }
 
 // Collects the answer of one exchange; a new status line (a redirect's
-// answer, an interim 1xx) starts it anew.
+// answer, an interim 1xx) starts it anew.  Past the limit nothing more is
+// kept and the transfer ends.
 struct TReceived {
     QByteArray Body;
-    qint64 MaxBody = 0; // 0: no limit
-    bool TooLarge = false;
     QByteArray StatusLine;
     QByteArray ContentType;
+    qint64 Limit = 0;      // bytes of the body
+    bool NoBody = false;   // a HEAD request: Content-Length announces no body
+    bool TooLarge = false; // the body or its Content-Length passed Limit
+    bool HeadDone = false; // the head of the current answer is whole
+    bool BodyBegun = false;
+    const QElapsedTimer *Clock = nullptr; // not owned; of the exchange
+    qint64 HeadDoneMs = 0;                // on Clock
 };
 
 size_t OnBody(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
     auto *received = static_cast<TReceived *>(AUser);
-    const qint64 size = qint64(ASize * ACount);
-    if (received->MaxBody > 0 && received->Body.size() + size > received->MaxBody) {
+    const qsizetype size = qsizetype(ASize * ACount);
+    if (received->Body.size() + size > received->Limit) {
         received->TooLarge = true;
+        received->Body = QByteArray();
         return 0; // ends the transfer
     }
-    received->Body.append(AData, qsizetype(size));
+    received->Body.append(AData, size);
+    received->BodyBegun = true;
     return ASize * ACount;
 }
 
@@ -83,12 +93,25 @@ size_t OnHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
     auto *received = static_cast<TReceived *>(AUser);
     const QByteArrayView line = QByteArrayView(AData, qsizetype(ASize * ACount)).trimmed();
     constexpr QByteArrayView contentType = "content-type:";
+    constexpr QByteArrayView contentLength = "content-length:";
     if (line.startsWith("HTTP/")) {
         received->StatusLine = line.toByteArray();
         received->ContentType.clear();
         received->Body.clear();
+        received->HeadDone = false;
+        received->BodyBegun = false;
     } else if (StartsWithNoCase(line, contentType)) {
         received->ContentType = line.sliced(contentType.size()).trimmed().toByteArray();
+    } else if (StartsWithNoCase(line, contentLength) && !received->NoBody) {
+        bool ok = false;
+        const qint64 length = line.sliced(contentLength.size()).trimmed().toLongLong(&ok);
+        if (ok && length > received->Limit) {
+            received->TooLarge = true;
+            return 0; // ends the transfer before the body
+        }
+    } else if (line.isEmpty()) {
+        received->HeadDone = true;
+        received->HeadDoneMs = received->Clock ? received->Clock->elapsed() : 0;
     }
     return ASize * ACount;
 }
@@ -218,8 +241,24 @@ QString QelHttpOrigin(const QString &AUrl)
     return scheme + QStringLiteral("://") + url.host().toLower() + u':' + QString::number(port);
 }
 
-// What an exchange sets on the handle besides its address and body: an
-// exchange of the same shape as the one before keeps the handle's options.
+QString QelHttpMaskedUrl(const QString &AUrl)
+{
+    QUrl url(AUrl);
+    if (!url.isValid() || url.password().isEmpty())
+        return AUrl;
+    url.setPassword(QStringLiteral("****"));
+    return url.toString();
+}
+
+QString QelHttpTooLargeText(qint64 ALimit, const QString &AUrl)
+{
+    return QStringLiteral("HTTP answer larger than %1 bytes: %2")
+        .arg(QString::number(ALimit), QelHttpMaskedUrl(AUrl));
+}
+
+// What an exchange sets on the handle besides its address, body and
+// time-out: an exchange of the same shape as the one before keeps the
+// handle's options.
 struct TExchangeShape {
     TQelHttpMethod Method = TQelHttpMethod::hmGet;
     bool Body = false;
@@ -229,7 +268,6 @@ struct TExchangeShape {
     QString Accept;
     QList<TQelHttpHeader> Headers;
     bool IgnoreServerCertificate = false;
-    int WaitMs = 0;
     bool operator==(const TExchangeShape &) const = default;
 };
 
@@ -243,9 +281,28 @@ TExchangeShape ShapeOf(const TQelHttpRequest &ARequest, TQelHttpMethod AMethod, 
             ARequest.ContentType,
             ARequest.Accept,
             ASendHeaders ? ARequest.Headers : QList<TQelHttpHeader>(),
-            ARequest.IgnoreServerCertificate,
-            ARequest.WaitMs};
+            ARequest.IgnoreServerCertificate};
 }
+
+namespace {
+
+// How a transfer ended besides curl's own end.
+enum class TRunEnd { reDone, reStopped, reNoData };
+
+// The head of the final answer is whole, its body has not begun and the
+// wait for it is over (an interim answer and a redirect never wait).
+bool NoDataInTime(const TQelHttpRequest &ARequest, const TReceived &AReceived)
+{
+    if (ARequest.FirstDataWaitMs < 0 || !AReceived.HeadDone || AReceived.BodyBegun)
+        return false;
+    const qsizetype codeStart = AReceived.StatusLine.indexOf(' ');
+    const int code = AReceived.StatusLine.mid(codeStart + 1, 3).toInt();
+    if (code < 200 || IsRedirect(code))
+        return false;
+    return AReceived.Clock->elapsed() - AReceived.HeadDoneMs >= ARequest.FirstDataWaitMs;
+}
+
+} // namespace
 
 struct TQelHttpClient::TImpl {
     CURL *Curl = nullptr;
@@ -253,18 +310,22 @@ struct TQelHttpClient::TImpl {
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
     std::optional<TExchangeShape> Shape;      // of the options set on Curl
     std::unique_ptr<TQelCurlList> HeaderList; // Curl's request headers
+    bool Busy = false;                        // a request is under way
 
-    // Runs the prepared transfer to its end, looking at AStop between
+    // Runs the prepared transfer to its end, looking at the request's stop
+    // flag, its idle step and the wait for the body's first bytes between
     // waits.
-    CURLcode Run(const std::atomic<bool> *AStop, bool &AStopped);
+    TRunEnd Run(const TQelHttpRequest &ARequest, const TReceived &AReceived, CURLcode &ACode);
 
     // One exchange without following redirects; ASendHeaders false leaves
-    // the request's own headers out.
+    // the request's own headers out.  ALeftMs is what is left of the
+    // request's deadline.
     TQelHttpAnswer Exchange(const TQelHttpRequest &ARequest, const QString &AUrl,
-                            TQelHttpMethod AMethod, bool ABody, bool ASendHeaders,
+                            TQelHttpMethod AMethod, bool ABody, bool ASendHeaders, qint64 ALeftMs,
                             QString &ARedirect);
     void SetMethod(TQelHttpMethod AMethod, const QByteArray &AName);
-    // Sets every option of an exchange of that shape but address and body.
+    // Sets every option of an exchange of that shape but address, body and
+    // time-out.
     void SetShape(const TExchangeShape &AShape);
 };
 
@@ -304,23 +365,26 @@ void TQelHttpClient::TImpl::SetShape(const TExchangeShape &AShape)
         curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYHOST, 0L);
     }
     SetMethod(AShape.Method, RequestMethode2Name(AShape.Method).toLatin1());
-    if (AShape.WaitMs > 0)
-        curl_easy_setopt(Curl, CURLOPT_TIMEOUT_MS, long(AShape.WaitMs));
     HeaderList = std::move(headers);
     Shape = AShape;
 }
 
 TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, const QString &AUrl,
                                                TQelHttpMethod AMethod, bool ABody,
-                                               bool ASendHeaders, QString &ARedirect)
+                                               bool ASendHeaders, qint64 ALeftMs,
+                                               QString &ARedirect)
 {
     TExchangeShape shape = ShapeOf(ARequest, AMethod, ABody, ASendHeaders);
     if (!Shape || !(*Shape == shape))
         SetShape(shape);
     ErrorBuffer[0] = 0;
     const QByteArray url = AUrl.toUtf8();
+    QElapsedTimer elapsed;
+    elapsed.start();
     TReceived received;
-    received.MaxBody = ARequest.MaxBodyBytes;
+    received.Limit = QelHttpAnswerLimit(ARequest);
+    received.NoBody = AMethod == TQelHttpMethod::hmHead;
+    received.Clock = &elapsed;
     curl_easy_setopt(Curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(Curl, CURLOPT_HEADERDATA, &received);
@@ -328,15 +392,20 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
         curl_easy_setopt(Curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(ARequest.Body.size()));
         curl_easy_setopt(Curl, CURLOPT_POSTFIELDS, ARequest.Body.constData());
     }
+    const bool waitFirst = ARequest.WaitMs > 0 && ARequest.WaitMs <= ALeftMs;
+    curl_easy_setopt(Curl, CURLOPT_TIMEOUT_MS,
+                     long(qMax<qint64>(1, waitFirst ? ARequest.WaitMs : ALeftMs)));
 
     TQelHttpAnswer answer;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const CURLcode code = Run(ARequest.Stop, answer.Stopped);
-    if (code != CURLE_OK && received.TooLarge) {
-        answer.BodyTooLarge = true;
-        answer.Error =
-            QStringLiteral("The answer is larger than %1 bytes").arg(ARequest.MaxBodyBytes);
+    CURLcode code = CURLE_OK;
+    const TRunEnd end = Run(ARequest, received, code);
+    if (received.TooLarge) {
+        answer.Error = QelHttpTooLargeText(received.Limit, AUrl);
+        return answer;
+    }
+    if (end == TRunEnd::reStopped) {
+        answer.Stopped = true;
+        answer.Error = QStringLiteral("HTTP request aborted: ") + QelHttpMaskedUrl(AUrl);
         return answer;
     }
     if (code != CURLE_OK) {
@@ -346,7 +415,7 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
         // is the whole answer's. (Its clock and ours need not agree to the
         // millisecond.)
         const qint64 otherLimitMs = qint64(ConnectAndStallSeconds(ARequest.TimeOutSeconds)) * 1000;
-        answer.TimedOut = code == CURLE_OPERATION_TIMEDOUT && ARequest.WaitMs > 0 &&
+        answer.TimedOut = code == CURLE_OPERATION_TIMEDOUT && waitFirst &&
                           (ARequest.WaitMs < otherLimitMs || elapsed.elapsed() >= ARequest.WaitMs);
         return answer;
     }
@@ -354,42 +423,51 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
     curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &status);
     char *location = nullptr;
     curl_easy_getinfo(Curl, CURLINFO_REDIRECT_URL, &location);
-    ARedirect = IsRedirect(int(status)) && location ? QString::fromUtf8(location) : QString();
+    ARedirect = end == TRunEnd::reDone && IsRedirect(int(status)) && location
+                    ? QString::fromUtf8(location)
+                    : QString();
     answer.Ok = true;
+    answer.NoData = end == TRunEnd::reNoData;
     answer.StatusCode = int(status);
     answer.StatusText = ReasonPhrase(received.StatusLine);
     answer.ContentType = received.ContentType;
-    answer.Body = received.Body;
+    answer.Body = answer.NoData ? QByteArray() : received.Body;
     return answer;
 }
 
-CURLcode TQelHttpClient::TImpl::Run(const std::atomic<bool> *AStop, bool &AStopped)
+TRunEnd TQelHttpClient::TImpl::Run(const TQelHttpRequest &ARequest, const TReceived &AReceived,
+                                   CURLcode &ACode)
 {
-    AStopped = false;
-    if (curl_multi_add_handle(Multi, Curl) != CURLM_OK)
-        return CURLE_FAILED_INIT;
-    CURLcode result = CURLE_OK;
+    ACode = CURLE_OK;
+    if (curl_multi_add_handle(Multi, Curl) != CURLM_OK) {
+        ACode = CURLE_FAILED_INIT;
+        return TRunEnd::reDone;
+    }
+    TRunEnd end = TRunEnd::reDone;
     for (;;) {
         int running = 0;
         if (curl_multi_perform(Multi, &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
+            ACode = CURLE_FAILED_INIT;
             break;
         }
         int queued = 0;
         if (CURLMsg *message = curl_multi_info_read(Multi, &queued);
             message && message->msg == CURLMSG_DONE) {
-            result = message->data.result;
+            ACode = message->data.result;
             break;
         }
-        if (AStop && *AStop) {
-            AStopped = true;
-            result = CURLE_ABORTED_BY_CALLBACK;
+        if ((ARequest.Stop && *ARequest.Stop) || (ARequest.Idle && !ARequest.Idle())) {
+            end = TRunEnd::reStopped;
+            break;
+        }
+        if (NoDataInTime(ARequest, AReceived)) {
+            end = TRunEnd::reNoData;
             break;
         }
         curl_multi_poll(Multi, nullptr, 0, KPollMs, nullptr);
     }
     curl_multi_remove_handle(Multi, Curl);
-    return result;
+    return end;
 }
 
 TQelHttpClient::TQelHttpClient() : FImpl(std::make_unique<TImpl>())
@@ -409,11 +487,20 @@ TQelHttpClient::~TQelHttpClient()
 
 TQelHttpAnswer TQelHttpClient::Perform(const TQelHttpRequest &ARequest)
 {
+    if (FImpl->Busy) {
+        TQelHttpClient own;
+        return own.Perform(ARequest);
+    }
     if (!FImpl->Curl || !FImpl->Multi) {
         TQelHttpAnswer failed;
         failed.Error = QStringLiteral("the HTTP library could not be initialised");
         return failed;
     }
+    FImpl->Busy = true;
+    const auto idle = qScopeGuard([this] { FImpl->Busy = false; });
+    QElapsedTimer deadline;
+    deadline.start();
+    const qint64 deadlineMs = QelHttpDeadlineMs(ARequest);
     QString origin; // of the first address, made at the first redirect
     QString url = ARequest.Url;
     TQelHttpMethod method = ARequest.Method;
@@ -421,7 +508,8 @@ TQelHttpAnswer TQelHttpClient::Perform(const TQelHttpRequest &ARequest)
     for (int redirects = 0;; ++redirects) {
         QString next;
         const bool sameOrigin = redirects == 0 || QelHttpOrigin(url) == origin;
-        TQelHttpAnswer answer = FImpl->Exchange(ARequest, url, method, body, sameOrigin, next);
+        TQelHttpAnswer answer = FImpl->Exchange(ARequest, url, method, body, sameOrigin,
+                                                deadlineMs - deadline.elapsed(), next);
         if (!answer.Ok || next.isEmpty())
             return answer;
         if (redirects == 0)
@@ -435,6 +523,9 @@ TQelHttpAnswer TQelHttpClient::Perform(const TQelHttpRequest &ARequest)
             refused.Error = QStringLiteral("redirect to an unsupported scheme refused: ") + next;
         else if (fromScheme == QLatin1String("https") && toScheme == QLatin1String("http"))
             refused.Error = QStringLiteral("redirect from https to http refused: ") + next;
+        else if (deadline.elapsed() >= deadlineMs)
+            refused.Error = QStringLiteral("Operation timed out after %1 milliseconds: %2")
+                                .arg(QString::number(deadline.elapsed()), QelHttpMaskedUrl(next));
         if (!refused.Error.isEmpty())
             return refused;
         // A 303, and a 301 or 302 after a POST, fetch the new address with GET.
@@ -447,4 +538,17 @@ TQelHttpAnswer TQelHttpClient::Perform(const TQelHttpRequest &ARequest)
         }
         url = next;
     }
+}
+
+qint64 QelHttpAnswerLimit(const TQelHttpRequest &ARequest)
+{
+    const qint64 installed = QelInputLimits().HttpAnswerBytes;
+    return ARequest.MaxAnswerBytes > 0 ? qMin(ARequest.MaxAnswerBytes, installed) : installed;
+}
+
+qint64 QelHttpDeadlineMs(const TQelHttpRequest &ARequest)
+{
+    return qMax<qint64>(ConnectAndStallSeconds(ARequest.TimeOutSeconds),
+                        QelInputLimits().HttpDeadlineSeconds) *
+           1000;
 }

@@ -8,13 +8,22 @@
 // address.  Certificate checks stay on unless a request switches them off.
 //
 // A client belongs to one thread at a time.  A request may carry a stop
-// flag, which any thread may set: the transfer then ends within some 50 ms.
+// flag, which any thread may set, and an idle step, which the client calls
+// on its own thread between waits: the transfer then ends within some 50 ms.
+//
+// Bounds (uQelInputLimits.h): an answer whose body, or whose Content-Length,
+// is larger than the installation's limit (or the request's lower one) ends
+// at once with "HTTP answer larger than <n> bytes: <address>", and nothing
+// of it is kept; every request ends by its overall deadline, the larger of
+// its time-out and the installation's, redirects included, with the
+// time-out message.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class TQelCustomInterpreter;
@@ -61,19 +70,22 @@ struct TQelHttpRequest {
     bool HasBody = false;
     QByteArray Body;
     bool IgnoreServerCertificate = false;
-    int WaitMs = 0;                          // the whole answer's limit in milliseconds; 0: none
+    int WaitMs = 0; // the whole answer's limit in milliseconds; 0: none
+    // After the answer's head, the longest wait in milliseconds for the
+    // first bytes of its body; without them by then the answer stands with
+    // an empty body (NoData).  -1: no such wait.
+    int FirstDataWaitMs = -1;
+    qint64 MaxAnswerBytes = 0;               // a lower limit than the installation's; 0: that one
     const std::atomic<bool> *Stop = nullptr; // not owned; set: the transfer ends
-    // The longest answer body in bytes; a longer one ends the transfer
-    // (not Ok, BodyTooLarge). 0: no limit.
-    qint64 MaxBodyBytes = 0;
+    std::function<bool()> Idle;              // between waits; false ends the transfer as Stop does
 };
 
 struct TQelHttpAnswer {
-    bool Ok = false;           // an answer arrived whole (any status)
-    QString Error;             // why not, when not Ok
-    bool TimedOut = false;     // not Ok: the answer was not whole within WaitMs
-    bool Stopped = false;      // not Ok: the request's stop flag ended it
-    bool BodyTooLarge = false; // not Ok: the body passed the request's MaxBodyBytes
+    bool Ok = false;       // an answer arrived whole (any status)
+    QString Error;         // why not, when not Ok
+    bool TimedOut = false; // not Ok: the answer was not whole within WaitMs
+    bool Stopped = false;  // not Ok: the request's stop flag or idle step ended it
+    bool NoData = false;   // Ok: the body did not begin within FirstDataWaitMs
     int StatusCode = 0;
     QString StatusText; // the reason phrase
     QByteArray ContentType;
@@ -94,7 +106,8 @@ public:
 
     // Sends the request and reads the whole answer; never throws for a
     // network failure (see Ok and Error).  Headers are checked with
-    // QelHttpHeaderValid by the caller before.
+    // QelHttpHeaderValid by the caller before.  A request made from the
+    // idle step of a request under way goes over a connection of its own.
     TQelHttpAnswer Perform(const TQelHttpRequest &ARequest);
 
 private:
@@ -104,3 +117,12 @@ private:
 
 // The scheme, host and port of an address ("https://host:443").
 QString QelHttpOrigin(const QString &AUrl);
+// The address with a password in it shown as "****".
+QString QelHttpMaskedUrl(const QString &AUrl);
+// The body limit of the request: its own when lower than the installation's.
+qint64 QelHttpAnswerLimit(const TQelHttpRequest &ARequest);
+// The request's overall deadline: the larger of its time-out and the
+// installation's deadline, in milliseconds.
+qint64 QelHttpDeadlineMs(const TQelHttpRequest &ARequest);
+// The message of an answer beyond the limit.
+QString QelHttpTooLargeText(qint64 ALimit, const QString &AUrl);

@@ -5,6 +5,7 @@
 #include "dmMain.h"
 #include "uQelDataMessages.h"
 #include "uQelError.h"
+#include "uQelSqlIdent.h"
 #include "uQelStringList.h"
 
 #include <array>
@@ -63,11 +64,30 @@ struct TDefinition {
     QString History; // H = T + suffix
 };
 
+// The names the generators write into statements of their own: the table
+// name (an empty one stays possible) and the first word of each line of the
+// column list, up to the line that begins with ")".
+void CheckNames(const TDefinition &ADef)
+{
+    if (!ADef.Table.isEmpty())
+        QelCheckSqlIdentifier(ADef.Table);
+    for (int i = ADef.TableLine + 1; i < ADef.Lines.size(); ++i) {
+        const QString word = TDataHistSql::lokStart(ADef.Lines.at(i));
+        if (word.startsWith(u')'))
+            break;
+        if (!word.isEmpty())
+            QelCheckSqlIdentifier(word);
+    }
+}
+
+// False without a table line; raises the identifier check's error for a
+// name that fails it.
 bool ReadDefinition(const QString &ATableDef, const QString &AConName, TDefinition &ADef)
 {
     ADef.Lines = QelSplitLines(ATableDef);
     if (!TDataHistSql::ExtractTableName(ADef.Lines, ADef.TableLine, ADef.Table))
         return false;
+    CheckNames(ADef);
     ADef.History = ADef.Table + HistSuffix(AConName);
     return true;
 }
@@ -132,6 +152,7 @@ QString GetGeneralHistIndex(const QString &ATableDef, const QString &AConName)
     if (!ReadDefinition(ATableDef, AConName, def) || def.TableLine == def.Lines.size() - 1)
         return QString();
     const QString firstColumn = TDataHistSql::lokStart(def.Lines.at(def.TableLine + 1));
+    QelCheckSqlIdentifier(firstColumn);
     return QelJoinLines({QStringLiteral("create index %1 on %2 (%3)")
                              .arg(def.History + QStringLiteral("_ix"), def.History, firstColumn)});
 }
@@ -332,6 +353,7 @@ bool MissingColumn(const QString &ALine, const QString &ADriverName, bool ARepla
     AColumn.Name = AColumn.Name.toLower();
     if (AExisting.contains(AColumn.Name.trimmed()))
         return false;
+    QelCheckSqlIdentifier(AColumn.Name.trimmed());
     TreatColumn(ADriverName, AColumn);
     return true;
 }
@@ -498,10 +520,20 @@ private:
         return true;
     }
 
-    // Every statement of the expansion runs, also after one failed.
+    // Every statement of the expansion runs, also after one failed; a name
+    // the identifier check refuses ends the script before any of them.
     void ExpandCreateTable(const QString &AStatement)
     {
-        const QString def = GetGeneralTable(AStatement, FDriver, FReplace);
+        QString def;
+        try {
+            def = GetGeneralTable(AStatement, FDriver, FReplace);
+        } catch (const EQelError &error) {
+            FLog << AStatement.trimmed() << QString()
+                 << QStringLiteral(">>> Error: ") + error.Message()
+                 << QStringLiteral(">>> Execution aborted");
+            FAborted = true;
+            return;
+        }
         QStringList texts;
         if (FDriver == CSqlite)
             texts << GetSqliteCreateTable(def);

@@ -18,8 +18,13 @@
 //
 // A column line splits into name (with the line's leading blanks), type and
 // rest (ParseColumnLine); the generators rebuild it as "  name type rest".
-// Text in, text out: nothing is checked, nothing is kept between calls; only
-// the alters read the columns of a table and the script runner executes.
+// Text in, text out, nothing kept between calls; only the alters read the
+// columns of a table and the script runner executes.  The names the
+// generators write into statements of their own (the table name, the first
+// word of each line of the column list, the columns an alter adds) must
+// pass the data layer's identifier check (uQelSqlIdent.h): another raises
+// its "Invalid table or column name: <name>", and the script runner logs it
+// as the failing statement's error.
 #pragma once
 
 #include "uQelTypes.h"
@@ -73,7 +78,8 @@ public:
     // The SQL of command ACommandIndex for the database type ADriverName
     // from the definition ATableDef, trimmed and with one trailing ";"
     // removed; empty for a definition without a table line, for a driver
-    // outside the six and for a command the type does not offer. AConName
+    // outside the six and for a command the type does not offer; a name
+    // that fails the identifier check raises its error. AConName
     // names the connection whose history suffix (default "_hist" when no
     // such connection exists) and, for alters, whose columns are used;
     // AMigration is handed to the script runner; AReplace renames reserved

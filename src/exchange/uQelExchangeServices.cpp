@@ -1,5 +1,5 @@
-// This file contains the exchange modules' dialogs and document opening
-// (see uQelExchangeServices.h).
+// This file contains the exchange modules' dialogs and document opening,
+// and the slot of the seat plans (see uQelExchangeServices.h).
 #include "uQelExchangeServices.h"
 
 #include "uOsStuff.h"
@@ -31,6 +31,8 @@ QString chooseFile(bool ASave, const QString &AFilter, const QString &AProposed)
 }
 
 } // namespace
+
+TQelServiceSlot<IQelPdfSeatPlans> QelPdfSeatPlansSlot;
 
 QString QelSaveFileDialog(const QString &AProposedName, const QString &AFilter)
 {

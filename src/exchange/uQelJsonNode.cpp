@@ -403,13 +403,8 @@ private:
 
     void Open(qsizetype APos, TQelJsonType AType)
     {
-        if (FOverflow > 0 || FDepth >= QelJsonMaxDepth) {
-            ++FOverflow; // too deep: an ordinary character
-            return;
-        }
         FCurrent->FNodeType = AType;
         FCurrent = new TQelJsonNode(FCurrent);
-        ++FDepth;
         FAfterColon = false;
         FElementSet = false;
         FRawStart = APos + 1;
@@ -418,10 +413,6 @@ private:
 
     void Close(qsizetype APos)
     {
-        if (FOverflow > 0) {
-            --FOverflow;
-            return;
-        }
         if (FCurrent == &FRoot)
             return;
         if (FAfterColon || (ParentIsArray() && FCurrent->FNodeType == jtSimple && !FElementSet))
@@ -430,7 +421,6 @@ private:
         if (FBracketPos >= 0 && isBlank(FJson.mid(FBracketPos + 1, APos - FBracketPos - 1)))
             parent->TakeChild(parent->IndexOf(FCurrent)); // "{}" and "[ ]" have no children
         FCurrent = parent;
-        --FDepth;
         FBracketPos = -1;
     }
 
@@ -440,14 +430,44 @@ private:
     QString FString; // the string read last for a member's value
     qsizetype FStringStart = 0, FRawStart = 0;
     qsizetype FBracketPos = -1; // the bracket that made FCurrent; -1: a comma did
-    int FDepth = 0;
-    int FOverflow = 0; // brackets read as ordinary characters
     bool FInString = false, FEscaped = false, FAfterColon = false, FHasString = false;
     bool FElementSet = false;
 };
 
+namespace {
+
+// Whether the reader would open more than QelJsonMaxDepth brackets at once:
+// the same strings (a backslash escapes the next character) and the same
+// brackets, a closing one outside every bracket ignored.
+bool NestedTooDeep(QStringView AJson)
+{
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < AJson.size(); ++i) {
+        const char16_t c = AJson[i].unicode();
+        if (inString) {
+            if (c == u'\\')
+                ++i;
+            else if (c == u'"')
+                inString = false;
+        } else if (c == u'"') {
+            inString = true;
+        } else if (c == u'{' || c == u'[') {
+            if (++depth > QelJsonMaxDepth)
+                return true;
+        } else if ((c == u'}' || c == u']') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void TQelJsonNode::Parse(TQelJsonNode &ARoot, QStringView AJson)
 {
+    if (NestedTooDeep(AJson))
+        throw EQelError(QStringLiteral("JSON nested deeper than %1 levels").arg(QelJsonMaxDepth));
     ARoot.ClearChilds();
     TQelJsonReader(ARoot, AJson).Run();
 }

@@ -18,10 +18,12 @@
 // step below an array with elements is a 0-based index (past the end: the
 // list's index error).
 //
-// Trees nest at most QelJsonMaxDepth levels; deeper brackets are read as
-// ordinary characters.  Reading, typing, writing, lookup, merging and
-// freeing keep no state outside the nodes they are given and use no
-// recursion over the depth, so loader threads use them on trees of their own.
+// A text nested deeper than QelJsonMaxDepth brackets fails to parse with
+// "JSON nested deeper than 10000 levels" and leaves the root as it was; the
+// formatted text indents at most that many levels.  Reading, typing,
+// writing, lookup, merging and freeing keep no state outside the nodes they
+// are given and use no recursion over the depth, so loader threads use them
+// on trees of their own.
 #pragma once
 
 #include <QString>
@@ -51,7 +53,8 @@ public:
 
     // Frees the children of ARoot and reads AJson into it; the root's name
     // and value stay, its type changes only when the text opens an object
-    // or an array.
+    // or an array.  Raises EQelError, ARoot unchanged, for a text nested
+    // deeper than QelJsonMaxDepth.
     static void Parse(TQelJsonNode &ARoot, QStringView AJson);
 
     const std::vector<std::unique_ptr<TQelJsonNode>> &Childs() const { return FChilds; }

@@ -18,15 +18,15 @@ struct TSymbology {
 };
 
 constexpr TSymbology KSymbologies[] = {
-    {u"code_128", BARCODE_CODE128},  {u"qr", BARCODE_QRCODE},
-    {u"code_11", BARCODE_CODE11},    {u"c25_matrix", BARCODE_C25STANDARD},
+    {u"code_128", BARCODE_CODE128},   {u"qr", BARCODE_QRCODE},
+    {u"code_11", BARCODE_CODE11},     {u"c25_matrix", BARCODE_C25STANDARD},
     {u"c25_inter", BARCODE_C25INTER}, {u"c25_iata", BARCODE_C25IATA},
     {u"c25_logic", BARCODE_C25LOGIC}, {u"c25_ind", BARCODE_C25IND},
-    {u"code_39", BARCODE_CODE39},    {u"code_39ex", BARCODE_EXCODE39},
-    {u"eanx", BARCODE_EANX},         {u"ean128", BARCODE_GS1_128},
-    {u"code_bar", BARCODE_CODABAR},  {u"dp_leit", BARCODE_DPLEIT},
-    {u"dp_ident", BARCODE_DPIDENT},  {u"code_16k", BARCODE_CODE16K},
-    {u"code_49", BARCODE_CODE49},    {u"code_93", BARCODE_CODE93},
+    {u"code_39", BARCODE_CODE39},     {u"code_39ex", BARCODE_EXCODE39},
+    {u"eanx", BARCODE_EANX},          {u"ean128", BARCODE_GS1_128},
+    {u"code_bar", BARCODE_CODABAR},   {u"dp_leit", BARCODE_DPLEIT},
+    {u"dp_ident", BARCODE_DPIDENT},   {u"code_16k", BARCODE_CODE16K},
+    {u"code_49", BARCODE_CODE49},     {u"code_93", BARCODE_CODE93},
     {u"code_flat", BARCODE_FLAT},
 };
 

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 
 namespace {
 
@@ -27,6 +28,17 @@ QString TQelPdfFont::Resolve(const TQelPdfFontStyle &AStyle, const QPaintDevice 
     font.setBold(AStyle.Embolden);
     FFont = QFont(font, &ADevice);
     FMetrics = std::make_unique<QFontMetricsF>(FFont, &ADevice);
+    if (FAdvanceDevice != &ADevice)
+        FAdvanceCache.clear();
+    FAdvanceDevice = &ADevice;
+    const auto key = std::pair(AStyle.Size, AStyle.Embolden);
+    auto advances = FAdvanceCache.find(key);
+    if (advances == FAdvanceCache.end()) {
+        TAdvances unknown;
+        unknown.fill(-1);
+        advances = FAdvanceCache.emplace(key, unknown).first;
+    }
+    FAdvances = &advances->second;
 
     static bool warned = false;
     if (warned)
@@ -45,12 +57,40 @@ double TQelPdfFont::TextWidth(const QString &AText) const
     return FMetrics->horizontalAdvance(AText);
 }
 
+bool TQelPdfFont::Fits(const QString &AText, double AWidth) const
+{
+    // Rounding of the advances cannot reach this far.
+    constexpr double slack = 0.5;
+    if (FStyle.Size <= 0 || !FMetrics)
+        return AWidth >= 0;
+    double sum = 0;
+    for (const QChar c : AText) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0xFF)
+            return TextWidth(AText) <= AWidth;
+        float &advance = (*FAdvances)[code];
+        if (advance < 0)
+            advance = float(FMetrics->horizontalAdvance(c));
+        sum += double(advance);
+    }
+    if (sum + slack <= AWidth)
+        return true;
+    if (sum - slack > AWidth)
+        return false;
+    return TextWidth(AText) <= AWidth;
+}
+
 void TQelPdfFont::Draw(QPainter &APainter, const QPointF &ABaseline, const QString &AText) const
 {
     if (FStyle.Size <= 0 || AText.isEmpty())
         return;
-    APainter.setFont(FFont);
-    APainter.setPen(FStyle.Color);
+    // Setting the same font and pen again would make the painter send them
+    // to the document anew for every run.
+    if (APainter.font() != FFont)
+        APainter.setFont(FFont);
+    const QPen pen(FStyle.Color);
+    if (APainter.pen() != pen)
+        APainter.setPen(pen);
     if (FStyle.Skew == 0) {
         APainter.drawText(ABaseline, AText);
         return;

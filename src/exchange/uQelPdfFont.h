@@ -15,7 +15,10 @@
 #include <QFont>
 #include <QPointF>
 #include <QString>
+#include <array>
+#include <map>
 #include <memory>
+#include <utility>
 
 class QFontMetricsF;
 class QPainter;
@@ -43,6 +46,12 @@ public:
     const QFont &Font() const { return FFont; }
     // The advance of the text in points, measured on the device.
     double TextWidth(const QString &AText) const;
+    // True when the text's advance is at most AWidth points.  A text of
+    // printable Latin-1 characters is first bounded by the sum of its
+    // characters' advances (kept per size and weight: without shaping and
+    // kerning that is the run's advance); only a sum near AWidth, and any
+    // other text, is measured.
+    bool Fits(const QString &AText, double AWidth) const;
     // Draws the text as one run with its baseline starting at ABaseline.
     void Draw(QPainter &APainter, const QPointF &ABaseline, const QString &AText) const;
 
@@ -50,4 +59,11 @@ private:
     TQelPdfFontStyle FStyle;
     QFont FFont;
     std::unique_ptr<QFontMetricsF> FMetrics; // kept until the next Resolve
+    // The advances of the Latin-1 characters by size and weight on the
+    // device fonts were resolved on last (below 0: not measured yet), and
+    // those of the resolved font.
+    using TAdvances = std::array<float, 256>;
+    mutable std::map<std::pair<float, bool>, TAdvances> FAdvanceCache;
+    const QPaintDevice *FAdvanceDevice = nullptr; // not owned
+    TAdvances *FAdvances = nullptr;               // into FAdvanceCache
 };

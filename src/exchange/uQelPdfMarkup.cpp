@@ -16,15 +16,15 @@ struct TWeightName {
 };
 
 constexpr std::array<TWeightName, 10> KWeights{{{u"thin", 100},
-                                               {u"extralight", 200},
-                                               {u"light", 300},
-                                               {u"normal", 400},
-                                               {u"medium", 500},
-                                               {u"semibold", 600},
-                                               {u"bold", 700},
-                                               {u"extrabold", 800},
-                                               {u"black", 900},
-                                               {u"extrablack", 1000}}};
+                                                {u"extralight", 200},
+                                                {u"light", 300},
+                                                {u"normal", 400},
+                                                {u"medium", 500},
+                                                {u"semibold", 600},
+                                                {u"bold", 700},
+                                                {u"extrabold", 800},
+                                                {u"black", 900},
+                                                {u"extrablack", 1000}}};
 
 // The style the next text gets and what the paragraph learns from its tags.
 struct TParser {

@@ -22,6 +22,19 @@
 namespace {
 
 constexpr float KMaxMillimetres = 100000;
+
+// An integer too long for any integer type: blanks, a sign and digits.
+bool IsDecimalDigits(const QString &AText)
+{
+    const QString text = AText.trimmed();
+    qsizetype i = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (!text.at(i).isDigit() || text.at(i).unicode() > u'9')
+            return false;
+    return true;
+}
 constexpr float KMaxPoints = 1000;
 constexpr float KMaxSkew = 1000;
 const QString KSaveDialogFilter = QStringLiteral("PDF-Dateien *.pdf|*.pdf|Alle Dateien *.*|*.*");
@@ -74,16 +87,14 @@ TQelPdfModule::TQelPdfModule()
          &CmdDrawDef},
         {"#pdf_rect", wkExact, "#pdf_rect x=0 y=0 w=0 h=0 rad=1 j=rect|round|circle", &CmdRect},
         {"#pdf_multi", wkExact,
-         "#pdf_multi cn=TEXT c=TEXT a=l|c|r|j l=18 r=15 mb=20 mbp=20 s=10 d=5 cl=COLOR",
-         &CmdMulti},
+         "#pdf_multi cn=TEXT c=TEXT a=l|c|r|j l=18 r=15 mb=20 mbp=20 s=10 d=5 cl=COLOR", &CmdMulti},
         {"#pdf_multibb", wkExact,
-         "#pdf_multibb cn=TEXT c=TEXT a=l|c|r|j l=18 r=15 mbp=20 s=10 d=5 cl=COLOR",
-         &CmdMultiBB},
+         "#pdf_multibb cn=TEXT c=TEXT a=l|c|r|j l=18 r=15 mbp=20 s=10 d=5 cl=COLOR", &CmdMultiBB},
         {"#pdf_textmax", wkExact,
          "#pdf_textmax cn=TEXT c=TEXT h=10 a=l|c|r|j l=18 r=15 mbp=20 s=10 d=5 cl=COLOR",
          &CmdTextMax},
-        {"#pdf_gdef", wkExact,
-         "#pdf_gdef d=0 cc=2 cw1=10 h=10 l=18 mb=15 ml=1 mr=1 mt=1 dl=Y", &CmdGDef},
+        {"#pdf_gdef", wkExact, "#pdf_gdef d=0 cc=2 cw1=10 h=10 l=18 mb=15 ml=1 mr=1 mt=1 dl=Y",
+         &CmdGDef},
         {"#pdf_grow", wkExact,
          "#pdf_grow h=MM cs1=1 cn1=TEXT c1=TEXT a1=l|c|r|j cl1=COLOR s1=10 ml1 mr1 mt1 mb=15",
          &CmdGRow},
@@ -94,6 +105,12 @@ TQelPdfModule::TQelPdfModule()
          "#pdf_createbarcode typ=code_128|qr|eanx|... prim=TEXT z=DATA sx=800 sy=800 rot=0 "
          "fn=FILE d=0 w=0 h=0 x=0 y=MM",
          &CmdCreateBarcode},
+        {"#pdf_bus", wkExact, "#pdf_bus l=18 r=15 fs=18 fmt=0.00 db=CON cl_0=COLOR cl_1=COLOR ...",
+         &CmdBus},
+        {"#pdf_vbus", wkExact,
+         "#pdf_vbus l=150 t=0 b=0 fs=5 fmt=0.00 db=CON cl_0=COLOR cl_1=COLOR ...", &CmdVBus},
+        {"#pdf_vbus_namen", wkExact, "#pdf_vbus_namen x=0 y=0 w=0 h=0 max=14 s=15 db=CON cnd=COND",
+         &CmdVBusNamen},
     };
     static const TQelFunctionRow<TQelPdfModule> functions[] = {
         {"$PDF_PAGE", qffNone, "$PDF_PAGE", &FnPage},
@@ -231,7 +248,7 @@ void TQelPdfModule::CmdPdfStart(bool AFromExport, bool ALandscape, const QString
 
 void TQelPdfModule::CmdPdfStop(bool AOpen)
 {
-    const int sleep = ParamInt("sleep", 1);
+    const int sleep = ParamInt(QStringLiteral("#pdf_stop"), "sleep", 1);
     if (sleep < 0)
         throw EQelError(QStringLiteral("#pdf_stop, sleep below 0: ") + IntToStr(sleep));
     const bool open = ParamBool("o", false) || AOpen;
@@ -289,6 +306,11 @@ double TQelPdfModule::TextWidth(const QString &AText) const
     return FDocument ? FFont.TextWidth(AText) : 0;
 }
 
+bool TQelPdfModule::TextFits(const QString &AText, double AWidth) const
+{
+    return !FDocument || FFont.Fits(AText, AWidth);
+}
+
 void TQelPdfModule::PdfDrawText(const QString &AText, const QPointF &ABaseline)
 {
     if (FDocument)
@@ -313,8 +335,8 @@ const QPaintDevice *TQelPdfModule::Device() const
     return FDocument ? &FDocument->Device() : nullptr;
 }
 
-std::unique_ptr<TQelPdfParagraph>
-TQelPdfModule::MakeParagraph(const std::vector<TQelPdfRun> &ARuns, int AAlign, float AWidth) const
+std::unique_ptr<TQelPdfParagraph> TQelPdfModule::MakeParagraph(const std::vector<TQelPdfRun> &ARuns,
+                                                               int AAlign, float AWidth) const
 {
     if (!FDocument)
         throw EQelError(QStringLiteral("pdf, no document"));
@@ -391,9 +413,17 @@ bool TQelPdfModule::ParamBool(const char *AName, bool ADefault)
     return FExecInter ? FindParamBooleanReplaced(QLatin1String(AName), ADefault) : ADefault;
 }
 
-int TQelPdfModule::ParamInt(const char *AName, int ADefault)
+int TQelPdfModule::ParamInt(const QString &AWord, const char *AName, int ADefault)
 {
-    return FExecInter ? FindParamIntegerReplaced(QLatin1String(AName), ADefault) : ADefault;
+    QString raw;
+    if (!FExecInter || !FindParam(QLatin1String(AName), raw))
+        return ADefault;
+    const QString text = FExecInter->ReplaceFunctions(raw);
+    if (const std::optional<qint32> value = TryStrToInt(text))
+        return *value;
+    if (TryStrToInt64(text) || IsDecimalDigits(text))
+        Fail(AWord + QStringLiteral(", value out of range: ") + QLatin1String(AName));
+    return ADefault;
 }
 
 bool TQelPdfModule::HasParam(const char *AName)
@@ -450,16 +480,26 @@ QString TQelPdfModule::ParamRawLower(const char *AName)
 
 // --- Commands ----------------------------------------------------------------------------
 
+void TQelPdfModule::RefuseDuringExport(const QString &AWord)
+{
+    if (FExporting)
+        Fail(AWord + QStringLiteral(", not allowed during an export"));
+}
+
 void TQelPdfModule::CmdStart(TQelPdfModule &AModule, int)
 {
-    if (AModule.Condition())
-        AModule.CmdPdfStart(false, false, QString());
+    if (!AModule.Condition())
+        return;
+    AModule.RefuseDuringExport(QStringLiteral("#pdf_start"));
+    AModule.CmdPdfStart(false, false, QString());
 }
 
 void TQelPdfModule::CmdStop(TQelPdfModule &AModule, int)
 {
-    if (AModule.Condition())
-        AModule.CmdPdfStop(false);
+    if (!AModule.Condition())
+        return;
+    AModule.RefuseDuringExport(QStringLiteral("#pdf_stop"));
+    AModule.CmdPdfStop(false);
 }
 
 void TQelPdfModule::CmdText(TQelPdfModule &AModule, int)
@@ -589,7 +629,7 @@ void TQelPdfModule::CmdColDef(TQelPdfModule &AModule, int)
     if (!AModule.Condition())
         return;
     const QString word = QStringLiteral("#pdf_coldef");
-    const int count = AModule.ParamInt("cc", 1);
+    const int count = AModule.ParamInt(word, "cc", 1);
     const float zoom = AModule.FZoom;
     const float left = AModule.ParamMm(word, "l", 18) * zoom;
     const float right = AModule.ParamMm(word, "r", 15) * zoom;

@@ -13,7 +13,9 @@
 //     #pdf_text c=Hello a=r            a line in the column, then advance
 //     #pdf_stop o=N                    last page ended, file moved into place
 //
-// Every word reads "cnd" first.  Without a document the words that draw or
+// Every word but the seat plans "#pdf_bus" and "#pdf_vbus" reads "cnd"
+// first; the plans are the customer module's (QelPdfSeatPlansSlot,
+// uQelExchangeServices.h).  Without a document the words that draw or
 // change pages fail with "E" word + ", no document"; "#pdf_font",
 // "#pdf_drawdef", "#pdf_coldef", "#pdf_sety" and "#pdf_gdef" only set state.
 // Paragraphs, grid rows, pictures and barcodes are placed at FY too (their
@@ -31,10 +33,27 @@
 // The shared steps below the contract serve the page and segment exports
 // and the seat plans too; there no script line may run, and the parameters
 // the steps read take their defaults.
+//
+// Page and segment exports (uQelPdfPageExport.cpp; "#page_pdf", the header
+// button "Y"): the save dialog first (cancelled: nothing), then every
+// segment on a new page in the orientation of its "pal": its PDF command
+// "pc" in a new level of the root, else the grid of a value list, grid or
+// cross grid (header rows bold, the rows as shown, columns from their
+// screen widths over as many horizontal pages as they need, a page number
+// on each page), and the document is closed and opened.  An export owns
+// its document: with a script's document open it fails before the dialog
+// with "E" "pdf export, a document is already open"; while it runs
+// "#pdf_start" and "#pdf_stop" fail with "E" word + ", not allowed during
+// an export", another export with "E" "pdf export, not allowed during an
+// export".  With nothing to export it logs "W" "pdf export, nothing to
+// export" and asks nothing.  A failing step discards the document: the
+// chosen file stays as it was.  Segments and grid columns on which the user
+// has no right print nothing.
 #pragma once
 
 #include "uQelInterpreterCustomModule.h"
 #include "uQelPdfFont.h"
+#include "uQelPdfPen.h"
 #include "uQelTypes.h"
 
 #include <QBrush>
@@ -43,25 +62,21 @@
 #include <QSet>
 #include <QSizeF>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QObject;
 class QPainter;
 class QPaintDevice;
 class QPointF;
 class QRectF;
 class TQelPdfDocument;
 class TQelPdfParagraph;
+class TQelPageSegment;
+class TQelSimpleGrid;
 struct TQelPdfRun;
-
-// The pen of lines and shapes.  Lines are always stroked; shapes follow the
-// style (fill: the brush alone).
-enum TQelPdfDrawStyle { dsStroke, dsFill, dsStrokeAndFill };
-struct TQelPdfPen {
-    QColor Color = Qt::black;
-    float Width = 0; // points; 0 is the hairline
-    TQelPdfDrawStyle Style = dsStroke;
-};
+enum TQelPdfSeatPlan : int;
 
 enum TQelPdfShape { psRectangle, psRoundRect, psOval };
 
@@ -110,6 +125,18 @@ public:
     // The export's save dialog: true and the chosen name when confirmed.
     bool PdfSaveDialog(QString &AFileName);
 
+    // --- Page and segment exports (uQelPdfPageExport.cpp). -------------------
+    // APage is a page, ASegment a segment's Object(); other objects export
+    // nothing.
+    void ExportSegmentPdf(QObject *ASegment) override;
+    void ExportPagePdf(QObject *APage) override;
+    // One segment on a new page (the document started on the first): its
+    // PDF command, else the grid export of a grid-like segment.
+    void PdfExportSegment(TQelPageSegment &ASegment);
+    // The default grid export onto the open page and those after it.
+    void PdfGridExport(TQelSimpleGrid &AGrid);
+    bool Exporting() const { return FExporting; }
+
     // --- State for the content commands, exports and seat plans. ------------
     bool HasDocument() const { return FDocument != nullptr; }
     // The painter of the open page; nullptr without a document.
@@ -135,6 +162,9 @@ public:
     void SetFontStyle(const TQelPdfFontStyle &AStyle);
     // The advance of the text in the current font (0 without a document).
     double TextWidth(const QString &AText) const;
+    // True when the text's advance in the current font is at most AWidth
+    // (uQelPdfFont.h); true without a document.
+    bool TextFits(const QString &AText, double AWidth) const;
     // A text run in the current font and colour, baseline from ABaseline.
     void PdfDrawText(const QString &AText, const QPointF &ABaseline);
 
@@ -180,6 +210,11 @@ private:
     static void CmdGEnd(TQelPdfModule &AModule, int);
     static void CmdInsertPic(TQelPdfModule &AModule, int);
     static void CmdCreateBarcode(TQelPdfModule &AModule, int);
+    // The customer's seat plans (uQelPdfSeatPlanWords.cpp).
+    static void CmdBus(TQelPdfModule &AModule, int);
+    static void CmdVBus(TQelPdfModule &AModule, int);
+    static void CmdVBusNamen(TQelPdfModule &AModule, int);
+    void SeatPlan(TQelPdfSeatPlan APlan, const QString &AWord);
     static QString FnPage(TQelPdfModule &AModule, const QString &, const QStringList &);
     static QString FnYmm(TQelPdfModule &AModule, const QString &, const QStringList &);
 
@@ -194,7 +229,9 @@ private:
     // script line every parameter takes its default.
     QString ParamText(const char *AName, const QString &ADefault);
     bool ParamBool(const char *AName, bool ADefault);
-    int ParamInt(const char *AName, int ADefault);
+    // An integer; ADefault when missing or no number; one out of the range
+    // of a 32-bit integer "E" AWord + ", value out of range: " + AName.
+    int ParamInt(const QString &AWord, const char *AName, int ADefault);
     bool HasParam(const char *AName);
     // A number; ADefault when missing or no number; outside ALow to AHigh
     // "E" AWord + ", value out of range: " + AName.
@@ -229,6 +266,17 @@ private:
     void CreateBarcode();
     // Drops the open document (its working file goes).
     void DiscardDocument();
+    // "E" AWord + ", not allowed during an export" while one runs.
+    void RefuseDuringExport(const QString &AWord);
+    // The export of the segments AWalk hands to its visitor, in order.
+    void ExportSegments(
+        const std::function<void(const std::function<void(TQelPageSegment &)> &)> &AWalk);
+    // True when the segment prints something: a right, and a PDF command
+    // or a grid of the exported types.
+    static bool PdfExportable(TQelPageSegment &ASegment);
+    // The segment's page: its orientation, then a new page, or the
+    // document's start on the first.
+    void PdfPreparePage(TQelPageSegment &ASegment);
     void ResolveFont();
 
     std::unique_ptr<TQelPdfDocument> FDocument; // owned; the open document
@@ -250,4 +298,6 @@ private:
     std::array<TQelPdfColumn, KMaxColumns> FColMargins{};
     QSet<QString> FLineGroup; // "grp" values drawn since the start
     TQelPdfGrid FGrid;        // the grid of "#pdf_gdef"
+    QString FPdfFileName;     // the file chosen in the export's save dialog
+    bool FExporting = false;  // a page or segment export runs
 };

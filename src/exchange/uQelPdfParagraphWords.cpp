@@ -41,7 +41,7 @@ struct TQelPdfModule::TParagraphParams {
 };
 
 TQelPdfModule::TParagraphParams TQelPdfModule::ReadParagraphParams(const QString &AWord,
-                                                                  bool AMaxHeight)
+                                                                   bool AMaxHeight)
 {
     TParagraphParams params;
     params.Align = QelPdfAlignFromKey(ParamRawLower("a"), paLeft);
@@ -124,9 +124,9 @@ void TQelPdfModule::SplitParagraph(const QString &AText, const TParagraphParams 
             afterStep = true;
             continue;
         }
-        const auto part = MakeParagraph(
-            QelPdfPlainRuns(text.left(blank), AParams.Size, AParams.Color), AParams.Align,
-            ParagraphWidth(AParams));
+        const auto part =
+            MakeParagraph(QelPdfPlainRuns(text.left(blank), AParams.Size, AParams.Color),
+                          AParams.Align, ParagraphWidth(AParams));
         PaintParagraph(*part, AParams);
         PdfNewColumn();
         afterStep = true;
@@ -142,8 +142,8 @@ qsizetype TQelPdfModule::FittingBlank(const QString &AText, float AHeight, float
     if (!(AAvailable > 0) || !(AHeight > 0))
         return -1;
     const double estimate = double(AText.size()) * 1.1 * double(AAvailable) / double(AHeight);
-    const qsizetype start = std::min<qsizetype>(qsizetype(std::llround(estimate)),
-                                                AText.size() - 1);
+    const qsizetype start =
+        std::min<qsizetype>(qsizetype(std::llround(estimate)), AText.size() - 1);
     for (qsizetype i = start; i >= 1; --i) {
         if (AText.at(i) != u' ')
             continue;
@@ -171,8 +171,7 @@ void TQelPdfModule::MultiBB(const QString &AWord)
         return;
     TQelPdfMarkupState state{params.Size, params.Color, params.Align};
     for (const QString &line : paragraphLines(params.Text)) {
-        const TQelPdfMarkupResult markup =
-            QelPdfParseMarkup(line, state, mtSize | mtSpacing);
+        const TQelPdfMarkupResult markup = QelPdfParseMarkup(line, state, mtSize | mtSpacing);
         const float spacing = markup.HasSpacing ? markup.Spacing : params.Spacing;
         const auto paragraph = MakeParagraph(markup.Runs, markup.Align, ParagraphWidth(params));
         if (FY + paragraph->Height() + params.MarginBottomParagraph > float(FPageSize.height()))
@@ -203,7 +202,8 @@ void TQelPdfModule::TextMax(const QString &AWord)
         if (paragraph->Height() <= params.MaxHeight)
             break;
         if (size * KShrink < KSmallestSize) {
-            FInter->DoLog(QStringLiteral("W"), AWord + QStringLiteral(", text does not fit into h"));
+            FInter->DoLog(QStringLiteral("W"),
+                          AWord + QStringLiteral(", text does not fit into h"));
             break;
         }
         size *= KShrink;
@@ -226,7 +226,7 @@ void TQelPdfModule::GridDefine()
 {
     const QString word = QStringLiteral("#pdf_gdef");
     FY += ParamMm(word, "d", 0) * FZoom;
-    const int count = ParamInt("cc", 2);
+    const int count = ParamInt(word, "cc", 2);
     FGrid.ColCount = count;
     FGrid.Width = 0;
     for (int i = 1; i <= count; ++i) {
@@ -276,7 +276,7 @@ void TQelPdfModule::GridRow()
             return QByteArray(APrefix) + QByteArray::number(n);
         };
         TGridCell cell;
-        cell.Span = std::max(1, ParamInt(name("cs").constData(), 1));
+        cell.Span = std::max(1, ParamInt(word, name("cs").constData(), 1));
         if (cell.Span > TQelPdfGrid::KMaxColumns - n + 1)
             throw EQelError(word + QStringLiteral(", cs") + IntToStr(n) +
                             QStringLiteral(" reaches past column 20"));
@@ -317,7 +317,8 @@ void TQelPdfModule::GridRow()
         }
         align = state.Align;
         if (FGrid.DrawLines)
-            PdfDrawLine(QPointF(qreal(right), qreal(FY)), QPointF(qreal(right), qreal(FY + height)));
+            PdfDrawLine(QPointF(qreal(right), qreal(FY)),
+                        QPointF(qreal(right), qreal(FY + height)));
         x = right;
         n += cell.Span;
     }

@@ -17,7 +17,8 @@ constexpr double KPointsPerInch = 72;
 // The pixels at most 300 pixels an inch over ADrawn points, in each axis.
 QSize cappedPixels(const QSize &APixels, const QSizeF &ADrawn)
 {
-    const double maxWidth = std::max(1.0, std::abs(ADrawn.width()) / KPointsPerInch * KMaxPixelsPerInch);
+    const double maxWidth =
+        std::max(1.0, std::abs(ADrawn.width()) / KPointsPerInch * KMaxPixelsPerInch);
     const double maxHeight =
         std::max(1.0, std::abs(ADrawn.height()) / KPointsPerInch * KMaxPixelsPerInch);
     return QSize(int(std::ceil(std::min<double>(APixels.width(), maxWidth))),

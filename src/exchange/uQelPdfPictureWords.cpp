@@ -22,7 +22,6 @@ namespace {
 constexpr int KMaxBitmapSide = 10000;
 constexpr qint64 KMaxBitmapPixels = 25'000'000;
 constexpr int KMaxPrimaryBytes = 127;
-constexpr float KMaxDegrees = 36000;
 
 // The bitmap in the format its file name's extension names.
 QByteArray encodedBitmap(const QImage &ABitmap, const QString &AFileName)
@@ -76,8 +75,8 @@ void TQelPdfModule::InsertPicture()
                                : picture.Status == psTooLarge
                                    ? QStringLiteral("too large")
                                    : QStringLiteral("not a readable picture");
-        Fail(word + QStringLiteral(", picture cannot be read: ") + fileName +
-             QStringLiteral(" (") + reason + u')');
+        Fail(word + QStringLiteral(", picture cannot be read: ") + fileName + QStringLiteral(" (") +
+             reason + u')');
     }
     FY += offset * FZoom;
     const QSizeF size = drawnSize(picture.Size);
@@ -105,9 +104,11 @@ void TQelPdfModule::CreateBarcode()
     const QString typ = QelLower(ParamText("typ", QStringLiteral("code_128")));
     const QByteArray primary = ParamText("prim", QString()).toUtf8();
     const QByteArray data = ParamText("z", QString()).toUtf8();
-    const int sx = ParamInt("sx", 800);
-    const int sy = ParamInt("sy", 800);
-    const float degrees = ParamNumber(word, "rot", 0, -KMaxDegrees, KMaxDegrees);
+    const int sx = ParamInt(word, "sx", 800);
+    const int sy = ParamInt(word, "sy", 800);
+    const float degrees = ParamNumber(word, "rot", 0, 0, 270);
+    if (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270)
+        Fail(word + QStringLiteral(", value out of range: rot"));
     const QString fileName = ParamText("fn", QString());
     const float offset = ParamMm(word, "d", 0);
     ParamMm(word, "mb", 20); // read, as every line reads it; it places nothing
@@ -121,8 +122,8 @@ void TQelPdfModule::CreateBarcode()
 
     int symbology = QelPdfBarcodeSymbology(typ);
     if (symbology < 0) {
-        FInter->DoLog(QStringLiteral("W"),
-                      word + QStringLiteral(", unknown typ ") + typ + QStringLiteral(", code_128 used"));
+        FInter->DoLog(QStringLiteral("W"), word + QStringLiteral(", unknown typ ") + typ +
+                                               QStringLiteral(", code_128 used"));
         symbology = QelPdfDefaultBarcodeSymbology();
     }
     if (!QelPdfBarcodeAvailable(symbology))

@@ -6,13 +6,17 @@
 #include <memory>
 #include <vector>
 
+// The formatted writers indent at most this many levels: a deeper line
+// stands at the indentation of this level.
+inline constexpr int KQelMaxIndentLevels = 10000;
+
 // The line prefix P(n): CR LF and 2 x n blanks when formatted, else nothing.
 inline void QelAppendLinePrefix(QString &AOut, bool AFormatted, int ALevel)
 {
     if (!AFormatted)
         return;
     AOut.append(QLatin1String("\r\n"));
-    AOut.append(QString(ALevel > 0 ? 2 * ALevel : 0, u' '));
+    AOut.resize(AOut.size() + 2 * qBound(0, ALevel, KQelMaxIndentLevels), u' ');
 }
 
 // Frees the nodes of AChilds and their subtrees; the children of each node

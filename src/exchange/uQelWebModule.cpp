@@ -18,9 +18,11 @@
 #include "uQelWebLoad.h"
 #include "uQelXmlNode.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QStringDecoder>
+#include <QThread>
 #include <QUrl>
 #include <climits>
 
@@ -124,6 +126,17 @@ TQelHttpAnswer PerformFor(TQelInterpreter *AInter, const TQelHttpRequest &AReque
             return web->HttpClient().Perform(ARequest);
     TQelHttpClient own;
     return own.Perform(ARequest);
+}
+
+// The idle step of a command's request: the windows paint and take their
+// clicks meanwhile; a click on a progress window's abort button ends the
+// request.
+bool KeepWindowsAlive(TQelInterpreter &ARoot)
+{
+    if (QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        QCoreApplication::processEvents();
+    return !ARoot.ProgressAborted();
 }
 
 void LogWarning(TQelInterpreter *AInter, const QString &AText)
@@ -234,7 +247,7 @@ bool FetchPictureBytes(const QString &AUrl, bool AIgnoreServerCertificate, TQelI
                        QByteArray &ABytes)
 {
     TQelHttpRequest request = ClassRequest(AUrl, AIgnoreServerCertificate);
-    request.MaxBodyBytes = qint64(QelPictureAllocationLimitMB) * 1024 * 1024;
+    request.MaxAnswerBytes = qint64(QelPictureAllocationLimitMB) * 1024 * 1024;
     const TQelHttpAnswer answer = PerformFor(AInter, request);
     const QString prefix =
         QStringLiteral("Exception in GetBitmapFromUrl (") + MaskedUrl(AUrl) + QStringLiteral("): ");
@@ -382,6 +395,9 @@ TQelWebModule::TLineRequest TQelWebModule::SetUpRequest(const QString &ALine, TC
     request.ContentType = FindParamStringReplaced(ALine, QStringLiteral("cy"), QString());
     request.Accept = FindParamStringReplaced(ALine, QStringLiteral("acc"), QString());
     request.IgnoreServerCertificate = FindParamBooleanReplaced(ALine, QStringLiteral("isc"), false);
+    request.FirstDataWaitMs =
+        qMax(0, FindParamIntegerReplaced(ALine, QStringLiteral("wait"), 1000));
+    request.Idle = [root = FInter] { return KeepWindowsAlive(*root); };
     if (CarriesBody(request.Method, ACaller == hcLoopJson)) {
         request.HasBody = true;
         request.Body = ReadBody(ALine, ACaller, line.DebugText);

@@ -40,6 +40,8 @@ TQelXlsModule::TQelXlsModule()
          "bt=thin bl=thin br=thin bb=thin cs=1",
          &CmdCell},
         {"#xls_delete_sheet", wkExact, "#xls_delete_sheet", &CmdDeleteSheet},
+        {"#xls_page", wkExact, "#xls_page", &CmdPage},
+        {"#xls_grid", wkExact, "#xls_grid i=SEGMENT n=TITLE", &CmdGrid},
         {"#xls_load", wkExact, "#xls_load fn=FILE.xlsx", &CmdLoad},
         {"#xls_looprows", wkExact,
          "#xls_looprows n=VAR er=COMMAND ern=COMMAND db=default m=2147483647 ert=N nex=N",
@@ -255,8 +257,7 @@ TQelXlsRow &TQelXlsModule::NeedRow(const QString &AWord)
     return *CurrentRow();
 }
 
-template <class TStep>
-void TQelXlsModule::Guarded(const QString &AWord, TStep AStep)
+void TQelXlsModule::Guarded(const QString &AWord, const std::function<void()> &AStep)
 {
     QString message;
     try {
@@ -280,10 +281,18 @@ QString TQelXlsModule::XlsxPath(const QString &AWord, const QString &AFileName,
 
 // --- Commands ----------------------------------------------------------------------------
 
+void TQelXlsModule::RefuseDuringExport(const QString &AWord)
+{
+    if (FExporting)
+        Fail(AWord + QStringLiteral(", not allowed during an export"));
+}
+
 void TQelXlsModule::CmdStart(TQelXlsModule &AModule, int)
 {
-    if (AModule.Condition())
-        AModule.NewWorkbook();
+    if (!AModule.Condition())
+        return;
+    AModule.RefuseDuringExport(QStringLiteral("#xls_start"));
+    AModule.NewWorkbook();
 }
 
 // The workbook is discarded after the save and after a cancelled dialog; a
@@ -293,6 +302,7 @@ void TQelXlsModule::CmdStop(TQelXlsModule &AModule, int)
     if (!AModule.Condition())
         return;
     const QString word = QStringLiteral("#xls_stop");
+    AModule.RefuseDuringExport(word);
     AModule.NeedWorkbook(word);
     const QString fileName = AModule.FindParamStringReplaced(QStringLiteral("fn"), QString());
     const bool open = AModule.FindParamBooleanReplaced(QStringLiteral("o"), true);
@@ -394,18 +404,21 @@ void TQelXlsModule::CmdDeleteSheet(TQelXlsModule &AModule, int)
     AModule.FRowIndex = -1;
 }
 
-// A failed load (also a cancelled dialog) leaves the new empty workbook.
+// A cancelled dialog leaves a new empty workbook; a file that cannot be
+// read leaves the workbook open before (and its sheet and row) as it was.
 void TQelXlsModule::CmdLoad(TQelXlsModule &AModule, int)
 {
     if (!AModule.Condition())
         return;
     const QString word = QStringLiteral("#xls_load");
-    AModule.NewWorkbook();
+    AModule.RefuseDuringExport(word);
     QString fileName = AModule.FindParamStringReplaced(QStringLiteral("fn"), QString());
     if (fileName.isEmpty()) {
         fileName = QelOpenFileDialog(KFilter);
-        if (fileName.isEmpty())
+        if (fileName.isEmpty()) {
+            AModule.NewWorkbook();
             return;
+        }
     }
     const QString path =
         AModule.XlsxPath(word, fileName, QStringLiteral(", only .xlsx files can be read: "));

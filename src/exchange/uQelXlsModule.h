@@ -21,13 +21,35 @@
 // and the customer's reports: they make and discard the workbook, append
 // sheets, rows and typed cells, and style cells of the current row.  They
 // raise EQelError ("xls, no sheet", a spreadsheet limit, a save error).
+//
+// Page and segment exports (uQelXlsPageExport.cpp):
+//
+//     #xls_page                        every segment of the form's page
+//     #xls_grid i=SEGMENT n=TITLE      a segment's grid into a new sheet
+//
+// An export (the two words' page export, "#page_xls", the header button
+// "X") owns the module's workbook: it discards a script's workbook, makes
+// a new one, exports each segment into it (a segment's xls command "xc" in
+// a new level, else a grid into a sheet of its own), offers it in the save
+// dialog as "qel_export", opens the saved file and discards the workbook
+// on every way out.  With no sheet after the segments it logs "W" "xls
+// export, nothing to export" and asks nothing.  While it runs,
+// "#xls_start", "#xls_load" and "#xls_stop" fail with "E" word + ", not
+// allowed during an export", another export with "E" "xls export, not
+// allowed during an export".  A segment, or a grid column, on which the
+// user has no right exports nothing.
 #pragma once
 
 #include "uQelInterpreterCustomModule.h"
 #include "uQelTypes.h"
 #include "uQelXlsWorkbook.h"
 
+#include <functional>
 #include <memory>
+
+class QObject;
+class TQelPageSegment;
+class TQelSimpleGrid;
 
 class TQelXlsModule : public TQelInterpreterCustomModule {
 public:
@@ -77,6 +99,19 @@ public:
     // dialog was cancelled.  The workbook stays.
     bool OfferWorkbook(const QString &AProposedName, bool AOpen);
 
+    // --- Page and segment exports (uQelXlsPageExport.cpp). ------------------
+    // APage is a page, ASegment a segment's Object(); other objects export
+    // nothing.
+    void ExportPageXls(QObject *APage) override;
+    void ExportSegmentXls(QObject *ASegment) override;
+    // One segment into the open workbook: its xls command, else the grid of
+    // a grid-like segment into a new sheet, else nothing.  Always true.
+    bool XlsExportSegment(TQelPageSegment &ASegment);
+    // The grid's header, shown (filtered, sorted) and footer rows into a
+    // new sheet titled ATitle, or the segment's name when it is empty.
+    void XlsGridToSheet(TQelSimpleGrid &AGrid, const QString &ATitle);
+    bool Exporting() const { return FExporting; }
+
     // Discards the module's workbook when it goes: an export or report
     // holds one from its start, so that no workbook is left also when a
     // step fails.
@@ -100,6 +135,8 @@ private:
     static void CmdDeleteSheet(TQelXlsModule &AModule, int);
     static void CmdLoad(TQelXlsModule &AModule, int);
     static void CmdLoopRows(TQelXlsModule &AModule, int);
+    static void CmdPage(TQelXlsModule &AModule, int);
+    static void CmdGrid(TQelXlsModule &AModule, int);
     static QString FnCount(TQelXlsModule &AModule, const QString &, const QStringList &AParams);
     static QString FnCell(TQelXlsModule &AModule, const QString &, const QStringList &AParams);
 
@@ -112,14 +149,19 @@ private:
     TQelXlsCell &RowCell(int AColumn);
     // Runs AStep; a spreadsheet limit or file error it raises becomes the
     // "E" message AWord + ", " + its text.
-    template <class TStep>
-    void Guarded(const QString &AWord, TStep AStep);
+    void Guarded(const QString &AWord, const std::function<void()> &AStep);
     [[noreturn]] void Fail(const QString &AText);
     // AFileName as a local path; "E" AWord + AMessage + AFileName when it is
     // no .xlsx file name.
     QString XlsxPath(const QString &AWord, const QString &AFileName, const QString &AMessage);
+    // "E" AWord + ", not allowed during an export" while one runs.
+    void RefuseDuringExport(const QString &AWord);
+    // The export of the segments AWalk hands to its visitor, in order.
+    void ExportSegments(
+        const std::function<void(const std::function<void(TQelPageSegment &)> &)> &AWalk);
 
     std::unique_ptr<TQelXlsWorkbook> FWorkbook; // owned; none until a command makes one
     int FSheetIndex = -1;                       // the current sheet of FWorkbook, -1: none
     int FRowIndex = -1;                         // the current row of that sheet, -1: none
+    bool FExporting = false;                    // a page or segment export runs
 };

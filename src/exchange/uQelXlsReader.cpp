@@ -2,31 +2,112 @@
 #include "uQelXlsReader.h"
 
 #include "uQelError.h"
+#include "uQelInputLimits.h"
 #include "uQelXlsWorkbook.h"
 
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <unzip.h>
 #include <vector>
 
 namespace {
 
-// A part larger than this is refused (a compressed bomb, not a workbook).
-constexpr qint64 KMaxPartSize = qint64(1) << 30;
+// More than this between two "<" of a part is no workbook: no text or tag
+// the format writes comes near it, and the XML reader holds a whole token.
+constexpr qint64 KMaxRun = qint64(1) << 20;
+// What a shared string and a text of the text table cost beside their
+// characters, and a cell or a row, in the decoded model's budget.
+constexpr qint64 KStringCost = 64;
+constexpr qint64 KTextCost = 64;
 
 [[noreturn]] void fail(const QString &AFileName, const QString &AText)
 {
     throw EQelError(QStringLiteral("Cannot read file \"%1\". %2").arg(AFileName, AText));
 }
 
-// The zip archive of the workbook; closed when it goes.
+[[noreturn]] void failTooLarge(const QString &AFileName)
+{
+    throw EQelError(QStringLiteral("Cannot read the workbook %1: too large").arg(AFileName));
+}
+
+// The bytes of one open zip entry as they are inflated, counted against
+// the part's and the workbook's limits and the longest run between two
+// "<"; past a limit it ends as if the part ended there, and TooLarge says so.
+class TPartDevice : public QIODevice {
+public:
+    TPartDevice(unzFile AZip, qint64 ALimit) : FZip(AZip), FLimit(ALimit)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool TooLarge() const { return FTooLarge; }
+    bool Damaged() const { return FDamaged; }
+    qint64 Count() const { return FCount; }
+
+protected:
+    qint64 readData(char *AData, qint64 AMaxSize) override
+    {
+        if (FTooLarge || FDamaged || FEnd)
+            return -1;
+        if (AMaxSize <= 0)
+            return 0;
+        const int wanted = int(qMin<qint64>(AMaxSize, 1 << 16));
+        const int n = unzReadCurrentFile(FZip, AData, unsigned(wanted));
+        if (n < 0) {
+            FDamaged = true;
+            return -1;
+        }
+        if (n == 0) {
+            FEnd = true;
+            return -1;
+        }
+        FCount += n;
+        if (FCount > FLimit || !RunsWithin(AData, n)) {
+            FTooLarge = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool RunsWithin(const char *AData, int ASize)
+    {
+        for (int i = 0; i < ASize; ++i) {
+            if (AData[i] == '<')
+                FRun = 0;
+            else if (++FRun > KMaxRun)
+                return false;
+        }
+        return true;
+    }
+
+    unzFile FZip;
+    qint64 FLimit;
+    qint64 FCount = 0;
+    qint64 FRun = 0;
+    bool FTooLarge = false;
+    bool FDamaged = false;
+    bool FEnd = false;
+};
+
+// The zip archive of the workbook with what its reading may take: each part
+// and all parts together unpacked (the installation's limits), and the
+// decoded model in memory, which has the workbook's limit as its budget.
 class TZip {
 public:
     explicit TZip(const QString &AFileName) : FFileName(AFileName)
     {
+        const TQelInputLimits limits = QelInputLimits();
+        FPartLimit = limits.XlsPartBytes;
+        FUnpackedLeft = limits.XlsWorkbookBytes;
+        FBudgetLeft = limits.XlsWorkbookBytes;
         FZip = unzOpen64(QFile::encodeName(AFileName).constData());
         if (!FZip)
             fail(AFileName, QFile::exists(AFileName) ? QStringLiteral("It is no .xlsx workbook")
@@ -36,37 +117,60 @@ public:
     TZip(const TZip &) = delete;
     TZip &operator=(const TZip &) = delete;
 
+    const QString &FileName() const { return FFileName; }
+
     bool Has(const QString &APart) const
     {
         return unzLocateFile(FZip, APart.toUtf8().constData(), 2) == UNZ_OK;
     }
-    // The bytes of a part (names compared without regard to case).
-    QByteArray Read(const QString &APart) const
+
+    // Reads the part (name compared without regard to case) with AReadXml,
+    // which reads the stream to its end; a part that is not well-formed
+    // fails with the XML reader's message, one past a limit as too large.
+    template <class TReadXml>
+    void ReadXml(const QString &APart, TReadXml AReadXml)
     {
         if (unzLocateFile(FZip, APart.toUtf8().constData(), 2) != UNZ_OK)
             fail(FFileName, QStringLiteral("The part %1 is missing").arg(APart));
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(FZip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzOpenCurrentFile(FZip) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(FZip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             fail(FFileName, QStringLiteral("The part %1 cannot be read").arg(APart));
-        QByteArray bytes;
-        char buffer[65536];
-        int n = 0;
-        while ((n = unzReadCurrentFile(FZip, buffer, sizeof buffer)) > 0) {
-            if (bytes.size() + n > KMaxPartSize) {
-                unzCloseCurrentFile(FZip);
-                fail(FFileName, QStringLiteral("The part %1 is too large").arg(APart));
-            }
-            bytes.append(buffer, n);
-        }
-        if (unzCloseCurrentFile(FZip) != UNZ_OK || n < 0)
+        const qint64 limit = qMin(FPartLimit, FUnpackedLeft);
+        if (info.uncompressed_size > quint64(limit))
+            failTooLarge(FFileName);
+        if (unzOpenCurrentFile(FZip) != UNZ_OK)
+            fail(FFileName, QStringLiteral("The part %1 cannot be read").arg(APart));
+        const auto close = qScopeGuard([this] { unzCloseCurrentFile(FZip); });
+        TPartDevice device(FZip, limit);
+        QXmlStreamReader xml(&device);
+        AReadXml(xml);
+        while (!xml.atEnd()) // what the reader left unread is checked too
+            xml.readNext();
+        FUnpackedLeft -= device.Count();
+        if (device.TooLarge())
+            failTooLarge(FFileName);
+        if (device.Damaged())
             fail(FFileName, QStringLiteral("The part %1 is damaged").arg(APart));
-        return bytes;
+        if (xml.hasError())
+            throw EQelError(QStringLiteral("Cannot read the workbook %1: %2: %3")
+                                .arg(FFileName, APart, xml.errorString()));
+    }
+
+    // Takes ABytes of the decoded model's budget; past it the workbook is
+    // too large.
+    void Charge(qint64 ABytes)
+    {
+        if (ABytes > FBudgetLeft)
+            failTooLarge(FFileName);
+        FBudgetLeft -= ABytes;
     }
 
 private:
     QString FFileName;
     unzFile FZip = nullptr;
+    qint64 FPartLimit = 0;
+    qint64 FUnpackedLeft = 0;
+    qint64 FBudgetLeft = 0;
 };
 
 // The folder of a part ("xl/" of "xl/workbook.xml").
@@ -97,25 +201,26 @@ struct TRelation {
     QString Type;
     QString Target;
 };
-QHash<QString, TRelation> readRelations(const TZip &AZip, const QString &APart)
+QHash<QString, TRelation> readRelations(TZip &AZip, const QString &APart)
 {
     QHash<QString, TRelation> relations;
     const QString relsPart = partFolder(APart) + QStringLiteral("_rels/") +
                              APart.mid(partFolder(APart).size()) + QStringLiteral(".rels");
     if (!AZip.Has(relsPart))
         return relations;
-    QXmlStreamReader xml(AZip.Read(relsPart));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"Relationship") {
-            const QXmlStreamAttributes a = xml.attributes();
-            QString target = a.value(QLatin1String("Target")).toString();
-            if (a.value(QLatin1String("TargetMode")) != u"External")
-                target = resolveTarget(partFolder(APart), target);
-            relations.insert(a.value(QLatin1String("Id")).toString(),
-                             {a.value(QLatin1String("Type")).toString(), target});
+    AZip.ReadXml(relsPart, [&](QXmlStreamReader &AXml) {
+        while (!AXml.atEnd()) {
+            AXml.readNext();
+            if (AXml.isStartElement() && AXml.name() == u"Relationship") {
+                const QXmlStreamAttributes a = AXml.attributes();
+                QString target = a.value(QLatin1String("Target")).toString();
+                if (a.value(QLatin1String("TargetMode")) != u"External")
+                    target = resolveTarget(partFolder(APart), target);
+                relations.insert(a.value(QLatin1String("Id")).toString(),
+                                 {a.value(QLatin1String("Type")).toString(), target});
+            }
         }
-    }
+    });
     return relations;
 }
 
@@ -170,17 +275,21 @@ QString readStringItem(QXmlStreamReader &AXml)
     return decodeEscapes(text);
 }
 
-std::vector<QString> readSharedStrings(const TZip &AZip, const QString &APart)
+std::vector<QString> readSharedStrings(TZip &AZip, const QString &APart)
 {
     std::vector<QString> strings;
     if (APart.isEmpty() || !AZip.Has(APart))
         return strings;
-    QXmlStreamReader xml(AZip.Read(APart));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si")
-            strings.push_back(readStringItem(xml));
-    }
+    AZip.ReadXml(APart, [&](QXmlStreamReader &AXml) {
+        while (!AXml.atEnd()) {
+            AXml.readNext();
+            if (AXml.isStartElement() && AXml.name() == u"si") {
+                QString text = readStringItem(AXml);
+                AZip.Charge(2 * text.size() + KStringCost);
+                strings.push_back(std::move(text));
+            }
+        }
+    });
     return strings;
 }
 
@@ -223,31 +332,33 @@ TNumberKind builtinKind(int AId)
 }
 
 // The number kind of each cell style (<cellXfs>), by index.
-std::vector<TNumberKind> readStyles(const TZip &AZip, const QString &APart)
+std::vector<TNumberKind> readStyles(TZip &AZip, const QString &APart)
 {
     std::vector<TNumberKind> kinds;
     if (APart.isEmpty() || !AZip.Has(APart))
         return kinds;
     QHash<int, TNumberKind> custom;
-    QXmlStreamReader xml(AZip.Read(APart));
-    bool inCellXfs = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const QXmlStreamAttributes a = xml.attributes();
-            if (xml.name() == u"numFmt") {
-                custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                              formatKind(a.value(QLatin1String("formatCode")).toString()));
-            } else if (xml.name() == u"cellXfs") {
-                inCellXfs = true;
-            } else if (inCellXfs && xml.name() == u"xf") {
-                const int id = a.value(QLatin1String("numFmtId")).toInt();
-                kinds.push_back(custom.contains(id) ? custom.value(id) : builtinKind(id));
+    AZip.ReadXml(APart, [&](QXmlStreamReader &AXml) {
+        bool inCellXfs = false;
+        while (!AXml.atEnd()) {
+            AXml.readNext();
+            if (AXml.isStartElement()) {
+                const QXmlStreamAttributes a = AXml.attributes();
+                if (AXml.name() == u"numFmt") {
+                    custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                  formatKind(a.value(QLatin1String("formatCode")).toString()));
+                } else if (AXml.name() == u"cellXfs") {
+                    inCellXfs = true;
+                } else if (inCellXfs && AXml.name() == u"xf") {
+                    const int id = a.value(QLatin1String("numFmtId")).toInt();
+                    AZip.Charge(qint64(sizeof(TNumberKind)));
+                    kinds.push_back(custom.contains(id) ? custom.value(id) : builtinKind(id));
+                }
+            } else if (AXml.isEndElement() && AXml.name() == u"cellXfs") {
+                inCellXfs = false;
             }
-        } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
-            inCellXfs = false;
         }
-    }
+    });
     return kinds;
 }
 
@@ -273,10 +384,11 @@ bool parseReference(QStringView ARef, int &ARow, int &AColumn)
 
 class TSheetReader {
 public:
-    TSheetReader(TQelXlsWorkbook &ABook, TQelXlsSheet &ASheet, const std::vector<QString> &AStrings,
-                 const std::vector<TNumberKind> &AStyles, bool A1904, const QString &AFileName)
-        : FBook(ABook), FSheet(ASheet), FStrings(AStrings), FStyles(AStyles), F1904(A1904),
-          FFileName(AFileName)
+    TSheetReader(TZip &AZip, TQelXlsWorkbook &ABook, TQelXlsSheet &ASheet,
+                 const std::vector<QString> &AStrings, const std::vector<TNumberKind> &AStyles,
+                 bool A1904)
+        : FZip(AZip), FBook(ABook), FSheet(ASheet), FStrings(AStrings), FStyles(AStyles),
+          F1904(A1904), FFileName(AZip.FileName())
     {
         TQelXlsStyle date;
         date.NumberFormat = xnDate;
@@ -285,20 +397,17 @@ public:
         FDateTimeStyle = FBook.InternStyle(date);
     }
 
-    void Read(const QByteArray &AXml)
+    void Read(QXmlStreamReader &AXml)
     {
-        QXmlStreamReader xml(AXml);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
+        while (!AXml.atEnd()) {
+            AXml.readNext();
+            if (!AXml.isStartElement())
                 continue;
-            if (xml.name() == u"row")
-                StartRow(xml.attributes());
-            else if (xml.name() == u"c")
-                ReadCell(xml);
+            if (AXml.name() == u"row")
+                StartRow(AXml.attributes());
+            else if (AXml.name() == u"c")
+                ReadCell(AXml);
         }
-        if (xml.hasError())
-            fail(FFileName, xml.errorString());
     }
 
 private:
@@ -309,8 +418,7 @@ private:
         FRow = ok && number >= 1 ? number - 1 : FRow + 1;
         if (FRow >= KXlsMaxRows)
             fail(FFileName, QStringLiteral("A sheet holds at most %1 rows").arg(KXlsMaxRows));
-        while (FSheet.RowCount() <= FRow)
-            FSheet.AppendRow();
+        ReachRow(FRow);
         FColumn = -1;
     }
 
@@ -324,8 +432,7 @@ private:
                                 .arg(a.value(QLatin1String("r")).toString()));
         if (row != FRow) { // a reference to another row than its row element's
             FRow = row;
-            while (FSheet.RowCount() <= FRow)
-                FSheet.AppendRow();
+            ReachRow(FRow);
         }
         FColumn = column;
         const QString type = a.value(QLatin1String("t")).toString();
@@ -367,13 +474,33 @@ private:
         } else {
             SetNumber(cell, value, style);
         }
-        TQelXlsWorkbook::PlaceCell(FSheet.Rows()[size_t(row)], column, cell);
+        TQelXlsRow &cells = FSheet.Rows()[size_t(row)];
+        const size_t capacity = cells.Cells.capacity();
+        if (size_t(column) >= capacity)
+            FZip.Charge(qint64(sizeof(TQelXlsCell)) *
+                        qint64(std::max(size_t(column) + 1, 2 * capacity) - capacity));
+        TQelXlsWorkbook::PlaceCell(cells, column, cell);
+    }
+
+    // Rows up to ARow exist, their room taken from the budget.
+    void ReachRow(int ARow)
+    {
+        std::vector<TQelXlsRow> &rows = FSheet.Rows();
+        const size_t capacity = rows.capacity();
+        if (size_t(ARow) >= capacity)
+            FZip.Charge(qint64(sizeof(TQelXlsRow)) *
+                        qint64(std::max(size_t(ARow) + 1, 2 * capacity) - capacity));
+        while (FSheet.RowCount() <= ARow)
+            FSheet.AppendRow();
     }
 
     void SetText(TQelXlsCell &ACell, const QString &AText)
     {
+        const int texts = FBook.TextCount();
         ACell.Kind = xkText;
         ACell.Value = FBook.InternText(AText);
+        if (FBook.TextCount() > texts)
+            FZip.Charge(KTextCost);
     }
 
     void SetNumber(TQelXlsCell &ACell, const QString &AValue, int AStyle)
@@ -401,6 +528,7 @@ private:
         ACell.Value = days;
     }
 
+    TZip &FZip;
     TQelXlsWorkbook &FBook;
     TQelXlsSheet &FSheet;
     const std::vector<QString> &FStrings;
@@ -422,33 +550,32 @@ struct TSheetEntry {
 
 std::unique_ptr<TQelXlsWorkbook> QelLoadXlsx(const QString &AFileName)
 {
-    const TZip zip(AFileName);
+    TZip zip(AFileName);
     const QString workbookPart = relationTarget(readRelations(zip, QString()), u"/officeDocument",
                                                 QStringLiteral("xl/workbook.xml"));
     const QHash<QString, TRelation> relations = readRelations(zip, workbookPart);
 
     bool is1904 = false;
     std::vector<TSheetEntry> sheets;
-    QXmlStreamReader xml(zip.Read(workbookPart));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == u"workbookPr") {
-            const QStringView flag = a.value(QLatin1String("date1904"));
-            is1904 = flag == u"1" || flag == u"true";
-        } else if (xml.name() == u"sheet") {
-            TSheetEntry entry{a.value(QLatin1String("name")).toString(), QString()};
-            for (const QXmlStreamAttribute &attribute : a) {
-                if (attribute.name() == u"id" && !attribute.prefix().isEmpty())
-                    entry.RelationId = attribute.value().toString();
+    zip.ReadXml(workbookPart, [&](QXmlStreamReader &AXml) {
+        while (!AXml.atEnd()) {
+            AXml.readNext();
+            if (!AXml.isStartElement())
+                continue;
+            const QXmlStreamAttributes a = AXml.attributes();
+            if (AXml.name() == u"workbookPr") {
+                const QStringView flag = a.value(QLatin1String("date1904"));
+                is1904 = flag == u"1" || flag == u"true";
+            } else if (AXml.name() == u"sheet") {
+                TSheetEntry entry{a.value(QLatin1String("name")).toString(), QString()};
+                for (const QXmlStreamAttribute &attribute : a) {
+                    if (attribute.name() == u"id" && !attribute.prefix().isEmpty())
+                        entry.RelationId = attribute.value().toString();
+                }
+                sheets.push_back(entry);
             }
-            sheets.push_back(entry);
         }
-    }
-    if (xml.hasError())
-        fail(AFileName, xml.errorString());
+    });
 
     const std::vector<QString> strings = readSharedStrings(
         zip, relationTarget(relations, u"/sharedStrings", QStringLiteral("xl/sharedStrings.xml")));
@@ -463,8 +590,8 @@ std::unique_ptr<TQelXlsWorkbook> QelLoadXlsx(const QString &AFileName)
         if (!relation->Type.endsWith(u"/worksheet"))
             continue; // a chart sheet or dialog sheet holds no cells
         TQelXlsSheet &sheet = book->Sheet(book->AppendSheet(entry.Name));
-        TSheetReader(*book, sheet, strings, styles, is1904, AFileName)
-            .Read(zip.Read(relation->Target));
+        TSheetReader reader(zip, *book, sheet, strings, styles, is1904);
+        zip.ReadXml(relation->Target, [&](QXmlStreamReader &AXml) { reader.Read(AXml); });
     }
     return book;
 }

@@ -16,6 +16,16 @@
 // Rows and cells missing before a written one are filled with empty ones,
 // so a cell's index in its row is its column and a row's index its number.
 // Widths, heights, spans and the other styles are not read.
+//
+// Every part read must be well-formed XML: one that is not (an undeclared
+// entity, a part cut short, entities that expand past the XML reader's
+// limit) fails with "Cannot read the workbook <file>: <part>: <the XML
+// reader's message>".  Bounds (uQelInputLimits.h), counted while the parts
+// are inflated: each part and all parts together unpacked, more than 1 MiB
+// between two "<" of a part, and the decoded model's memory (cells with
+// the empty ones that fill gaps, rows, texts), which has the workbook's
+// limit as its budget; past one the load fails with "Cannot read the
+// workbook <file>: too large".
 #pragma once
 
 #include <QString>

@@ -156,6 +156,7 @@ public:
     // Texts; InternText raises for a text beyond the length limit.
     quint32 InternText(const QString &AText);
     const QString &Text(quint32 AIndex) const { return FTexts.at(AIndex); }
+    int TextCount() const { return int(FTexts.size()); }
     // Styles; style 0 is the plain style.
     quint32 InternStyle(const TQelXlsStyle &AStyle);
     const TQelXlsStyle &Style(quint32 AIndex) const { return FStyles.at(AIndex); }

@@ -4,10 +4,9 @@
 #include "uQelFrmFilter.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
+#include "uQelFrmPageStatus.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
-
-#include <QPlainTextEdit>
 
 void TQelFrmCancel::Cancel(TQelFrmModule &AModule)
 {
@@ -27,7 +26,7 @@ void TQelFrmCancel::CancelTreeNode(TQelFrmModule &AModule)
 {
     AModule.FTree->Selected()->DbCancel();
     AModule.FPageFailed.clear();
-    ShowFailedChecks(AModule);
+    TQelFrmPageStatus::ShowFailedChecks(AModule);
     TQelTreeNode *selected = AModule.FTree->Selected();
     if (!selected) {
         AModule.ClearPage();
@@ -42,18 +41,4 @@ void TQelFrmCancel::CancelTreeNode(TQelFrmModule &AModule)
     }
     TQelInterpreterLevel::ExecInNewLevel(command, &TQelFrmPageCommands::Exec(AModule),
                                          AModule.FInter);
-}
-
-void TQelFrmCancel::ShowFailedChecks(TQelFrmModule &AModule)
-{
-    QPlainTextEdit *memo = AModule.FCheckMemo.data();
-    if (!memo)
-        return;
-    if (AModule.FPageFailed.isEmpty()) {
-        memo->hide();
-        return;
-    }
-    memo->setPlainText(AModule.FPageFailed.join(QString()));
-    memo->show();
-    memo->raise();
 }

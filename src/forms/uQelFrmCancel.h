@@ -26,7 +26,4 @@ public:
 
 private:
     static void CancelTreeNode(TQelFrmModule &AModule);
-    // Shows the failed-check lines in the check memo, or hides it when
-    // there are none.
-    static void ShowFailedChecks(TQelFrmModule &AModule);
 };

@@ -84,7 +84,8 @@ public:
         // theirs side by side.
         if (APrefix.Code() == 0 || FDigitCode == 0 || length > 4)
             return TQelFrmParamName(name);
-        return TQelFrmParamName::WithCode(name, (APrefix.Code() << (16 * FDigitCount)) | FDigitCode);
+        return TQelFrmParamName::WithCode(name,
+                                          (APrefix.Code() << (16 * FDigitCount)) | FDigitCode);
     }
 
 private:
@@ -240,15 +241,17 @@ void TQelFrmColumnCommands::SetRights(TQelCustomInterpreter &AExec, const TQelFr
     QString readOnly;
     const bool lowered =
         ALine.Find(u"ro", readOnly) && StrToBoolJN(AExec.ReplaceFunctions(QelLower(readOnly)));
-    TQelRight right = ALine.ConvertLower(u"r", QStringLiteral("frm"), [&AExec](const QString &AName) {
-        return AExec.Inter()->GetRightOfDef(AName);
-    });
+    TQelRight right =
+        ALine.ConvertLower(u"r", QStringLiteral("frm"), [&AExec](const QString &AName) {
+            return AExec.Inter()->GetRightOfDef(AName);
+        });
     if (lowered && right == qrWrite)
         right = qrRead;
     if (ASegment.SegRight() == qrNone)
         right = qrNone;
     else if (ASegment.SegRight() == qrRead && right == qrWrite)
         right = qrRead;
+    AColumn.CellRight = right;
     AColumn.CellReadOnly = right != qrWrite;
     AColumn.CellVisible = right != qrNone && AColumn.GetWidthValue() > 0;
     if (!AColumn.CellVisible) {

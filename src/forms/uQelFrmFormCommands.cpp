@@ -8,6 +8,7 @@
 #include "uQelConsoleMemo.h"
 #include "uQelError.h"
 #include "uQelFrmModule.h"
+#include "uQelFrmHintPanel.h"
 #include "uQelFrmPageEvents.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
@@ -150,10 +151,7 @@ void TQelFrmFormCommands::BindPageEvents(TQelPage &APage, bool AHeaderButtons)
 
 void TQelFrmFormCommands::CreateHintPanel(TQelFrmModule &AModule, QWidget *APanel)
 {
-    auto *hint = new QWidget(APanel);
-    hint->setObjectName(QStringLiteral("pnlHint"));
-    hint->hide();
-    AModule.FPanelHint = hint;
+    AModule.FPanelHint = new TQelHintPanel(APanel);
 }
 
 void TQelFrmFormCommands::BuildTreePageForm(TQelFrmModule &AModule, QWidget *APanel, bool AVertical)
@@ -178,11 +176,11 @@ void TQelFrmFormCommands::BuildTreePageForm(TQelFrmModule &AModule, QWidget *APa
     AModule.FCheckMemo = check;
 
     TQelPage *page = TQelPage::Place(splitter->Panel2(), splitter->Panel2());
+    CreateHintPanel(AModule, APanel);
     BindPageEvents(*page, true);
     TQelFrmPageEvents::Bind(AModule, *page);
     AModule.FPage = page;
     AModule.FCompList.emplace_back(page);
-    CreateHintPanel(AModule, APanel);
 }
 
 void TQelFrmFormCommands::BuildPageForm(TQelFrmModule &AModule, QWidget *APanel)
@@ -197,11 +195,11 @@ void TQelFrmFormCommands::BuildPageForm(TQelFrmModule &AModule, QWidget *APanel)
         return;
     }
     TQelPage *page = TQelPage::Place(splitter->Panel1(), splitter->Panel1());
+    CreateHintPanel(AModule, APanel);
     BindPageEvents(*page, false);
     TQelFrmPageEvents::Bind(AModule, *page);
     AModule.FPage = page;
     AModule.FCompList.emplace_back(page);
-    CreateHintPanel(AModule, APanel);
     AModule.FPageRefreshCommand = AModule.FindParamString(QStringLiteral("prc"), QString());
 }
 

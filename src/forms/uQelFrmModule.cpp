@@ -7,8 +7,12 @@
 #include "uQelButtonDock.h"
 #include "uQelFrmDialogCommands.h"
 #include "uQelFrmColumnCommands.h"
+#include "uQelFrmCrossGridColumns.h"
+#include "uQelFrmCrossGridData.h"
 #include "uQelFrmDiagramCommands.h"
 #include "uQelFrmFilter.h"
+#include "uQelFrmFreeControls.h"
+#include "uQelFrmPageStatus.h"
 #include "uQelFrmFormCommands.h"
 #include "uQelFrmGridData.h"
 #include "uQelFrmGridValue.h"
@@ -17,6 +21,7 @@
 #include "uQelFrmPicSegment.h"
 #include "uQelFrmSave.h"
 #include "uQelFrmSegmentCommands.h"
+#include "uQelFrmStructuredGrid.h"
 #include "uQelFrmValueListData.h"
 #include "uQelFrmValueListLines.h"
 #include "uQelFrmLoader.h"
@@ -40,6 +45,9 @@ using P = TQelFrmPageCommands;
 using S = TQelFrmSegmentCommands;
 using C = TQelFrmColumnCommands;
 using V = TQelFrmValueListLines;
+using XC = TQelFrmCrossGridColumns;
+using XD = TQelFrmCrossGridData;
+using SG = TQelFrmStructuredGrid;
 
 #define QEL_SEGMENT_SYNOPSIS                                                                       \
     "[n=NAME] [c=HEADER] [b=BUTTONS] [oc=o|c|oc] [mho=H] [mhc=H] [aso=Y|N] [asc=Y|N] "             \
@@ -149,6 +157,53 @@ const TQelWordRow<T> KWords[] = {
     {"#xgrdcol", wkExact, "#xgrdcol (as #xgrd_col)", [](T &M, int) { C::GrdCol(M); }},
     {"#xxgrd_col", wkExact, "#xxgrd_col " QEL_COLUMN_SYNOPSIS, [](T &M, int) { C::GrdCol(M); }},
     {"#xxgrdcol", wkExact, "#xxgrdcol (as #xxgrd_col)", [](T &M, int) { C::GrdCol(M); }},
+    {"#xgrd_xcol", wkExact,
+     "#xgrd_xcol COLUMN TEMPLATE (as #xgrd_col; f1=FIELD adds the record's value to header row 1)",
+     [](T &M, int) { XC::XCol(M); }},
+    {"#xgrdxcol", wkExact, "#xgrdxcol (as #xgrd_xcol)", [](T &M, int) { XC::XCol(M); }},
+    {"#xxgrd_xcol", wkExact, "#xxgrd_xcol GROUP COLUMN TEMPLATE (as #xgrd_xcol)",
+     [](T &M, int) { XC::XCol(M); }},
+    {"#xxgrdxcol", wkExact, "#xxgrdxcol (as #xxgrd_xcol)", [](T &M, int) { XC::XCol(M); }},
+    {"#xxgrd_xxcol", wkExact, "#xxgrd_xxcol POSITION COLUMN TEMPLATE (as #xgrd_xcol)",
+     [](T &M, int) { XC::XXCol(M); }},
+    {"#xxgrdxxcol", wkExact, "#xxgrdxxcol (as #xxgrd_xxcol)", [](T &M, int) { XC::XXCol(M); }},
+    {"#xgrd_xdata", wkExact,
+     "#xgrd_xdata [db=CON] [PARAM=VALUE] [cnd=CONDITION] [c=CAPTION] [oc=o|c|oc] [cy=l|u|n] "
+     "[nv|nvi|nvc|nvic=VALUE] [jy=sum] (one column per record of SQL buffer 1 and template)",
+     [](T &M, int) { XC::XData(M); }},
+    {"#xgrdxdata", wkExact, "#xgrdxdata (as #xgrd_xdata)", [](T &M, int) { XC::XData(M); }},
+    {"#xxgrd_xdata", wkExact,
+     "#xxgrd_xdata k=FIELD [db=CON] [PARAM=VALUE] (as #xgrd_xdata; a group whenever k changes "
+     "from one record to the next, in the statement's own order)",
+     [](T &M, int) { XC::XXData(M); }},
+    {"#xxgrdxdata", wkExact, "#xxgrdxdata (as #xxgrd_xdata)", [](T &M, int) { XC::XXData(M); }},
+    {"#xgrd_data", wkExact,
+     "#xgrd_data fcol=FIELD frow=FIELD [db=CON] [t..t9=TABLE] [k..k9=KEY] [m=MAXROWS] [ocd=Y|N] "
+     "[PARAM=VALUE] (a row whenever frow changes from one record to the next, in the "
+     "statement's own order)",
+     [](T &M, int) { XD::XGrdData(M); }},
+    {"#xgrddata", wkExact, "#xgrddata (as #xgrd_data)", [](T &M, int) { XD::XGrdData(M); }},
+    {"#xxgrd_data", wkExact,
+     "#xxgrd_data fcol=FIELD fxxcol=FIELD frow=FIELD [db=CON] [t..t9=TABLE] [k..k9=KEY] "
+     "[m=MAXROWS] [ocd=Y|N] [PARAM=VALUE] (as #xgrd_data)",
+     [](T &M, int) { XD::XXGrdData(M); }},
+    {"#xxgrddata", wkExact, "#xxgrddata (as #xxgrd_data)", [](T &M, int) { XD::XXGrdData(M); }},
+    {"#sgrd_node", wkExact,
+     "#sgrd_node k=FIELD|t=TABLE [c=KEY] [cnd=CONDITION] [nc=Y|N] [u=a|w] [ro=Y|N] [ccc=CMD] "
+     "[c1=CAPTION] [f1=FIELD] [y1=TYPE] [h1=FIELD] [ccc1=CMD] ... (cells as #vl_line)",
+     [](T &M, int) { SG::SGrdNode(M); }},
+    {"#sgrdnode", wkExact, "#sgrdnode (as #sgrd_node)", [](T &M, int) { SG::SGrdNode(M); }},
+    {"#sgrd_data", wkExact,
+     "#sgrd_data [db=CON] [q=sql] [clfn=FIELD cln=TARGET] [chg=Y|N] [r=RIGHTS] [ro=Y|N] "
+     "[cnd=CONDITION] [PARAM=VALUE] (the records in the statement's own order)",
+     [](T &M, int) { SG::SGrdData(M); }},
+    {"#sgrddata", wkExact, "#sgrddata (as #sgrd_data)", [](T &M, int) { SG::SGrdData(M); }},
+    {"#sgrd_hf", wkExact,
+     "#sgrd_hf [c<ROW><COL>=TEXT] [h<ROW><COL>=HINT] [a<ROW><COL>=ALIGN] [cs<ROW><COL>=SPAN] "
+     "[fc<ROW><COL>=TEXT] [fa..] [fcs..] [fy..] [cnd=CONDITION] (c111 is both row 1 of column "
+     "11 and row 11 of column 1)",
+     [](T &M, int) { SG::SGrdHf(M); }},
+    {"#sgrdhf", wkExact, "#sgrdhf (as #sgrd_hf)", [](T &M, int) { SG::SGrdHf(M); }},
     {"#grd_data", wkExact,
      "#grd_data [q=table|sql|add|merge|join|text|xml|json] [db=CON] [t=TABLE] [k=KEY] "
      "[m=MAXROWS] [ior=Y|N] [gc=CACHEKEY] [ocd=Y|N] [mk=FIELD] [jk=FIELD] [n=LIST] "
@@ -170,6 +225,32 @@ const TQelWordRow<T> KWords[] = {
     {"#page_pdf", wkExact, "#page_pdf", [](T &M, int) { P::PagePdf(M); }},
     {"#page_xls", wkExact, "#page_xls", [](T &M, int) { P::PageXls(M); }},
     {"#filter", wkExact, "#filter [f=KEY] [o=Y|N]", [](T &M, int) { TQelFrmFilter::Filter(M); }},
+    {"#btn", wkExact,
+     "#btn [p=b|f] [y=pdf|xls|back|backback|save|cancel|export|import] [c=CAPTION] [w=WIDTH] "
+     "[s=CMD] [cmd=CMD] [h=HINT] [se=bcepf] [r=RIGHTS] [ro=Y|N] [nl=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddButton(M); }},
+    {"#button", wkExact, "#button (as #btn)", [](T &M, int) { TQelFrmFreeControls::AddButton(M); }},
+    {"#edt", wkExact,
+     "#edt n=NAME [p=b|f] [w=WIDTH] [l=MAXLENGTH] [cy=l|u|n] [y=TYPE] [nl=Y|N] [h=HINT] [z=TEXT] "
+     "[sf=Y|N] [lbl=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddEdit(M); }},
+    {"#edit", wkExact, "#edit (as #edt)", [](T &M, int) { TQelFrmFreeControls::AddEdit(M); }},
+    {"#chk", wkExact,
+     "#chk n=NAME [p=b|f] [w=WIDTH] [nl=Y|N] [h=HINT] [c=CAPTION] [z=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+    {"#check", wkExact, "#check (as #chk)", [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+    {"#checkbox", wkExact, "#checkbox (as #chk)",
+     [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+    {"#lbl", wkExact, "#lbl [p=b|f] [w=WIDTH] [nl=Y|N] [h=HINT] [c=TEXT] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmFreeControls::AddLabel(M); }},
+    {"#label", wkExact, "#label (as #lbl)", [](T &M, int) { TQelFrmFreeControls::AddLabel(M); }},
+    {"#page_check", wkExact,
+     "#page_check [y=e|w|n] [cnd=CONDITION] [chk=CHECK] [c=CAPTION] [n=NAME]",
+     [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
+    {"#grid_check", wkExact, "#grid_check (as #page_check)",
+     [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
+    {"#grd_check", wkExact, "#grd_check (as #page_check)",
+     [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
     {"#save", wkExact, "#save", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, true); }},
     {"#cancel", wkExact, "#cancel", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, false); }},
 };
@@ -187,6 +268,10 @@ const TQelFunctionRow<T> KFunctions[] = {
      }},
     {"$DLG_YESNO", qffNone, "$DLG_YESNO(TITLE, TEXT)",
      [](T &M, const QString &, const QStringList &AParams) { return D::DlgYesNo(M, AParams); }},
+    {"$EDT", qffNone, "$EDT(NAME)",
+     [](T &M, const QString &, const QStringList &AParams) {
+         return TQelFrmFreeControls::EdtFunction(M, AParams);
+     }},
     {"$PAGE", qffNone, "$PAGE(link|debuginfos|changecol|changerow|NAME, [OFFSET])",
      [](T &M, const QString &, const QStringList &AParams) { return P::PageFunction(M, AParams); }},
 };

@@ -7,7 +7,8 @@
 // handlers live in the command units (uQelFrmFormCommands,
 // uQelFrmDialogCommands, uQelFrmPageCommands, uQelFrmSegmentCommands,
 // uQelFrmColumnCommands, uQelFrmDiagramCommands, uQelFrmLookupHelper,
-// uQelFrmPageEvents), which work on the fields below.
+// uQelFrmPageEvents, the grid, value-list, cross-grid and structured-grid
+// units), which work on the fields below.
 //
 // Ownership: the layout controls belong to the parent panel and go with the
 // next "#frm" (ClearForm) or with the panel; the module only points at them
@@ -114,6 +115,8 @@ public:
     QWidget *PanelHint() const;
     const QString &FilterStatement() const { return FFilterStatement; }
     int GridObjectCount() const { return int(FGridObjectList.size()); }
+    // The free controls, the tree and the page, in the order made.
+    const std::vector<QPointer<QObject>> &CompList() const { return FCompList; }
 
 private:
     friend class TQelFrmFormCommands;
@@ -129,10 +132,15 @@ private:
     friend class TQelFrmSaveGrid;
     friend class TQelFrmCancel;
     friend class TQelFrmFilter;
+    friend class TQelFrmFreeControls;
+    friend class TQelFrmPageStatus;
     friend class TQelFrmValueListLines;
     friend class TQelFrmValueListData;
     friend class TQelFrmGridValue;
     friend class TQelFrmPicSegment;
+    friend class TQelFrmCrossGridColumns;
+    friend class TQelFrmCrossGridData;
+    friend class TQelFrmStructuredGrid;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).

@@ -7,11 +7,20 @@
 #include "uQelControls.h"
 #include "uQelDataLayer.h"
 #include "uQelFrmModule.h"
+#include "uQelFrmHintPanel.h"
 #include "uQelFrmPageCommands.h"
+#include "uQelFrmPageStatus.h"
+#include "uQelPageSegment.h"
+#include "uQelSegmentBodies.h"
+#include "uQelSgCell.h"
+#include "uQelSimpleGrid.h"
+#include "uQelSimpleGridWidget.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uStringIniFile.h"
+
+#include <QFontMetrics>
 
 void TQelFrmPageEvents::Bind(TQelFrmModule &AModule, TQelPage &APage)
 {
@@ -20,12 +29,35 @@ void TQelFrmPageEvents::Bind(TQelFrmModule &AModule, TQelPage &APage)
         SegButtonClick(*module, AParents);
     };
     APage.OnOpenClose = [](const TQelPageParents &AParents) { OpenClose(AParents); };
+    APage.OnStatus = [module](QObject *ASender, TQelGridStatus AStatus) {
+        TQelFrmPageStatus::PageStatus(*module, ASender, AStatus);
+    };
+    APage.OnHintMouseEnter = [module](QObject *ASender) {
+        if (auto *control = qobject_cast<QWidget *>(ASender))
+            HintMouseEnter(*module, control);
+    };
+    APage.OnHintMouseLeave = [module](QObject *) { HintMouseLeave(*module); };
+    APage.OnHeaderButtonClickedEvent = [module](const TQelPageParents &AParents, QChar AButton) {
+        HeaderButtonClick(*module, AParents, AButton);
+    };
+    APage.OnLinkClick = [module](const TQelPageParents &AParents, const QString &ACommand) {
+        LinkClick(*module, AParents, ACommand);
+    };
+    if (auto *panel = dynamic_cast<TQelHintPanel *>(AModule.FPanelHint.data())) {
+        panel->OnControlEnter = [module](QWidget *AControl) { HintMouseEnter(*module, AControl); };
+        panel->OnControlLeave = [module](QWidget *) { HintMouseLeave(*module); };
+    }
 }
 
 void TQelFrmPageEvents::Unbind(TQelPage &APage)
 {
     APage.OnSegButtonClick = nullptr;
     APage.OnOpenClose = nullptr;
+    APage.OnStatus = nullptr;
+    APage.OnHintMouseEnter = nullptr;
+    APage.OnHintMouseLeave = nullptr;
+    APage.OnHeaderButtonClickedEvent = nullptr;
+    APage.OnLinkClick = nullptr;
 }
 
 // The page keeps the button disabled while this runs; errors of the
@@ -44,7 +76,78 @@ void TQelFrmPageEvents::SegButtonClick(TQelFrmModule &AModule, const TQelPagePar
         if (!TfrmQelDialog::DialogYesNow(title, question))
             return;
     }
-    AModule.FInter->CommandOnTimer(command);
+    AModule.FInter->CommandOnTimer(OneLine(command));
+}
+
+QString TQelFrmPageEvents::OneLine(QString ACommand)
+{
+    ACommand.replace(u'\r', u' ');
+    ACommand.replace(u'\n', u' ');
+    return ACommand;
+}
+
+void TQelFrmPageEvents::HintMouseEnter(TQelFrmModule &AModule, QWidget *AControl)
+{
+    auto *panel = dynamic_cast<TQelHintPanel *>(AModule.FPanelHint.data());
+    QWidget *parent = AModule.FInter->ParentPanel();
+    AModule.FHintText = AControl->toolTip();
+    if (AModule.FHintText.isEmpty() || !panel || !parent)
+        return;
+    QRect area(QPoint(0, 0), AControl->size()); // the control, in its own pixels
+    if (auto *grid = dynamic_cast<TQelSimpleGridWidget *>(AControl)) {
+        const TQelSgCell *cell = grid->HoverCell();
+        if (!cell) {
+            panel->hide();
+            return;
+        }
+        area = grid->CellWidgetRect(cell);
+    }
+    const QPoint corner = parent->mapFromGlobal(
+        AControl->mapToGlobal(area.topLeft() + QPoint(area.width(), area.height())));
+    const QRect box = QelHintPanelRect(corner, area.width(), AControl->height(), parent->size(),
+                                       AModule.FHintText, QFontMetrics(panel->font()));
+    panel->Text = AModule.FHintText;
+    panel->setGeometry(box);
+    panel->show();
+    panel->raise();
+    panel->update();
+}
+
+void TQelFrmPageEvents::HintMouseLeave(TQelFrmModule &AModule)
+{
+    if (AModule.FPanelHint)
+        AModule.FPanelHint->hide();
+}
+
+void TQelFrmPageEvents::HeaderButtonClick(TQelFrmModule &AModule, const TQelPageParents &AParents,
+                                          QChar AButton)
+{
+    TQelPageSegment *segment = AParents.Segment;
+    if (!segment)
+        return;
+    switch (AButton.unicode()) {
+    case u'+':
+        if (IQelSegmentGrid *grid = segment->Grid())
+            if (TQelSimpleGrid *simple = grid->SimpleGrid())
+                AModule.FInter->CommandOnTimer(simple->AddCommand);
+        break;
+    case u'X':
+        AModule.FInter->ExportSegmentXls(segment->Object());
+        break;
+    case u'Y':
+        AModule.FInter->ExportSegmentPdf(segment->Object());
+        break;
+    default:
+        break;
+    }
+}
+
+void TQelFrmPageEvents::LinkClick(TQelFrmModule &AModule, const TQelPageParents &AParents,
+                                  const QString &ACommand)
+{
+    AModule.FLinkRow = AParents.Row ? AParents.Row->RowIndex : -1;
+    const QString command = OneLine(AModule.FInter->ReplaceFunctions(ACommand));
+    AModule.FInter->Execute(command, false);
 }
 
 void TQelFrmPageEvents::OpenClose(const TQelPageParents &AParents)

@@ -1,5 +1,4 @@
-// This file contains the form builder's handlers of two page events: the
-// click on a segment's dock button and the open state of a category.
+// This file contains the form builder's handlers of the page events.
 //
 //   | page event       | handler                                           |
 //   |------------------|---------------------------------------------------|
@@ -8,11 +7,25 @@
 //   |                  | "cmd" is queued on the root's command timer        |
 //   | OnOpenClose      | "O" or "C" under the category's "oci" key in the   |
 //   |                  | user settings file                                 |
+//   | OnStatus         | the page status (uQelFrmPageStatus)                |
+//   | OnHintMouseEnter | the hint panel at the control or the hovered cell; |
+//   | OnHintMouseLeave | hidden again (also for the free controls)          |
+//   | OnHeaderButton.. | "+" queues the grid's add command (nothing without |
+//   |                  | a grid), "X" and "Y" export the segment            |
+//   | OnLinkClick      | FLinkRow; the command replaced by the root, line   |
+//   |                  | breaks made blanks, run there                      |
+//
+// A command taken from a line or a cell has its line breaks made blanks
+// before it runs, so that a value cannot add a line of code.
 //
 // The layouts bind them when they make a page; "#frm" and the module's end
 // unbind them, so a page that outlives its module never calls back.
 #pragma once
 
+#include <QChar>
+#include <QString>
+
+class QWidget;
 class TQelFrmModule;
 class TQelPage;
 struct TQelPageParents;
@@ -24,4 +37,14 @@ public:
 
     static void SegButtonClick(TQelFrmModule &AModule, const TQelPageParents &AParents);
     static void OpenClose(const TQelPageParents &AParents);
+    static void HintMouseEnter(TQelFrmModule &AModule, QWidget *AControl);
+    static void HintMouseLeave(TQelFrmModule &AModule);
+    // "+": the grid's add command on the root's command timer; "X" and
+    // "Y": the segment's spreadsheet and PDF export through the root
+    // interpreter (errors reach the page's event entry).
+    static void HeaderButtonClick(TQelFrmModule &AModule, const TQelPageParents &AParents,
+                                  QChar AButton);
+    static void LinkClick(TQelFrmModule &AModule, const TQelPageParents &AParents,
+                          const QString &ACommand);
+    static QString OneLine(QString ACommand);
 };

@@ -14,16 +14,6 @@ namespace {
 
 const QString CFieldMissing = QStringLiteral("#vldata, f \"%1\" not found");
 
-// The record's field as a cell of AType shows it.
-QString FieldText(const TQelRowFillRecord &ARecord, int AIndex, TQelPageCellType AType)
-{
-    if (AType == ctDateMin || AType == ctDateSek)
-        return TQelFrmGridRowFill::DateCellText(ARecord.DateTime(AIndex), AType);
-    if (AType == ctCurrInt)
-        return CentsToCurr(ARecord.Text(AIndex));
-    return ARecord.Text(AIndex);
-}
-
 // The null-value parameters in the order they are tried.
 enum TLineNullValue { lnInsertChange, lnChange, lnInsert, lnValue, lnNone };
 
@@ -44,6 +34,16 @@ TLineNullValue LineNullValue(const QString &ALineP, int ANumber, QString &AValue
 }
 
 } // namespace
+
+QString TQelFrmValueListFill::FieldText(const TQelRowFillRecord &ARecord, int AIndex,
+                                        TQelPageCellType AType)
+{
+    if (AType == ctDateMin || AType == ctDateSek)
+        return TQelFrmGridRowFill::DateCellText(ARecord.DateTime(AIndex), AType);
+    if (AType == ctCurrInt)
+        return CentsToCurr(ARecord.Text(AIndex));
+    return ARecord.Text(AIndex);
+}
 
 void TQelFrmValueListFill::FillCell(TQelFrmModule &AModule, TQelPageSegment &ASegment,
                                     TQelSimpleGrid &AGrid, TQelSgCell &ACell, const QString &ALineP,

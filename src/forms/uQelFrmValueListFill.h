@@ -30,6 +30,8 @@
 // never replaced.
 #pragma once
 
+#include "uQelTypes.h"
+
 #include <QString>
 
 class TQelCustomInterpreter;
@@ -43,6 +45,10 @@ class TQelTree;
 
 class TQelFrmValueListFill {
 public:
+    // The record's field AIndex as a cell of AType shows it: datemin and
+    // datesek texts (empty before day 1), currint from hundredths, else
+    // the field text.
+    static QString FieldText(const TQelRowFillRecord &ARecord, int AIndex, TQelPageCellType AType);
     // Steps 1 to 3 for a cell of line ALineP (ARecord nil: no record, only
     // the null value).  The missing-field error ends the command.
     static void FillCell(TQelFrmModule &AModule, TQelPageSegment &ASegment, TQelSimpleGrid &AGrid,

@@ -89,17 +89,23 @@ void TQelFrmValueListLines::VlLine(TQelFrmModule &AModule)
     TQelSgRow &row = *grid.Rows(rtData, grid.RowCount(rtData));
     row.LineP = line.Line();
     const int columns = grid.Columns().Count();
-    for (int col = 0; col < columns; ++col) {
-        const QString number = QString::number(col + 1);
-        TQelSgCell &cell = *row.GetCell(col);
-        const QString caption = line.Replaced(TCellName(u"c", number));
-        if (!caption.isEmpty())
-            CaptionCell(caption, cell);
-        else
-            DataCell(AModule, line, number, cell);
-        CommonSettings(line, number, cell);
-    }
+    const TQelLineCellRules rules;
+    for (int col = 0; col < columns; ++col)
+        ConfigureCell(AModule, line, col, *row.GetCell(col), rules);
     segment.GridCalcHeight();
+}
+
+void TQelFrmValueListLines::ConfigureCell(TQelFrmModule &AModule, const TQelFrmLineParams &ALine,
+                                          int ACol, TQelSgCell &ACell,
+                                          const TQelLineCellRules &ARules)
+{
+    const QString number = QString::number(ACol + 1);
+    const QString caption = ALine.Replaced(TCellName(u"c", number));
+    if (!caption.isEmpty())
+        CaptionCell(caption, ACell);
+    else
+        DataCell(AModule, ALine, number, ACell, ARules);
+    CommonSettings(ALine, number, ACell, ARules);
 }
 
 void TQelFrmValueListLines::CaptionCell(const QString &ACaption, TQelSgCell &ACell)
@@ -111,7 +117,8 @@ void TQelFrmValueListLines::CaptionCell(const QString &ACaption, TQelSgCell &ACe
 }
 
 void TQelFrmValueListLines::DataCell(TQelFrmModule &AModule, const TQelFrmLineParams &ALine,
-                                     const QString &ANumber, TQelSgCell &ACell)
+                                     const QString &ANumber, TQelSgCell &ACell,
+                                     const TQelLineCellRules &ARules)
 {
     TQelCustomInterpreter &exec = P::Exec(AModule);
     const auto name = [&ANumber](const char16_t *APrefix) { return TCellName(APrefix, ANumber); };
@@ -123,8 +130,9 @@ void TQelFrmValueListLines::DataCell(TQelFrmModule &AModule, const TQelFrmLinePa
     }
     ACell.SetText(ALine.Replaced(name(u"z")));
     const TQelRight right = exec.GetRight(ALine.Line(), ANumber);
-    ACell.SetReadOnly(right != qrWrite);
-    ACell.SetRightReadOnly(right != qrWrite);
+    const bool readOnly = right != qrWrite || ARules.ReadOnly;
+    ACell.SetReadOnly(readOnly);
+    ACell.SetRightReadOnly(readOnly);
     ACell.SetVisible(right != qrNone);
     ACell.SetMaxLength(ALine.IntegerReplaced(name(u"l"), 0));
     ACell.SetCharsIgnore(ALine.Replaced(name(u"ci")));
@@ -140,7 +148,7 @@ void TQelFrmValueListLines::DataCell(TQelFrmModule &AModule, const TQelFrmLinePa
 }
 
 void TQelFrmValueListLines::CommonSettings(const TQelFrmLineParams &ALine, const QString &ANumber,
-                                           TQelSgCell &ACell)
+                                           TQelSgCell &ACell, const TQelLineCellRules &ARules)
 {
     const auto name = [&ANumber](const char16_t *APrefix) { return TCellName(APrefix, ANumber); };
     ACell.SetCharCase(ALine.ConvertLower(name(u"cy"), QString(), CharCase));
@@ -150,7 +158,14 @@ void TQelFrmValueListLines::CommonSettings(const TQelFrmLineParams &ALine, const
     ACell.SetDataHintFieldName(ALine.Replaced(name(u"h")));
     ACell.SetColSpan(ALine.IntegerReplaced(name(u"cs"), 1));
     ACell.SetCommand(ALine.Replaced(name(u"cmd")));
-    ACell.SetCellColorCommand(ALine.String(name(u"ccc")));
+    QString color;
+    if (ARules.ColorCommandNode)
+        ACell.SetCellColorCommand(ALine.Find(name(u"ccc"), color) ? ALine.Replaced(name(u"ccc"))
+                                                                  : ARules.ColorCommand);
+    else
+        ACell.SetCellColorCommand(ALine.String(name(u"ccc")));
+    if (!ARules.ArpAndRof)
+        return;
     ACell.SetCellArp(ALine.SingleReplaced(name(u"arp"), 0));
     ACell.SetReadOnlyFieldName(ALine.Replaced(name(u"rof")));
 }

@@ -24,15 +24,27 @@
 //
 // The line's own right ("r", "ro", capped by the segment's) decides only
 // whether the line is there; each data cell's right comes from its own
-// definition.
+// definition.  The structured grids configure the cells of their node
+// lines the same way, with the few differences of TQelLineCellRules.
 #pragma once
+
+#include <QString>
 
 class TQelFrmModule;
 class TQelFrmLineParams;
 class TQelPageSegment;
 class TQelSgCell;
 class TQelSimpleGrid;
-class QString;
+
+// How the cells of a line differ from a value list's: a structured grid's
+// node replaces "ccc<n>" and defaults it to the node's "ccc", makes every
+// data cell read-only with its "ro", and reads no "arp<n>" or "rof<n>".
+struct TQelLineCellRules {
+    bool ReadOnly = false;         // every data cell read-only
+    bool ColorCommandNode = false; // "ccc<n>" replaced, default ColorCommand
+    QString ColorCommand;
+    bool ArpAndRof = true;
+};
 
 class TQelFrmValueListLines {
 public:
@@ -44,10 +56,17 @@ public:
     static TQelPageSegment &RequireValueList(TQelFrmModule &AModule);
     static TQelSimpleGrid &GridOf(TQelPageSegment &AValueList);
 
+    // Configures the cell of column ACol (from 0; its parameters end in
+    // ACol + 1) from the line: a caption cell or a data cell, then what
+    // every cell takes.
+    static void ConfigureCell(TQelFrmModule &AModule, const TQelFrmLineParams &ALine, int ACol,
+                              TQelSgCell &ACell, const TQelLineCellRules &ARules);
+
 private:
     static void CaptionCell(const QString &ACaption, TQelSgCell &ACell);
     static void DataCell(TQelFrmModule &AModule, const TQelFrmLineParams &ALine,
-                         const QString &ANumber, TQelSgCell &ACell);
+                         const QString &ANumber, TQelSgCell &ACell,
+                         const TQelLineCellRules &ARules);
     static void CommonSettings(const TQelFrmLineParams &ALine, const QString &ANumber,
-                               TQelSgCell &ACell);
+                               TQelSgCell &ACell, const TQelLineCellRules &ARules);
 };

@@ -5,6 +5,7 @@
 #include "uQelPageEvents.h"
 
 #include <QKeyEvent>
+#include <QValidator>
 
 bool QelEditAccepts(TQelPageCellType ADataType, QChar AChar)
 {
@@ -59,6 +60,32 @@ TQelEdit::TQelEdit(QWidget *AOwner) : QLineEdit(AOwner)
 {
     QelSetDesignHeight(this, 22);
     Clock = [] { return QDate::currentDate(); };
+}
+
+namespace {
+
+// Typed and pasted text pass the validator: it turns them into one case.
+class TQelCaseValidator : public QValidator {
+public:
+    TQelCaseValidator(QObject *AParent, bool AUpper) : QValidator(AParent), FUpper(AUpper) {}
+    State validate(QString &AInput, int &) const override
+    {
+        AInput = FUpper ? AInput.toUpper() : AInput.toLower();
+        return Acceptable;
+    }
+
+private:
+    bool FUpper;
+};
+
+} // namespace
+
+void TQelEdit::SetCharCase(TQelEditCharCase ACase)
+{
+    FCharCase = ACase;
+    const QValidator *old = validator();
+    setValidator(ACase == eccNormal ? nullptr : new TQelCaseValidator(this, ACase == eccUpperCase));
+    delete old;
 }
 
 namespace {

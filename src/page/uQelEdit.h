@@ -17,6 +17,9 @@
 //
 // Enter or F12 released: a date text of exactly 6 or 8 characters without
 // "." gets points after its second and fourth characters; then OnFilter.
+//
+// CharCase upper or lower turns typed and pasted text into that case (a
+// text set by the program is kept as it is).
 #pragma once
 
 #include "uQelTypes.h"
@@ -35,6 +38,8 @@ std::optional<QDate> QelDateShortcut(QChar AChar, const QDate &AToday);
 // "ddmmyy" -> "dd.mm.yy", "ddmmyyyy" -> "dd.mm.yyyy"; other texts unchanged.
 QString QelExpandDateText(const QString &AText);
 
+enum TQelEditCharCase { eccNormal, eccUpperCase, eccLowerCase };
+
 class TQelEdit : public QLineEdit {
 public:
     using TClock = std::function<QDate()>;
@@ -44,6 +49,8 @@ public:
     bool HasTab2Return = false; // the grid's inline editor
     bool Tab2Return = false;
     TQelPageCellType DataType = ctText; // selects the input filter
+    TQelEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TQelEditCharCase ACase);
     std::function<void(TQelEdit *)> OnFilter;
     // Today for the date shortcuts (tests set their own).
     TClock Clock;
@@ -52,4 +59,7 @@ protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
     void keyReleaseEvent(QKeyEvent *AEvent) override;
     bool event(QEvent *AEvent) override;
+
+private:
+    TQelEditCharCase FCharCase = eccNormal;
 };

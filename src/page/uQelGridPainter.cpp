@@ -359,10 +359,19 @@ void TQelGridPainter::PaintCell(TPass &APass, TQelGridRowType AType, int ACol, i
             const qsizetype comma = text.indexOf(u',');
             const QString whole = comma < 0 ? text : text.left(comma);
             const QString rest = comma < 0 ? QString() : text.mid(comma);
+            // A cell narrower than its decimals (a column scrolled half under
+            // the fixed ones) must not show them left of its edge.
+            const bool narrow = rect.width() < w;
+            if (narrow) {
+                painter.save();
+                painter.setClipRect(rect, Qt::IntersectClip);
+            }
             DrawText(painter, rect.adjusted(0, 0, -w, 0), flags | Qt::AlignTrailing, whole);
             QRectF decimals = rect;
             decimals.setLeft(rect.right() - w);
             DrawText(painter, decimals, flags | Qt::AlignLeading, rest);
+            if (narrow)
+                painter.restore();
             break;
         }
         default:

@@ -53,12 +53,25 @@ private:
     TQelPageSegment *FSegment; // not owned: the filter goes with the segment's guard
 };
 
+// The segment's guard object, which names its segment.
+class TSegmentObject : public QObject {
+public:
+    explicit TSegmentObject(TQelPageSegment &ASegment) : Segment(ASegment) {}
+    TQelPageSegment &Segment;
+};
+
 } // namespace
 
 // --- Creation -------------------------------------------------------------------------
 
+TQelPageSegment *TQelPageSegment::FromObject(QObject *AObject)
+{
+    auto *object = dynamic_cast<TSegmentObject *>(AObject);
+    return object ? &object->Segment : nullptr;
+}
+
 TQelPageSegment::TQelPageSegment(TQelPageSegments &ACollection)
-    : FGuard(std::make_unique<QObject>())
+    : FGuard(std::make_unique<TSegmentObject>(*this))
 {
     Parents.CreateFrom(ACollection.Parents);
     Parents.Segment = this;

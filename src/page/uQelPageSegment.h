@@ -60,6 +60,11 @@ public:
     TQelPageSegment &operator=(const TQelPageSegment &) = delete;
 
     TQelPageParents Parents;
+    // The segment as an object that lower layers pass on without knowing
+    // segments (the exports the interpreter forwards): FromObject gives the
+    // segment back, nil for any other object (nil too).
+    QObject *Object() const { return FGuard.get(); }
+    static TQelPageSegment *FromObject(QObject *AObject);
     TQelPageSegmentType SegmentType() const { return FSegmentType; }
     // Stores the type and creates the body (once).
     void SetSegmentType(TQelPageSegmentType AValue);
@@ -194,7 +199,7 @@ private:
     QStringList FDataKey;
     QStringList FQelConName;
     bool FMemoHandlerAttached = true;
-    std::unique_ptr<QObject> FGuard; // context of the body connections
+    std::unique_ptr<QObject> FGuard; // context of the body connections; Object()
     std::unique_ptr<TQelSegmentHistory> FHistoryView;
 };
 

@@ -62,6 +62,10 @@ public:
     QString Caption;
     QString LineP;
     bool CellVisible = false;
+    // The user's right on the column's cells as its definition set it (its
+    // own capped by the segment's); the exports leave a column without
+    // right out, whatever width they give it.
+    TQelRight CellRight = qrWrite;
     TQelOpenCloseType OpenClose = ocOnlyOpen;
     QString CellCommand;
     QString CellColorCommand;

@@ -306,6 +306,59 @@ TEST(HistSqlText, CommandsThatNeedTheConnectionRaiseWithoutIt)
               "create index demo_hist_ix on demo_hist (demo_id)");
 }
 
+// Names that the generators would write into statements of their own pass
+// the identifier check or are refused with its message, for every database
+// type and every command but the script (the database tests run that).
+TEST(HistSqlText, NamesThatFailTheIdentifierCheckAreRefused)
+{
+    const struct {
+        const char *Name;
+        QString Definition;
+        QString Refused; // the name in the message
+    } cases[] = {
+        {"a statement in the table name",
+         "create table Demo\"; drop table x; -- (\r\n  demo_id varchar(36),\r\n  name text\r\n)",
+         "demo\"; drop table x; --"},
+        {"a blank and a parenthesis in the table name",
+         "create table demo x) as select 1; (\r\n  id int\r\n)", "demo x) as select 1;"},
+        {"a statement in the first column", "create table demo (\r\n  id;drop int,\r\n)",
+         "id;drop"},
+        {"a quote in a later column",
+         "create table demo (\r\n  id int,\r\n  na\"me text,\r\n  datechg date\r\n)", "na\"me"},
+        {"a quoted column name", "create table demo (\r\n  \"Id\" int\r\n)", "\"Id\""},
+        {"a comment in a column line", "create table demo (\r\n  id int,\r\n  --x text\r\n)",
+         "--x"},
+    };
+    const char *const drivers[] = {"sqlite", "firebird", "mysql", "postgres", "mssql", "oracle"};
+    for (const auto &c : cases) {
+        for (const char *driver : drivers) {
+            for (int i = 0; i < DataHistCmdIxCount; ++i) {
+                const TDataHistCmdIx cmd = TDataHistCmdIx(i);
+                if (cmd == ciGeneralScript)
+                    continue;
+                SCOPED_TRACE(std::string(c.Name) + ", " + driver + ", " +
+                             DataHistCmdIxName(cmd).toStdString());
+                try {
+                    Text(driver, c.Definition, cmd);
+                    ADD_FAILURE() << "not refused";
+                } catch (const EQelError &e) {
+                    EXPECT_EQ(e.Message(), "Invalid table or column name: " + c.Refused);
+                }
+            }
+        }
+    }
+    // A schema, "$" and an empty name (no parenthesis) stay possible, and so
+    // do the lines after the column list.
+    EXPECT_EQ(Text("postgres", "create table app.demo (\r\n  id$x int\r\n)", ciTriggerPg),
+              "create trigger app.demo_trig before insert or update on app.demo for each row\r\n"
+              "  execute procedure app.demo_trig_proc()");
+    EXPECT_EQ(Text("firebird", "create table demo\r\n  id int\r\n", ciGeneralDropHistory),
+              "drop table _hist");
+    EXPECT_EQ(
+        Text("mysql", "create table demo (\r\n  id int\r\n) engine=InnoDB", ciGeneralHistIndex),
+        "create index demo_hist_ix on demo_hist (id)");
+}
+
 TEST(HistSqlText, CommandNamesInTheirFixedOrder)
 {
     EXPECT_EQ(int(ciGeneralScript), 10);

@@ -114,6 +114,34 @@ TEST_P(HistSqlDb, AlterAddsTheColumnsTheDatabaseLacks)
     }
 }
 
+// A hostile name in a script's "create table" ends the script before any
+// statement of it runs, and an alter refuses a column name that fails the
+// identifier check, on every database.
+TEST_P(HistSqlDb, ScriptsAndAltersRefuseNamesThatFailTheIdentifierCheck)
+{
+    StartPlatform(Generation::qg303);
+    Exec({"create table victim (id int)", "create table demo (demo_id varchar(36))"});
+    const QString script = "create table Demo\"; drop table victim; -- (\r\n"
+                           "  demo_id varchar(36)\r\n"
+                           ");\r\n"
+                           "insert into victim (id) values (1);\r\n";
+    const QString log = Text(script, ciGeneralScript);
+    EXPECT_TRUE(log.endsWith(">>> Error: Invalid table or column name: demo\"; drop table "
+                             "victim; --\r\n>>> Execution aborted"))
+        << log.toStdString();
+    EXPECT_EQ(One("select count(*) from victim"), "0");
+    EXPECT_EQ(Columns("demo"), QStringList({"demo_id"}));
+    if (FBackend != Backend::MariaDb) {
+        try {
+            Text("create table demo (\r\n  demo_id varchar(36)\r\n)\r\n  x;drop int",
+                 ciGeneralAlterTable);
+            ADD_FAILURE() << "not refused";
+        } catch (const EQelError &e) {
+            EXPECT_EQ(e.Message(), "Invalid table or column name: x;drop");
+        }
+    }
+}
+
 class HistSqlLog : public HistSqlDb {};
 QEL_ON_BACKENDS(HistSqlLog, Backend::Sqlite);
 

@@ -5,7 +5,9 @@
 #include "uQelError.h"
 #include "uQelJsonNode.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -229,22 +231,111 @@ TEST(JsonTree, DebugText)
                      }));
 }
 
-TEST(JsonTree, DeepNestingNeitherCrashesNorRecurses)
+// The depth of a chain: the number of nodes below the root along the
+// first children.
+int chainDepth(const TQelJsonNode &ARoot)
 {
-    QString json(100000, u'[');
-    json += QString(100000, u']');
-    const auto root = read(json);
     int levels = 0;
-    const TQelJsonNode *node = root.get();
-    while (node->ChildCount() > 0) {
-        node = node->GetChild(0);
+    for (const TQelJsonNode *node = &ARoot; node->ChildCount() > 0; node = node->GetChild(0))
         ++levels;
+    return levels;
+}
+
+// Texts up to QelJsonMaxDepth brackets deep read whole; one level more
+// fails, and the root keeps what it had.
+TEST(JsonTree, NestingBeyondTheLimitFailsToParse)
+{
+    const auto arrays = [](int ADepth) { return QString(ADepth, u'[') + QString(ADepth, u']'); };
+    // An object per level with the member "a", the innermost holding 1.
+    const auto objects = [](int ADepth) {
+        return QStringLiteral("{\"a\":").repeated(ADepth - 1) + QStringLiteral("{\"a\":1}") +
+               QString(ADepth - 1, u'}');
+    };
+    const auto objectsFlat = [](int ADepth) {
+        return QStringLiteral("{\"a\": ").repeated(ADepth - 1) + QStringLiteral("{\"a\":1}") +
+               QString(ADepth - 1, u'}');
+    };
+    const struct {
+        const char *Name;
+        QString Json;
+        QString Flat; // the text written back; empty: the parse fails
+        int Levels;   // nodes below the root along the first children
+    } cases[] = {
+        {"arrays 9999", arrays(9999), arrays(9999), 9998},
+        {"arrays 10000", arrays(10000), arrays(10000), 9999},
+        {"arrays 10001", arrays(10001), QString(), 0},
+        {"objects 9999", objects(9999), objectsFlat(9999), 9999},
+        {"objects 10000", objects(10000), objectsFlat(10000), 10000},
+        {"objects 10001", objects(10001), QString(), 0},
+        {"objects 10003", objects(10003), QString(), 0},
+        {"brackets in strings",
+         QStringLiteral("[\"") + QString(20000, u'[') + QStringLiteral("\\\"\"]"),
+         QStringLiteral("[\"") + QString(20000, u'[') + QStringLiteral("\\\"\"]"), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQelJsonNode root;
+        TQelJsonNode::Parse(root, u"{\"kept\":1}");
+        if (c.Flat.isEmpty()) {
+            try {
+                TQelJsonNode::Parse(root, c.Json);
+                ADD_FAILURE() << "parsed";
+            } catch (const EQelError &error) {
+                EXPECT_EQ(error.Message(), QStringLiteral("JSON nested deeper than 10000 levels"));
+            }
+            EXPECT_EQ(root.GetText(jmFlat, 0), QStringLiteral("{\"kept\":1}"));
+            continue;
+        }
+        TQelJsonNode::Parse(root, c.Json);
+        EXPECT_EQ(chainDepth(root), c.Levels);
+        EXPECT_EQ(root.GetText(jmFlat, 0), c.Flat);
     }
-    EXPECT_EQ(levels, QelJsonMaxDepth);
-    EXPECT_EQ(root->GetText(jmFlat, 0).size(), 2 * QelJsonMaxDepth + 90000 * 2 + 2);
+}
+
+// A tree deeper than any text may be, built by adding a path, writes, frees
+// and prints its debug lines without recursion; formatted, its lines stand
+// at most 10000 levels deep.
+TEST(JsonTree, DeepTreesWriteWithoutRecursionAndIndentAtMost10000Levels)
+{
+    TQelJsonNode root;
+    const int depth = 10003;
+    root.FindNode(QStringLiteral("a.").repeated(depth - 1) + u'a', u".", true);
+    EXPECT_EQ(chainDepth(root), depth);
+    EXPECT_EQ(root.GetText(jmFlat, 0), QStringLiteral("{\"a\": ").repeated(depth - 1) +
+                                           QStringLiteral("{\"a\":null}") +
+                                           QString(depth - 1, u'}'));
     QStringList lines;
-    root->WriteDebugText(lines);
-    EXPECT_EQ(lines.size(), 2 * (QelJsonMaxDepth + 1));
+    root.WriteDebugText(lines);
+    EXPECT_EQ(lines.size(), 2 * (depth + 1));
+
+    // Each line of the formatted text after its line break, and its size.
+    const QString formatted = root.GetText(jmFormatted, 0);
+    std::vector<qsizetype> starts;
+    for (qsizetype at = formatted.indexOf(u'\n'); at >= 0; at = formatted.indexOf(u'\n', at + 1))
+        starts.push_back(at + 1);
+    // Lines 1 to depth open the levels, then depth - 1 lines close them and
+    // the last closes the root.
+    ASSERT_EQ(starts.size(), size_t(2 * depth));
+    const QString blanks(20000, u' ');
+    const auto indentedBy = [&](qsizetype ALine, int ABlanks) {
+        return QStringView(formatted).mid(starts[size_t(ALine)], ABlanks) ==
+                   QStringView(blanks).left(ABlanks) &&
+               formatted.at(starts[size_t(ALine)] + ABlanks) != u' ';
+    };
+    for (int level = 1; level <= depth; ++level) {
+        const int expected = 2 * std::min(level, 10000);
+        EXPECT_TRUE(indentedBy(level - 1, expected)) << "level " << level;
+        if (level < depth) {
+            EXPECT_TRUE(indentedBy(2 * depth - 1 - level, expected)) << "close " << level;
+        }
+    }
+    qint64 size = 1; // "{" of the root
+    for (int level = 1; level <= depth; ++level) {
+        const qint64 indent = 2 + 2 * qint64(std::min(level, 10000));
+        size += level < depth ? 2 * indent + 7 : indent + 8; // "a": { ... }  or  "a":null
+    }
+    size += 3; // CR LF "}" of the root
+    EXPECT_EQ(formatted.size(), size);
 }
 
 } // namespace

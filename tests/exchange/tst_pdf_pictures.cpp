@@ -135,18 +135,18 @@ TEST_F(PdfPicturesTest, BarcodeFilesDrawAtTheirAspectRatio)
     ASSERT_EQ(draw(QStringLiteral(
                   "#pdf_createbarcode z=ABC sx=200 sy=100 fn=D/bar.png y=0 w=10\n"
                   "#pdf_createbarcode z=ABC sx=200 sy=100 rot=90 fn=D/turned.png y=0 w=10\n"
-                  "#pdf_createbarcode z=ABC sx=200 sy=100 rot=45 fn=D/leaning.png y=0 w=10\n"
+                  "#pdf_createbarcode z=ABC sx=200 sy=100 rot=180 fn=D/upside.png y=0 w=10\n"
                   "#pdf_insertpic fn=D/bar.png\n"
                   "#pdf_insertpic fn=D/bar.png h=20")),
               QString());
     EXPECT_EQ(QImage(path(QStringLiteral("bar.png"))).size(), QSize(200, 100));
     EXPECT_EQ(QImage(path(QStringLiteral("turned.png"))).size(), QSize(100, 200));
-    const QImage leaning(path(QStringLiteral("leaning.png")));
-    EXPECT_NEAR(leaning.width(), 213, 2); // (200 + 100) / sqrt(2)
-    EXPECT_EQ(leaning.pixel(0, 0), qRgb(255, 255, 255));
     const QImage turned(path(QStringLiteral("turned.png")));
+    const QImage upside(path(QStringLiteral("upside.png")));
     const QImage bar(path(QStringLiteral("bar.png")));
     EXPECT_EQ(turned.pixel(99 - 10, 0), bar.pixel(0, 10)); // clockwise
+    EXPECT_EQ(upside.size(), QSize(200, 100));
+    EXPECT_EQ(upside.pixel(199 - 3, 99 - 10), bar.pixel(3, 10));
     const std::vector<TPdfImage> found = pdftest::images(FFile);
     ASSERT_EQ(found.size(), 5u);
     // pdfimages gives no sizes; the resolutions tell them: 100 mm and 40 mm.

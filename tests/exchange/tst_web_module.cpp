@@ -268,16 +268,25 @@ TEST_F(WebModuleTest, TlsChecksAndFailures)
     EXPECT_EQ(Var(QStringLiteral("s")), QString());
 }
 
+// The body of /slow comes 3 s after its head: "to" is the longest stall,
+// "wait" (1000 ms by default) the longest wait for the body's first bytes,
+// after which the answer is empty but has its status.
 TEST_F(WebModuleTest, SlowBodyWithinAndBeyondTheTimeOut)
 {
-    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=1 se=N response=r status=s")),
-              QString());
+    ASSERT_EQ(
+        Run(QStringLiteral("#http_request url={P}/slow to=1 wait=5000 se=N response=r status=s")),
+        QString());
     EXPECT_EQ(Var(QStringLiteral("s")), QString());
     EXPECT_NE(Var(QStringLiteral("r")), QStringLiteral("done"));
-    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=6 response=r status=s")),
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=6 wait=5000 response=r status=s")),
               QString());
     EXPECT_EQ(Var(QStringLiteral("r")), QStringLiteral("done"));
     EXPECT_EQ(Var(QStringLiteral("s")), QStringLiteral("OK"));
+    ASSERT_EQ(Run(QStringLiteral("#http_request url={P}/slow to=6 response=r status=s scode=c")),
+              QString());
+    EXPECT_EQ(Var(QStringLiteral("r")), QString());
+    EXPECT_EQ(Var(QStringLiteral("s")), QStringLiteral("OK"));
+    EXPECT_EQ(Var(QStringLiteral("c")), QStringLiteral("200"));
 }
 
 TEST_F(WebModuleTest, Paging)
@@ -546,7 +555,7 @@ TEST_F(WebModuleTest, PictureSegmentFromAnAddress)
         {"#pic_seg q=http url={P}/status/204", QSize(),
          "Exception in GetBitmapFromUrl ({P}/status/204): empty answer"},
         {"#pic_seg q=http url={P}/endless", QSize(),
-         "Exception in GetBitmapFromUrl ({P}/endless): The answer is larger than 134217728 bytes"},
+         "Exception in GetBitmapFromUrl ({P}/endless): HTTP answer larger than 134217728 bytes: {P}/endless"},
         {"#pic_seg q=http url={T}/png", QSize(), "Exception in GetBitmapFromUrl ({T}/png): "},
         {"#pic_seg q=http url={T}/png isc=Y", QSize(2, 2), ""},
     };

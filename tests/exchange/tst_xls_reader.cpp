@@ -118,8 +118,8 @@ wb.save(sys.argv[1])
                                   QStringLiteral("[2024-02-29] [1904-01-02 06:00:00]")}));
 }
 
-// Broken files fail the line with the file's name; the new empty workbook
-// stays.
+// Broken files fail the line with the file's name; no workbook was open
+// before, and none is after.
 TEST_F(XlsReaderTest, NoWorkbookFailsTheLoad)
 {
     const QString notZip = writeFile(QStringLiteral("text.xlsx"), "just text");

@@ -21,10 +21,10 @@ using namespace qeltest;
 namespace {
 
 // The node the filter code builds, with its children.
-struct TNodeSpec {
+struct TNodeShape {
     QString Caption;
     QString Id; // "Data" "id"; empty: the node has no such key
-    std::vector<TNodeSpec> Children;
+    std::vector<TNodeShape> Children;
 };
 
 class FilterCommand : public FormsTest {
@@ -38,31 +38,31 @@ protected:
                 Build(Rebuilt);
         };
     }
-    // "#frm y=treepage" with the filter code AFilter, and the tree ASpec.
-    void Form(const QString &AFilter, const std::vector<TNodeSpec> &ASpec)
+    // "#frm y=treepage" with the filter code AFilter, and the tree of ANodes.
+    void Form(const QString &AFilter, const std::vector<TNodeShape> &ANodes)
     {
         ASSERT_TRUE(Run({"#frm y=treepage flt=\"" + AFilter + "\""})) << Error.toStdString();
-        Build(ASpec);
+        Build(ANodes);
         Frm().Tree()->OnSelect = [this](TQelTree *, TQelTreeNode *ANode) {
             Selections << ANode->Text;
         };
     }
-    void Build(const std::vector<TNodeSpec> &ASpec)
+    void Build(const std::vector<TNodeShape> &ANodes)
     {
         TQelTree &tree = *Frm().Tree();
         tree.Root()->ClearChilds();
-        AddNodes(tree, nullptr, ASpec);
+        AddNodes(tree, nullptr, ANodes);
         tree.RefreshVisibleNodes();
     }
     static void AddNodes(TQelTree &ATree, TQelTreeNode *AParent,
-                         const std::vector<TNodeSpec> &ASpec)
+                         const std::vector<TNodeShape> &ANodes)
     {
-        for (const TNodeSpec &spec : ASpec) {
-            TQelTreeNode *node = TQelTreeNode::CreateInsertItem(&ATree, AParent, spec.Caption);
-            if (!spec.Id.isNull())
-                node->Ini.WriteString("Data", "id", spec.Id);
+        for (const TNodeShape &shape : ANodes) {
+            TQelTreeNode *node = TQelTreeNode::CreateInsertItem(&ATree, AParent, shape.Caption);
+            if (!shape.Id.isNull())
+                node->Ini.WriteString("Data", "id", shape.Id);
             node->Ini.WriteString("Data", "other", "x");
-            AddNodes(ATree, node, spec.Children);
+            AddNodes(ATree, node, shape.Children);
         }
     }
     TQelTreeNode *Node(const QString &ACaption) const
@@ -87,14 +87,14 @@ protected:
         return selected ? selected->Text : QStringLiteral("(none)");
     }
 
-    std::vector<TNodeSpec> Rebuilt;
+    std::vector<TNodeShape> Rebuilt;
     QStringList Selections; // the tree's selection events
 };
 
-const std::vector<TNodeSpec> KBefore = {{"old", "Dup", {}}, {"plain", QString(), {}}};
+const std::vector<TNodeShape> KBefore = {{"old", "Dup", {}}, {"plain", QString(), {}}};
 
 // A matching node two levels below a top-level node, another further down.
-const std::vector<TNodeSpec> KAfter = {
+const std::vector<TNodeShape> KAfter = {
     {"A", "1", {{"A1", "11", {{"A11", "dup", {}}}}, {"A2", "12", {}}}},
     {"B", "DUP", {{"B1", "dup", {}}}},
     {"C", "3", {}},

@@ -48,9 +48,10 @@ protected:
     std::unique_ptr<TQelInterpreter> FRoot;
     QStringList Log;
     QString Error;
+    // An administrator unless a test says otherwise.
+    TTestRights FRights;
 
 private:
-    TTestRights FRights;
     std::optional<TQelServiceRegistration<IQelUserRights>> FRightsRegistration;
     int FPerformanceLogStart = 0;
 };

@@ -50,9 +50,8 @@ protected:
         QelLoadIconFonts();
         FHost = std::make_unique<THost>();
         FHost->resize(1000, 600);
-        QelSetPageLog([this](const QString &AType, const QString &AText) {
-            FLog << AType + ": " + AText;
-        });
+        QelSetPageLog(
+            [this](const QString &AType, const QString &AText) { FLog << AType + ": " + AText; });
     }
     void TearDown() override
     {
@@ -206,6 +205,32 @@ TEST_F(GridWidget, NumberDrawings)
     }
 }
 
+// A decimal column scrolled all but a few pixels under a fixed column
+// paints nothing over the fixed one: its decimals are wider than what
+// remains of it.
+TEST_F(GridWidget, ADecimalCellHalfUnderTheFixedColumnsStaysInItsRect)
+{
+    TQelSimpleGridWidget *grid = MakeGrid(stGrid, QSize(300, 100));
+    AddColumn(grid, 100);
+    AddColumn(grid, 100, ctCurr, taDecimal2);
+    AddColumn(grid, 400);
+    grid->Grid().Columns().FixedColsCount = 1;
+    grid->Grid().DataCells(0, 0)->SetPlainText(QString());
+    grid->Grid().DataCells(1, 0)->SetPlainText("12345,50");
+    Paint(grid);
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 95);
+    grid->horizontalScrollBar()->setValue(95);
+    const QImage image = Paint(grid);
+    const QRectF fixed = grid->Painter().DisplayRect(grid->Grid().DataCells(0, 0));
+    const QRectF scrolled = grid->Painter().DisplayRect(grid->Grid().DataCells(1, 0));
+    ASSERT_FALSE(fixed.isNull());
+    ASSERT_LT(scrolled.width(), grid->Painter().Dec2());
+    const QColor back = image.pixelColor(int(fixed.left()) + 3, int(fixed.center().y()));
+    for (int y = int(fixed.top()) + 3; y < int(fixed.bottom()) - 3; ++y)
+        for (int x = int(fixed.left()) + 3; x < int(fixed.right()) - 3; ++x)
+            ASSERT_EQ(image.pixelColor(x, y), back) << x << "," << y;
+}
+
 // The glyphs of display cells by effective type and text.
 TEST_F(GridWidget, GlyphsByTypeAndText)
 {
@@ -215,11 +240,20 @@ TEST_F(GridWidget, GlyphsByTypeAndText)
         QString Text;
         QString Drawn;
     } cases[] = {
-        {ctBool2, "N", ""},           {ctBool2, "J", glyph(0xF14A)}, {ctBool, "N", glyph(0xF0C8)},
-        {ctBool, "y", glyph(0xF14A)}, {ctRadio, "", glyph(0xF111)},  {ctRadio, "1", glyph(0xF192)},
-        {ctTodo, "c", glyph(0xF058)}, {ctTodo, "X", ""},             {ctTriPlus, "-", glyph(0xF056)},
-        {ctTriEx, "?", glyph(0xF059)}, {ctLink, "", ""},            {ctLink, "a", glyph(0xF14D)},
-        {ctButton, "h", glyph(0xF017)}, {ctText, "J", "J"},
+        {ctBool2, "N", ""},
+        {ctBool2, "J", glyph(0xF14A)},
+        {ctBool, "N", glyph(0xF0C8)},
+        {ctBool, "y", glyph(0xF14A)},
+        {ctRadio, "", glyph(0xF111)},
+        {ctRadio, "1", glyph(0xF192)},
+        {ctTodo, "c", glyph(0xF058)},
+        {ctTodo, "X", ""},
+        {ctTriPlus, "-", glyph(0xF056)},
+        {ctTriEx, "?", glyph(0xF059)},
+        {ctLink, "", ""},
+        {ctLink, "a", glyph(0xF14D)},
+        {ctButton, "h", glyph(0xF017)},
+        {ctText, "J", "J"},
     };
     ASSERT_TRUE(QelIconAvailableSolid(0xF056)) << "the icon font is missing";
     for (const TCase &c : cases) {

@@ -4,7 +4,7 @@
 // "ERROR<TAB>message" and exits with 1; otherwise it exits with 0.
 // A developer tool built with the tests; not part of the client.
 //
-//   qslrun [--admin] [--ini FILE [--user NAME --password PW]] FILE
+//   qslrun [--admin] [--save-as FILE]... [--ini FILE [--user NAME --password PW]] FILE
 //
 // --ini starts the data module from that settings file as the client does,
 // without a window: the database of [DB] "default" (1 when not set), its
@@ -25,6 +25,11 @@
 // title, ": " and the text, yes/no questions are answered "No", progress
 // boxes are not shown and script dialogs return once their command has
 // run.  The log lines of script dialogs are printed like the run's own.
+// Save dialogs take the names of --save-as in the order given (relative to
+// the working folder); later ones and every open dialog are cancelled as
+// the client's without a display are (a "W" where the client logs one).  No
+// document is ever opened: opening one prints "OPEN<TAB>" and its file name
+// without the folder (an address other than a file: the address).
 #include "uRunnerSession.h"
 #include "uQelAtomicFile.h"
 #include "uQelError.h"
@@ -41,8 +46,14 @@
 #include "uQelPic.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterModules.h"
+#include "uQelInterpreterServices.h"
 #include "uQelDataServices.h"
 #include "uQelStringList.h"
+#include "uOsStuff.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QUrl>
 
 #include <QApplication>
 #include <QWidget>
@@ -50,6 +61,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -81,6 +93,44 @@ public:
     }
 };
 
+// Save dialogs answered from the --save-as names, in order; any other
+// dialog answers as the client's without a display.
+class TSaveAsDialogs : public IQelFileDialogService {
+public:
+    explicit TSaveAsDialogs(QStringList ANames) : FNames(std::move(ANames)) {}
+    TOutcome ChooseFile(bool ASave, const QString &, const QString &, QString &AFileName) override
+    {
+        if (!ASave || FNames.isEmpty())
+            return fdNoDisplay;
+        AFileName = QDir::current().absoluteFilePath(FNames.takeFirst());
+        return fdChosen;
+    }
+
+private:
+    QStringList FNames;
+};
+
+// Documents are named, never opened; programs start as in the client.
+class TNamingDesktop : public IQelDesktopService {
+public:
+    bool Run(const TShellOpenPlan &APlan) override
+    {
+        switch (APlan.Kind) {
+        case TShellOpenPlan::skNothing:
+            return true;
+        case TShellOpenPlan::skOpenUrl: {
+            const QUrl url(APlan.Url);
+            PrintLine(QStringLiteral("OPEN"),
+                      url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : APlan.Url);
+            return true;
+        }
+        case TShellOpenPlan::skStartProgram:
+            return QProcess::startDetached(APlan.Program, APlan.Arguments, APlan.WorkingFolder);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,10 +152,11 @@ int main(int argc, char **argv)
     QelRegisterDiagramBody();
     TRunnerOptions options;
     const QString admin = QStringLiteral("--admin");
-    if (!ReadRunnerOptions(QCoreApplication::arguments(), {admin}, options) ||
+    const QString saveAs = QStringLiteral("--save-as");
+    if (!ReadRunnerOptions(QCoreApplication::arguments(), {admin}, options, {saveAs}) ||
         (options.Flags.contains(admin) && options.HasUser)) {
-        std::fprintf(stderr, "usage: qslrun [--admin] [--ini FILE [--user NAME --password PW]] FILE"
-                             "  (or - for standard input)\n");
+        std::fprintf(stderr, "usage: qslrun [--admin] [--save-as FILE]... [--ini FILE [--user NAME "
+                             "--password PW]] FILE  (or - for standard input)\n");
         return 2;
     }
     QString source;
@@ -145,6 +196,11 @@ int main(int argc, char **argv)
     TQelServiceRegistration<IQelDialogService> dialogRegistration(QelDialogServiceSlot, dialogs);
     TNoMainWindow mainWindow;
     TQelServiceRegistration<IQelMainWindow> mainWindowRegistration(QelMainWindowSlot, mainWindow);
+    TSaveAsDialogs fileDialogs(options.Repeated.value(saveAs));
+    TQelServiceRegistration<IQelFileDialogService> fileDialogRegistration(QelFileDialogServiceSlot,
+                                                                          fileDialogs);
+    TNamingDesktop desktop;
+    TQelServiceRegistration<IQelDesktopService> desktopRegistration(QelDesktopServiceSlot, desktop);
 
     int result = 0;
     QWidget panel;

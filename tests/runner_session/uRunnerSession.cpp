@@ -30,16 +30,26 @@ QString PasswordDigest(const QString &APassword)
 
 } // namespace
 
-TRunnerSession::TCaches::TCaches() { QelCreateCaches(); }
-TRunnerSession::TCaches::~TCaches() { QelFreeCaches(); }
+TRunnerSession::TCaches::TCaches()
+{
+    QelCreateCaches();
+}
+TRunnerSession::TCaches::~TCaches()
+{
+    QelFreeCaches();
+}
 
 // The caches come before the data layer, as in the client.
 TRunnerSession::TRunnerSession()
-    : FDataLayer(std::make_unique<TQelDataLayer>()), FShellRegistration(QelShellServicesSlot, FShell)
+    : FDataLayer(std::make_unique<TQelDataLayer>()),
+      FShellRegistration(QelShellServicesSlot, FShell)
 {
 }
 
-TRunnerSession::~TRunnerSession() { Stop(); }
+TRunnerSession::~TRunnerSession()
+{
+    Stop();
+}
 
 TRunnerSession::TStart TRunnerSession::Start(const QString &AIni, bool AHasUser,
                                              const QString &AUser, QString &APassword,
@@ -66,10 +76,13 @@ TRunnerSession::TStart TRunnerSession::Start(const QString &AIni, bool AHasUser,
     return rsStarted;
 }
 
-void TRunnerSession::Stop() { FData.reset(); }
+void TRunnerSession::Stop()
+{
+    FData.reset();
+}
 
 bool ReadRunnerOptions(const QStringList &AArgs, const QStringList &AFlags,
-                       TRunnerOptions &AOptions)
+                       TRunnerOptions &AOptions, const QStringList &ARepeated)
 {
     for (int i = 1; i < AArgs.size(); ++i) {
         const QString &arg = AArgs.at(i);
@@ -79,8 +92,13 @@ bool ReadRunnerOptions(const QStringList &AArgs, const QStringList &AFlags,
             ATarget = AArgs.at(++i);
             return true;
         };
+        QString repeated;
         if (AFlags.contains(arg)) {
             AOptions.Flags << arg;
+        } else if (ARepeated.contains(arg)) {
+            if (!value(repeated))
+                return false;
+            AOptions.Repeated[arg] << repeated;
         } else if (arg == u"--ini") {
             if (!value(AOptions.Ini))
                 return false;

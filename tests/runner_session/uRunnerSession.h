@@ -9,6 +9,7 @@
 #include "uQelDataServices.h"
 #include "uQelInterpreterServices.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -49,7 +50,9 @@ private:
 
 // The command line every runner reads: [--ini FILE [--user NAME --password
 // PW]] and one file ("-": standard input); AFlags names options without a
-// value that the runner also takes (for example "--admin").
+// value that the runner also takes (for example "--admin"), ARepeated
+// options with a value that may come more than once (for example
+// "--save-as").
 struct TRunnerOptions {
     QString File;
     QString Ini;
@@ -57,13 +60,14 @@ struct TRunnerOptions {
     QString Password;
     bool HasUser = false;
     bool HasPassword = false;
-    QStringList Flags; // those of AFlags that were given
+    QStringList Flags;                    // those of AFlags that were given
+    QHash<QString, QStringList> Repeated; // the values of ARepeated, in order
 };
 // Reads AArgs (the program name first); false on a usage error: an unknown
 // or incomplete option, no file or two, --user without --password or
 // without --ini.
 bool ReadRunnerOptions(const QStringList &AArgs, const QStringList &AFlags,
-                       TRunnerOptions &AOptions);
+                       TRunnerOptions &AOptions, const QStringList &ARepeated = {});
 // Reads a file, or standard input for "-", as UTF-8 without a leading BOM;
 // at most AMaxBytes (raises EQelError beyond).  False when it cannot be
 // opened.

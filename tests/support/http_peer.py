@@ -14,6 +14,13 @@ Routes of the web loaders:
   /count?<path>             how often <path> (with its query) was asked
   /html/<code>              an HTML page with that status
   /endless                  a 200 picture answer whose body never ends
+
+Routes of the bounds:
+  /big/<n>                  n bytes with their Content-Length; ?nolength
+                            without it, the connection closed at the end
+  /announce/<n>             a Content-Length of n and a body of 5 bytes
+  /trickle                  a head at once, then a body at 2 bytes a second
+                            for a minute; ?head sends the head that slowly too
 """
 import base64
 import json
@@ -68,6 +75,44 @@ class Handler(BaseHTTPRequestHandler):
                 "body": body.decode("latin-1"), "hasLength": "Content-Length" in self.headers,
                 "port": self.client_address[1]}
         self.answer(200, json.dumps(data, sort_keys=True).encode())
+
+    def quietly(self, write):
+        """Runs write; a client that went away ends the answer."""
+        try:
+            write()
+            return True
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+            return False
+
+    def big(self, size, with_length):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        if with_length:
+            self.send_header("Content-Length", str(size))
+        else:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        chunk = b"x" * (1 << 20)
+        left = size
+        while left > 0:
+            if not self.quietly(lambda: self.wfile.write(chunk[:min(left, len(chunk))])):
+                return
+            left -= len(chunk)
+        self.close_connection = not with_length
+
+    def trickle(self, slow_head):
+        head = (b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                b"Content-Length: 120\r\n\r\n")
+        body = b"t" * 120
+        data = head + body if slow_head else body
+        if not slow_head:
+            self.quietly(lambda: (self.wfile.write(head), self.wfile.flush()))
+        for i in range(len(data)):
+            time.sleep(0.5)
+            if not self.quietly(lambda: (self.wfile.write(data[i:i + 1]), self.wfile.flush())):
+                return
+        self.close_connection = True
 
     def records(self, path, query):
         kind, key = path[1:].split("/", 1)
@@ -129,6 +174,17 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(3)
             self.wfile.write(b"done")
+        elif path.startswith("/big/"):
+            self.big(int(path[5:]), "nolength" not in query)
+        elif path.startswith("/announce/"):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", path[10:])
+            self.end_headers()
+            self.quietly(lambda: self.wfile.write(b"short"))
+            self.close_connection = True
+        elif path == "/trickle":
+            self.trickle("head" in query)
         elif path == "/redirect":
             self.send_response(302)
             self.send_header("Location", "http://127.0.0.1:%d/echo" % Handler.second_port)

@@ -8,11 +8,11 @@
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelPerformanceLog.h"
+#include "uQelSecretMask.h"
 #include "uQelStringList.h"
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -124,7 +124,7 @@ void TQelCustomInterpreter::Execute(const QString &ACommand, bool AClear)
     }
     if (ACommand.isEmpty())
         return;
-    root.DoLog(QStringLiteral("C"), ACommand);
+    root.DoLog(QStringLiteral("C"), QelMaskSecrets(ACommand));
     QString text = ACommand;
     if (ACommand.startsWith(u'#')) {
         FCode = QelSplitLines(ACommand);
@@ -214,23 +214,6 @@ void TQelCustomInterpreter::InterpretCodeLine(const QString &ALine)
     }
 }
 
-namespace {
-
-// The debug-log copy of a line: the password of a "#zip_create" line shows
-// as "***".
-QString DebugCopy(const QString &ALine)
-{
-    if (!QelTrim(ALine).startsWith(QLatin1String("#zip_create"), Qt::CaseInsensitive))
-        return ALine;
-    static const QRegularExpression LPassword(QStringLiteral("(^|\\s)(pw=)(\"[^\"]*\"|\\S*)"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    QString LCopy = ALine;
-    LCopy.replace(LPassword, QStringLiteral("\\1\\2***"));
-    return LCopy;
-}
-
-} // namespace
-
 void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
 {
     TQelInterpreter &root = *FInter;
@@ -242,7 +225,7 @@ void TQelCustomInterpreter::InterpretLine(const QString &AZeile)
             line += QStringLiteral("   ") + root.GetCode(true);
     }
     if (root.DebugLogWanted())
-        root.DebugLog(DebugCopy(line));
+        root.DebugLog(QelMaskSecrets(line));
 
     const qsizetype blank = line.indexOf(u' ');
     if (blank <= 0) {

@@ -7,6 +7,7 @@
 #include "uQelDepthCount.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
+#include "uQelSecretMask.h"
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 
@@ -294,7 +295,8 @@ QString TQelCustomInterpreter::ReplaceFunctionsAt(QStringView AText, int ADepth)
 
     TQelInterpreter &LRoot = *FInter;
     if (LRoot.DebugLogWanted() && LRoot.FUntracedDepth == 0 && LResult != AText)
-        LRoot.DebugLog(AText.toString() + QStringLiteral("     -----     ") + LResult);
+        LRoot.DebugLog(QelMaskSecrets(AText.toString()) + QStringLiteral("     -----     ") +
+                       QelMaskSecrets(LResult));
     return LResult;
 }
 

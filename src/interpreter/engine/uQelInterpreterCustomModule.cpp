@@ -5,6 +5,7 @@
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterServices.h"
+#include "uQelSecretMask.h"
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 
@@ -262,7 +263,9 @@ QString TQelInterpreterCustomModule::FindParamStringReplaced(const QString &ALin
                                                              const QString &ADefault)
 {
     TQelCustomInterpreter &reader = ExecReader();
-    return reader.ReplaceFunctions(reader.FindParamString(ALine, AName, ADefault));
+    const QString value = reader.FindParamString(ALine, AName, ADefault);
+    return QelIsSecretName(AName) ? reader.ReplaceFunctionsUntraced(value)
+                                  : reader.ReplaceFunctions(value);
 }
 
 QString TQelInterpreterCustomModule::FindParamStringReplacedLower(const QString &AName,

@@ -6,6 +6,7 @@
 // b is «x y», c is absent; in «x= y=2» x is present and empty, in «y=2 x=»
 // x is absent; in «c="a b=1"» b is absent (inside quotes).
 #include "uQelCustomInterpreter.h"
+#include "uQelSecretMask.h"
 
 #include "uQelInterpreter.h"
 #include "uQelInterpreterServices.h"
@@ -29,8 +30,9 @@ bool KeyAt(const QString &ALine, qsizetype APos, QStringView AKey)
         const char16_t c = ALine.at(APos + i).unicode();
         const char16_t k = AKey.at(i).unicode();
         if (c >= 0x80 || k >= 0x80)
-            return QStringView(ALine).mid(APos + i, AKey.size() - i).compare(
-                       AKey.mid(i), Qt::CaseInsensitive) == 0;
+            return QStringView(ALine)
+                       .mid(APos + i, AKey.size() - i)
+                       .compare(AKey.mid(i), Qt::CaseInsensitive) == 0;
         if (AsciiLower(c) != AsciiLower(k))
             return false;
     }
@@ -57,7 +59,8 @@ float ToSingle(const QString &AText, float ADefault)
 }
 
 // The value of AName in ALine converted by AConvert, its functions replaced
-// first when AReplaced; ADefault when the parameter is absent.
+// first when AReplaced (a secret's without a trace in the debug log);
+// ADefault when the parameter is absent.
 template <class TResult, class TConvert>
 TResult ReadParam(TQelCustomInterpreter &AInter, const QString &ALine, const QString &AName,
                   bool AReplaced, TResult ADefault, TConvert AConvert)
@@ -65,7 +68,10 @@ TResult ReadParam(TQelCustomInterpreter &AInter, const QString &ALine, const QSt
     QString value;
     if (!TQelCustomInterpreter::FindParamIn(ALine, AName, value))
         return ADefault;
-    return AConvert(AReplaced ? AInter.ReplaceFunctions(value) : value);
+    if (!AReplaced)
+        return AConvert(value);
+    return AConvert(QelIsSecretName(AName) ? AInter.ReplaceFunctionsUntraced(value)
+                                           : AInter.ReplaceFunctions(value));
 }
 
 } // namespace
@@ -145,7 +151,9 @@ QString TQelCustomInterpreter::FindParamStringReplaced(const QString &LineP, con
                                                        const QString &ADefault)
 {
     QString LValue;
-    return FindParamIn(LineP, AName, LValue) ? ReplaceFunctions(LValue) : ADefault;
+    if (!FindParamIn(LineP, AName, LValue))
+        return ADefault;
+    return QelIsSecretName(AName) ? ReplaceFunctionsUntraced(LValue) : ReplaceFunctions(LValue);
 }
 
 int TQelCustomInterpreter::FindParamInteger(const QString &AName, int ADefault)

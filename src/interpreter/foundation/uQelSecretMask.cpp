@@ -1,0 +1,102 @@
+// This file contains the masking of secrets (see uQelSecretMask.h).
+#include "uQelSecretMask.h"
+
+#include <vector>
+
+namespace {
+
+const QString KMask = QStringLiteral("****");
+
+bool IsNameChar(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_';
+}
+
+// One parameter of a line: its name and where its value stands.
+struct TParam {
+    QStringView Name;
+    qsizetype ValueStart = 0; // inside the quotes of a quoted value
+    qsizetype ValueEnd = 0;   // exclusive
+};
+
+// The parameters of the line, those in quoted commands included.
+std::vector<TParam> Params(const QString &ALine)
+{
+    std::vector<TParam> params;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < ALine.size(); ++i) {
+        const QChar c = ALine.at(i);
+        const bool starts =
+            i == 0 || ALine.at(i - 1) == u' ' || (inQuotes && ALine.at(i - 1) == u'"');
+        if (c == u'"') {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (!starts || !IsNameChar(c))
+            continue;
+        qsizetype end = i;
+        while (end < ALine.size() && IsNameChar(ALine.at(end)))
+            ++end;
+        if (end >= ALine.size() || ALine.at(end) != u'=') {
+            i = end - 1;
+            continue;
+        }
+        TParam param{QStringView(ALine).mid(i, end - i), end + 1, end + 1};
+        if (!inQuotes && param.ValueStart < ALine.size() && ALine.at(param.ValueStart) == u'"') {
+            // The scan goes on inside the quotes, which may hold a command.
+            const qsizetype close = ALine.indexOf(u'"', param.ValueStart + 1);
+            param.ValueStart += 1;
+            param.ValueEnd = close < 0 ? ALine.size() : close;
+            i = end;
+        } else {
+            qsizetype valueEnd = param.ValueStart;
+            while (valueEnd < ALine.size() && ALine.at(valueEnd) != u' ' &&
+                   !(inQuotes && ALine.at(valueEnd) == u'"'))
+                ++valueEnd;
+            param.ValueEnd = valueEnd;
+            i = valueEnd - 1;
+        }
+        params.push_back(param);
+    }
+    return params;
+}
+
+} // namespace
+
+bool QelIsSecretName(QStringView AName)
+{
+    for (const char *secret : {"pw", "pwd", "password", "cpassword"})
+        if (AName.compare(QLatin1String(secret), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString QelMaskSecrets(const QString &ALine)
+{
+    if (!ALine.contains(u'='))
+        return ALine;
+    const std::vector<TParam> params = Params(ALine);
+    bool secretKey = false;
+    for (const TParam &param : params)
+        if (param.Name.compare(u"i", Qt::CaseInsensitive) == 0 &&
+            QelIsSecretName(
+                QStringView(ALine).mid(param.ValueStart, param.ValueEnd - param.ValueStart)))
+            secretKey = true;
+    QString masked;
+    qsizetype done = 0;
+    for (const TParam &param : params) {
+        const bool secret = QelIsSecretName(param.Name) ||
+                            (secretKey && param.Name.compare(u"z", Qt::CaseInsensitive) == 0);
+        if (!secret || param.ValueEnd == param.ValueStart || param.ValueStart < done)
+            continue;
+        masked += QStringView(ALine).mid(done, param.ValueStart - done);
+        masked += KMask;
+        done = param.ValueEnd;
+    }
+    if (done == 0)
+        return ALine;
+    masked += QStringView(ALine).mid(done);
+    return masked;
+}
