@@ -534,6 +534,10 @@ namespace {
 TEST_F(WebModuleTest, PictureSegmentFromAnAddress)
 {
     QelRegisterPicBody();
+    // Building a form takes the right to it: an administrator has every right.
+    TRights rights;
+    rights.Admin = true;
+    TQelServiceRegistration<IQelUserRights> registration(QelUserRightsSlot, rights);
     // The form's widgets live on the panel until the root goes, after the
     // test: the panel stays for the program's life.
     static QWidget *panel = new QWidget;

@@ -10,6 +10,7 @@
 #include "uQelPageSegment.h"
 #include "uQelPic.h"
 #include "uQelSegmentBodies.h"
+#include "uQelSimpleGridWidget.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -33,6 +34,7 @@ protected:
     void SetUp() override
     {
         FormsTest::SetUp();
+        QelRegisterGridBody();
         QelRegisterPicBody();
     }
     void TearDown() override
@@ -109,7 +111,7 @@ TEST_F(PictureViews, GridSelectionDrivesThePicture)
                       "#frm y=page",
                       "#page n=photos",
                       "#page_prim",
-                      "#page_cat c=Photos",
+                      "#page_cat c=Photos sz=1100",
                       "#grd_seg n=list c=Files",
                       "#grd_col f=key w=300 c1=File",
                       "#grd_col f=value w=200 c1=Caption",
@@ -127,7 +129,8 @@ TEST_F(PictureViews, GridSelectionDrivesThePicture)
         lines << QStringLiteral("#text %1=Photo %2").arg(file).arg(i + 1);
     }
     lines << "#grd_data q=text"
-          << "#pic_seg n=shown c=Picture q=l i=list f=key fn=unused.png ho=320";
+          << "#pic_seg n=shown c=Picture q=l i=list f=key fn=unused.png ho=320"
+          << "#page_ready";
     ASSERT_TRUE(Run(lines)) << Error.toStdString();
     TQelPageSegments *segments =
         Frm().Page()->PrimaryDivs()->Items(0)->Categories()->Items(0)->Segments();
@@ -141,6 +144,8 @@ TEST_F(PictureViews, GridSelectionDrivesThePicture)
         EXPECT_EQ(pic->PictureFileName(), dir.filePath(QStringLiteral("photo%1.png").arg(row + 1)));
         EXPECT_EQ(pic->Picture().pixelColor(5, 5), colours[row]);
     }
+    grid->SetSelectedCol(0);
+    segments->Items(0)->GridCalcHeight();
     Frm().Page()->Resize();
     QCoreApplication::processEvents();
     EXPECT_TRUE(FPanel->grab().toImage().save(ArtifactPath("pic_seg.png")));

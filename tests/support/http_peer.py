@@ -62,6 +62,10 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def answer(self, code, body, ctype="application/json", reason=None):
+        # A 1xx, 204 or 304 answer has no body (its bytes would be read as
+        # the next answer on the connection).
+        if code < 200 or code in (204, 304):
+            body = b""
         self.send_response(code, reason)
         self.send_header("Content-Type", ctype)
         self.send_header("Content-Length", str(len(body)))
@@ -212,6 +216,7 @@ class Handler(BaseHTTPRequestHandler):
                     self.wfile.write(chunk)
             except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
                 pass
+            self.close_connection = True
         else:
             self.echo(body)
 
