@@ -559,7 +559,8 @@ TEST_F(WebModuleTest, PictureSegmentFromAnAddress)
         {"#pic_seg q=http url={P}/status/204", QSize(),
          "Exception in GetBitmapFromUrl ({P}/status/204): empty answer"},
         {"#pic_seg q=http url={P}/endless", QSize(),
-         "Exception in GetBitmapFromUrl ({P}/endless): HTTP answer larger than 134217728 bytes: {P}/endless"},
+         "Exception in GetBitmapFromUrl ({P}/endless): HTTP answer larger than 134217728 bytes: "
+         "{P}/endless"},
         {"#pic_seg q=http url={T}/png", QSize(), "Exception in GetBitmapFromUrl ({T}/png): "},
         {"#pic_seg q=http url={T}/png isc=Y", QSize(2, 2), ""},
     };
