@@ -9,14 +9,17 @@
 // QImageReader::read of the same files in the same order (goal: at most
 // 1.2).
 #include "uQelFrmModule.h"
+#include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
+#include "uQelInterpreterServices.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
 #include "uQelPic.h"
 #include "uQelSegmentBodies.h"
+#include "uQelSimpleGridWidget.h"
 #include "uQelStringList.h"
 #include "uRegisterLayers.h"
 
@@ -90,6 +93,13 @@ double BodySeconds(TQelPic &APic, const QString &APath)
     });
 }
 
+// Every right: building a form takes the right to it.
+class TAdmin : public IQelUserRights {
+public:
+    bool RightIsAdmin() const override { return true; }
+    QStringList UserGroups() const override { return {}; }
+};
+
 constexpr int CFiles = 50;
 constexpr int CMoves = 1000;
 
@@ -125,8 +135,17 @@ void LinkedGrid(const QTemporaryDir &ADir)
         lines << QStringLiteral("#text %1=%2").arg(files[i]).arg(i);
     lines << "#grd_data q=text"
           << "#pic_seg n=shown q=l i=list f=key";
-    root->ExecuteCode(lines);
+    try {
+        root->ExecuteCode(lines);
+    } catch (const EQelError &AError) {
+        std::printf("the page was not built: %s\n", AError.Message().toUtf8().constData());
+        return;
+    }
     auto &frm = dynamic_cast<TQelFrmModule &>(*root->GetModule(QStringLiteral("frm")));
+    if (!frm.Page()) {
+        std::printf("the page was not built\n");
+        return;
+    }
     TQelPageSegments *segments =
         frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0)->Segments();
     IQelSegmentGrid *grid = segments->Items(0)->Grid();
@@ -159,7 +178,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QelRegisterLinkedLayers();
+    QelRegisterGridBody();
     QelRegisterPicBody();
+    TAdmin admin;
+    TQelServiceRegistration<IQelUserRights> rights(QelUserRightsSlot, admin);
     QTemporaryDir dir;
     const QString path = WriteJpeg(dir);
     auto pic = std::make_unique<TQelPic>(nullptr, TQelPageParents());
