@@ -211,7 +211,10 @@ TEST_F(PictureViews, GridSelectionDrivesThePicture)
         EXPECT_EQ(pic->PictureFileName(), dir.filePath(QStringLiteral("photo%1.png").arg(row + 1)));
         EXPECT_EQ(pic->Picture().pixelColor(5, 5), colours[row]);
     }
+    // The grid has the focus, as after the user's click: its selected cell shows.
     grid->SetSelectedCol(0);
+    FPanel->activateWindow();
+    grid->Widget()->setFocus();
     segments->Items(0)->GridCalcHeight();
     Frm().Page()->Resize();
     QCoreApplication::processEvents();
