@@ -193,6 +193,9 @@ void TfrmWizGridWiz::FormCreate()
     BindGridTab();
     BindColumnEditors();
     BindHfEditors();
+    // No null-value action and no lookup type before a column is chosen.
+    for (QWidget *w : std::initializer_list<QWidget *>{edtNV, btnGuid, btnFnd, cmbLdLs, cmbLookup})
+        w->hide();
     QelConnectGuarded(tcWizGridWiz, &QTabWidget::currentChanged, this, [this](int AIndex) {
         if (AIndex == 1)
             tabColumnClick();

@@ -148,6 +148,51 @@ TEST_P(GridWizard, SampleColumnsAreAsWideAsTheirSize)
     EXPECT_EQ(code.sgWizData->currentRow(), 0);
 }
 
+// The first show fills the connection box and chooses its first entry;
+// every show returns to "SQL"; no choice means "default".
+TEST_P(GridWizard, ShowsStartAtTheStatement)
+{
+    TAdmin rights;
+    TQelServiceRegistration<IQelUserRights> registration{QelUserRightsSlot, rights};
+    TfrmQelCode code;
+    EXPECT_EQ(code.cmbWizCon->count(), 0);
+    code.show();
+    QApplication::processEvents();
+    QStringList names;
+    for (int i = 0; i < code.cmbWizCon->count(); ++i)
+        names << code.cmbWizCon->itemText(i);
+    EXPECT_EQ(names, QStringList({"default", "second"}));
+    EXPECT_EQ(code.cmbWizCon->currentIndex(), 0);
+    code.cmbWizCon->setCurrentIndex(1);
+    code.memWizSql->setPlainText("select id from kunde");
+    code.btnWizSqlPrepareClick();
+    EXPECT_EQ(code.tcWizard->tabText(code.tcWizard->currentIndex()), "Params");
+    code.hide();
+    code.show();
+    QApplication::processEvents();
+    EXPECT_EQ(code.tcWizard->tabText(code.tcWizard->currentIndex()), "SQL");
+    EXPECT_EQ(code.GetWizConName(), "second");
+    EXPECT_EQ(code.cmbWizCon->count(), 2);
+    code.cmbWizCon->setCurrentIndex(-1);
+    EXPECT_EQ(code.GetWizConName(), "default");
+}
+
+// The field names and the sample values are read-only, and so is the
+// read-only mark of the first column.
+TEST_P(GridWizardSqlite, ConfigurationCellsTheUserCannotChange)
+{
+    const QStringList out = Run("wiz sql \"select id, plz from kunde order by id\"\nwiz open\n"
+                                "wiz config\nwiz cell 1 8 False\nwiz cell 1 1 x\n"
+                                "wiz cell 2 9 x\nwiz cell 2 8 True\nwiz cell 1 0 False\n"
+                                "wiz cell 1 3 40\nwiz create grid\n");
+    EXPECT_EQ(out.mid(7), QStringList({"ERROR\twiz cell: read-only", "ERROR\twiz cell: read-only",
+                                       "ERROR\twiz cell: read-only",
+                                       "CLIP\t#grd_seg   frc=0   fcc=1   clt=ss   n=grid   \\r\\n"
+                                       "#grd_col   f=plz   c1=\"Plz\"   ro=Y\\r\\n"
+                                       "#sql select id, plz from kunde order by id\\r\\n"
+                                       "#grd_data   q=sql   t=   \\r\\n"}));
+}
+
 // The placeholder rule of the data layer: a name at a line end, in
 // brackets or beside a time in a string is found as the statement has it,
 // so the statement runs.
@@ -188,12 +233,22 @@ TEST_P(GridWizardSqlite, PagesFollowTheButtons)
     const QStringList out = Run("wiz page\nwiz sql \"select id from kunde\"\nwiz page\n"
                                 "wiz restart\nwiz page\nwiz sql \"select id from kunde\"\n"
                                 "wiz open\nwiz page\nwiz config\nwiz page\nwiz create vl\n"
-                                "wiz page\nwiz restart\nwiz page\n");
+                                "wiz page\nwiz restart\nwiz page\n"
+                                "gw start\nwiz page\ngw tab Code\ngw click btnAddPage\n"
+                                "gw click Restart\nwiz page\n");
     QStringList pages;
     for (const QString &line : out)
-        if (QStringList({"SQL", "Params", "Data", "Config", "Code"}).contains(line))
+        if (QStringList({"SQL", "Params", "Data", "Config", "Code", "Grid Wizard"}).contains(line))
             pages << line;
-    EXPECT_EQ(pages, QStringList({"SQL", "Params", "SQL", "Data", "Config", "Code", "SQL"}));
+    EXPECT_EQ(pages, QStringList({"SQL", "Params", "SQL", "Data", "Config", "Code", "SQL",
+                                  "Grid Wizard", "SQL"}));
+    // "Add #page, #prim, #cat" puts the three lines before the code.
+    ASSERT_GE(out.size(), 2);
+    EXPECT_EQ(out.at(out.size() - 2),
+              "CLIP\t#page   \\r\\n#prim  as=Y\\r\\n#cat  as=Y      c=\"\"\\r\\n"
+              "#grd_seg   hrc=1   fcc=1   clt=ss   n=grid\\r\\n"
+              "#grd_col   f=id   w=100   ro=Y   c1=\"Id\"\\r\\n#sql select id from kunde\\r\\n"
+              "#grd_data   q=sql   t=   \\r\\n");
 }
 
 // Grid and value-list code take the connection as chosen, the export
@@ -252,7 +307,7 @@ constexpr int CWizardStartLines = 9;
 
 // The preview shows the configured columns; the lists start at the first
 // entry; "Copy FieldNames" takes the caption of the row of the same field.
-TEST_P(GridWizardSqlite, PreviewColumnsAndHeaderCaptions)
+TEST_P(GridWizard, PreviewColumnsAndHeaderCaptions)
 {
     const QStringList out =
         Run(QString(CWizardStart) + "gw list lbColumns\ngw grid\n"
@@ -270,7 +325,7 @@ TEST_P(GridWizardSqlite, PreviewColumnsAndHeaderCaptions)
 // filled without a click on "Column" is written; a footer command is
 // written as "fc"; "l" writes "el"; a button without a caption gives
 // c=" "; no header rows leave the list with the footer rows alone.
-TEST_P(GridWizardSqlite, CodeFromThePreview)
+TEST_P(GridWizard, CodeFromThePreview)
 {
     const QStringList out =
         Run(QString(CWizardStart) +
