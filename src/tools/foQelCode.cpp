@@ -1173,7 +1173,8 @@ void TfrmQelCode::btnWizWizardGridClick()
         FGridWiz = std::make_unique<TfrmWizGridWiz>();
         FGridWiz->OnRestart = [this] { btnWizRestartClick(); };
     }
-    tabWizGridWiz->layout()->addWidget(FGridWiz->pnlMain);
+    if (FGridWiz->pnlMain->parentWidget() != tabWizGridWiz)
+        tabWizGridWiz->layout()->addWidget(FGridWiz->pnlMain);
     FGridWiz->pnlMain->show();
     ShowWizardStep(QStringLiteral("Grid Wizard"));
     FGridWiz->Init(WizConfig(), WizParams(), FWizSql, GetWizConName());

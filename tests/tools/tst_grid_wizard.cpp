@@ -235,16 +235,19 @@ TEST_P(GridWizardSqlite, PagesFollowTheButtons)
                                 "wiz open\nwiz page\nwiz config\nwiz page\nwiz create vl\n"
                                 "wiz page\nwiz restart\nwiz page\n"
                                 "gw start\nwiz page\ngw tab Code\ngw click btnAddPage\n"
-                                "gw click Restart\nwiz page\n");
+                                "gw click Restart\nwiz page\ngw start\nwiz page\n"
+                                "gw list lbColumns\n");
     QStringList pages;
     for (const QString &line : out)
         if (QStringList({"SQL", "Params", "Data", "Config", "Code", "Grid Wizard"}).contains(line))
             pages << line;
     EXPECT_EQ(pages, QStringList({"SQL", "Params", "SQL", "Data", "Config", "Code", "SQL",
-                                  "Grid Wizard", "SQL"}));
+                                  "Grid Wizard", "SQL", "Grid Wizard"}));
+    // The wizard's panel goes into the page again, with a new preview.
+    ASSERT_GE(out.size(), 4);
+    EXPECT_EQ(out.last(), "> [100] id");
     // "Add #page, #prim, #cat" puts the three lines before the code.
-    ASSERT_GE(out.size(), 2);
-    EXPECT_EQ(out.at(out.size() - 2),
+    EXPECT_EQ(out.at(out.size() - 4),
               "CLIP\t#page   \\r\\n#prim  as=Y\\r\\n#cat  as=Y      c=\"\"\\r\\n"
               "#grd_seg   hrc=1   fcc=1   clt=ss   n=grid\\r\\n"
               "#grd_col   f=id   w=100   ro=Y   c1=\"Id\"\\r\\n#sql select id from kunde\\r\\n"
