@@ -296,6 +296,19 @@ TEST_P(GridWizardSqlite, CreatedCodeNamesTheConnection)
     }
 }
 
+// A used first column ending in "_id" becomes the ID column; an alignment
+// is followed by "a1=l".
+TEST_P(GridWizardSqlite, FirstIdColumnAndAlignment)
+{
+    const QStringList out = Run("wiz sql \"select id as Order_ID, plz from kunde\"\nwiz open\n"
+                                "wiz config\nwiz cell 2 7 r\nwiz create grid\n");
+    EXPECT_EQ(out.last(), "CLIP\t#grd_seg   frc=0   fcc=1   clt=ss   n=grid   \\r\\n"
+                          "#grd_col   f=order_id   c1=ID   w=30   y=guid   ro=Y\\r\\n"
+                          "#grd_col   f=plz   c1=\"Plz\"   a=r   a1=l\\r\\n"
+                          "#sql select id as Order_ID, plz from kunde\\r\\n"
+                          "#grd_data   q=sql   t=   \\r\\n");
+}
+
 namespace {
 
 // The steps up to the grid wizard on id, user_name, datechg (unused) and
