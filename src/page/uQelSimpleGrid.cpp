@@ -89,6 +89,20 @@ void TQelSimpleGrid::SetRowCount(int ACount)
         NewRow(rtData);
 }
 
+void TQelSimpleGrid::SetHfRowCount(TQelGridRowType AType, int ACount)
+{
+    if (AType != rtHeader && AType != rtFooter)
+        return;
+    if (BeforeRowsChange)
+        BeforeRowsChange();
+    auto &list = OwnedList(AType);
+    ACount = std::max(ACount, 0);
+    if (ACount < int(list.size()))
+        list.resize(size_t(ACount));
+    while (int(list.size()) < ACount)
+        NewRow(AType);
+}
+
 TQelSgRow *TQelSimpleGrid::Rows(TQelGridRowType AType, int ARow)
 {
     if (ARow < 0)

@@ -69,6 +69,9 @@ public:
         }
     }
     void SetRowCount(int ACount);
+    // Header or footer rows (AType): as many as ACount, new ones empty, the
+    // rows past it freed.
+    void SetHfRowCount(TQelGridRowType AType, int ACount);
     // The row, created on demand; rtDisplayData past the end of a filtered
     // list gives nil.
     TQelSgRow *Rows(TQelGridRowType AType, int ARow);

@@ -2,6 +2,8 @@
 #include "foQelCode.h"
 
 #include "dmMain.h"
+#include "foQelCodeWizGridWiz.h"
+#include "foQelCodeWizVlWiz.h"
 #include "foQelCommandWizard.h"
 #include "foQelDialog.h"
 #include "foQelListsPage.h"
@@ -10,7 +12,9 @@
 #include "foQelSqlExec.h"
 #include "foQelSqlOpen.h"
 #include "foQelToolsPage.h"
+#include "uQelClipboard.h"
 #include "uQelCodeExport.h"
+#include "uQelCsvXlsGenerator.h"
 #include "uQelCodeMemo.h"
 #include "uQelCommandTemplates.h"
 #include "uQelCodeTrees.h"
@@ -24,6 +28,7 @@
 #include "uQelScale.h"
 #include "uQelShellGuard.h"
 #include "uQelToolGrid.h"
+#include "uQelWizSample.h"
 #include "uQelTypes.h"
 #include "uStringIniFile.h"
 
@@ -31,6 +36,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,21 +47,22 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QHash>
 
 const TfrmQelCode::TCodeBtnDef TfrmQelCode::CCodeBtnsDef[10] = {
-    {"--", 5},     {"#sql", 1},  {"#sql2", 7}, {"#text", 2}, {"#text2", 8},
+    {"--", 5},      {"#sql", 1}, {"#sql2", 7}, {"#text", 2}, {"#text2", 8},
     {"#text3", 10}, {"#cmd", 3}, {"#cmd2", 6}, {"#cmd3", 9}, {"#code", 4},
 };
 
 namespace {
 
-const char *const KPages[] = {"Code",         "Fav",        "History",    "Search",
-                              "Search2",      "Last Changes", "SimpleGrid Wizard",
-                              "SQL Exec",     "SQL Open",   "SQL Open 2", "SQL Open 3",
-                              "SQL Select",   "Tools",      "Lists"};
+const char *const KPages[] = {"Code",     "Fav",          "History",           "Search",
+                              "Search2",  "Last Changes", "SimpleGrid Wizard", "SQL Exec",
+                              "SQL Open", "SQL Open 2",   "SQL Open 3",        "SQL Select",
+                              "Tools",    "Lists"};
 
 QPushButton *IconButton(QWidget *AParent, char32_t ACodePoint, const QString &AName)
 {
@@ -146,8 +154,7 @@ void TfrmQelCode::FormCreate()
         TabControl1->addTab(FSearch[i], KPages[3 + i]);
     }
     TabControl1->addTab(CreateLastChangesPage(), KPages[5]);
-    TabControl1->addTab(Placeholder("The grid and value-list code generator will be here."),
-                        KPages[6]);
+    TabControl1->addTab(CreateWizardPage(), KPages[6]);
     CreateToolFrames();
     TabControl1->addTab(FPageSqlExec, KPages[7]);
     for (int i = 0; i < 3; ++i)
@@ -280,16 +287,16 @@ QSplitter *TfrmQelCode::CreateTreePage(TQelTreeView *&ATree, QWidget *&AEditHost
 
 QWidget *TfrmQelCode::CreateCodePage()
 {
-    QSplitter *page = CreateTreePage(
-        tvCode, FCodeEditHost,
-        {{0xF067, "Add root item", [this] { btnRootClick(); }},
-         {0xF107, "Add sub item", [this] { btnSubClick(false); }},
-         {0xF1AD, "Command Wizard", [this] { btnProjectClick(); }}},
-        {{0xF56E, "Export", [this] { btnExportClick(); }},
-         {0xF56F, "Import", [this] { btnImportClick(); }},
-         {0xF101, "Expand all", [this] { btnCodeFullExpandClick(); }},
-         {0xF100, "Collapse all", [this] { btnCodeFullCollapseClick(); }},
-         {0xF01E, "Refresh tree", [this] { btnCodeRefreshClick(); }}});
+    QSplitter *page =
+        CreateTreePage(tvCode, FCodeEditHost,
+                       {{0xF067, "Add root item", [this] { btnRootClick(); }},
+                        {0xF107, "Add sub item", [this] { btnSubClick(false); }},
+                        {0xF1AD, "Command Wizard", [this] { btnProjectClick(); }}},
+                       {{0xF56E, "Export", [this] { btnExportClick(); }},
+                        {0xF56F, "Import", [this] { btnImportClick(); }},
+                        {0xF101, "Expand all", [this] { btnCodeFullExpandClick(); }},
+                        {0xF100, "Collapse all", [this] { btnCodeFullCollapseClick(); }},
+                        {0xF01E, "Refresh tree", [this] { btnCodeRefreshClick(); }}});
     pnlCodeEdit = CreateEditPanel();
     return page;
 }
@@ -388,9 +395,8 @@ QWidget *TfrmQelCode::CreateEditPanel()
                               FSelectedData->SetViewportY(AValue);
                           lblCodeLine->setText(QString::number(memCode->CaretLine()));
                       });
-    QelConnectGuarded(memCode, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        lblCodeLine->setText(QString::number(memCode->CaretLine()));
-    });
+    QelConnectGuarded(memCode, &QPlainTextEdit::cursorPositionChanged, this,
+                      [this] { lblCodeLine->setText(QString::number(memCode->CaretLine())); });
     return panel;
 }
 
@@ -482,9 +488,11 @@ void TfrmQelCode::showEvent(QShowEvent *AEvent)
         if (TStringIniFile *user = QelUserIni())
             IniToFormPos(this, user, "Code", 10, 10, 400, 300);
     }
+    tcWizard->setCurrentIndex(0);
     if (FInit)
         return;
     LayoutCodeButtons(pnlCodeButtons->height());
+    PrepareWizardPage();
     FInit = true;
 }
 
@@ -624,9 +632,8 @@ void TfrmQelCode::btnImportClick()
     const QString file = ChooseExportFile(false);
     if (file.isEmpty())
         return;
-    if (HasUnsavedChanges() &&
-        !TfrmQelDialog::DialogYesNow(QelRequireDataMain().ProgName(),
-                                     "Revert all unsavedchanges?", this))
+    if (HasUnsavedChanges() && !TfrmQelDialog::DialogYesNow(QelRequireDataMain().ProgName(),
+                                                            "Revert all unsavedchanges?", this))
         return;
     int count = 0;
     try {
@@ -697,9 +704,9 @@ void TfrmQelCode::sgHistSelectCell(int ARow)
 void TfrmQelCode::LoadLastChanges()
 {
     const int current = sgLastChanges->SelectedRow();
-    const QString remembered =
-        current >= 0 && current < sgLastChanges->DataRowCount() ? sgLastChanges->Text(0, current)
-                                                                : QString();
+    const QString remembered = current >= 0 && current < sgLastChanges->DataRowCount()
+                                   ? sgLastChanges->Text(0, current)
+                                   : QString();
     std::vector<QStringList> rows;
     for (const TQelLastChangeRow &row : FTrees->LoadLastChanges())
         rows.push_back({row.Name, row.LastChange, row.User});
@@ -831,9 +838,8 @@ TQelTreeViewItem *TfrmQelCode::ExpandTemplate(const QString &ATemplate, const QS
     QHash<QString, TQelTreeViewItem *> shown; // id -> its tree item
     TQelTreeViewItem *first = nullptr;
     auto add = [&](const TQelTemplateItem &AItem) {
-        TQelTreeViewItem *item =
-            FTrees->AddMade(shown.value(AItem.Parent), AItem.ID, AItem.Name, AItem.Code,
-                            AItem.Parent);
+        TQelTreeViewItem *item = FTrees->AddMade(shown.value(AItem.Parent), AItem.ID, AItem.Name,
+                                                 AItem.Code, AItem.Parent);
         shown.insert(AItem.ID, item);
         if (!first) {
             first = item;
@@ -899,4 +905,306 @@ void TfrmQelCode::LayoutCodeButtons(int AColumnHeight, bool AForce)
             y += 6;
     }
     place(lblCodeLine, 9, std::max(y, height - 22), 60, 20);
+}
+
+// ---- the "SimpleGrid Wizard" page ----------------------------------------------
+
+namespace {
+
+const char *const KWizSteps[] = {"SQL", "Params", "Data", "Config", "Code"};
+const char *const KWizConfigCaptions[] = {"A",      "Fieldname", "Caption", "Width", "Stretch",
+                                          "Length", "Type",      "Align",   "R",     "Data"};
+
+QTableWidget *WizGrid(QWidget *AParent, const QStringList &ACaptions)
+{
+    auto *grid = new QTableWidget(0, int(ACaptions.size()), AParent);
+    grid->setHorizontalHeaderLabels(ACaptions);
+    grid->verticalHeader()->setVisible(false);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    return grid;
+}
+
+QTableWidgetItem *WizItem(const QString &AText, bool AEditable)
+{
+    auto *item = new QTableWidgetItem(AText);
+    if (!AEditable)
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+QTableWidgetItem *WizCheckItem(bool AChecked, bool AEditable)
+{
+    auto *item = new QTableWidgetItem;
+    item->setFlags(AEditable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable
+                             : Qt::ItemIsSelectable);
+    item->setCheckState(AChecked ? Qt::Checked : Qt::Unchecked);
+    return item;
+}
+
+bool IsCheckColumn(int ACol)
+{
+    return ACol == wcUse || ACol == wcReadOnly;
+}
+
+QString WizText(const QTableWidget *AGrid, int ARow, int ACol)
+{
+    const QTableWidgetItem *item = AGrid->item(ARow, ACol);
+    if (!item)
+        return QString();
+    if (IsCheckColumn(ACol) && AGrid->columnCount() == wcCount)
+        return item->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+    return item->text();
+}
+
+} // namespace
+
+QWidget *TfrmQelCode::WizardStep(const QString &ACaption, QWidget *ABody,
+                                 const std::vector<QWidget *> &AControls, bool ARestart)
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(2, 2, 2, 2);
+    auto *bar = new QWidget(page);
+    QHBoxLayout *row = Row(bar);
+    for (QWidget *control : AControls) {
+        control->setParent(bar);
+        row->addWidget(control);
+    }
+    row->addStretch(1);
+    if (ARestart) {
+        QPushButton *restart = TextButton(bar, "Restart");
+        row->addWidget(restart);
+        OnClick(restart, this, [this] { btnWizRestartClick(); });
+    }
+    column->addWidget(bar);
+    if (ABody) {
+        ABody->setParent(page);
+        column->addWidget(ABody, 1);
+    }
+    tcWizard->addTab(page, ACaption);
+    return page;
+}
+
+QWidget *TfrmQelCode::CreateWizardPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tcWizard = new QTabWidget(page);
+    tcWizard->tabBar()->hide();
+    layout->addWidget(tcWizard);
+    const auto button = [this](const char *ACaption, void (TfrmQelCode::*AClick)()) {
+        QPushButton *b = TextButton(nullptr, ACaption);
+        OnClick(b, this, [this, AClick] { (this->*AClick)(); });
+        return b;
+    };
+
+    memWizSql = new QPlainTextEdit(QStringLiteral("select * from data_list "));
+    memWizSql->setLineWrapMode(QPlainTextEdit::NoWrap);
+    WizardStep(KWizSteps[0], memWizSql,
+               {button("SQL Prepare", &TfrmQelCode::btnWizSqlPrepareClick)}, true);
+
+    sgWizParams = WizGrid(nullptr, {"Parameter", "Value"});
+    cmbWizCon = new QComboBox;
+    cmbWizCon->setMinimumWidth(160);
+    WizardStep(
+        KWizSteps[1], sgWizParams,
+        {button("SQL Open", &TfrmQelCode::btnWizOpenClick), new QLabel("DB Connection"), cmbWizCon},
+        true);
+
+    sgWizData = WizGrid(nullptr, {});
+    sgWizData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    WizardStep(KWizSteps[2], sgWizData, {button("Config", &TfrmQelCode::btnWizConfigClick)}, true);
+
+    QStringList captions;
+    for (const char *caption : KWizConfigCaptions)
+        captions << QString::fromLatin1(caption);
+    sgWizConfig = WizGrid(nullptr, captions);
+    edtWizCsvSep = new QLineEdit(QStringLiteral(";"));
+    edtWizCsvSep->setFixedWidth(40);
+    WizardStep(KWizSteps[3], sgWizConfig,
+               {button("Create Grid", &TfrmQelCode::btnWizCreateGridClick),
+                button("Create VL", &TfrmQelCode::btnWizCreateVLClick),
+                button("Grid Wizard", &TfrmQelCode::btnWizWizardGridClick),
+                button("VL Wizard", &TfrmQelCode::btnWizWizardVlClick),
+                button("Create CSV", &TfrmQelCode::btnWizCreateCsvClick), edtWizCsvSep,
+                button("Create XLSX", &TfrmQelCode::btnWizCreateXlsClick)},
+               true);
+
+    memWizCode = new QPlainTextEdit;
+    memWizCode->setLineWrapMode(QPlainTextEdit::NoWrap);
+    WizardStep(KWizSteps[4], memWizCode, {new QLabel("(Text is already copied to clipboard.)")},
+               true);
+
+    tabWizGridWiz = new QWidget;
+    new QVBoxLayout(tabWizGridWiz);
+    tabWizGridWiz->layout()->setContentsMargins(0, 0, 0, 0);
+    tcWizard->addTab(tabWizGridWiz, QStringLiteral("Grid Wizard"));
+    tabWizVlWiz = WizardStep(QStringLiteral("VL Wizard"),
+                             Placeholder("The value-list wizard will be here."), {}, false);
+    return page;
+}
+
+void TfrmQelCode::ShowWizardStep(const QString &ACaption)
+{
+    for (int i = 0; i < tcWizard->count(); ++i)
+        if (tcWizard->tabText(i) == ACaption)
+            tcWizard->setCurrentIndex(i);
+}
+
+QString TfrmQelCode::GetWizConName() const
+{
+    const QString name = cmbWizCon->currentIndex() < 0 ? QString() : cmbWizCon->currentText();
+    return name.isEmpty() ? QStringLiteral("default") : name;
+}
+
+void TfrmQelCode::PrepareWizardPage()
+{
+    cmbWizCon->clear();
+    if (dataMain)
+        cmbWizCon->addItems(dataMain->GetDbConnectionList());
+    cmbWizCon->setCurrentIndex(cmbWizCon->count() > 0 ? 0 : -1);
+}
+
+void TfrmQelCode::btnWizSqlPrepareClick()
+{
+    sgWizParams->setRowCount(0);
+    for (const TQelGenParam &param : QelWizScanParams(memWizSql->toPlainText() + "\r\n")) {
+        const int row = sgWizParams->rowCount();
+        sgWizParams->insertRow(row);
+        sgWizParams->setItem(row, 0, WizItem(param.Name, true));
+        sgWizParams->setItem(row, 1, WizItem(param.Value, true));
+    }
+    ShowWizardStep(KWizSteps[1]);
+    sgWizParams->setColumnWidth(1, 800);
+}
+
+std::vector<TQelGenParam> TfrmQelCode::WizParams() const
+{
+    std::vector<TQelGenParam> params;
+    for (int row = 0; row < sgWizParams->rowCount(); ++row)
+        params.push_back({WizText(sgWizParams, row, 0), WizText(sgWizParams, row, 1)});
+    return params;
+}
+
+TQelWizConfig TfrmQelCode::WizConfig() const
+{
+    TQelWizConfig config;
+    for (int row = 0; row < sgWizConfig->rowCount(); ++row) {
+        TQelWizConfigRow cells;
+        for (int col = 0; col < wcCount; ++col)
+            cells << WizText(sgWizConfig, row, col);
+        config.push_back(cells);
+    }
+    return config;
+}
+
+void TfrmQelCode::btnWizOpenClick()
+{
+    sgWizData->setRowCount(0);
+    FWizSql = QelWizStripValues(memWizSql->toPlainText());
+    const TQelWizSample sample = QelWizOpenSample(GetWizConName(), FWizSql, WizParams());
+    sgWizData->setColumnCount(int(sample.Fields.size()));
+    const QFontMetrics metrics(sgWizData->horizontalHeader()->font());
+    for (int col = 0; col < int(sample.Fields.size()); ++col) {
+        const TQelField &field = sample.Fields[size_t(col)];
+        sgWizData->setHorizontalHeaderItem(col, new QTableWidgetItem(field.Name));
+        sgWizData->setColumnWidth(col,
+                                  QelWizSampleWidth(metrics.horizontalAdvance(field.Name), field));
+    }
+    sgWizData->setRowCount(int(sample.Rows.size()));
+    for (int row = 0; row < int(sample.Rows.size()); ++row)
+        for (int col = 0; col < sample.Rows[size_t(row)].size(); ++col)
+            sgWizData->setItem(row, col, WizItem(sample.Rows[size_t(row)].at(col), false));
+    ShowWizardStep(KWizSteps[2]);
+    if (sgWizData->rowCount() > 0 && sgWizData->columnCount() > 0) {
+        sgWizData->setCurrentCell(0, 0);
+        sgWizData->scrollToItem(sgWizData->item(0, 0));
+    }
+}
+
+void TfrmQelCode::btnWizConfigClick()
+{
+    sgWizConfig->setRowCount(0);
+    const int current = sgWizData->currentRow();
+    for (int col = 0; col < sgWizData->columnCount(); ++col) {
+        const QTableWidgetItem *header = sgWizData->horizontalHeaderItem(col);
+        const QString sampleValue = current >= 0 ? WizText(sgWizData, current, col) : QString();
+        const TQelWizConfigRow cells =
+            QelWizConfigRow(header ? header->text() : QString(), col, sampleValue);
+        sgWizConfig->insertRow(col);
+        for (int c = 0; c < wcCount; ++c) {
+            if (IsCheckColumn(c))
+                sgWizConfig->setItem(col, c,
+                                     WizCheckItem(cells.at(c) == u"True", c == wcUse || col > 0));
+            else
+                sgWizConfig->setItem(col, c, WizItem(cells.at(c), c != wcFieldName && c != wcData));
+        }
+    }
+    ShowWizardStep(KWizSteps[3]);
+    sgWizConfig->setColumnWidth(wcData, 300);
+}
+
+void TfrmQelCode::ShowGeneratedCode(const QString &AText)
+{
+    memWizCode->setPlainText(AText);
+    QelClipboard().SetAsText(AText);
+    ShowWizardStep(KWizSteps[4]);
+}
+
+void TfrmQelCode::btnWizCreateGridClick()
+{
+    ShowGeneratedCode(
+        TfrmWizGridWiz::GetGridCode(WizConfig(), WizParams(), FWizSql, GetWizConName(), QString()));
+}
+
+void TfrmQelCode::btnWizCreateVLClick()
+{
+    ShowGeneratedCode(TfrmWizVlWiz::GetVlCode(WizConfig(), WizParams(), FWizSql, GetWizConName()));
+}
+
+namespace {
+
+// The CSV and spreadsheet scripts name no connection for the default one.
+QString ExportConName(const QString &AConName)
+{
+    return AConName == u"default" ? QString() : AConName;
+}
+
+} // namespace
+
+void TfrmQelCode::btnWizCreateCsvClick()
+{
+    ShowGeneratedCode(TQelCsvXlsGenerator::CreateCsv(QelWizGenFields(WizConfig()), WizParams(),
+                                                     FWizSql, ExportConName(GetWizConName()),
+                                                     edtWizCsvSep->text()));
+}
+
+void TfrmQelCode::btnWizCreateXlsClick()
+{
+    ShowGeneratedCode(TQelCsvXlsGenerator::CreateXlsx(QelWizGenFields(WizConfig()), WizParams(),
+                                                      FWizSql, ExportConName(GetWizConName())));
+}
+
+void TfrmQelCode::btnWizWizardGridClick()
+{
+    if (!FGridWiz) {
+        FGridWiz = std::make_unique<TfrmWizGridWiz>();
+        FGridWiz->OnRestart = [this] { btnWizRestartClick(); };
+    }
+    if (FGridWiz->pnlMain->parentWidget() != tabWizGridWiz)
+        tabWizGridWiz->layout()->addWidget(FGridWiz->pnlMain);
+    FGridWiz->pnlMain->show();
+    ShowWizardStep(QStringLiteral("Grid Wizard"));
+    FGridWiz->Init(WizConfig(), WizParams(), FWizSql, GetWizConName());
+}
+
+void TfrmQelCode::btnWizWizardVlClick()
+{
+    ShowWizardStep(QStringLiteral("VL Wizard"));
+}
+
+void TfrmQelCode::btnWizRestartClick()
+{
+    ShowWizardStep(KWizSteps[0]);
 }

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "uQelToolWindow.h"
+#include "uQelWizardCode.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -41,6 +42,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QTableWidget;
 class TCodeItemData;
 class TQelCodeMemo;
 class TQelCodeTrees;
@@ -54,6 +56,7 @@ class TfrmQelToolsPage;
 class TfrmSqlEditor;
 class TfrmSqlExec;
 class TfrmSqlOpen;
+class TfrmWizGridWiz;
 
 class TfrmQelCode : public TfrmQelToolWindow {
 public:
@@ -144,6 +147,47 @@ public:
     TfrmQelListsPage *ListsPage() const { return FListsPage; }
     TfrmQelSearch *Search(int AIndex) const; // 1 ("Search") or 2 ("Search2")
 
+    // The "SimpleGrid Wizard" page: from a statement to grid, value-list,
+    // CSV and spreadsheet code.  The connection chosen in "DB Connection",
+    // "default" when none is chosen or its name is empty.
+    QString GetWizConName() const;
+    static QString FieldNameToCaption(const QString &AFieldName)
+    {
+        return QelWizFieldNameToCaption(AFieldName);
+    }
+    // The connection box filled with the data module's connections, the
+    // first chosen (the editor's first show).
+    void PrepareWizardPage();
+    void btnWizSqlPrepareClick();
+    // Runs the statement without its "{...}" parts for at most 42 sample
+    // rows; an error raises and leaves the sample grid without rows.
+    void btnWizOpenClick();
+    void btnWizConfigClick();
+    void btnWizCreateGridClick();
+    void btnWizCreateVLClick();
+    void btnWizCreateCsvClick();
+    void btnWizCreateXlsClick();
+    void btnWizWizardGridClick();
+    void btnWizWizardVlClick();
+    void btnWizRestartClick();
+    // The grids as the generators read them.
+    TQelWizConfig WizConfig() const;
+    std::vector<TQelGenParam> WizParams() const;
+    const QString &WizSql() const { return FWizSql; }
+    // The grid wizard, made at the first "Grid Wizard" (none before).
+    TfrmWizGridWiz *GridWizard() const { return FGridWiz.get(); }
+
+    QTabWidget *tcWizard = nullptr;
+    QPlainTextEdit *memWizSql = nullptr;
+    QTableWidget *sgWizParams = nullptr;
+    QComboBox *cmbWizCon = nullptr;
+    QTableWidget *sgWizData = nullptr;
+    QTableWidget *sgWizConfig = nullptr;
+    QLineEdit *edtWizCsvSep = nullptr;
+    QPlainTextEdit *memWizCode = nullptr;
+    QWidget *tabWizGridWiz = nullptr;
+    QWidget *tabWizVlWiz = nullptr;
+
     // The quick-insert definitions: caption and rank, in order.
     struct TCodeBtnDef {
         const char *Caption;
@@ -199,6 +243,11 @@ private:
     QWidget *CreateLastChangesPage();
     QWidget *CreateEditPanel();
     QWidget *CreateBottomRow();
+    QWidget *CreateWizardPage();
+    QWidget *WizardStep(const QString &ACaption, QWidget *ABody,
+                        const std::vector<QWidget *> &AControls, bool ARestart);
+    void ShowWizardStep(const QString &ACaption);
+    void ShowGeneratedCode(const QString &AText);
     QWidget *Placeholder(const QString &ALine);
     QWidget *FramePage(QWidget *ADesk);
     void CreateToolFrames();
@@ -217,13 +266,15 @@ private:
     QWidget *FPageSqlExec = nullptr;
     QWidget *FPageSqlOpen[3] = {};
     QWidget *FPageSqlSelect = nullptr;
-    TfrmSqlExec *FSqlExec = nullptr;       // Qt child
-    TfrmSqlOpen *FSqlOpen[3] = {};         // Qt children
-    TfrmSqlEditor *FSqlSelect = nullptr;   // Qt child
+    TfrmSqlExec *FSqlExec = nullptr;        // Qt child
+    TfrmSqlOpen *FSqlOpen[3] = {};          // Qt children
+    TfrmSqlEditor *FSqlSelect = nullptr;    // Qt child
     TfrmQelToolsPage *FToolsPage = nullptr; // Qt child
     TfrmQelListsPage *FListsPage = nullptr; // Qt child
     TfrmQelSearch *FSearch[2] = {};         // Qt children
     QStringList FInitialisedPages;
+    QString FWizSql;
+    std::unique_ptr<TfrmWizGridWiz> FGridWiz;
     QDateTime FLastChangesDate;
     bool FInit = false;
     bool FPosAusIni = false;

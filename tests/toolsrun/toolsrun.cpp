@@ -123,6 +123,7 @@ int main(int argc, char **argv)
     ToolsRunRegisterListSteps();
     ToolsRunRegisterSearchSteps();
     ToolsRunRegisterMigrationSteps();
+    ToolsRunRegisterWizardSteps();
 
     TRunnerOptions options;
     if (!ReadRunnerOptions(QCoreApplication::arguments(), {}, options)) {

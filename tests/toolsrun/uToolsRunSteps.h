@@ -63,3 +63,4 @@ void ToolsRunRegisterSqlSteps();       // SQL runner, select builder, statement 
 void ToolsRunRegisterListSteps();      // text, hash and list tools, generators, templates
 void ToolsRunRegisterSearchSteps();    // code export and import, search and replace
 void ToolsRunRegisterMigrationSteps(); // code and data migration, row compare
+void ToolsRunRegisterWizardSteps();    // the grid code generator page and the grid wizard

@@ -1,0 +1,1035 @@
+// This file contains the grid wizard (see foQelCodeWizGridWiz.h).
+#include "foQelCodeWizGridWiz.h"
+
+#include "dmMain.h"
+#include "uQelClipboard.h"
+#include "uQelComboHelper.h"
+#include "uQelDataCache.h"
+#include "uQelError.h"
+#include "uQelInterpreter.h"
+#include "uQelInterpreterModuleList.h"
+#include "uQelPage.h"
+#include "uQelPageCategories.h"
+#include "uQelPagePrimaryDivs.h"
+#include "uQelPageSegment.h"
+#include "uQelSegmentBodies.h"
+#include "uQelSgCell.h"
+#include "uQelSgColumns.h"
+#include "uQelShellGuard.h"
+#include "uQelSimpleGrid.h"
+#include "uQelSimpleGridWidget.h"
+#include "uStringIniFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QString CCrLf = QStringLiteral("\r\n");
+
+const QStringList CCellTypes = {
+    "",     "lookup", "lookuplive", "int",     "curr",  "curr4",    "guid",
+    "link", "date",   "datemin",    "datesec", "bool",  "bool2",    "boolinv",
+    "todo", "radio",  "triplus",    "triex",   "color", "colorhex", ""};
+const QStringList CAligns = {"l", "c", "r", "d2", "d4"};
+
+QPushButton *Button(QWidget *AParent, const QString &ACaption, const QString &AName = QString())
+{
+    auto *button = new QPushButton(ACaption, AParent);
+    button->setAutoDefault(false);
+    button->setObjectName(AName);
+    return button;
+}
+
+template <class TWidget>
+TWidget *Named(TWidget *AWidget, const QString &AName)
+{
+    AWidget->setObjectName(AName);
+    return AWidget;
+}
+
+QSpinBox *Spin(QWidget *AParent, const QString &AName, int AMin, int AMax, int AStep = 1)
+{
+    auto *spin = Named(new QSpinBox(AParent), AName);
+    spin->setRange(AMin, AMax);
+    spin->setSingleStep(AStep);
+    return spin;
+}
+
+QComboBox *Combo(QWidget *AParent, const QString &AName, const QStringList &AEntries)
+{
+    auto *combo = Named(new QComboBox(AParent), AName);
+    combo->addItems(AEntries);
+    return combo;
+}
+
+// The combo's entry of exactly that text; none when it has none.
+void SelectEntry(QComboBox *ACombo, const QString &AText)
+{
+    ACombo->setCurrentIndex(ACombo->findText(AText, Qt::MatchExactly));
+}
+
+TQelSimpleGrid *FirstGrid(TQelPage *APage)
+{
+    if (!APage || APage->PrimaryDivs()->Count() == 0)
+        return nullptr;
+    TQelPageCategories *categories = APage->PrimaryDivs()->Items(0)->Categories();
+    if (categories->Count() == 0 || categories->Items(0)->Segments()->Count() == 0)
+        return nullptr;
+    IQelSegmentGrid *grid = categories->Items(0)->Segments()->Items(0)->Grid();
+    return grid ? grid->SimpleGrid() : nullptr;
+}
+
+// The text of the memo as written, every line ended by CR LF.
+QString MemoCode(const QPlainTextEdit *AMemo)
+{
+    QString text = AMemo->toPlainText();
+    text.replace(u'\n', CCrLf);
+    return text;
+}
+
+} // namespace
+
+TfrmWizGridWiz::TfrmWizGridWiz(QWidget *AParent) : QWidget(AParent)
+{
+    FormCreate();
+    CreateInterpreter();
+}
+
+TfrmWizGridWiz::~TfrmWizGridWiz()
+{
+    // The panel may sit in the host's page: it comes back before the
+    // interpreter (whose page lies on pnlGrid) goes.
+    if (pnlMain->parent() != this)
+        pnlMain->setParent(this);
+    FGrid = nullptr;
+    FColumn = nullptr;
+    FHfQelRow = nullptr;
+    FPage = nullptr;
+    FInter.reset();
+}
+
+void TfrmWizGridWiz::CreateInterpreter()
+{
+    FInter = QelNewRootInterpreter(
+        itClient, QStringLiteral("WizGridWiz"), [this](TQelInterpreter &ARoot) {
+            ARoot.OnNeedCommand = [this](TQelInterpreter *, const QString &AName,
+                                         QStringList &ACode) { WizNeedCode(AName, ACode); };
+            ARoot.OnNeedInfo = [this](TQelInterpreter *, const QString &AName,
+                                      const QString &AParam,
+                                      QString &AInfo) { AInfo = WizNeedInfo(AName, AParam); };
+            ARoot.SetParentPanel(pnlGrid);
+        });
+}
+
+void TfrmWizGridWiz::WizNeedCode(const QString &AName, QStringList &ACode)
+{
+    ACode.clear();
+    if (TdataMain *dm = dataMain)
+        dm->GetCommand(AName.toLower(), ACode);
+}
+
+QString TfrmWizGridWiz::WizNeedInfo(const QString &AName, const QString &AParam) const
+{
+    TdataMain *dm = dataMain;
+    if (!dm)
+        return QString();
+    const QString name = AName.toLower();
+    if (name == u"usrid")
+        return dm->UserGuid();
+    if (name == u"rightusrid")
+        return dm->RightUserId;
+    if (name == u"root")
+        return dm->Root();
+    if (name == u"usrroot")
+        return dm->UserRoot();
+    if (name == u"usrini") {
+        TStringIniFile *user = dm->UserIni();
+        return user ? user->ReadString(QStringLiteral("Userdata"), AParam, QString()) : QString();
+    }
+    if (name == u"ini") {
+        TStringIniFile *ini = dm->Ini();
+        return ini ? ini->ReadString(QStringLiteral("Data"), AParam, QString()) : QString();
+    }
+    return QString();
+}
+
+// ---- layout ----------------------------------------------------------------
+
+void TfrmWizGridWiz::FormCreate()
+{
+    pnlMain = new QWidget(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pnlMain);
+    auto *layout = new QVBoxLayout(pnlMain);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *splitter = new QSplitter(Qt::Vertical, pnlMain);
+    tcWizGridWiz = Named(new QTabWidget(splitter), QStringLiteral("tcWizGridWiz"));
+    tcWizGridWiz->setTabPosition(QTabWidget::South);
+    tcWizGridWiz->setMaximumHeight(249);
+    tcWizGridWiz->addTab(CreateGridTab(), QStringLiteral("Grid"));
+    tcWizGridWiz->addTab(CreateColumnTab(), QStringLiteral("Column"));
+    tcWizGridWiz->addTab(CreateCodeTab(), QStringLiteral("Code"));
+    // The preview page aligns itself in the panel.
+    pnlGrid = Named(new QWidget(splitter), QStringLiteral("pnlGrid"));
+    splitter->addWidget(tcWizGridWiz);
+    splitter->addWidget(pnlGrid);
+    splitter->setSizes({249, 400});
+    layout->addWidget(splitter);
+    BindGridTab();
+    BindColumnEditors();
+    BindHfEditors();
+    // No null-value action and no lookup type before a column is chosen.
+    for (QWidget *w : std::initializer_list<QWidget *>{edtNV, btnGuid, btnFnd, cmbLdLs, cmbLookup})
+        w->hide();
+    QelConnectGuarded(tcWizGridWiz, &QTabWidget::currentChanged, this, [this](int AIndex) {
+        if (AIndex == 1)
+            tabColumnClick();
+        else if (AIndex == 2)
+            tabCodeClick();
+    });
+}
+
+QWidget *TfrmWizGridWiz::CreateGridTab()
+{
+    auto *tab = new QWidget;
+    auto *grid = new QGridLayout(tab);
+    edtName = Named(new QLineEdit(tab), QStringLiteral("edtName"));
+    edtCaption = Named(new QLineEdit(tab), QStringLiteral("edtCaption"));
+    cmbLineType = Combo(
+        tab, QStringLiteral("cmbLineType"),
+        {"sf - single fixed", "ss - single stretch", "mf - multi fixed", "ms - multi stretch"});
+    sbFixedColumnsCount = Spin(tab, QStringLiteral("sbFixedColumnsCount"), 0, 99);
+    cbGridReadOnly =
+        Named(new QCheckBox(QStringLiteral("ReadOnly"), tab), QStringLiteral("cbGridReadOnly"));
+    cbGridReadOnly->setToolTip(
+        QStringLiteral("ReadOnly of the complete grid  (sorry, no live update)"));
+    int row = 0;
+    for (auto [caption, widget] : std::initializer_list<std::pair<const char *, QWidget *>>{
+             {"Name", edtName},
+             {"Caption", edtCaption},
+             {"LineType", cmbLineType},
+             {"FixedColumnsCount", sbFixedColumnsCount}}) {
+        grid->addWidget(new QLabel(QString::fromLatin1(caption), tab), row, 0);
+        grid->addWidget(widget, row++, 1);
+    }
+    grid->addWidget(cbGridReadOnly, row, 1);
+    auto *buttons = new QGroupBox(QStringLiteral(" Buttons: "), tab);
+    auto *buttonColumn = new QVBoxLayout(buttons);
+    const struct {
+        QCheckBox **Box;
+        const char *Name;
+        const char *Caption;
+        const char *Hint;
+    } boxes[] = {
+        {&cbBtnActive, "cbBtnActive", "A - Active", "Set the selection column all active"},
+        {&cbBtnInactive, "cbBtnInactive", "I - Inactive", "Set the selection column all inactive"},
+        {&cbBtnFilter, "cbBtnFilter", "F - Filter", ""},
+        {&cbBtnXls, "cbBtnXls", "X - XLS", "Export in xlsx, xle,ods, csv"},
+        {&cbBtnPdf, "cbBtnPdf", "Y - PDF", "Export as PDF"},
+        {&cbBtnHistory, "cbBtnHistory", "H - History", "Opens the history dialog"},
+    };
+    for (const auto &box : boxes) {
+        *box.Box = Named(new QCheckBox(QString::fromLatin1(box.Caption), buttons),
+                         QString::fromLatin1(box.Name));
+        (*box.Box)->setToolTip(QString::fromLatin1(box.Hint));
+        buttonColumn->addWidget(*box.Box);
+    }
+    grid->addWidget(buttons, 0, 2, 6, 1);
+    auto *hf = new QWidget(tab);
+    auto *hfGrid = new QGridLayout(hf);
+    sbWizGridWizHeaderRowCount = Spin(hf, QStringLiteral("sbWizGridWizHeaderRowCount"), 0, 3);
+    sbWizGridWizFooterRowCount = Spin(hf, QStringLiteral("sbWizGridWizFooterRowCount"), 0, 3);
+    sbWizGirdWizHeaderRow = Spin(hf, QStringLiteral("sbWizGirdWizHeaderRow"), 1, 1);
+    hfGrid->addWidget(new QLabel(QStringLiteral("HeaderRowCount"), hf), 0, 0);
+    hfGrid->addWidget(sbWizGridWizHeaderRowCount, 0, 1);
+    hfGrid->addWidget(new QLabel(QStringLiteral("FooterRowCount"), hf), 1, 0);
+    hfGrid->addWidget(sbWizGridWizFooterRowCount, 1, 1);
+    hfGrid->addWidget(new QLabel(QStringLiteral("Row"), hf), 2, 0);
+    hfGrid->addWidget(sbWizGirdWizHeaderRow, 2, 1);
+    QPushButton *copy = Button(hf, QStringLiteral("Copy FieldNames to this row"),
+                               QStringLiteral("btnWizGridWizHeaderFieldNames"));
+    QPushButton *clear =
+        Button(hf, QStringLiteral("Clear"), QStringLiteral("btnWizGridWizHeaderClear"));
+    hfGrid->addWidget(copy, 3, 0, 1, 2);
+    hfGrid->addWidget(clear, 4, 0, 1, 2);
+    QelConnectGuarded(copy, &QPushButton::clicked, this,
+                      [this] { btnWizGridWizHeaderFieldNamesClick(); });
+    QelConnectGuarded(clear, &QPushButton::clicked, this,
+                      [this] { btnWizGridWizHeaderClearClick(); });
+    grid->addWidget(hf, 0, 3, 6, 1);
+    grid->setColumnStretch(4, 1);
+    grid->setRowStretch(6, 1);
+    return tab;
+}
+
+QWidget *TfrmWizGridWiz::CreateColumnTab()
+{
+    auto *tab = new QWidget;
+    auto *row = new QHBoxLayout(tab);
+    auto *columns = new QWidget(tab);
+    auto *columnsLayout = new QVBoxLayout(columns);
+    columnsLayout->setContentsMargins(0, 0, 0, 0);
+    columnsLayout->addWidget(new QLabel(QStringLiteral("Columns"), columns));
+    lbColumns = Named(new QListWidget(columns), QStringLiteral("lbColumns"));
+    columnsLayout->addWidget(lbColumns);
+    columns->setFixedWidth(180);
+    row->addWidget(columns);
+    row->addWidget(CreateColumnEditors(tab), 1);
+    row->addWidget(CreateHfEditors(tab));
+    return tab;
+}
+
+QWidget *TfrmWizGridWiz::CreateColumnEditors(QWidget *AParent)
+{
+    auto *box = new QWidget(AParent);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    edtCellFieldName = Named(new QLineEdit(box), QStringLiteral("edtCellFieldName"));
+    edtCellFieldName->setEnabled(false);
+    edtCellHintFieldName = Named(new QLineEdit(box), QStringLiteral("edtCellHintFieldName"));
+    edtCellHintFieldName->setToolTip(QStringLiteral("CellHintFieldName (sorry, no live update)"));
+    cmbCellType = Combo(box, QStringLiteral("cmbCellType"), CCellTypes);
+    cmbCellAlign = Combo(box, QStringLiteral("cmbCellAlign"), CAligns);
+    cmbLdLs = Combo(box, QStringLiteral("cmbLdLs"), {"ld", "ls"});
+    cmbLookup = Combo(box, QStringLiteral("cmbLookup"), {});
+    cmbLookup->setToolTip(QStringLiteral("LookupData"));
+    sbLength = Spin(box, QStringLiteral("sbLength"), 0, 999);
+    lblLength = new QLabel(QStringLiteral("l"), box);
+    cbNoData = Named(new QCheckBox(QStringLiteral("nd"), box), QStringLiteral("cbNoData"));
+    cbReadOnly = Named(new QCheckBox(QStringLiteral("ro"), box), QStringLiteral("cbReadOnly"));
+    cmbCharacterType = Combo(box, QStringLiteral("cmbCharacterType"), {"l", "n", "u"});
+    edtCharsIgnore = Named(new QLineEdit(box), QStringLiteral("edtCharsIgnore"));
+    cmbNV = Combo(box, QStringLiteral("cmbNV"), {"", "nv", "nvi", "nvic", "nvc"});
+    edtNV = Named(new QLineEdit(box), QStringLiteral("edtNV"));
+    btnGuid = Button(box, QStringLiteral("$GUID"), QStringLiteral("btnGuid"));
+    btnFnd = Button(box, QStringLiteral("$FND"), QStringLiteral("btnFnd"));
+    btnPval = Button(box, QStringLiteral("$PVAL"), QStringLiteral("btnPval"));
+    sbWidth = Spin(box, QStringLiteral("sbWidth"), 0, 999, 10);
+    sbWidthStretch = Spin(box, QStringLiteral("sbWidthStretch"), 0, 999, 50);
+    const auto label = [box](const char *AText) {
+        return new QLabel(QString::fromLatin1(AText), box);
+    };
+    grid->addWidget(label("f"), 0, 0);
+    grid->addWidget(edtCellFieldName, 0, 1);
+    grid->addWidget(label("h"), 0, 2);
+    grid->addWidget(edtCellHintFieldName, 0, 3);
+    grid->addWidget(label("y"), 1, 0);
+    grid->addWidget(cmbCellType, 1, 1);
+    grid->addWidget(label("a"), 1, 2);
+    grid->addWidget(cmbCellAlign, 1, 3);
+    grid->addWidget(cmbLdLs, 2, 0);
+    grid->addWidget(cmbLookup, 2, 1);
+    grid->addWidget(lblLength, 2, 2);
+    grid->addWidget(sbLength, 2, 3);
+    grid->addWidget(cbNoData, 3, 0);
+    grid->addWidget(cbReadOnly, 3, 1);
+    grid->addWidget(label("cy"), 3, 2);
+    grid->addWidget(cmbCharacterType, 3, 3);
+    grid->addWidget(label("ci"), 4, 0);
+    grid->addWidget(edtCharsIgnore, 4, 1);
+    grid->addWidget(cmbNV, 4, 2);
+    grid->addWidget(edtNV, 4, 3);
+    auto *nvButtons = new QWidget(box);
+    auto *nvRow = new QHBoxLayout(nvButtons);
+    nvRow->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton *b : {btnGuid, btnFnd, btnPval})
+        nvRow->addWidget(b);
+    grid->addWidget(nvButtons, 5, 3);
+    grid->addWidget(label("w"), 6, 0);
+    grid->addWidget(sbWidth, 6, 1);
+    auto *widthButtons = new QWidget(box);
+    auto *widthRow = new QHBoxLayout(widthButtons);
+    widthRow->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char *Caption;
+        const char *Name;
+        int Set;
+        int Add;
+    } widths[] = {{"0", "btn0", 0, 0},
+                  {"30", "btn30", 30, 0},
+                  {"+50", "btn50", -1, 50},
+                  {"+100", "btn100", -1, 100}};
+    for (const auto &w : widths) {
+        QPushButton *b =
+            Button(widthButtons, QString::fromLatin1(w.Caption), QString::fromLatin1(w.Name));
+        widthRow->addWidget(b);
+        QelConnectGuarded(b, &QPushButton::clicked, this, [this, set = w.Set, add = w.Add] {
+            sbWidth->setValue(set >= 0 ? set : sbWidth->value() + add);
+        });
+    }
+    grid->addWidget(widthButtons, 6, 2, 1, 2);
+    grid->addWidget(label("wst"), 7, 0);
+    grid->addWidget(sbWidthStretch, 7, 1);
+    grid->setRowStretch(8, 1);
+    return box;
+}
+
+QWidget *TfrmWizGridWiz::CreateHfEditors(QWidget *AParent)
+{
+    auto *box = new QWidget(AParent);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    lbHf = Named(new QListWidget(box), QStringLiteral("lbHf"));
+    lbHf->setFixedWidth(60);
+    edtHfCaption = Named(new QLineEdit(box), QStringLiteral("edtHfCaption"));
+    edtHfHint = Named(new QLineEdit(box), QStringLiteral("edtHfHint"));
+    sbHfColSpan = Spin(box, QStringLiteral("sbHfColSpan"), 0, 999);
+    cmbHfType = Combo(box, QStringLiteral("cmbHfType"),
+                      {"", "int", "curr", "curr4", "date", "datemin", "datesec"});
+    cmbHfAlign = Combo(box, QStringLiteral("cmbHfAlign"), CAligns);
+    edtHfCmd = Named(new QLineEdit(box), QStringLiteral("edtHfCmd"));
+    grid->addWidget(lbHf, 0, 0, 7, 1);
+    int row = 0;
+    for (auto [label, editor] :
+         std::initializer_list<std::pair<QLabel **, QWidget *>>{{&lblHfCaption, edtHfCaption},
+                                                                {&lblHfHint, edtHfHint},
+                                                                {&lblHfColSpan, sbHfColSpan},
+                                                                {&lblHfType, cmbHfType},
+                                                                {&lblHfAlign, cmbHfAlign},
+                                                                {&lblHfCmd, edtHfCmd}}) {
+        *label = new QLabel(box);
+        grid->addWidget(*label, row, 1);
+        grid->addWidget(editor, row++, 2);
+    }
+    auto *aggregates = new QWidget(box);
+    auto *aggregateRow = new QHBoxLayout(aggregates);
+    aggregateRow->setContentsMargins(0, 0, 0, 0);
+    for (const char *name : {"Count", "Sum", "Min", "Max", "Avg", "Med"}) {
+        QPushButton *b = Button(aggregates, QString::fromLatin1(name),
+                                QStringLiteral("btnHf") + QString::fromLatin1(name));
+        aggregateRow->addWidget(b);
+        FHfAggregateButtons.push_back(b);
+        QelConnectGuarded(
+            b, &QPushButton::clicked, this, [this, word = QString::fromLatin1(name).toLower()] {
+                if (FColumn)
+                    edtHfCmd->setText(QStringLiteral("$PVAL(") + edtName->text() + u',' +
+                                      FColumn->CellFieldName() + u',' + word + u')');
+            });
+    }
+    grid->addWidget(aggregates, row, 1, 1, 2);
+    return box;
+}
+
+QWidget *TfrmWizGridWiz::CreateCodeTab()
+{
+    auto *tab = new QWidget;
+    auto *column = new QVBoxLayout(tab);
+    auto *top = new QWidget(tab);
+    auto *row = new QHBoxLayout(top);
+    row->setContentsMargins(0, 0, 0, 0);
+    QPushButton *restart = Button(top, QStringLiteral("Restart"), QStringLiteral("btnRestart"));
+    QPushButton *addPage =
+        Button(top, QStringLiteral("Add #page, #prim, #cat"), QStringLiteral("btnAddPage"));
+    row->addWidget(restart);
+    row->addWidget(new QLabel(QStringLiteral("(Text is already copied to clipboard.)"), top));
+    row->addStretch(1);
+    row->addWidget(addPage);
+    memWizGridWizCode = Named(new QPlainTextEdit(tab), QStringLiteral("memWizGridWizCode"));
+    memWizGridWizCode->setLineWrapMode(QPlainTextEdit::NoWrap);
+    column->addWidget(top);
+    column->addWidget(memWizGridWizCode, 1);
+    QelConnectGuarded(restart, &QPushButton::clicked, this, [this] { btnRestartClick(); });
+    QelConnectGuarded(addPage, &QPushButton::clicked, this, [this] { btnAddPageClick(); });
+    return tab;
+}
+
+// ---- the Grid tab ------------------------------------------------------------
+
+void TfrmWizGridWiz::BindGridTab()
+{
+    QelConnectGuarded(cbGridReadOnly, &QCheckBox::toggled, this, [this](bool AChecked) {
+        if (!FGrid || !FGrid->Parents.Segment)
+            return;
+        FGrid->Parents.Segment->SetSegRight(AChecked ? qrRead : qrWrite);
+        RefreshPreview();
+    });
+    QelConnectGuarded(sbFixedColumnsCount, &QSpinBox::valueChanged, this, [this](int AValue) {
+        if (!FGrid)
+            return;
+        FGrid->Columns().FixedColsCount = AValue;
+        RefreshPreview();
+    });
+    QelConnectGuarded(cmbLineType, &QComboBox::currentIndexChanged, this, [this] {
+        if (!FGrid)
+            return;
+        FGrid->Columns().LineType = StrToGridLineType(cmbLineType->currentText().left(2));
+        Relayout();
+        RefreshPreview();
+    });
+    QelConnectGuarded(sbWizGridWizHeaderRowCount, &QSpinBox::valueChanged, this,
+                      [this](int AValue) {
+                          if (!FGrid)
+                              return;
+                          FGrid->SetHfRowCount(rtHeader, AValue);
+                          if (AValue > 0)
+                              sbWizGirdWizHeaderRow->setMaximum(AValue);
+                          RefreshPreview();
+                      });
+    QelConnectGuarded(sbWizGridWizFooterRowCount, &QSpinBox::valueChanged, this,
+                      [this](int AValue) {
+                          if (!FGrid)
+                              return;
+                          FGrid->SetHfRowCount(rtFooter, AValue);
+                          RefreshPreview();
+                      });
+}
+
+void TfrmWizGridWiz::btnWizGridWizHeaderFieldNamesClick()
+{
+    if (!FGrid || FGrid->RowCount(rtHeader) < sbWizGirdWizHeaderRow->value())
+        return;
+    TQelSgRow *row = FGrid->Rows(rtHeader, sbWizGirdWizHeaderRow->value() - 1);
+    for (int c = 0; c < FGrid->Columns().Count(); ++c) {
+        const QString name = FGrid->Columns().Items(c)->CellFieldName();
+        for (const TQelWizConfigRow &config : FConfig) {
+            if (QelWizCell(config, wcFieldName).compare(name, Qt::CaseInsensitive) == 0) {
+                row->GetCell(c)->SetText(QelWizCell(config, wcCaption));
+                break;
+            }
+        }
+    }
+    RefreshPreview();
+}
+
+void TfrmWizGridWiz::btnWizGridWizHeaderClearClick()
+{
+    if (!FGrid || FGrid->RowCount(rtHeader) < sbWizGirdWizHeaderRow->value())
+        return;
+    TQelSgRow *row = FGrid->Rows(rtHeader, sbWizGirdWizHeaderRow->value() - 1);
+    for (int c = 0; c < FGrid->Columns().Count(); ++c)
+        row->GetCell(c)->SetText(QString());
+    RefreshPreview();
+}
+
+// ---- the column editors ------------------------------------------------------
+
+void TfrmWizGridWiz::ColumnChange(const std::function<void(TQelSgColumn &)> &AChange)
+{
+    if (FColLock || !FColumn)
+        return;
+    AChange(*FColumn);
+    RefreshPreview();
+}
+
+void TfrmWizGridWiz::BindColumnEditors()
+{
+    QelConnectGuarded(lbColumns, &QListWidget::currentRowChanged, this,
+                      [this] { lbColumnsChange(); });
+    QelConnectGuarded(
+        edtCellHintFieldName, &QLineEdit::textChanged, this, [this](const QString &AText) {
+            ColumnChange([&](TQelSgColumn &AColumn) { AColumn.CellHintFieldName = AText; });
+        });
+    QelConnectGuarded(edtCharsIgnore, &QLineEdit::textChanged, this, [this](const QString &AText) {
+        ColumnChange([&](TQelSgColumn &AColumn) { AColumn.CellCharsIgnore = AText; });
+    });
+    QelConnectGuarded(cbNoData, &QCheckBox::toggled, this, [this](bool AChecked) {
+        ColumnChange([&](TQelSgColumn &AColumn) { AColumn.CellNoData = AChecked; });
+    });
+    QelConnectGuarded(cbReadOnly, &QCheckBox::toggled, this, [this](bool AChecked) {
+        ColumnChange([&](TQelSgColumn &AColumn) { AColumn.CellReadOnly = AChecked; });
+    });
+    QelConnectGuarded(sbWidth, &QSpinBox::valueChanged, this, [this](int AValue) {
+        ColumnChange([&](TQelSgColumn &AColumn) {
+            AColumn.SetWidth(AValue);
+            if (QListWidgetItem *entry = lbColumns->currentItem())
+                entry->setText(ColumnEntry(AColumn));
+            Relayout();
+        });
+    });
+    QelConnectGuarded(sbWidthStretch, &QSpinBox::valueChanged, this, [this](int AValue) {
+        ColumnChange([&](TQelSgColumn &AColumn) {
+            AColumn.SetStretch(AValue);
+            Relayout();
+        });
+    });
+    QelConnectGuarded(sbLength, &QSpinBox::valueChanged, this, [this](int AValue) {
+        ColumnChange([&](TQelSgColumn &AColumn) { AColumn.CellMaxLength = AValue; });
+    });
+    QelConnectGuarded(edtNV, &QLineEdit::textChanged, this, [this](const QString &AText) {
+        ColumnChange([&](TQelSgColumn &AColumn) {
+            AColumn.SetNullValue(TQelNullValueAction(std::max(0, cmbNV->currentIndex())), AText);
+        });
+    });
+    QelConnectGuarded(cmbNV, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
+        for (QWidget *w : std::initializer_list<QWidget *>{edtNV, btnGuid, btnFnd})
+            w->setVisible(AIndex > 0);
+    });
+    QelConnectGuarded(cmbCellType, &QComboBox::currentIndexChanged, this, [this] {
+        ColumnChange([&](TQelSgColumn &AColumn) {
+            AColumn.SetCellType(StrToCellType(cmbCellType->currentText()));
+            ShowLookupControls();
+        });
+    });
+    // The alignment counts as chosen also when the entry shown is chosen
+    // again: "l" then becomes an explicit left.
+    QelConnectGuarded(cmbCellAlign, &QComboBox::activated, this, [this] {
+        ColumnChange([&](TQelSgColumn &AColumn) {
+            AColumn.CellAlignment = StrToAlignment(cmbCellAlign->currentText(), taLeftJustify);
+        });
+    });
+    QelConnectGuarded(cmbLookup, &QComboBox::currentIndexChanged, this, [this] {
+        ColumnChange([&](TQelSgColumn &AColumn) {
+            const QString key = FHelper ? FHelper->GetGuid(cmbLookup) : QString();
+            const bool special = cmbLdLs->currentText() == u"ls";
+            AColumn.CellLookupHelper = !DataCache ? nullptr
+                                       : special  ? DataCache->GetSpecial(key)
+                                                  : DataCache->GetLookup(key);
+            AColumn.CellLookupCmd = (special ? QStringLiteral("ls=") : QStringLiteral("ld=")) + key;
+        });
+    });
+    QelConnectGuarded(cmbCharacterType, &QComboBox::currentIndexChanged, this, [this] {
+        ColumnChange([&](TQelSgColumn &AColumn) {
+            const QString entry = cmbCharacterType->currentText();
+            AColumn.CellCharCase = entry == u"l"   ? ccLowerCase
+                                   : entry == u"u" ? ccUpperCase
+                                                   : ccNormal;
+        });
+    });
+    QelConnectGuarded(cmbLdLs, &QComboBox::currentIndexChanged, this, [this] { FillLookupList(); });
+    QelConnectGuarded(btnGuid, &QPushButton::clicked, this,
+                      [this] { edtNV->setText(QStringLiteral("$GUID()")); });
+    QelConnectGuarded(btnFnd, &QPushButton::clicked, this, [this] {
+        if (FColumn)
+            edtNV->setText(QStringLiteral("$FND(s,") + FColumn->CellFieldName() + u')');
+    });
+    QelConnectGuarded(btnPval, &QPushButton::clicked, this, [this] {
+        if (FColumn)
+            edtNV->setText(QStringLiteral("$PVAL(vl,") + FColumn->CellFieldName() + u')');
+    });
+}
+
+void TfrmWizGridWiz::FillLookupList()
+{
+    const bool special = cmbLdLs->currentText() == u"ls";
+    cmbLookup->setToolTip(special ? QStringLiteral("LookupSpecial") : QStringLiteral("LookupData"));
+    FHelper = DataCache ? DataCache->GetSpecial(special ? QStringLiteral("system_special_lists")
+                                                        : QStringLiteral("system_lookup_lists"))
+                        : nullptr;
+    const bool locked = FColLock;
+    FColLock = true;
+    cmbLookup->clear();
+    if (FHelper)
+        FHelper->FillComboBox(cmbLookup);
+    FColLock = locked;
+}
+
+void TfrmWizGridWiz::ShowLookupControls()
+{
+    const TQelPageCellType type = FColumn ? FColumn->CellType() : ctText;
+    const bool lookup = type == ctLookup || type == ctLookupText;
+    cmbLdLs->setVisible(lookup);
+    cmbLookup->setVisible(lookup);
+    sbLength->setVisible(!lookup);
+    lblLength->setVisible(!lookup);
+    if (!lookup)
+        return;
+    const bool locked = FColLock;
+    FColLock = true;
+    const QString command = FColumn->CellLookupCmd;
+    const qsizetype eq = command.indexOf(u'=');
+    cmbLdLs->setCurrentIndex(command.left(eq) == u"ls" ? 1 : 0);
+    FillLookupList();
+    if (FHelper && eq >= 0)
+        FHelper->SetGuid(cmbLookup, command.mid(eq + 1));
+    FColLock = locked;
+}
+
+QString TfrmWizGridWiz::ColumnEntry(const TQelSgColumn &AColumn) const
+{
+    return u'[' + QString::number(qint64(std::llround(AColumn.GetWidthValue()))) +
+           QStringLiteral("] ") + AColumn.CellFieldName();
+}
+
+void TfrmWizGridWiz::lbColumnsChange()
+{
+    QListWidgetItem *entry = lbColumns->currentItem();
+    if (!entry || !FGrid)
+        return;
+    const int index = entry->data(Qt::UserRole).toInt();
+    if (index >= 0 && index < FGrid->Columns().Count())
+        ShowColumn(FGrid->Columns().Items(index));
+}
+
+void TfrmWizGridWiz::ShowColumn(TQelSgColumn *AColumn)
+{
+    const bool locked = FColLock;
+    FColLock = true;
+    FColumn = AColumn;
+    edtCellFieldName->setText(AColumn->CellFieldName());
+    edtCellHintFieldName->setText(AColumn->CellHintFieldName);
+    SelectEntry(cmbCellType, CellTypeToStr(AColumn->CellType()));
+    SelectEntry(cmbCellAlign, AlignmentToStr(AColumn->CellAlignment));
+    ShowLookupControls();
+    cbNoData->setChecked(AColumn->CellNoData);
+    cbReadOnly->setChecked(AColumn->CellReadOnly);
+    sbWidth->setValue(int(std::llround(AColumn->GetWidthValue())));
+    sbWidthStretch->setValue(int(std::llround(AColumn->Stretch())));
+    sbLength->setValue(AColumn->CellMaxLength);
+    cmbNV->setCurrentIndex(int(AColumn->CellNullValueAction));
+    SelectEntry(cmbCharacterType, AColumn->CellCharCase == ccUpperCase   ? QStringLiteral("u")
+                                  : AColumn->CellCharCase == ccLowerCase ? QStringLiteral("l")
+                                                                         : QStringLiteral("n"));
+    edtNV->setText(AColumn->CellNullValue);
+    ShowHfCell();
+    FColLock = locked;
+}
+
+// ---- the header and footer cells -------------------------------------------
+
+void TfrmWizGridWiz::HfCellChange(const std::function<void(TQelSgCell &)> &AChange)
+{
+    if (FColLock || !FColumn || !FHfQelRow)
+        return;
+    AChange(*FHfQelRow->GetCell(FColumn->Index()));
+    RefreshPreview();
+}
+
+void TfrmWizGridWiz::BindHfEditors()
+{
+    QelConnectGuarded(lbHf, &QListWidget::currentRowChanged, this, [this] { lbHfChange(); });
+    QelConnectGuarded(edtHfCaption, &QLineEdit::textChanged, this, [this](const QString &AText) {
+        HfCellChange([&](TQelSgCell &ACell) { ACell.SetText(AText); });
+    });
+    QelConnectGuarded(edtHfHint, &QLineEdit::textChanged, this, [this](const QString &AText) {
+        HfCellChange([&](TQelSgCell &ACell) { ACell.SetHint(AText); });
+    });
+    QelConnectGuarded(sbHfColSpan, &QSpinBox::valueChanged, this, [this](int AValue) {
+        HfCellChange([&](TQelSgCell &ACell) { ACell.SetColSpan(AValue); });
+    });
+    QelConnectGuarded(cmbHfType, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
+        if (AIndex >= 0)
+            HfCellChange([&](TQelSgCell &ACell) {
+                ACell.SetCellType(StrToCellType(cmbHfType->currentText()));
+            });
+    });
+    QelConnectGuarded(cmbHfAlign, &QComboBox::activated, this, [this](int AIndex) {
+        if (AIndex >= 0)
+            HfCellChange([&](TQelSgCell &ACell) {
+                ACell.SetAlignment(StrToAlignment(cmbHfAlign->currentText(), taLeftJustify));
+            });
+    });
+    QelConnectGuarded(edtHfCmd, &QLineEdit::textChanged, this, [this](const QString &AText) {
+        HfCellChange([&](TQelSgCell &ACell) { ACell.SetCommand(AText); });
+    });
+}
+
+void TfrmWizGridWiz::tabColumnClick()
+{
+    const bool locked = FColLock;
+    FColLock = true;
+    lbHf->clear();
+    for (int n = 1; n <= sbWizGridWizHeaderRowCount->value(); ++n)
+        lbHf->addItem(QStringLiteral("h") + QString::number(n));
+    for (int n = 1; n <= sbWizGridWizFooterRowCount->value(); ++n)
+        lbHf->addItem(QStringLiteral("f") + QString::number(n));
+    FColLock = locked;
+    FHfQelRow = nullptr;
+    FHfRow = 0;
+    if (lbHf->count() > 0)
+        lbHf->setCurrentRow(0);
+}
+
+void TfrmWizGridWiz::lbHfChange()
+{
+    QListWidgetItem *entry = lbHf->currentItem();
+    if (!entry || !FGrid)
+        return;
+    FFooter = entry->text().startsWith(u'f');
+    FHfRow = entry->text().mid(1).toInt();
+    FHfQelRow = FGrid->Rows(FFooter ? rtFooter : rtHeader, FHfRow - 1);
+    const QString p = FFooter ? QStringLiteral("f") : QString();
+    const QString n = QString::number(FHfRow);
+    lblHfCaption->setText(p + u'c' + n);
+    lblHfHint->setText(p + u'h' + n);
+    lblHfColSpan->setText(p + QStringLiteral("cs") + n);
+    lblHfAlign->setText(p + u'a' + n);
+    lblHfType->setText(QStringLiteral("fy") + n);
+    lblHfCmd->setText(QStringLiteral("fc") + n);
+    for (QWidget *w : std::initializer_list<QWidget *>{cmbHfType, edtHfCmd, lblHfType, lblHfCmd})
+        w->setVisible(FFooter);
+    for (QPushButton *b : FHfAggregateButtons)
+        b->setVisible(FFooter);
+    const bool locked = FColLock;
+    FColLock = true;
+    ShowHfCell();
+    FColLock = locked;
+}
+
+void TfrmWizGridWiz::ShowHfCell()
+{
+    if (!FHfQelRow || !FColumn)
+        return;
+    try {
+        TQelSgCell *cell = FHfQelRow->GetCell(FColumn->Index());
+        if (cell->Command().trimmed().isEmpty())
+            edtHfCaption->setText(cell->Text());
+        edtHfHint->setText(cell->Hint());
+        sbHfColSpan->setValue(cell->ColSpan());
+        SelectEntry(cmbHfType, CellTypeToStr(cell->CellType()));
+        SelectEntry(cmbHfAlign, AlignmentToStr(cell->Alignment()));
+        edtHfCmd->setText(cell->Command());
+    } catch (const std::exception &) {
+        // A cell that cannot be shown leaves the editors as they were.
+    }
+}
+
+// ---- the preview -------------------------------------------------------------
+
+QString TfrmWizGridWiz::PreviewProgram(const TQelWizConfig &AGrid,
+                                       const std::vector<TQelGenParam> &AParams,
+                                       const QString &AWizSql, const QString &AWizDb)
+{
+    return QStringLiteral("#rights  n=frm   r_user=w") + CCrLf + QStringLiteral("#frm  y=page ") +
+           CCrLf + QStringLiteral("#page   y=dashhor") + CCrLf + QStringLiteral("#prim  as=Y") +
+           CCrLf + QStringLiteral("#cat  as=Y      c=Preview") + CCrLf +
+           GetGridCode(AGrid, AParams, AWizSql, AWizDb, QStringLiteral("aso=Y")) + CCrLf +
+           QStringLiteral("#page_ready") + CCrLf;
+}
+
+void TfrmWizGridWiz::Init(const TQelWizConfig &AGrid, const std::vector<TQelGenParam> &AParams,
+                          const QString &AWizSql, const QString &AWizDb)
+{
+    FWizSql = AWizSql;
+    FWizDB = AWizDb;
+    FConfig = AGrid;
+    FGrid = nullptr;
+    FColumn = nullptr;
+    FHfQelRow = nullptr;
+    FHfRow = 0;
+    FPage = nullptr;
+    QString error;
+    try {
+        FInter->Execute(PreviewProgram(AGrid, AParams, AWizSql, AWizDb), false);
+    } catch (const EQelError &E) {
+        error = E.Message();
+    } catch (const std::exception &E) {
+        error = QString::fromUtf8(E.what());
+    }
+    if (QObject *component = FInter->GetFrmComponent(QStringLiteral("page"))) {
+        if (auto *page = dynamic_cast<TQelPage *>(component)) {
+            page->OnSelectCell = [this](const TQelPageParents &ASender) {
+                QelShellGuard([&] { PageSelectCell(ASender); });
+            };
+            page->OnResizeCell = [this](const TQelPageParents &ASender) {
+                QelShellGuard([&] { PageResizeCell(ASender); });
+            };
+            if (error.isEmpty()) {
+                FPage = page;
+                FGrid = FirstGrid(page);
+            }
+        }
+    }
+    ResetGridTab();
+    if (!error.isEmpty())
+        throw EQelError(error);
+}
+
+void TfrmWizGridWiz::ResetGridTab()
+{
+    // Each setting goes into the new preview as its handler would put it;
+    // the preview is refreshed once at the end.
+    ++FRefreshDeferred;
+    const auto set = [](QSpinBox *ASpin, int AValue) {
+        if (ASpin->value() == AValue)
+            emit ASpin->valueChanged(AValue);
+        else
+            ASpin->setValue(AValue);
+    };
+    set(sbWizGridWizHeaderRowCount, 1);
+    set(sbWizGridWizFooterRowCount, 0);
+    set(sbWizGirdWizHeaderRow, 1);
+    set(sbFixedColumnsCount, 1);
+    if (cmbLineType->currentIndex() == 1)
+        emit cmbLineType->currentIndexChanged(1);
+    else
+        cmbLineType->setCurrentIndex(1);
+    edtName->setText(QStringLiteral("grid"));
+    --FRefreshDeferred;
+    FRefreshPending = false;
+    RefreshPreview();
+    {
+        const QSignalBlocker quiet(tcWizGridWiz);
+        tcWizGridWiz->setCurrentIndex(0);
+    }
+    tabColumnClick();
+    RebuildColumnList();
+}
+
+void TfrmWizGridWiz::RebuildColumnList()
+{
+    {
+        const QSignalBlocker quiet(lbColumns);
+        lbColumns->clear();
+        for (int i = 0; FGrid && i < FGrid->Columns().Count(); ++i) {
+            auto *entry = new QListWidgetItem(ColumnEntry(*FGrid->Columns().Items(i)), lbColumns);
+            entry->setData(Qt::UserRole, i);
+        }
+    }
+    if (lbColumns->count() > 0) {
+        lbColumns->setCurrentRow(0);
+        lbColumnsChange();
+    }
+}
+
+void TfrmWizGridWiz::Relayout()
+{
+    if (!FGrid || !FGrid->Parents.Segment)
+        return;
+    if (auto *widget = dynamic_cast<TQelSimpleGridWidget *>(FGrid->Parents.Segment->Grid()))
+        widget->GridLayout();
+}
+
+void TfrmWizGridWiz::RefreshPreview()
+{
+    if (!FPage)
+        return;
+    if (FRefreshDeferred > 0) {
+        FRefreshPending = true;
+        return;
+    }
+    FRefreshPending = false;
+    ++FRefreshCount;
+    FPage->SetAutoSize();
+    FPage->RecalcCells();
+    FPage->Resize();
+}
+
+void TfrmWizGridWiz::PageSelectCell(const TQelPageParents &ASender)
+{
+    if (!FColumn || !ASender.Column || ASender.Column == FColumn)
+        return;
+    const int index = ASender.Column->Index();
+    for (int i = 0; index >= 0 && i < lbColumns->count(); ++i) {
+        if (lbColumns->item(i)->data(Qt::UserRole).toInt() == index) {
+            lbColumns->setCurrentRow(i);
+            return;
+        }
+    }
+}
+
+void TfrmWizGridWiz::PageResizeCell(const TQelPageParents &ASender)
+{
+    PageSelectCell(ASender);
+    if (!ASender.Column)
+        return;
+    const bool locked = FColLock;
+    FColLock = true;
+    sbWidth->setValue(int(std::llround(ASender.Column->GetWidthValue())));
+    sbWidthStretch->setValue(0);
+    FColLock = locked;
+    if (QListWidgetItem *entry = lbColumns->currentItem())
+        entry->setText(ColumnEntry(*ASender.Column));
+    RefreshPreview();
+}
+
+// ---- the code ------------------------------------------------------------------
+
+TQelWizSegment TfrmWizGridWiz::SegmentSnapshot() const
+{
+    TQelWizSegment segment;
+    segment.HeaderRowCount = sbWizGridWizHeaderRowCount->value();
+    segment.FooterRowCount = sbWizGridWizFooterRowCount->value();
+    segment.FixedColumnsCount = sbFixedColumnsCount->value();
+    segment.LineType = cmbLineType->currentText().left(2);
+    segment.Name = edtName->text();
+    segment.Caption = edtCaption->text();
+    const std::pair<QCheckBox *, QChar> buttons[] = {{cbBtnActive, u'A'}, {cbBtnInactive, u'I'},
+                                                     {cbBtnFilter, u'F'}, {cbBtnXls, u'X'},
+                                                     {cbBtnPdf, u'Y'},    {cbBtnHistory, u'H'}};
+    for (const auto &[box, letter] : buttons)
+        if (box->isChecked())
+            segment.Buttons += letter;
+    segment.ReadOnly = cbGridReadOnly->isChecked();
+    return segment;
+}
+
+std::vector<TQelWizColumn> TfrmWizGridWiz::ColumnSnapshot() const
+{
+    std::vector<TQelWizColumn> columns;
+    if (!FGrid)
+        return columns;
+    const auto hfCell = [this](TQelGridRowType AType, int ARow, int ACol) {
+        TQelWizHfCell cell;
+        if (TQelSgCell *c = FGrid->CellIfAny(AType, ACol, ARow)) {
+            cell.Text = c->Text();
+            cell.Hint = c->Hint();
+            cell.Command = c->Command();
+            cell.ColSpan = c->ColSpan();
+            cell.Alignment = c->Alignment();
+            cell.CellType = c->CellType();
+        }
+        return cell;
+    };
+    for (int i = 0; i < lbColumns->count(); ++i) {
+        const int index = lbColumns->item(i)->data(Qt::UserRole).toInt();
+        if (index < 0 || index >= FGrid->Columns().Count())
+            continue;
+        const TQelSgColumn &c = *FGrid->Columns().Items(index);
+        TQelWizColumn column;
+        column.FieldName = c.CellFieldName();
+        column.HintFieldName = c.CellHintFieldName;
+        column.CellType = c.CellType();
+        column.LookupCmd = c.CellLookupCmd;
+        column.MaxLength = c.CellMaxLength;
+        column.Width = c.GetWidthValue();
+        column.Stretch = c.Stretch();
+        column.Alignment = c.CellAlignment;
+        column.NoData = c.CellNoData;
+        column.ReadOnly = c.CellReadOnly;
+        column.CharsIgnore = c.CellCharsIgnore;
+        column.NullValueAction = c.CellNullValueAction;
+        column.NullValue = c.CellNullValue;
+        // The rows the Grid tab has now, whatever the list showed last.
+        for (int n = 0; n < sbWizGridWizHeaderRowCount->value(); ++n)
+            column.Header.push_back(hfCell(rtHeader, n, index));
+        for (int n = 0; n < sbWizGridWizFooterRowCount->value(); ++n)
+            column.Footer.push_back(hfCell(rtFooter, n, index));
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+QString TfrmWizGridWiz::GetWizardCode() const
+{
+    return QelWizPreviewCode(SegmentSnapshot(), ColumnSnapshot(), FWizSql, FWizDB);
+}
+
+void TfrmWizGridWiz::tabCodeClick()
+{
+    const QString code = GetWizardCode();
+    memWizGridWizCode->setPlainText(code);
+    QelClipboard().SetAsText(code);
+}
+
+void TfrmWizGridWiz::btnAddPageClick()
+{
+    QTextCursor cursor(memWizGridWizCode->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(QStringLiteral("#page   \n#prim  as=Y\n#cat  as=Y      c=\"\"\n"));
+    QelClipboard().SetAsText(MemoCode(memWizGridWizCode));
+}
+
+void TfrmWizGridWiz::btnRestartClick()
+{
+    if (pnlMain->parent() != this) {
+        pnlMain->setParent(this);
+        layout()->addWidget(pnlMain);
+    }
+    if (OnRestart)
+        OnRestart();
+}

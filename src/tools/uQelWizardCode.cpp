@@ -1,0 +1,274 @@
+// This file contains the pure code generation of the grid code generator
+// page and its wizards (see uQelWizardCode.h).
+#include "uQelWizardCode.h"
+
+#include "uQelSqlScanner.h"
+
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+const QString CCrLf = QStringLiteral("\r\n");
+const QString CGap = QStringLiteral("   ");
+const QChar CQuote = u'"';
+
+QString Quoted(const QString &AText)
+{
+    return CQuote + AText + CQuote;
+}
+
+QString Rounded(double AValue)
+{
+    return QString::number(qint64(std::llround(AValue)));
+}
+
+// The value written in braces right after the placeholder whose "?" stands
+// at APos of the positional text; empty without braces.
+QString BraceValue(const QString &APositional, qsizetype APos)
+{
+    const qsizetype open = APos + 1;
+    if (open >= APositional.size() || APositional.at(open) != u'{')
+        return QString();
+    const qsizetype close = APositional.indexOf(u'}', open + 1);
+    QString value =
+        close < 0 ? APositional.mid(open + 1) : APositional.mid(open + 1, close - open - 1);
+    return value.remove(u'\'');
+}
+
+QString DataLine(const QString &AWizDb)
+{
+    if (AWizDb == u"default")
+        return QStringLiteral("#grd_data   q=sql   t=   ");
+    return QStringLiteral("#grd_data   q=sql   db=") + AWizDb + QStringLiteral("   t=   ");
+}
+
+QString ParamPieces(const std::vector<TQelGenParam> &AParams)
+{
+    QString pieces;
+    for (const TQelGenParam &param : AParams)
+        pieces += param.Name + u'=' + param.Value + CGap;
+    return pieces;
+}
+
+QString ConfigColumnLine(const TQelWizConfigRow &ARow, bool AFirstRow)
+{
+    const QString name = QelWizCell(ARow, wcFieldName);
+    if (AFirstRow && name.toLower().endsWith(u"_id"))
+        return QStringLiteral("#grd_col   f=") + name.toLower() +
+               QStringLiteral("   c1=ID   w=30   y=guid   ro=Y");
+    QString line = QStringLiteral("#grd_col   f=") + name + QStringLiteral("   c1=") +
+                   Quoted(QelWizCell(ARow, wcCaption));
+    static const struct {
+        TQelWizConfigCol Col;
+        const char *Key;
+    } keys[] = {{wcWidth, "w"}, {wcStretch, "wst"}, {wcLength, "l"}, {wcType, "y"}, {wcAlign, "a"}};
+    for (const auto &key : keys) {
+        const QString cell = QelWizCell(ARow, key.Col);
+        if (cell.isEmpty())
+            continue;
+        line += CGap + QLatin1String(key.Key) + u'=' + cell;
+        if (key.Col == wcAlign)
+            line += QStringLiteral("   a1=l");
+    }
+    if (QelWizCell(ARow, wcReadOnly) == u"True")
+        line += QStringLiteral("   ro=Y");
+    return line;
+}
+
+QString SegmentLine(const TQelWizSegment &ASegment)
+{
+    QString line = QStringLiteral("#grd_seg   hrc=") + QString::number(ASegment.HeaderRowCount);
+    if (ASegment.FooterRowCount > 0)
+        line += QStringLiteral("   frc=") + QString::number(ASegment.FooterRowCount);
+    if (ASegment.FixedColumnsCount > 0)
+        line += QStringLiteral("   fcc=") + QString::number(ASegment.FixedColumnsCount);
+    line += QStringLiteral("   clt=") + ASegment.LineType.left(2);
+    line += QStringLiteral("   n=") + ASegment.Name;
+    if (!ASegment.Caption.isEmpty())
+        line += QStringLiteral("   c=") + Quoted(ASegment.Caption);
+    else if (!ASegment.Buttons.isEmpty())
+        line += QStringLiteral("   c=") + Quoted(QStringLiteral(" "));
+    if (!ASegment.Buttons.isEmpty())
+        line += QStringLiteral("   b=") + ASegment.Buttons;
+    if (ASegment.ReadOnly)
+        line += QStringLiteral("   ro=Y");
+    return line;
+}
+
+QString HfPieces(const TQelWizHfCell &ACell, int ARow, bool AFooter)
+{
+    const QString p = AFooter ? QStringLiteral("f") : QString();
+    const QString n = QString::number(ARow);
+    QString pieces;
+    if (ACell.Command.isEmpty() && !ACell.Text.isEmpty())
+        pieces += CGap + p + u'c' + n + u'=' + Quoted(ACell.Text);
+    if (!ACell.Hint.isEmpty())
+        pieces += CGap + p + u'h' + n + u'=' + Quoted(ACell.Hint);
+    if (ACell.ColSpan > 1)
+        pieces += CGap + p + QStringLiteral("cs") + n + u'=' + QString::number(ACell.ColSpan);
+    if (ACell.Alignment != taLeftJustify)
+        pieces += CGap + p + u'a' + n + u'=' + AlignmentToStr(ACell.Alignment);
+    if (!AFooter)
+        return pieces;
+    if (ACell.CellType != ctText)
+        pieces += QStringLiteral("   fy") + n + u'=' + CellTypeToStr(ACell.CellType);
+    // The grid's footer reads its formula from "fc<n>".
+    if (!ACell.Command.isEmpty())
+        pieces += QStringLiteral("   fc") + n + u'=' + Quoted(ACell.Command);
+    return pieces;
+}
+
+QString PreviewColumnLine(const TQelWizColumn &AColumn)
+{
+    QString line = QStringLiteral("#grd_col   f=") + AColumn.FieldName;
+    if (!AColumn.HintFieldName.isEmpty())
+        line += QStringLiteral("   h=") + AColumn.HintFieldName;
+    if (AColumn.CellType != ctText)
+        line += QStringLiteral("   y=") + CellTypeToStr(AColumn.CellType);
+    if (AColumn.CellType == ctLookup || AColumn.CellType == ctLookupText)
+        line += CGap + AColumn.LookupCmd;
+    if (AColumn.MaxLength > 0)
+        line += QStringLiteral("   l=") + QString::number(AColumn.MaxLength);
+    line += QStringLiteral("   w=") + Rounded(AColumn.Width);
+    if (AColumn.Stretch > 0.3)
+        line += QStringLiteral("   wst=") + Rounded(AColumn.Stretch);
+    if (AColumn.Alignment != taLeftJustify)
+        line += QStringLiteral("   a=") + AlignmentToStr(AColumn.Alignment);
+    if (AColumn.NoData)
+        line += QStringLiteral("   nd=Y");
+    if (AColumn.ReadOnly)
+        line += QStringLiteral("   ro=Y");
+    if (!AColumn.CharsIgnore.isEmpty())
+        line += QStringLiteral("   ci=") + Quoted(AColumn.CharsIgnore);
+    if (AColumn.NullValueAction != nvNone)
+        line += CGap + NullValueActionToStr(AColumn.NullValueAction) + u'=' + AColumn.NullValue;
+    for (size_t i = 0; i < AColumn.Header.size(); ++i)
+        line += HfPieces(AColumn.Header[i], int(i) + 1, false);
+    for (size_t i = 0; i < AColumn.Footer.size(); ++i)
+        line += HfPieces(AColumn.Footer[i], int(i) + 1, true);
+    return line;
+}
+
+} // namespace
+
+std::vector<TQelGenParam> QelWizScanParams(const QString &ASql)
+{
+    const TQelSqlScan scan = QelScanSql(ASql);
+    std::vector<TQelGenParam> params;
+    qsizetype pos = 0;
+    for (int i = 0; i < scan.Occurrences.size(); ++i) {
+        pos += scan.Fragments.at(i).size();
+        params.push_back({scan.Names.at(scan.Occurrences.at(i)), BraceValue(scan.Positional, pos)});
+        ++pos; // the "?"
+    }
+    return params;
+}
+
+QString QelWizStripValues(const QString &ASql)
+{
+    QString text;
+    text.reserve(ASql.size());
+    bool inValue = false;
+    for (const QChar c : ASql) {
+        if (inValue) {
+            inValue = c != u'}';
+        } else if (c == u'{') {
+            inValue = true;
+        } else if (c != u'}') {
+            text += c;
+        }
+    }
+    return text;
+}
+
+QString QelWizFieldNameToCaption(const QString &AFieldName)
+{
+    QString caption = AFieldName.toLower();
+    if (caption.size() < 2)
+        return caption;
+    caption[0] = caption.at(0).toUpper();
+    for (qsizetype i = 1; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != u'_')
+            continue;
+        caption[i] = u' ';
+        caption[i + 1] = caption.at(i + 1).toUpper();
+    }
+    return caption;
+}
+
+TQelWizConfigRow QelWizConfigRow(const QString &AFieldName, int AIndex, const QString &AData)
+{
+    static const QSet<QString> unused = {QStringLiteral("usrchg"), QStringLiteral("datechg"),
+                                         QStringLiteral("progchg")};
+    const QString name = AFieldName.toLower();
+    TQelWizConfigRow row(wcCount);
+    row[wcUse] = unused.contains(name) ? QStringLiteral("False") : QStringLiteral("True");
+    row[wcFieldName] = name;
+    row[wcCaption] = QelWizFieldNameToCaption(name);
+    row[wcReadOnly] = AIndex == 0 ? QStringLiteral("True") : QStringLiteral("False");
+    row[wcData] = AData;
+    return row;
+}
+
+QString QelWizCell(const TQelWizConfigRow &ARow, TQelWizConfigCol ACol)
+{
+    return ACol < ARow.size() ? ARow.at(ACol) : QString();
+}
+
+std::vector<TQelGenField> QelWizGenFields(const TQelWizConfig &AConfig)
+{
+    std::vector<TQelGenField> fields;
+    for (const TQelWizConfigRow &row : AConfig)
+        fields.push_back({QelWizCell(row, wcUse) == u"True", QelWizCell(row, wcFieldName),
+                          QelWizCell(row, wcCaption)});
+    return fields;
+}
+
+QString QelWizGridCode(const TQelWizConfig &AConfig, const std::vector<TQelGenParam> &AParams,
+                       const QString &AWizSql, const QString &AWizDb, const QString &AGridSeg)
+{
+    QString code =
+        QStringLiteral("#grd_seg   frc=0   fcc=1   clt=ss   n=grid   ") + AGridSeg + CCrLf;
+    for (size_t i = 0; i < AConfig.size(); ++i) {
+        if (QelWizCell(AConfig[i], wcUse) == u"True")
+            code += ConfigColumnLine(AConfig[i], i == 0) + CCrLf;
+    }
+    return code + TQelCsvXlsGenerator::SqlLines(AWizSql) + DataLine(AWizDb) + ParamPieces(AParams) +
+           CCrLf;
+}
+
+QString QelWizVlCode(const TQelWizConfig &AConfig, const std::vector<TQelGenParam> &AParams,
+                     const QString &AWizSql, const QString &AConName)
+{
+    QString code =
+        QStringLiteral("#vl_seg   cc=2   clt=ss   w1=100   w2=300   wst2=300  n=vl") + CCrLf;
+    for (const TQelWizConfigRow &row : AConfig) {
+        if (QelWizCell(row, wcUse) != u"True")
+            continue;
+        code += QStringLiteral("#vl_line   c1=") + Quoted(QelWizCell(row, wcCaption)) +
+                QStringLiteral("   f2=") + QelWizCell(row, wcFieldName);
+        if (!QelWizCell(row, wcLength).isEmpty())
+            code += QStringLiteral("   l2=") + QelWizCell(row, wcLength);
+        if (!QelWizCell(row, wcType).isEmpty())
+            code += QStringLiteral("   y2=") + QelWizCell(row, wcType);
+        if (QelWizCell(row, wcReadOnly) == u"True")
+            code += QStringLiteral("   ro2=Y");
+        code += CCrLf;
+    }
+    code += TQelCsvXlsGenerator::SqlLines(AWizSql) + QStringLiteral("#vl_data   q=sql   t=   ") +
+            ParamPieces(AParams);
+    if (!AConName.isEmpty() && AConName != u"default")
+        code += QStringLiteral("   db=") + AConName;
+    return code + CCrLf;
+}
+
+QString QelWizPreviewCode(const TQelWizSegment &ASegment,
+                          const std::vector<TQelWizColumn> &AColumns, const QString &AWizSql,
+                          const QString &AWizDb)
+{
+    QString code = SegmentLine(ASegment) + CCrLf;
+    for (const TQelWizColumn &column : AColumns)
+        code += PreviewColumnLine(column) + CCrLf;
+    return code + TQelCsvXlsGenerator::SqlLines(AWizSql) + DataLine(AWizDb) + CCrLf;
+}

@@ -1,0 +1,114 @@
+// This file contains the pure code generation of the "SimpleGrid Wizard"
+// page and its grid and value-list wizards: the statement scan, the
+// captions, the grid and value-list code from the configuration rows, and
+// the grid code written back from a snapshot of the preview.
+//
+// A configuration row is ten cells in the order of TQelWizConfigCol.  With
+// the used rows (id, Id) and (user_name, User Name), no parameters, the
+// statement "select * from t" and the connection "default",
+// QelWizGridCode gives (every line ended by CR LF):
+//
+//     #grd_seg   frc=0   fcc=1   clt=ss   n=grid
+//     #grd_col   f=id   c1="Id"
+//     #grd_col   f=user_name   c1="User Name"
+//     #sql select * from t
+//     #grd_data   q=sql   t=
+#pragma once
+
+#include "uQelCsvXlsGenerator.h"
+#include "uQelTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The columns of the field configuration grid, read by position.
+enum TQelWizConfigCol {
+    wcUse,
+    wcFieldName,
+    wcCaption,
+    wcWidth,
+    wcStretch,
+    wcLength,
+    wcType,
+    wcAlign,
+    wcReadOnly,
+    wcData,
+    wcCount
+};
+
+// One configuration row: wcCount cells (missing cells read as empty).
+using TQelWizConfigRow = QStringList;
+using TQelWizConfig = std::vector<TQelWizConfigRow>;
+
+// The parameters of a statement, one per occurrence, in text order, by the
+// data layer's placeholder rule; a "{" right after a name starts its value
+// up to the next "}", single quotes removed.
+std::vector<TQelGenParam> QelWizScanParams(const QString &ASql);
+// The statement without its "{...}" value parts (a stray "}" dropped too).
+QString QelWizStripValues(const QString &ASql);
+// The caption of a field: its lower-cased name with the first character
+// and every character after a "_" upper-cased, the "_" a blank.
+QString QelWizFieldNameToCaption(const QString &AFieldName);
+// The configuration row of a result column: use, name, caption, the
+// read-only mark of the first column and the sample value.
+TQelWizConfigRow QelWizConfigRow(const QString &AFieldName, int AIndex, const QString &AData);
+// The cell of a configuration row, empty when it has none.
+QString QelWizCell(const TQelWizConfigRow &ARow, TQelWizConfigCol ACol);
+// The fields as the CSV and spreadsheet generators read them.
+std::vector<TQelGenField> QelWizGenFields(const TQelWizConfig &AConfig);
+
+// Grid code from the configuration; AGridSeg ends the segment line.
+QString QelWizGridCode(const TQelWizConfig &AConfig, const std::vector<TQelGenParam> &AParams,
+                       const QString &AWizSql, const QString &AWizDb, const QString &AGridSeg);
+// Value-list code from the configuration.
+QString QelWizVlCode(const TQelWizConfig &AConfig, const std::vector<TQelGenParam> &AParams,
+                     const QString &AWizSql, const QString &AConName);
+
+// A header or footer cell of a preview column.
+struct TQelWizHfCell {
+    QString Text;
+    QString Hint;
+    QString Command;
+    int ColSpan = 1;
+    TQelAlignment Alignment = taLeftJustify;
+    TQelPageCellType CellType = ctText;
+};
+
+// A preview column as the code from the preview reads it.
+struct TQelWizColumn {
+    QString FieldName;
+    QString HintFieldName;
+    TQelPageCellType CellType = ctText;
+    QString LookupCmd; // "ld=KEY" or "ls=KEY"
+    int MaxLength = 0;
+    double Width = 0;
+    double Stretch = 0;
+    TQelAlignment Alignment = taLeftJustify;
+    bool NoData = false;
+    bool ReadOnly = false;
+    QString CharsIgnore;
+    TQelNullValueAction NullValueAction = nvNone;
+    QString NullValue;
+    std::vector<TQelWizHfCell> Header; // header rows 1..n
+    std::vector<TQelWizHfCell> Footer; // footer rows 1..n
+};
+
+// The Grid tab's settings.
+struct TQelWizSegment {
+    int HeaderRowCount = 1;
+    int FooterRowCount = 0;
+    int FixedColumnsCount = 1;
+    QString LineType = QStringLiteral("ss"); // two letters
+    QString Name = QStringLiteral("grid");
+    QString Caption;
+    QString Buttons; // the ticked letters in the order A, I, F, X, Y, H
+    bool ReadOnly = false;
+};
+
+// Grid code from the preview: the segment line, a column line per column
+// with the pieces of every header and footer row it has, the statement and
+// the data line (without parameter values).
+QString QelWizPreviewCode(const TQelWizSegment &ASegment,
+                          const std::vector<TQelWizColumn> &AColumns, const QString &AWizSql,
+                          const QString &AWizDb);

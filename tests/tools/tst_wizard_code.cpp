@@ -1,0 +1,282 @@
+// The pure code generation of the grid code generator page and its grid
+// wizard: the statement scan, the captions, the grid and value-list code
+// from the configuration, the code from the preview, the sample widths.
+#include "foQelCodeWizGridWiz.h"
+#include "foQelCodeWizVlWiz.h"
+#include "uQelWizSample.h"
+#include "uQelWizardCode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Params(const std::vector<TQelGenParam> &AParams)
+{
+    QStringList rows;
+    for (const TQelGenParam &param : AParams)
+        rows << param.Name + u'=' + param.Value;
+    return rows.join(u'|');
+}
+
+// A configuration row: use, name, caption, width, stretch, length, type,
+// align, read-only.
+TQelWizConfigRow Row(const char *AUse, const char *AName, const char *ACaption,
+                     const char *AWidth = "", const char *AStretch = "", const char *ALength = "",
+                     const char *AType = "", const char *AAlign = "",
+                     const char *AReadOnly = "False")
+{
+    return {AUse, AName, ACaption, AWidth, AStretch, ALength, AType, AAlign, AReadOnly, ""};
+}
+
+} // namespace
+
+TEST(WizardCode, StatementScanFindsEveryPlaceholderWithItsBraceValue)
+{
+    const struct {
+        const char *Sql;
+        const char *Params;
+    } cases[] = {
+        {"select a from t where a = :pa and b = :pb{'x'} order by c", "pa=|pb=x"},
+        {"select a::text from t where a = : b", ""},
+        {"select * from t where id = :id", "id="},
+        {"select * from t where id = :id\r\n", "id="},
+        {"insert into t values (:a,:b)", "a=|b="},
+        {"select * from t where at = '10:30' and x = :x", "x="},
+        {"select * from t -- :hidden\r\nwhere x = :x /* :y */", "x="},
+        {"select * from t where a = :a or b = :a{5}", "a=|a=5"},
+        {"select * from t where d = :d{'1.1.2020'}", "d=1.1.2020"},
+        {"select * from t where n = :_n1{it's}", "_n1=its"},
+        {"select * from t where n = :9", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Params(QelWizScanParams(QString::fromUtf8(c.Sql))).toStdString(), c.Params)
+            << c.Sql;
+}
+
+TEST(WizardCode, ValuePartsAndStrayBracesLeaveTheStatement)
+{
+    const struct {
+        const char *Sql;
+        const char *Stripped;
+    } cases[] = {
+        {"select a from t where b = :pb{'x'} order by c",
+         "select a from t where b = :pb order by c"},
+        {"a :p{1} :q{2}", "a :p :q"},
+        {"a } b", "a  b"},
+        {"a {x", "a "},
+        {"plain", "plain"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QelWizStripValues(QString::fromUtf8(c.Sql)).toStdString(), c.Stripped) << c.Sql;
+}
+
+TEST(WizardCode, CaptionsComeFromTheLowerCasedFieldName)
+{
+    const struct {
+        const char *Name;
+        const char *Caption;
+    } cases[] = {{"user_name", "User Name"},
+                 {"USER_NAME", "User Name"},
+                 {"id", "Id"},
+                 {"x", "x"},
+                 {"a__b", "A  B"},
+                 {"name_", "Name_"},
+                 {"Order_ID", "Order Id"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(QelWizFieldNameToCaption(c.Name).toStdString(), c.Caption) << c.Name;
+}
+
+TEST(WizardCode, ConfigurationRowsMarkTheChangeColumnsUnusedAndTheFirstReadOnly)
+{
+    const struct {
+        const char *Name;
+        int Index;
+        const char *Row;
+    } cases[] = {
+        {"ID", 0, "True|id|Id||||||True|v"},
+        {"user_name", 1, "True|user_name|User Name||||||False|v"},
+        {"DATECHG", 2, "False|datechg|Datechg||||||False|v"},
+        {"usrchg", 3, "False|usrchg|Usrchg||||||False|v"},
+        {"progchg", 4, "False|progchg|Progchg||||||False|v"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QelWizConfigRow(c.Name, c.Index, "v").join(u'|').toStdString(), c.Row) << c.Name;
+}
+
+TEST(WizardCode, GridCodeFromTheConfigurationPieceForPiece)
+{
+    const QString seg = "#grd_seg   frc=0   fcc=1   clt=ss   n=grid   ";
+    const QString sql = "#sql select * from t\r\n";
+    const struct {
+        const char *Title;
+        TQelWizConfig Config;
+        std::vector<TQelGenParam> Params;
+        const char *Db;
+        const char *GridSeg;
+        QString Code;
+    } cases[] = {
+        {"used row 0 ending in _id",
+         {Row("True", "Order_ID", "Order Id"), Row("True", "Order_ID", "Again")},
+         {},
+         "default",
+         "",
+         seg +
+             "\r\n#grd_col   f=order_id   c1=ID   w=30   y=guid   ro=Y\r\n"
+             "#grd_col   f=Order_ID   c1=\"Again\"\r\n" +
+             sql + "#grd_data   q=sql   t=   \r\n"},
+        {"unused row 0: no ID line",
+         {Row("False", "a_id", "A Id"), Row("True", "b_id", "B Id")},
+         {},
+         "default",
+         "",
+         seg + "\r\n#grd_col   f=b_id   c1=\"B Id\"\r\n" + sql + "#grd_data   q=sql   t=   \r\n"},
+        {"every key, a1 after a, ro",
+         {Row("True", "n", "N", "50", "100", "20", "int", "r", "True")},
+         {},
+         "default",
+         "",
+         seg +
+             "\r\n#grd_col   f=n   c1=\"N\"   w=50   wst=100   l=20   y=int   a=r   a1=l   "
+             "ro=Y\r\n" +
+             sql + "#grd_data   q=sql   t=   \r\n"},
+        {"alignment alone",
+         {Row("True", "n", "N", "", "", "", "", "r")},
+         {},
+         "default",
+         "",
+         seg + "\r\n#grd_col   f=n   c1=\"N\"   a=r   a1=l\r\n" + sql +
+             "#grd_data   q=sql   t=   \r\n"},
+        {"other connection and parameters, segment piece",
+         {},
+         {{"pa", "1"}, {"pb", ""}},
+         "sales",
+         "aso=Y",
+         seg + "aso=Y\r\n" + sql + "#grd_data   q=sql   db=sales   t=   pa=1   pb=   \r\n"},
+        {"default connection with parameters",
+         {},
+         {{"pa", "1"}},
+         "default",
+         "",
+         seg + "\r\n" + sql + "#grd_data   q=sql   t=   pa=1   \r\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(
+            TfrmWizGridWiz::GetGridCode(c.Config, c.Params, "select * from t", c.Db, c.GridSeg)
+                .toStdString(),
+            c.Code.toStdString())
+            << c.Title;
+}
+
+TEST(WizardCode, ValueListCodeFromTheConfiguration)
+{
+    const TQelWizConfig config = {Row("True", "id", "Id", "", "", "", "", "", "True"),
+                                  Row("False", "datechg", "Datechg"),
+                                  Row("True", "name", "Name", "", "", "30", "memo")};
+    const QString lines = "#vl_seg   cc=2   clt=ss   w1=100   w2=300   wst2=300  n=vl\r\n"
+                          "#vl_line   c1=\"Id\"   f2=id   ro2=Y\r\n"
+                          "#vl_line   c1=\"Name\"   f2=name   l2=30   y2=memo\r\n"
+                          "#sql select 1\r\n#vl_data   q=sql   t=   p=1   ";
+    const struct {
+        const char *Con;
+        QString Tail;
+    } cases[] = {{"default", "\r\n"}, {"", "\r\n"}, {"sales", "   db=sales\r\n"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TfrmWizVlWiz::GetVlCode(config, {{"p", "1"}}, "select 1", c.Con).toStdString(),
+                  (lines + c.Tail).toStdString())
+            << c.Con;
+}
+
+TEST(WizardCode, CodeFromThePreviewPieceForPiece)
+{
+    TQelWizColumn plain;
+    plain.FieldName = "id";
+    plain.Width = 99.6;
+    plain.Stretch = 0.3;
+    plain.Header = {{"Id", "", "", 1, taLeftJustify, ctText}};
+
+    TQelWizColumn full;
+    full.FieldName = "kind";
+    full.HintFieldName = "kind_hint";
+    full.CellType = ctLookup;
+    full.LookupCmd = "ls=kinds";
+    full.MaxLength = 12;
+    full.Width = 80;
+    full.Stretch = 150.4;
+    full.Alignment = taExplicitLeft;
+    full.NoData = true;
+    full.ReadOnly = true;
+    full.CharsIgnore = "-";
+    full.NullValueAction = nvInsert;
+    full.NullValue = "$GUID()";
+    full.Header = {{"Kind", "the kind", "", 2, taCenter, ctText},
+                   {"", "", "", 1, taLeftJustify, ctText}};
+    full.Footer = {{"ignored", "", "$PVAL(grid,kind,count)", 1, taRightJustify, ctInt},
+                   {"Sum", "", "", 1, taLeftJustify, ctText}};
+
+    TQelWizSegment segment;
+    TQelWizSegment buttons;
+    buttons.HeaderRowCount = 2;
+    buttons.FooterRowCount = 2;
+    buttons.FixedColumnsCount = 0;
+    buttons.LineType = "ms";
+    buttons.Name = "g2";
+    buttons.Buttons = "AIFXYH";
+    buttons.ReadOnly = true;
+    TQelWizSegment captioned = buttons;
+    captioned.Caption = "Orders";
+    const QString tail = "#sql select 1\r\n#grd_data   q=sql   t=   \r\n";
+    const struct {
+        const char *Title;
+        TQelWizSegment Segment;
+        std::vector<TQelWizColumn> Columns;
+        const char *Db;
+        QString Code;
+    } cases[] = {
+        {"no buttons, no caption",
+         segment,
+         {plain},
+         "default",
+         "#grd_seg   hrc=1   fcc=1   clt=ss   n=grid\r\n#grd_col   f=id   w=100   c1=\"Id\"\r\n" +
+             tail},
+        {"buttons without a caption, every column piece",
+         buttons,
+         {full},
+         "sales",
+         "#grd_seg   hrc=2   frc=2   clt=ms   n=g2   c=\" \"   b=AIFXYH   ro=Y\r\n"
+         "#grd_col   f=kind   h=kind_hint   y=lookup   ls=kinds   l=12   w=80   wst=150   a=el"
+         "   nd=Y   ro=Y   ci=\"-\"   nvi=$GUID()   c1=\"Kind\"   h1=\"the kind\"   cs1=2   a1=c"
+         "   fa1=r   fy1=int   fc1=\"$PVAL(grid,kind,count)\"   fc2=\"Sum\"\r\n"
+         "#sql select 1\r\n#grd_data   q=sql   db=sales   t=   \r\n"},
+        {"a caption",
+         captioned,
+         {},
+         "default",
+         "#grd_seg   hrc=2   frc=2   clt=ms   n=g2   c=\"Orders\"   b=AIFXYH   ro=Y\r\n" + tail},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QelWizPreviewCode(c.Segment, c.Columns, "select 1", c.Db).toStdString(),
+                  c.Code.toStdString())
+            << c.Title;
+}
+
+TEST(WizardCode, SampleColumnsFitTheHeaderOrTheCharacterSize)
+{
+    const auto field = [](TQelFieldKind AKind, int ALength) {
+        TQelField f;
+        f.Kind = AKind;
+        f.Length = ALength;
+        return f;
+    };
+    const struct {
+        int Header;
+        TQelField Field;
+        int Width;
+    } cases[] = {
+        {20, field(TQelFieldKind::fkText, 30), 210},   {20, field(TQelFieldKind::fkText, 100), 280},
+        {300, field(TQelFieldKind::fkText, 30), 310},  {20, field(TQelFieldKind::fkText, -1), 30},
+        {20, field(TQelFieldKind::fkInteger, 30), 30}, {20, field(TQelFieldKind::fkText, 2), 30},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QelWizSampleWidth(c.Header, c.Field), c.Width)
+            << c.Header << " " << c.Field.Length;
+}

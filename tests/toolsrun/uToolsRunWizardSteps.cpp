@@ -1,0 +1,320 @@
+// The steps of the code editor's "SimpleGrid Wizard" page and its grid
+// wizard, on the code steps' editor window.  The first "wiz" or "gw" step
+// prepares the page as the editor's first show does.
+//
+//   wiz sql TEXT           the memo, "SQL Prepare"; the parameter rows
+//   wiz param ROW VALUE    a parameter's value (ROW from 1)
+//   wiz con NAME           the connection ("" chooses none)
+//   wiz open               "SQL Open", then as "wiz data"
+//   wiz data               the sample grid: captions, then a line per row
+//   wiz config             "Config": captions, then a line per row
+//   wiz cell ROW COL TEXT  a configuration cell (ROW from 1, COL 0 to 9)
+//   wiz create grid|vl|csv|xlsx [SEP]
+//   wiz restart | wiz page
+//   gw start | gw set NAME VALUE | gw click NAME | gw tab Grid|Column|Code
+//   gw list NAME | gw grid
+//
+// "gw set" changes a control as a user would: a combo box's entry is also
+// chosen (activated) when it was shown already.
+#include "foQelCode.h"
+#include "foQelCodeWizGridWiz.h"
+#include "uQelError.h"
+#include "uQelSgCell.h"
+#include "uQelSimpleGrid.h"
+#include "uToolsRunSteps.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+TfrmQelCode &Page()
+{
+    static bool prepared = false;
+    TfrmQelCode &code = ToolsRunCodeWindow();
+    if (!prepared) {
+        prepared = true;
+        code.PrepareWizardPage();
+        code.tcWizard->setCurrentIndex(0);
+    }
+    return code;
+}
+
+int Number(const QString &AStep, const QString &AText)
+{
+    bool ok = false;
+    const int value = AText.toInt(&ok);
+    if (!ok)
+        throw EQelError(AStep + QStringLiteral(": not a number: ") + AText);
+    return value;
+}
+
+void PrintTable(const QTableWidget *AGrid)
+{
+    QStringList captions;
+    for (int col = 0; col < AGrid->columnCount(); ++col) {
+        const QTableWidgetItem *header = AGrid->horizontalHeaderItem(col);
+        captions << (header ? header->text() : QString());
+    }
+    ToolsRunPrintLine(captions);
+}
+
+void PrintData()
+{
+    const QTableWidget *grid = Page().sgWizData;
+    PrintTable(grid);
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < grid->columnCount(); ++col)
+            cells << (grid->item(row, col) ? grid->item(row, col)->text() : QString());
+        ToolsRunPrintLine(cells);
+    }
+}
+
+void PrintConfig()
+{
+    PrintTable(Page().sgWizConfig);
+    for (const TQelWizConfigRow &row : Page().WizConfig())
+        ToolsRunPrintLine(row);
+}
+
+void SetConfigCell(const QStringList &AArgs)
+{
+    ToolsRunNeedArgs(QStringLiteral("wiz cell"), AArgs, 4);
+    QTableWidget *grid = Page().sgWizConfig;
+    const int row = Number(QStringLiteral("wiz cell"), AArgs.at(1)) - 1;
+    const int col = Number(QStringLiteral("wiz cell"), AArgs.at(2));
+    QTableWidgetItem *item = grid->item(row, col);
+    if (!item)
+        throw EQelError(QStringLiteral("wiz cell: no cell"));
+    if (col == wcUse || col == wcReadOnly) {
+        if (!(item->flags() & Qt::ItemIsUserCheckable))
+            throw EQelError(QStringLiteral("wiz cell: read-only"));
+        item->setCheckState(AArgs.at(3) == u"True" ? Qt::Checked : Qt::Unchecked);
+        return;
+    }
+    if (!(item->flags() & Qt::ItemIsEditable))
+        throw EQelError(QStringLiteral("wiz cell: read-only"));
+    item->setText(AArgs.at(3));
+}
+
+void Create(const QStringList &AArgs)
+{
+    ToolsRunNeedArgs(QStringLiteral("wiz create"), AArgs, 2);
+    TfrmQelCode &code = Page();
+    const QString kind = AArgs.at(1);
+    if (kind == u"grid") {
+        code.btnWizCreateGridClick();
+    } else if (kind == u"vl") {
+        code.btnWizCreateVLClick();
+    } else if (kind == u"csv") {
+        if (AArgs.size() > 2)
+            code.edtWizCsvSep->setText(AArgs.at(2));
+        code.btnWizCreateCsvClick();
+    } else if (kind == u"xlsx") {
+        code.btnWizCreateXlsClick();
+    } else {
+        throw EQelError(QStringLiteral("wiz create: grid, vl, csv or xlsx"));
+    }
+}
+
+void Wiz(const QStringList &AArgs)
+{
+    ToolsRunNeedArgs(QStringLiteral("wiz"), AArgs, 1);
+    TfrmQelCode &code = Page();
+    const QString what = AArgs.at(0);
+    if (what == u"sql") {
+        ToolsRunNeedArgs(QStringLiteral("wiz sql"), AArgs, 2);
+        code.memWizSql->setPlainText(AArgs.at(1));
+        code.btnWizSqlPrepareClick();
+        for (const TQelGenParam &param : code.WizParams())
+            ToolsRunPrintLine({param.Name, param.Value});
+    } else if (what == u"param") {
+        ToolsRunNeedArgs(QStringLiteral("wiz param"), AArgs, 3);
+        QTableWidgetItem *item = code.sgWizParams->item(Number("wiz param", AArgs.at(1)) - 1, 1);
+        if (!item)
+            throw EQelError(QStringLiteral("wiz param: no row ") + AArgs.at(1));
+        item->setText(AArgs.at(2));
+    } else if (what == u"con") {
+        ToolsRunNeedArgs(QStringLiteral("wiz con"), AArgs, 2);
+        const int index = AArgs.at(1).isEmpty() ? -1 : code.cmbWizCon->findText(AArgs.at(1));
+        if (index < 0 && !AArgs.at(1).isEmpty())
+            throw EQelError(QStringLiteral("wiz con: no entry ") + AArgs.at(1));
+        code.cmbWizCon->setCurrentIndex(index);
+    } else if (what == u"open") {
+        code.btnWizOpenClick();
+        PrintData();
+    } else if (what == u"data") {
+        PrintData();
+    } else if (what == u"config") {
+        code.btnWizConfigClick();
+        PrintConfig();
+    } else if (what == u"cell") {
+        SetConfigCell(AArgs);
+    } else if (what == u"create") {
+        Create(AArgs);
+    } else if (what == u"restart") {
+        code.btnWizRestartClick();
+    } else if (what == u"page") {
+        ToolsRunPrint(code.tcWizard->tabText(code.tcWizard->currentIndex()));
+    } else {
+        throw EQelError(QStringLiteral("wiz: unknown ") + what);
+    }
+}
+
+TfrmWizGridWiz &Wizard()
+{
+    TfrmWizGridWiz *wizard = Page().GridWizard();
+    if (!wizard)
+        throw EQelError(QStringLiteral("gw: no grid wizard before \"gw start\""));
+    return *wizard;
+}
+
+QWidget &Control(const QString &AName)
+{
+    QWidget *control = Wizard().pnlMain->findChild<QWidget *>(AName);
+    if (!control)
+        throw EQelError(QStringLiteral("gw: no control ") + AName);
+    return *control;
+}
+
+bool YesNo(const QString &AWord)
+{
+    if (AWord != u"yes" && AWord != u"no")
+        throw EQelError(QStringLiteral("gw set: yes or no"));
+    return AWord == u"yes";
+}
+
+void Set(const QStringList &AArgs)
+{
+    ToolsRunNeedArgs(QStringLiteral("gw set"), AArgs, 3);
+    QWidget &control = Control(AArgs.at(1));
+    const QString value = AArgs.at(2);
+    if (auto *edit = qobject_cast<QLineEdit *>(&control)) {
+        edit->setText(value);
+    } else if (auto *combo = qobject_cast<QComboBox *>(&control)) {
+        const int index = combo->findText(value, Qt::MatchExactly);
+        if (index < 0)
+            throw EQelError(QStringLiteral("gw set: no entry ") + value);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    } else if (auto *spin = qobject_cast<QSpinBox *>(&control)) {
+        spin->setValue(Number(QStringLiteral("gw set"), value));
+    } else if (auto *box = qobject_cast<QCheckBox *>(&control)) {
+        box->setChecked(YesNo(value));
+    } else if (auto *list = qobject_cast<QListWidget *>(&control)) {
+        const QList<QListWidgetItem *> found = list->findItems(value, Qt::MatchExactly);
+        if (found.isEmpty())
+            throw EQelError(QStringLiteral("gw set: no entry ") + value);
+        list->setCurrentItem(found.first());
+    } else {
+        throw EQelError(QStringLiteral("gw set: cannot set ") + AArgs.at(1));
+    }
+}
+
+void Click(const QStringList &AArgs)
+{
+    ToolsRunNeedArgs(QStringLiteral("gw click"), AArgs, 2);
+    const QString name = AArgs.at(1);
+    QPushButton *button = Wizard().pnlMain->findChild<QPushButton *>(name);
+    if (!button) {
+        for (QPushButton *b : Wizard().pnlMain->findChildren<QPushButton *>()) {
+            if (b->text() != name)
+                continue;
+            if (button)
+                throw EQelError(QStringLiteral("gw click: more than one ") + name);
+            button = b;
+        }
+    }
+    if (!button)
+        throw EQelError(QStringLiteral("gw click: no button ") + name);
+    button->click();
+}
+
+void Tab(const QStringList &AArgs)
+{
+    ToolsRunNeedArgs(QStringLiteral("gw tab"), AArgs, 2);
+    TfrmWizGridWiz &wizard = Wizard();
+    QTabWidget *tabs = wizard.tcWizGridWiz;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) != AArgs.at(1))
+            continue;
+        if (tabs->currentIndex() != i) {
+            tabs->setCurrentIndex(i);
+        } else if (i == 1) {
+            wizard.tabColumnClick();
+        } else if (i == 2) {
+            wizard.tabCodeClick();
+        }
+        return;
+    }
+    throw EQelError(QStringLiteral("gw tab: Grid, Column or Code"));
+}
+
+void List(const QStringList &AArgs)
+{
+    ToolsRunNeedArgs(QStringLiteral("gw list"), AArgs, 2);
+    auto *list = qobject_cast<QListWidget *>(&Control(AArgs.at(1)));
+    if (!list)
+        throw EQelError(QStringLiteral("gw list: no list ") + AArgs.at(1));
+    for (int i = 0; i < list->count(); ++i)
+        ToolsRunPrint((i == list->currentRow() ? QStringLiteral("> ") : QString()) +
+                      list->item(i)->text());
+}
+
+void PrintGrid()
+{
+    TQelSimpleGrid *grid = Wizard().Grid();
+    if (!grid)
+        throw EQelError(QStringLiteral("gw grid: no preview grid"));
+    const struct {
+        TQelGridRowType Type;
+        const char *Letter;
+    } kinds[] = {{rtHeader, "h"}, {rtData, "d"}, {rtFooter, "f"}};
+    for (const auto &kind : kinds) {
+        for (int row = 0; row < grid->RowCount(kind.Type); ++row) {
+            QStringList cells{QString::fromLatin1(kind.Letter) + QString::number(row + 1)};
+            for (int col = 0; col < grid->Columns().Count(); ++col) {
+                const TQelSgCell *cell = grid->CellIfAny(kind.Type, col, row);
+                cells << (cell ? cell->Text() : QString());
+            }
+            ToolsRunPrintLine(cells);
+        }
+    }
+}
+
+void Gw(const QStringList &AArgs)
+{
+    ToolsRunNeedArgs(QStringLiteral("gw"), AArgs, 1);
+    const QString what = AArgs.at(0);
+    if (what == u"start") {
+        Page().btnWizWizardGridClick();
+    } else if (what == u"set") {
+        Set(AArgs);
+    } else if (what == u"click") {
+        Click(AArgs);
+    } else if (what == u"tab") {
+        Tab(AArgs);
+    } else if (what == u"list") {
+        List(AArgs);
+    } else if (what == u"grid") {
+        PrintGrid();
+    } else {
+        throw EQelError(QStringLiteral("gw: unknown ") + what);
+    }
+}
+
+} // namespace
+
+void ToolsRunRegisterWizardSteps()
+{
+    ToolsRunRegisterStep(QStringLiteral("wiz"), Wiz);
+    ToolsRunRegisterStep(QStringLiteral("gw"), Gw);
+}
