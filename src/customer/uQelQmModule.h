@@ -37,6 +37,7 @@ public:
     // The line readers of the base class (see uQelInterpreterCustomModule.h).
     using TQelInterpreterCustomModule::FindParam;
     using TQelInterpreterCustomModule::FindParamBooleanReplaced;
+    using TQelInterpreterCustomModule::FindParamInteger;
     using TQelInterpreterCustomModule::FindParamIntegerReplaced;
     using TQelInterpreterCustomModule::FindParamString;
     using TQelInterpreterCustomModule::FindParamStringReplaced;
