@@ -249,7 +249,11 @@ QString TQelQmWd::WdDocumentPath(TQelQmModule &AModule, const QString &AVersionI
     const QString location = LocationOf(text);
     if (location.isEmpty())
         return QString();
-    return ConfinedPath(wd.DocumentRoot(), location);
+    try {
+        return ConfinedPath(wd.DocumentRoot(), location);
+    } catch (const EQelError &e) {
+        AModule.Fail(e.Message());
+    }
 }
 
 void TQelQmWd::WdUpdateDocument(TQelQmModule &AModule, const QString &ABody,
