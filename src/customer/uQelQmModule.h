@@ -17,10 +17,13 @@
 //     $QM_EARABATT(aktion,adrnr) the group discount (uQelQmDiscount.h)
 //     $QM_SOUNDEX(mode,len,text[,db])      a phonetic code (uQelQmSoundex.h)
 //     $QM_ANSI2UTF8(A&B)         A&amp;B
+//     #qm_wd_opendoc, #qm_wd_ux, #qm_wd_uvx, #qm_wd_uvx_ar, #qm_wd_uvx_rlist
+//                                the document server (uQelQmWd.h)
+//     #qm_ldap_open, $LDAP_DATA(f), $LDAP_GUID(f)   the directory (uQelQmLdap.h)
 //
 // The handlers live in one unit per family (uQelQmNumbers, uQelQmTexts,
 // uQelQmVouchers, uQelQmDiscount, uQelQmSoundex, uQelQmAddressMatch,
-// uQelQmRestplaetze); a family takes the module and reads its line through
+// uQelQmRestplaetze, uQelQmWd, uQelQmLdap); a family takes the module and reads its line through
 // the readers published below.  Words and functions whose family is not built yet have their rows
 // already and log "E" "<word>: not built yet"; a family that comes puts its
 // handler into its rows.

@@ -60,10 +60,7 @@ TEST(QmModule, WordsAreTakenOnlyAsWritten)
 
 TEST(QmModule, FamiliesNotBuiltYetSayIt)
 {
-    static const char *const words[] = {
-        "#qm_wd_opendoc z=1",     "#qm_wd_ux kid=1", "#qm_wd_uvx kid=1", "#qm_wd_uvx_ar kid=1",
-        "#qm_wd_uvx_rlist kid=1", "#qm_ks_calc",     "#qm_verleg_calc",  "#qm_ldap_open m=1",
-    };
+    static const char *const words[] = {"#qm_ks_calc", "#qm_verleg_calc"};
     for (const char *line : words) {
         QslRoot qsl;
         const QString word = QString::fromLatin1(line).section(u' ', 0, 0);
@@ -72,10 +69,6 @@ TEST(QmModule, FamiliesNotBuiltYetSayIt)
         // The module's executing interpreter is put back after the error.
         EXPECT_EQ(qsl.Root->GetModule("qm")->ExecInter(), nullptr) << line;
     }
-    CheckCalls({
-        {"$LDAP_DATA(cn)", nullptr, u"Error: $LDAP_DATA: not built yet"},
-        {"$LDAP_GUID(objectGUID)", nullptr, u"Error: $LDAP_GUID: not built yet"},
-    });
     // Words that test "cnd" do nothing when it is false.
     QslRoot qsl;
     EXPECT_EQ(qsl.run("#qm_wd_ux kid=1 cnd=0\n#qm_ldap_open cnd=N"), "");
