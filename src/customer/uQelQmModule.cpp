@@ -6,11 +6,13 @@
 #include "uQelInterpreter.h"
 #include "uQelQmAddressMatch.h"
 #include "uQelQmDiscount.h"
+#include "uQelQmKsCalc.h"
 #include "uQelQmLdap.h"
 #include "uQelQmNumbers.h"
 #include "uQelQmRestplaetze.h"
 #include "uQelQmSoundex.h"
 #include "uQelQmTexts.h"
+#include "uQelQmVerlegCalc.h"
 #include "uQelQmVouchers.h"
 #include "uQelQmWd.h"
 
@@ -37,8 +39,8 @@ TQelQmModule::TQelQmModule()
          "#qm_wd_uvx_rlist kid=VERSION n=ATTRIBUTE z1=ADD ... wril='A','B' db=CON dq=Y/N "
          "log=Y/N exc=CMD nex=Y/N cnd=COND",
          &WhenCnd<&TQelQmWd::CmdUvxRList>},
-        {"#qm_ks_calc", wkExact, "#qm_ks_calc", &NotBuiltWord},
-        {"#qm_verleg_calc", wkExact, "#qm_verleg_calc", &NotBuiltWord},
+        {"#qm_ks_calc", wkExact, "#qm_ks_calc", &TQmKsCalc::CmdKsCalc},
+        {"#qm_verleg_calc", wkExact, "#qm_verleg_calc", &TQmVerlegCalc::CmdVerlegCalc},
         {"#qm_ldap_open", wkExact, "#qm_ldap_open m=MAX er=CMD ern=CMD nex=Y/N cnd=COND",
          &WhenCnd<&TQelQmLdap::CmdLdapOpen>},
         {"#qm_restplaetze", wkExact, "#qm_restplaetze db=CON y=soweit dbg=Y/N :PARAMS",
@@ -100,14 +102,3 @@ void TQelQmModule::SetVarOrValue(const QString &AName, const QString &AValue) co
 }
 
 void TQelQmModule::CmdQm(TQelQmModule &, int) {}
-
-void TQelQmModule::NotBuiltWord(TQelQmModule &AModule, int)
-{
-    AModule.Fail(AModule.LineInter().LineF() + QStringLiteral(": not built yet"));
-}
-
-QString TQelQmModule::NotBuiltFunction(TQelQmModule &AModule, const QString &ACommand,
-                                       const QStringList &)
-{
-    AModule.Fail(ACommand + QStringLiteral(": not built yet"));
-}
