@@ -20,6 +20,7 @@
 #include "uQelFrmLiveLookup.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelFrmPageEvents.h"
+#include "uQelFrmPicSegment.h"
 #include "uQelFrmSave.h"
 #include "uQelFrmSegmentCommands.h"
 #include "uQelFrmStructuredGrid.h"
@@ -137,6 +138,11 @@ const TQelWordRow<T> KWords[] = {
      " [fcc=N] [hrc=N] [frc=N] [clt=sf|ss|mf|ms] [whs=Y|N] [cc=N] [w1=W] [wst1=N]",
      [](T &M, int) { S::SGrdSeg(M); }},
     {"#sgrdseg", wkExact, "#sgrdseg (as #sgrd_seg)", [](T &M, int) { S::SGrdSeg(M); }},
+    {"#pic_seg", wkExact,
+     "#pic_seg " QEL_SEGMENT_SYNOPSIS
+     " [sv=Y|N] [sh=Y|N] [ho=H] [hc=H] [q=file|http|link] [d=KEY] [fn=FILE] [url=URL] [isc=Y|N] "
+     "[i=SEGMENT] [f=FIELD]",
+     [](T &M, int) { TQelFrmPicSegment::PicSeg(M); }},
     {"#btns_seg", wkExact, "#btns_seg " QEL_SEGMENT_SYNOPSIS " [cnd=CONDITION]",
      [](T &M, int) { S::BtnsSeg(M); }},
     {"#segbtns", wkExact, "#segbtns (as #btns_seg)", [](T &M, int) { S::BtnsSeg(M); }},
@@ -330,6 +336,12 @@ void TQelFrmModule::FreeNamedObjectsLater(TQelNamedObjects &AList)
             widget->hide();
         object->deleteLater();
     }
+}
+
+void TQelFrmModule::SaveMapRect(const TQelPageParents &, const TQelStoredView &AView,
+                                const QString &ADefinition)
+{
+    TQelFrmPicSegment::SaveMapRect(*this, AView, ADefinition);
 }
 
 void TQelFrmModule::RunFilter()

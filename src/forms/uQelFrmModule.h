@@ -46,6 +46,8 @@ class TQelSimpleGrid;
 class TQelSingleSplitter;
 class TQelSplitter;
 class TQelSplitterBar;
+struct TQelPageParents;
+struct TQelStoredView;
 
 class TQelFrmModule : public TQelInterpreterCustomModule {
 public:
@@ -88,6 +90,10 @@ public:
     // and the page status is set (the free edit fields' handler, bound by
     // TQelFrmFilter::BindEdit).  Errors reach the caller.
     void RunFilter();
+    // The view store handler of pictures and maps (OnSaveRect): the user's
+    // row for ADefinition replaced by AView (see uQelFrmViewStore.h).
+    void SaveMapRect(const TQelPageParents &ASender, const TQelStoredView &AView,
+                     const QString &ADefinition);
     // A node to select when the running execution ends (the tree commands).
     void SetTreeSelectNode(TQelTreeNode *ANode) { FTreeSelectNode = TQelTreeNodeHandle(ANode); }
     TQelTreeNode *TreeSelectNode() const { return FTreeSelectNode.Get(); }
@@ -138,6 +144,7 @@ private:
     friend class TQelFrmCellEvents;
     friend class TQelFrmLiveLookup;
     friend class TQelFrmAutoColumns;
+    friend class TQelFrmPicSegment;
     friend class TQelFrmCrossGridColumns;
     friend class TQelFrmCrossGridData;
     friend class TQelFrmStructuredGrid;
