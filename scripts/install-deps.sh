@@ -16,6 +16,7 @@ PACKAGES=(
   tcl8.6
   fonts-lato fonts-dejavu-core qpdf
   qt6-image-formats-plugins zbar-tools openssl
+  libldap-dev slapd ldap-utils
 )
 
 missing=()

@@ -1,14 +1,70 @@
-// This file contains TdataWD, the customer module's data module.  The data
-// module's start-up calls its InitWD once the customer layer has
-// registered it (uQelCustomerServices.h); it holds what the document
-// server's commands need, and nothing yet while they are not built.
+// This file contains TdataWD, the customer module's data module: the
+// document server's HTTP client and the directory connection, one object
+// for the process (dataWD), registered by the customer layer.  The data
+// module's start-up calls its InitWD.
+//
+// Installation settings, read by InitWD from the main settings file:
+//
+//     [qm_wd]    BaseUrl, User, Password (enciphered), DocumentRoot (the
+//                folder of drive "M:"), AllowPlainHttp (Y: an http://
+//                base address may carry the password)
+//     [qm_ldap]  Uri, Base, Bind (gssapi, simple, anonymous), User,
+//                Password (enciphered), CaFile
+//
+// The document server is asked with POST, basic authentication, HTTP/1.1,
+// 5 s to connect and at most 5 s without data.  The password goes only over
+// HTTPS with the certificate checked, or over http:// when AllowPlainHttp
+// says so (then "W" "qm_wd: password sent over plain HTTP" once a run).
+// The directory is connected at the first query and stays connected.
 #pragma once
 
 #include "uQelCustomerServices.h"
+#include "uQelHttpClient.h"
+#include "uQelLdapClient.h"
+
+#include <QString>
+#include <memory>
+
+class TQelInterpreter;
 
 class TdataWD : public IQelCustomerServices {
 public:
-    // TdataWD.Init: nothing to read while the document server's commands
-    // are not built.
+    TdataWD();
+    ~TdataWD() override;
+    // TdataWD.Init: reads the settings and deciphers the passwords.
     void InitWD() override;
+
+    // POST of ABody ("application/json") to the base address joined with
+    // AResource by one "/".  Raises EQelError when no answer came (the
+    // client's error text).  AWarn gets the plain-HTTP warning.
+    TQelHttpAnswer Post(const QString &AResource, const QByteArray &ABody, TQelInterpreter &AWarn);
+    // The base address and a resource joined with exactly one "/".
+    static QString JoinUrl(const QString &ABase, const QString &AResource);
+
+    const QString &DocumentRoot() const { return FDocumentRoot; }
+    // The directory client, connected to AHost (used when [qm_ldap] Uri is
+    // empty) at the first call.
+    TQelLdapClient &Directory(const QString &AHost);
+    // The base of a directory query without one.
+    const QString &DirectoryBase() const { return FLdapBase; }
+    // The directory row "#qm_ldap_open" is at; nullptr outside its loop.
+    const TQelLdapRow *CurrentRow() const { return FCurrentRow; }
+    void SetCurrentRow(const TQelLdapRow *ARow) { FCurrentRow = ARow; }
+
+private:
+    QString FBaseUrl;
+    QString FUser;
+    QString FPassword;
+    QString FDocumentRoot;
+    bool FAllowPlainHttp = false;
+    bool FPlainWarned = false;
+    TQelLdapSettings FLdap;
+    QString FLdapBase;
+    std::unique_ptr<TQelHttpClient> FHttp;
+    std::unique_ptr<TQelLdapClient> FDirectory;
+    const TQelLdapRow *FCurrentRow = nullptr; // not owned
 };
+
+// The one data module while it is registered; raises
+// "qm: customer data module not linked" without one.
+TdataWD &QelRequireDataWD();

@@ -7,12 +7,14 @@
 #include "uQelQmAddressMatch.h"
 #include "uQelQmDiscount.h"
 #include "uQelQmKsCalc.h"
+#include "uQelQmLdap.h"
 #include "uQelQmNumbers.h"
 #include "uQelQmRestplaetze.h"
 #include "uQelQmSoundex.h"
 #include "uQelQmTexts.h"
 #include "uQelQmVerlegCalc.h"
 #include "uQelQmVouchers.h"
+#include "uQelQmWd.h"
 
 TQelQmModule::TQelQmModule()
 {
@@ -20,26 +22,27 @@ TQelQmModule::TQelQmModule()
     // Thirteen words, in the order they are tested.
     static const TQelWordRow<M> words[] = {
         {"#qm", wkExact, "#qm", &CmdQm},
-        {"#qm_wd_opendoc", wkExact, "#qm_wd_opendoc z=VERSION cnd=COND", &WhenCnd<&NotBuiltWord>},
+        {"#qm_wd_opendoc", wkExact, "#qm_wd_opendoc z=VERSION cnd=COND",
+         &WhenCnd<&TQelQmWd::CmdOpenDoc>},
         {"#qm_wd_ux", wkExact,
          "#qm_wd_ux kid=VERSION n=ATTRIBUTE z=VALUE db=CON dq=Y/N log=Y/N exc=CMD cnd=COND",
-         &WhenCnd<&NotBuiltWord>},
+         &WhenCnd<&TQelQmWd::CmdUx>},
         {"#qm_wd_uvx", wkExact,
          "#qm_wd_uvx kid=VERSION n=ATTRIBUTE z1=VALUE ... lst=VALUES db=CON dq=Y/N log=Y/N "
          "exc=CMD cnd=COND",
-         &WhenCnd<&NotBuiltWord>},
+         &WhenCnd<&TQelQmWd::CmdUvx>},
         {"#qm_wd_uvx_ar", wkExact,
          "#qm_wd_uvx_ar kid=VERSION n=ATTRIBUTE z1=ADD ... wri1=REMOVE ... db=CON dq=Y/N "
          "log=Y/N exc=CMD nex=Y/N cnd=COND",
-         &WhenCnd<&NotBuiltWord>},
+         &WhenCnd<&TQelQmWd::CmdUvxAr>},
         {"#qm_wd_uvx_rlist", wkExact,
          "#qm_wd_uvx_rlist kid=VERSION n=ATTRIBUTE z1=ADD ... wril='A','B' db=CON dq=Y/N "
          "log=Y/N exc=CMD nex=Y/N cnd=COND",
-         &WhenCnd<&NotBuiltWord>},
+         &WhenCnd<&TQelQmWd::CmdUvxRList>},
         {"#qm_ks_calc", wkExact, "#qm_ks_calc", &TQmKsCalc::CmdKsCalc},
         {"#qm_verleg_calc", wkExact, "#qm_verleg_calc", &TQmVerlegCalc::CmdVerlegCalc},
         {"#qm_ldap_open", wkExact, "#qm_ldap_open m=MAX er=CMD ern=CMD nex=Y/N cnd=COND",
-         &WhenCnd<&NotBuiltWord>},
+         &WhenCnd<&TQelQmLdap::CmdLdapOpen>},
         {"#qm_restplaetze", wkExact, "#qm_restplaetze db=CON y=soweit dbg=Y/N :PARAMS",
          &TQelQmRestplaetze::CmdRestplaetze},
         {"#qm_restplaetze_pg", wkExact, "#qm_restplaetze_pg db=CON y=soweit dbg=Y/N :PARAMS",
@@ -65,8 +68,8 @@ TQelQmModule::TQelQmModule()
         {"$QM_EARABATT", qffNone, "$QM_EARABATT(AKTION,ADRNR)", &TQelQmDiscount::FnEaRabatt},
         {"$QM_SOUNDEX", qffNone, "$QM_SOUNDEX(MODE,LENGTH,TEXT[,CON])", &TQelQmSoundex::FnSoundex},
         {"$QM_ANSI2UTF8", qffNone, "$QM_ANSI2UTF8(TEXT)", &TQelQmTexts::FnAnsi2Utf8},
-        {"$LDAP_DATA", qffNone, "$LDAP_DATA(FIELD)", &NotBuiltFunction},
-        {"$LDAP_GUID", qffNone, "$LDAP_GUID(FIELD)", &NotBuiltFunction},
+        {"$LDAP_DATA", qffNone, "$LDAP_DATA(FIELD)", &TQelQmLdap::FnLdapData},
+        {"$LDAP_GUID", qffNone, "$LDAP_GUID(FIELD)", &TQelQmLdap::FnLdapGuid},
     };
     RegisterWords(words);
     RegisterFunctions(functions);
@@ -99,14 +102,3 @@ void TQelQmModule::SetVarOrValue(const QString &AName, const QString &AValue) co
 }
 
 void TQelQmModule::CmdQm(TQelQmModule &, int) {}
-
-void TQelQmModule::NotBuiltWord(TQelQmModule &AModule, int)
-{
-    AModule.Fail(AModule.LineInter().LineF() + QStringLiteral(": not built yet"));
-}
-
-QString TQelQmModule::NotBuiltFunction(TQelQmModule &AModule, const QString &ACommand,
-                                       const QStringList &)
-{
-    AModule.Fail(ACommand + QStringLiteral(": not built yet"));
-}

@@ -19,13 +19,15 @@
 //     $QM_EARABATT(aktion,adrnr) the group discount (uQelQmDiscount.h)
 //     $QM_SOUNDEX(mode,len,text[,db])      a phonetic code (uQelQmSoundex.h)
 //     $QM_ANSI2UTF8(A&B)         A&amp;B
+//     #qm_wd_opendoc, #qm_wd_ux, #qm_wd_uvx, #qm_wd_uvx_ar, #qm_wd_uvx_rlist
+//                                the document server (uQelQmWd.h)
+//     #qm_ldap_open, $LDAP_DATA(f), $LDAP_GUID(f)   the directory (uQelQmLdap.h)
 //
 // The handlers live in one unit per family (uQelQmNumbers, uQelQmTexts,
 // uQelQmVouchers, uQelQmDiscount, uQelQmSoundex, uQelQmAddressMatch,
-// uQelQmRestplaetze, uQelQmKsCalc, uQelQmVerlegCalc); a family takes the module and reads its line through
-// the readers published below.  Words and functions whose family is not built yet have their rows
-// already and log "E" "<word>: not built yet"; a family that comes puts its
-// handler into its rows.
+// uQelQmRestplaetze, uQelQmKsCalc, uQelQmVerlegCalc, uQelQmWd, uQelQmLdap); a family takes the
+// module and reads its line through
+// the readers published below.
 #pragma once
 
 #include "uQelInterpreterCustomModule.h"
@@ -39,6 +41,7 @@ public:
     // The line readers of the base class (see uQelInterpreterCustomModule.h).
     using TQelInterpreterCustomModule::FindParam;
     using TQelInterpreterCustomModule::FindParamBooleanReplaced;
+    using TQelInterpreterCustomModule::FindParamInteger;
     using TQelInterpreterCustomModule::FindParamIntegerReplaced;
     using TQelInterpreterCustomModule::FindParamString;
     using TQelInterpreterCustomModule::FindParamStringReplaced;
@@ -69,8 +72,4 @@ public:
 
 private:
     static void CmdQm(TQelQmModule &AModule, int AIndex);
-    // The rows of the families that are not built yet.
-    static void NotBuiltWord(TQelQmModule &AModule, int AIndex);
-    static QString NotBuiltFunction(TQelQmModule &AModule, const QString &ACommand,
-                                    const QStringList &AParams);
 };

@@ -1,5 +1,5 @@
 // The "qm" module without a database: its two tables (exact words, the rows
-// of the families not built yet), the check digits, the printed address
+// of the words that test "cnd"), the check digits, the printed address
 // number, the ampersand escape, the street split and the parameter counts,
 // run by a real interpreter.
 #include "uModuleTableCheck.h"
@@ -58,25 +58,8 @@ TEST(QmModule, WordsAreTakenOnlyAsWritten)
               "W\tunknown procedure: #QM\nW\tunknown procedure: #Qm_splt_strhnr\n");
 }
 
-TEST(QmModule, FamiliesNotBuiltYetSayIt)
+TEST(QmModule, WordsThatTestCndDoNothingWhenItIsFalse)
 {
-    static const char *const words[] = {
-        "#qm_wd_opendoc z=1",  "#qm_wd_ux kid=1",        "#qm_wd_uvx kid=1",
-        "#qm_wd_uvx_ar kid=1", "#qm_wd_uvx_rlist kid=1", "#qm_ldap_open m=1",
-    };
-    for (const char *line : words) {
-        QslRoot qsl;
-        const QString word = QString::fromLatin1(line).section(u' ', 0, 0);
-        EXPECT_EQ(qsl.run(QString::fromLatin1(line)), "Error: " + word + ": not built yet");
-        EXPECT_EQ(qsl.Log->texts("E"), QStringList{word + ": not built yet"});
-        // The module's executing interpreter is put back after the error.
-        EXPECT_EQ(qsl.Root->GetModule("qm")->ExecInter(), nullptr) << line;
-    }
-    CheckCalls({
-        {"$LDAP_DATA(cn)", nullptr, u"Error: $LDAP_DATA: not built yet"},
-        {"$LDAP_GUID(objectGUID)", nullptr, u"Error: $LDAP_GUID: not built yet"},
-    });
-    // Words that test "cnd" do nothing when it is false.
     QslRoot qsl;
     EXPECT_EQ(qsl.run("#qm_wd_ux kid=1 cnd=0\n#qm_ldap_open cnd=N"), "");
     EXPECT_EQ(qsl.Log->dump(), "");

@@ -15,6 +15,15 @@ Routes of the web loaders:
   /html/<code>              an HTML page with that status
   /endless                  a 200 picture answer whose body never ends
 
+Routes of the document server (the customer module):
+  /wdcase/<case>            the answer of the next /wd/ requests: ok, haserr,
+                            fail500 (a 500 "Interner Fehler"), noloc, dotdot,
+                            slow (ok after 15 s)
+  /wd/...                   recorded (method, path, headers, body as hex) and
+                            answered as the case says; a search ("/search/")
+                            gets a location, an update none
+  /wdlog                    the recorded requests as a JSON array, then forgotten
+
 Routes of the bounds:
   /big/<n>                  n bytes with their Content-Length; ?nolength
                             without it, the connection closed at the end
@@ -38,6 +47,9 @@ PNG = base64.b64decode(
 
 COUNTS = Counter()
 COUNTS_LOCK = threading.Lock()
+WD = {"case": "ok", "log": []}
+WD_LOCK = threading.Lock()
+WD_LOCATIONS = {"ok": r"\\akten\\2024\\brief.pdf", "dotdot": r"\\..\\..\\etc\\passwd"}
 
 
 def xml_records(key):
@@ -134,6 +146,24 @@ class Handler(BaseHTTPRequestHandler):
             ctype += "; charset=" + args["cs"][0]
         self.answer(200, data, ctype)
 
+    def document_server(self, path, body):
+        with WD_LOCK:
+            WD["log"].append({"method": self.command, "path": path, "body": body.hex(),
+                              "headers": {k.lower(): v for k, v in self.headers.items()}})
+            case = WD["case"]
+        if case == "slow":
+            time.sleep(15)
+            case = "ok"
+        if case == "fail500":
+            self.answer(500, b'{"HasErrors": true}', reason="Interner Fehler")
+        elif case == "haserr":
+            self.answer(200, b'{"HasErrors": true, "Message": "Attribut unbekannt"}')
+        elif "/search/" in path and case in WD_LOCATIONS:
+            text = '{"HasErrors": false, "LocationComplete": "%s", "Id": 1}' % WD_LOCATIONS[case]
+            self.answer(200, text.encode())
+        else:
+            self.answer(200, b'{"HasErrors": false}')
+
     def route(self, path=None):
         length = int(self.headers.get("Content-Length", "0") or "0")
         body = self.rfile.read(length) if length else b""
@@ -146,7 +176,17 @@ class Handler(BaseHTTPRequestHandler):
             ms, rest = path[7:].split("/", 1)
             time.sleep(int(ms) / 1000.0)
             path = "/" + rest
-        if path == "/count":
+        if path.startswith("/wdcase/"):
+            with WD_LOCK:
+                WD["case"] = path[8:]
+            self.answer(200, b"ok", "text/plain")
+        elif path == "/wdlog":
+            with WD_LOCK:
+                data, WD["log"] = WD["log"], []
+            self.answer(200, json.dumps(data).encode())
+        elif path.startswith("/wd/"):
+            self.document_server(path, body)
+        elif path == "/count":
             with COUNTS_LOCK:
                 count = COUNTS[urllib.parse.unquote(query)]
             self.answer(200, str(count).encode(), "text/plain")
