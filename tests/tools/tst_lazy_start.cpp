@@ -13,6 +13,7 @@
 #include "uQelToolWindow.h"
 #include "uShellClientTest.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QStringList>
 #include <cstdio>
@@ -56,7 +57,7 @@ protected:
                  {"var", "trans", "db", "frm", "xml", "json", "web", "pdf", "xls"})
                 check(tab->Inter()->GetModule(QString::fromLatin1(name)) != nullptr, name);
         // The tools' windows from their registered factories, not placeholders.
-        check(qobject_cast<TfrmQelCode *>(FMain->ToolWindow(int(TQelToolWindowKind::twCode))) !=
+        check(dynamic_cast<TfrmQelCode *>(FMain->ToolWindow(int(TQelToolWindowKind::twCode))) !=
                   nullptr,
               "the code editor");
         // The HTTP library is set up by the first request.
@@ -75,6 +76,7 @@ protected:
 
 TEST_F(LazyStart, ToolsModulesFontsAndColoursWorkWhenFirstUsedAfterTheLogin)
 {
+    QDir().mkpath(FDir->path() + "/styles");
     writeFile("styles/QelLight.qss", "QLabel { color: #102030; }\n");
     writeFile("styles/QelLight.colors", "[qelcolors]\nbackgroundcolor=#112233\n");
     // A process of its own: earlier tests of this program loaded fonts and
