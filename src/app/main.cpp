@@ -18,7 +18,6 @@
 #include "uQelHeap.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelPic.h"
-#include "uQelIconFont.h"
 #include "uQelInterpreterModules.h"
 #include "uQelPerformanceLog.h"
 #include "uQelShellFolders.h"
@@ -43,7 +42,8 @@ int main(int argc, char **argv)
                                                                           messageBox);
     // The program's random draws come from QRandomGenerator::global(),
     // which seeds itself from the system once, before the first draw.
-    QelLoadIconFonts();
+    // The icon font is loaded by the first icon shown (none before the
+    // login), the style's colour table at the first look at it.
     // The modules of every layer the program links, before the first root
     // interpreter (the data cache's) is made.
     QelRegisterInterpreterModules();

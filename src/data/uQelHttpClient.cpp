@@ -470,12 +470,9 @@ TRunEnd TQelHttpClient::TImpl::Run(const TQelHttpRequest &ARequest, const TRecei
     return end;
 }
 
-TQelHttpClient::TQelHttpClient() : FImpl(std::make_unique<TImpl>())
-{
-    GlobalInitOnce();
-    FImpl->Curl = curl_easy_init();
-    FImpl->Multi = curl_multi_init();
-}
+// The HTTP library is set up at the first request: a client that sends
+// none (every root interpreter's "web" module has one) costs nothing.
+TQelHttpClient::TQelHttpClient() : FImpl(std::make_unique<TImpl>()) {}
 
 TQelHttpClient::~TQelHttpClient()
 {
@@ -490,6 +487,11 @@ TQelHttpAnswer TQelHttpClient::Perform(const TQelHttpRequest &ARequest)
     if (FImpl->Busy) {
         TQelHttpClient own;
         return own.Perform(ARequest);
+    }
+    if (!FImpl->Curl && !FImpl->Multi) {
+        GlobalInitOnce();
+        FImpl->Curl = curl_easy_init();
+        FImpl->Multi = curl_multi_init();
     }
     if (!FImpl->Curl || !FImpl->Multi) {
         TQelHttpAnswer failed;

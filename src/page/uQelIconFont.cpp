@@ -93,11 +93,13 @@ bool QelLoadIconFonts(const QStringList &AFolders)
 
 bool QelIconAvailable(char32_t ACodePoint)
 {
+    QelLoadIconFonts();
     return GLoaded && GProbe.isValid() && GProbe.supportsCharacter(uint(ACodePoint));
 }
 
 bool QelIconAvailableSolid(char32_t ACodePoint)
 {
+    QelLoadIconFonts();
     return GLoaded && GProbeSolid.isValid() && GProbeSolid.supportsCharacter(uint(ACodePoint));
 }
 

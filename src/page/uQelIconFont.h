@@ -23,7 +23,8 @@ bool QelLoadIconFonts(const QStringList &AFolders = QStringList());
 // The folders QelLoadIconFonts searches by default, in order.
 QStringList QelIconFontFolders();
 
-// True when the icon font is loaded and has a glyph for ACodePoint.
+// True when the icon font is loaded and has a glyph for ACodePoint; the
+// first call loads it from the default folders when nothing has yet.
 bool QelIconAvailable(char32_t ACodePoint);
 
 // The icon font at the point size of ABase.

@@ -8,6 +8,15 @@
 
 namespace {
 
+// The colour file named by the last QelLoadStyleColors, read at the first
+// look at the table (the login dialog loads the style before any table is
+// painted).
+QString &PendingPath()
+{
+    static QString path;
+    return path;
+}
+
 TQelStyleColors &Colors()
 {
     static TQelStyleColors colors;
@@ -33,8 +42,34 @@ const TKey KKeys[] = {
 
 } // namespace
 
+namespace {
+
+TQelStyleColors ReadStyleColors(const QString &APath)
+{
+    TQelStyleColors colors;
+    try {
+        TStringIniFile ini(APath);
+        for (const TKey &key : KKeys) {
+            TAlphaColor c;
+            if (QelParseStyleColor(
+                    ini.ReadString(QStringLiteral("qelcolors"), QLatin1String(key.Name), QString()),
+                    c))
+                colors.*key.Field = c;
+        }
+    } catch (const EQelError &) {
+        colors = TQelStyleColors(); // an unreadable file: the light palette
+    }
+    return colors;
+}
+
+} // namespace
+
 const TQelStyleColors &QelStyleColors()
 {
+    if (!PendingPath().isEmpty()) {
+        Colors() = ReadStyleColors(PendingPath());
+        PendingPath().clear();
+    }
     return Colors();
 }
 
@@ -59,23 +94,10 @@ QString QelStyleColorsPath(const QString &AStyleSheetPath)
 
 bool QelLoadStyleColors(const QString &AStyleSheetPath)
 {
-    TQelStyleColors colors;
     const QString path =
         AStyleSheetPath.isEmpty() ? QString() : QelStyleColorsPath(AStyleSheetPath);
     const bool found = !path.isEmpty() && QFileInfo(path).isFile();
-    if (found)
-        try {
-            TStringIniFile ini(path);
-            for (const TKey &key : KKeys) {
-                TAlphaColor c;
-                if (QelParseStyleColor(ini.ReadString(QStringLiteral("qelcolors"),
-                                                      QLatin1String(key.Name), QString()),
-                                       c))
-                    colors.*key.Field = c;
-            }
-        } catch (const EQelError &) {
-            colors = TQelStyleColors(); // an unreadable file: the light palette
-        }
-    Colors() = colors;
+    Colors() = TQelStyleColors();
+    PendingPath() = found ? path : QString();
     return found;
 }

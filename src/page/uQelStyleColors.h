@@ -31,9 +31,10 @@ struct TQelStyleColors {
 
 // The process-wide table (the light palette until a style is loaded).
 const TQelStyleColors &QelStyleColors();
-// Reads the table of the style sheet at AStyleSheetPath (its .colors
-// sibling) into the process-wide table; an empty path, a missing file or
-// missing keys give the light palette. True when a colour file was read.
+// Makes the table of the style sheet at AStyleSheetPath (its .colors
+// sibling) the process-wide table; the file is read at the first
+// QelStyleColors after it. An empty path, a missing file or missing keys give
+// the light palette. True when a colour file is there.
 bool QelLoadStyleColors(const QString &AStyleSheetPath);
 // The colour of a "#RRGGBB" or "#AARRGGBB" text; false for any other text.
 bool QelParseStyleColor(const QString &AText, TAlphaColor &AColor);

@@ -48,6 +48,9 @@ bool QelLoadStyleSheet(const QString &ARoot, const QString &AStyleName)
     QString text = utf8(bytes);
     if (utf8.hasError())
         return false;
-    qApp->setStyleSheet(text);
+    // The same sheet again (the login dialog after a failed login) would
+    // polish every widget anew for nothing.
+    if (text != qApp->styleSheet())
+        qApp->setStyleSheet(text);
     return true;
 }
