@@ -5,6 +5,8 @@
 #include "uQelScale.h"
 
 #include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 
 TQelDeskFrame::TQelDeskFrame(QWidget *AParent) : QAbstractScrollArea(AParent)
 {
@@ -23,8 +25,7 @@ TQelDeskFrame::TQelDeskFrame(QWidget *AParent) : QAbstractScrollArea(AParent)
     }
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { ScrollChanged(false); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScrollChanged(false); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { ScrollChanged(true); });
 }
@@ -32,6 +33,17 @@ TQelDeskFrame::TQelDeskFrame(QWidget *AParent) : QAbstractScrollArea(AParent)
 double TQelDeskFrame::ScaleFactor() const
 {
     return QelScaleOf(this);
+}
+
+QFont TQelDeskFrame::DesignFont() const
+{
+    QFont design = font();
+    const double factor = ScaleFactor();
+    if (design.pointSizeF() > 0)
+        design.setPointSizeF(design.pointSizeF() / factor);
+    else
+        design.setPixelSize(std::max(1, int(std::lround(design.pixelSize() / factor))));
+    return design;
 }
 
 double TQelDeskFrame::DeskDesignWidth() const

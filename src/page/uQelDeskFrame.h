@@ -23,6 +23,9 @@ public:
 
     QWidget *Desk() const { return viewport(); }
     double ScaleFactor() const;
+    // The widget's font in design units, which the body measures and
+    // draws with.
+    QFont DesignFont() const;
     double DeskDesignWidth() const;
     double DeskDesignHeight() const;
     double FrameDesignWidth() const;

@@ -62,17 +62,6 @@ void TQelDiagramBody::SegmentGone()
     FParents = TQelPageParents();
 }
 
-QFont TQelDiagramBody::DesignFont() const
-{
-    QFont design = font();
-    const double factor = ScaleFactor();
-    if (design.pointSizeF() > 0)
-        design.setPointSizeF(design.pointSizeF() / factor);
-    else
-        design.setPixelSize(std::max(1, int(std::lround(design.pixelSize() / factor))));
-    return design;
-}
-
 QRectF TQelDiagramBody::DeskRect() const
 {
     return QRectF(0, 0, DeskDesignWidth(), DeskDesignHeight());

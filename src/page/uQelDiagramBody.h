@@ -59,8 +59,6 @@ public:
     // Paints run so far, and renders of the axes and bodies among them.
     int PaintCount() const { return FPaintCount; }
     int RenderCount() const { return FRenderCount; }
-    // The design font the diagram measures and draws with.
-    QFont DesignFont() const;
     // Shows the view's bars on Qt's (without change events).
     void ShowBars();
 

@@ -295,17 +295,6 @@ void TQelSimpleGridWidget::SetSelectionDirect(int ACol, int ARow)
 // Events
 // ---------------------------------------------------------------------------
 
-QFont TQelSimpleGridWidget::DesignFont() const
-{
-    QFont design = font();
-    const double factor = ScaleFactor();
-    if (design.pointSizeF() > 0)
-        design.setPointSizeF(design.pointSizeF() / factor);
-    else
-        design.setPixelSize(std::max(1, int(std::lround(design.pixelSize() / factor))));
-    return design;
-}
-
 TQelGridPaintState TQelSimpleGridWidget::PaintState() const
 {
     TQelGridPaintState state;

@@ -117,7 +117,6 @@ private:
     // into one number.
     quint64 LayoutKey() const;
     TQelGridPaintState PaintState() const;
-    QFont DesignFont() const;
     void UpdateLinkedSegments(int ANewRow);
     // The row setter without its test for an unchanged value.
     void ChangeSelectedRow(int AValue);

@@ -339,8 +339,9 @@ TEST_P(GridWizard, PreviewColumnsAndHeaderCaptions)
 
 // The Code tab writes what the preview holds now: a second header row
 // filled without a click on "Column" is written; a footer command is
-// written as "fc"; "l" writes "el"; a button without a caption gives
-// c=" "; no header rows leave the list with the footer rows alone.
+// written as "fc" and the preview's footer shows its sum over the caption
+// typed; "l" writes "el"; a button without a caption gives c=" "; no
+// header rows leave the list with the footer rows alone.
 TEST_P(GridWizard, CodeFromThePreview)
 {
     const QStringList out =
@@ -365,7 +366,7 @@ TEST_P(GridWizard, CodeFromThePreview)
     EXPECT_EQ(out.mid(CWizardStartLines),
               QStringList({"> h1", "h2", "f1", "[100] id", "[100] user_name", "> [70] plz", clip,
                            "> f1", "d1\t1\tAnna\t12345", "d2\t2\tBert\t", "d3\t3\tCleo\t10:30",
-                           "f1\tignored\t\t"}));
+                           "f1\t6,00\t\t"}));
 }
 
 // A preview program that fails shows its error; the editors then change

@@ -196,15 +196,7 @@ void TQelInterpreter::DebugLog(const QString &AText)
 
 void TQelInterpreter::ReportEventError(const QString &AMessage) noexcept
 {
-    try {
-        // An error raised by an "E" line reached the log already.
-        if (AMessage != FLastLoggedError && OnLog)
-            OnLog(this, QStringLiteral("E"), AMessage);
-        FLastLoggedError.clear();
-        DebugLog(QStringLiteral("(E)  ") + AMessage);
-    } catch (...) {
-        // The log itself failed; the message box below still tells the user.
-    }
+    LogStoppedError(AMessage);
     QelShowErrorMessage(AMessage);
 }
 
