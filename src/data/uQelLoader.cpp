@@ -49,8 +49,7 @@ void TQelLoaderChannel::Push(TQelLoaderItem AItem)
     ++FPushed;
 }
 
-void TQelLoaderChannel::End(TQelThreadPool *APool, int AIx, bool AFinished,
-                            qint64 AExecutionTime)
+void TQelLoaderChannel::End(TQelThreadPool *APool, int AIx, bool AFinished, qint64 AExecutionTime)
 {
     {
         std::lock_guard lock(FLock);
@@ -249,8 +248,11 @@ bool TQelLoader::Drain(size_t AMax)
         }
     }
     FApplying = false;
-    if (ended)
+    if (ended) {
+        FInComplete = true;
         Complete();
+        FInComplete = false;
+    }
     return ended;
 }
 

@@ -84,6 +84,11 @@ void TQelFrmLoaderEntry::RunCompletion(bool ADestroying)
             Qt::QueuedConnection);
 }
 
+bool TQelFrmLoaderEntry::InCompletion() const
+{
+    return FInCompletion || (FLoader && FLoader->Draining());
+}
+
 bool TQelFrmLoaderEntry::ReadyCommandRuns(const QString &ACommand)
 {
     const QString text = ACommand.trimmed();

@@ -48,7 +48,9 @@ public:
     void RequestStop() override;
     void WaitEnded() override;
     void RunCompletion(bool ADestroying) override;
-    bool InCompletion() const override { return FInCompletion; }
+    // Also while the loader's end step runs (its ready command may stop
+    // the loads and process events).
+    bool InCompletion() const override;
 
     // Whether a ready command runs: not when empty, nor when it reads as a
     // whole number other than -1.

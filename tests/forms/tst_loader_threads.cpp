@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 
 using namespace qeltest;
 
@@ -135,6 +136,34 @@ TEST_P(LoaderThreads, StopsDuringASegmentLoadApplyNothingMoreAndRunNoEndStep)
     }
 }
 
+TEST_P(LoaderThreads, AReadyCommandThatRebuildsOrClosesThePageEndsTheEndStep)
+{
+    // The ready command runs inside the load's end step; what it frees is
+    // not touched after it.
+    const QStringList commands{"#page_fill cmd=$VAR(prog)", "#frm y=page"};
+    for (const QString &command : commands) {
+        SCOPED_TRACE(command.toStdString());
+        Log.clear();
+        ASSERT_TRUE(Run({"#frm y=page",
+                         "#var_set n=prog z=\"#page$CHR(13)$CHR(10)#page_prim$CHR(13)$CHR(10)"
+                         "#page_cat c=Cat$CHR(13)$CHR(10)#grd_seg n=fresh c=Fresh$CHR(13)$CHR(10)"
+                         "#logi rebuilt\""}));
+        ASSERT_TRUE(
+            Run(Page("g") + QStringList{"#sql " + Series(20),
+                                        "#grd_data q=thread c=Loaded rc=\"" + command + "\""}))
+            << Error.toStdString();
+        ASSERT_TRUE(WaitForLoaders());
+        RunEvents(50);
+        EXPECT_EQ(Logged("rebuilt"), command.startsWith("#page_fill"))
+            << Log.join('\n').toStdString();
+        EXPECT_EQ(Segment("g"), nullptr);
+        if (TQelPageSegment *fresh = Segment("fresh"))
+            EXPECT_EQ(fresh->Header(), "Fresh") << "the old load's caption";
+        else
+            EXPECT_EQ(command, "#frm y=page");
+    }
+}
+
 TEST_P(LoaderThreads, TheModulesEndDuringASegmentAndADataLoad)
 {
     ASSERT_TRUE(Run(Page("g") +
@@ -186,23 +215,87 @@ TEST_P(LoaderThreads, AnErrorInsideASegmentLoadShowsTheBoxAndRunsTheEndStep)
     EXPECT_EQ(Segment("g")->Header(), "Done");
 }
 
-TEST_P(LoaderThreads, VlThreadWithChgineFlagsOnlyFilledCells)
+TEST_P(LoaderThreads, VlThreadFlagsTheCellsThatCountAsChanged)
 {
-    ASSERT_TRUE(
-        Run({"#page", "#page_prim", "#page_cat c=Cat", "#vl_seg n=vl cc=2 w1=100 w2=200",
-             "#vl_line c1=Id f2=person_id", "#vl_line c1=Name f2=name", "#vl_line c1=City f2=city",
-             "#sql select person_id, '' as name, '' as city from person where person_id = 'P2'",
-             "#vl_data q=sql", "#sql select name, city from person where person_id = :id",
-             "#vl_thread k=person_id chgine=Y"}))
+    // The load fills the name with a value and the city with an empty one;
+    // the key cell is not among the record's fields.
+    struct Case {
+        const char *Flags;
+        bool Name, City;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {"chgine=Y", true, false},
+        {"chg=Y", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Flags);
+        ASSERT_TRUE(
+            Run({"#frm y=page", "#page", "#page_prim", "#page_cat c=Cat",
+                 "#vl_seg n=vl cc=2 w1=100 w2=200", "#vl_line c1=Id f2=person_id",
+                 "#vl_line c1=Name f2=name", "#vl_line c1=City f2=city",
+                 "#sql select person_id, 'old' as name, 'old' as city from person where "
+                 "person_id = 'P2'",
+                 "#vl_data q=sql", "#sql select name, '' as city from person where person_id = :id",
+                 QString("#vl_thread k=person_id ") + c.Flags}))
+            << Error.toStdString();
+        ASSERT_TRUE(WaitForLoaders());
+        TQelSimpleGrid &vl = Grid("vl");
+        EXPECT_EQ(vl.GetVlCellText("name"), "Bernd");
+        EXPECT_EQ(vl.GetVlCellText("city"), "");
+        EXPECT_FALSE(vl.DataCells(1, 0)->HasChanged()) << "not loaded";
+        EXPECT_EQ(vl.DataCells(1, 1)->HasChanged(), c.Name);
+        EXPECT_EQ(vl.DataCells(1, 2)->HasChanged(), c.City);
+    }
+}
+
+// What a user sees of a page whose grids were filled by threads (one
+// database is enough for that).
+class LoaderThreadsScreen : public LoaderThreads {};
+
+TEST_P(LoaderThreadsScreen, APageFilledByThreadsShowsItsRowsAndReadyCaptions)
+{
+    const QStringList program{
+        "#page",
+        "#page_prim",
+        "#page_cat c=Orders sz=1100",
+        "#grd_seg n=people c=$CHR(34)People (loading)$CHR(34)",
+        "#grd_col f=person_id w=80 c1=Id",
+        "#grd_col f=name w=140 c1=Name",
+        "#grd_col f=city w=140 c1=City",
+        "#sql select person_id, name, city from person order by person_id",
+        "#grd_data q=thread c=$CHR(34)People (loaded)$CHR(34)",
+        "#grd_seg n=orders c=$CHR(34)Orders (loading)$CHR(34)",
+        "#grd_col f=order_id w=80 c1=Order",
+        "#grd_col f=person_id w=80 c1=Person",
+        "#sql select order_id, person_id from orders order by order_id",
+        "#grd_data q=thread c=$CHR(34)Orders (loaded)$CHR(34)",
+        "#grd_seg n=series c=$CHR(34)Series (loading)$CHR(34)",
+        "#grd_col f=id w=80 c1=No",
+        "#grd_col f=name w=140 c1=Value",
+        "#sql " + Series(6),
+        "#grd_data q=thread c=$CHR(34)Series (6 rows loaded)$CHR(34)",
+    };
+    ASSERT_TRUE(Run({"#var_set n=prog z=\"" + program.join("$CHR(13)$CHR(10)") + "\"",
+                     "#page_fill cmd=$VAR(prog)"}))
         << Error.toStdString();
     ASSERT_TRUE(WaitForLoaders());
-    TQelSimpleGrid &vl = Grid("vl");
-    EXPECT_EQ(vl.GetVlCellText("name"), "Bernd");
-    EXPECT_EQ(vl.GetVlCellText("city"), "Koeln");
-    EXPECT_FALSE(vl.DataCells(1, 0)->HasChanged()) << "the key kept its text";
-    EXPECT_TRUE(vl.DataCells(1, 1)->HasChanged()) << "filled with a value";
+    EXPECT_EQ(Segment("people")->Header(), "People (loaded)");
+    EXPECT_EQ(Segment("orders")->Header(), "Orders (loaded)");
+    EXPECT_EQ(Segment("series")->Header(), "Series (6 rows loaded)");
+    EXPECT_EQ(Grid("people").RowCount(rtData), 2);
+    EXPECT_EQ(Grid("orders").RowCount(rtData), 3);
+    EXPECT_EQ(Grid("series").RowCount(rtData), 6);
+    Frm().Page()->AllSegFunction([](TQelPageSegment *ASegment) {
+        ASegment->GridCalcHeight();
+        return true;
+    });
+    Frm().Page()->Resize();
+    RunEvents(100);
+    EXPECT_TRUE(FPanel->grab().toImage().save(ArtifactPath("frm_thread_page.png")));
 }
 
 } // namespace
 
 QEL_ON_EVERY_BACKEND(LoaderThreads);
+QEL_ON_BACKENDS(LoaderThreadsScreen, Backend::Sqlite);
