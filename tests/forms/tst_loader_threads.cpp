@@ -199,6 +199,48 @@ TEST_P(LoaderThreads, GridThreadFetchesOneValueSetPerKeyAndHonoursRni)
     EXPECT_TRUE(Logged("ready"));
 }
 
+TEST_P(LoaderThreads, RniMakesTheSaveOfALoadedRowAnUpdate)
+{
+    // The city cell came new (inserted); the load fills it.  With rni the
+    // save of the edited row updates it, without rni it inserts a second
+    // row of the same key, which the key refuses.
+    struct Case {
+        const char *Rni;
+        bool Saved;
+    };
+    const Case cases[] = {{"Y", true}, {"N", false}};
+    Exec({"create table shipment (order_id varchar(10) primary key, person_id varchar(10), "
+          "city varchar(40), usrchg varchar(36), datechg " +
+              Stamp() + ", progchg varchar(40))",
+          "insert into shipment (order_id, person_id) values ('O1', 'P1')"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Rni);
+        ASSERT_TRUE(Run({"#frm y=page", "#page", "#page_prim", "#page_cat c=Cat",
+                         "#grd_seg n=s c=Shipments", "#grd_col f=order_id", "#grd_col f=person_id",
+                         "#grd_col f=city q=thread",
+                         "#sql select order_id, person_id, '' as city from shipment",
+                         "#grd_data q=sql t=shipment k=order_id"}))
+            << Error.toStdString();
+        TQelSimpleGrid &grid = Grid("s");
+        grid.DataCells(2, 0)->SetInserted(true);
+        grid.Rows(rtData, 0)->RowInserted = true;
+        ASSERT_TRUE(Run({"#sql select city from person where person_id = :id",
+                         QString("#grd_thread k=person_id rni=") + c.Rni}))
+            << Error.toStdString();
+        ASSERT_TRUE(WaitForLoaders());
+        EXPECT_EQ(Text(grid, 2, 0), "Bonn");
+        EXPECT_EQ(grid.DataCells(2, 0)->Inserted(), !c.Saved);
+        EXPECT_EQ(grid.Rows(rtData, 0)->RowInserted, !c.Saved);
+        grid.DataCells(1, 0)->SetTextChange("P2", false, false, false);
+        EXPECT_EQ(Run({"#save"}), c.Saved) << Error.toStdString();
+        const auto rows = Open("select count(*), max(person_id) from shipment");
+        EXPECT_EQ(rows->AsString(0), "1");
+        EXPECT_EQ(rows->AsString(1), c.Saved ? "P2" : "P1");
+        ASSERT_TRUE(Run({"#sql update shipment set person_id = 'P1', city = null", "#sql_exec"}))
+            << Error.toStdString();
+    }
+}
+
 TEST_P(LoaderThreads, AnErrorInsideASegmentLoadShowsTheBoxAndRunsTheEndStep)
 {
     TNotices notices;
