@@ -199,6 +199,46 @@ TEST_P(LoaderThreads, GridThreadFetchesOneValueSetPerKeyAndHonoursRni)
     EXPECT_TRUE(Logged("ready"));
 }
 
+TEST_P(LoaderThreads, TwoRowsOfOneKeyShareOneStatement)
+{
+    // Each statement the loader runs draws the next number of a server
+    // sequence (SQLite has none: a random number), so rows that share a
+    // statement share the number; the servers' sequence then tells how many
+    // statements ran for the three rows.
+    QString draw;
+    QString next;
+    switch (GetParam()) {
+    case Backend::Postgres:
+        Exec({"create sequence fetches"});
+        draw = "cast(nextval('fetches') as varchar(20))";
+        next = "select nextval('fetches')";
+        break;
+    case Backend::MariaDb:
+        Exec({"create sequence fetches"});
+        draw = "cast(nextval(fetches) as char(20))";
+        next = "select nextval(fetches)";
+        break;
+    default:
+        draw = "cast(random() as varchar(30))";
+        break;
+    }
+    ASSERT_TRUE(Run(
+        {"#page", "#page_prim", "#page_cat c=Cat", "#grd_seg n=o c=Orders", "#grd_col f=order_id",
+         "#grd_col f=person_id", "#grd_col f=name q=thread", "#grd_col f=draw q=thread",
+         "#sql select order_id, person_id from orders order by order_id", "#grd_data q=sql",
+         "#sql select name, " + draw + " as draw from person where person_id = :id",
+         "#grd_thread k=person_id"}))
+        << Error.toStdString();
+    ASSERT_TRUE(WaitForLoaders());
+    TQelSimpleGrid &grid = Grid("o");
+    EXPECT_EQ(Text(grid, 2, 2), "Anna");
+    EXPECT_FALSE(Text(grid, 3, 0).isEmpty());
+    EXPECT_EQ(Text(grid, 3, 0), Text(grid, 3, 2)) << "rows 1 and 3 of key P1";
+    EXPECT_NE(Text(grid, 3, 0), Text(grid, 3, 1));
+    if (!next.isEmpty())
+        EXPECT_EQ(Open(next)->AsString(0), "3") << "two statements before";
+}
+
 TEST_P(LoaderThreads, RniMakesTheSaveOfALoadedRowAnUpdate)
 {
     // The city cell came new (inserted); the load fills it.  With rni the
