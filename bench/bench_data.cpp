@@ -7,6 +7,7 @@
 // bytes a materialised dataset holds per row (glibc's allocation count
 // before and after opening it). The program keeps freed heap as the client
 // does (QelKeepFreedHeap).
+#include "uBenchRounds.h"
 #include "uBenchServer.h"
 #include "uRegisterLayers.h"
 #include "uQelDbCon.h"
@@ -121,12 +122,6 @@ double BytesPerRow(TQelDbCon &ACon)
     return after > before ? double(after - before) / ds->RecordCount() : 0.0;
 }
 
-double Median(std::vector<double> AValues)
-{
-    std::sort(AValues.begin(), AValues.end());
-    return AValues[AValues.size() / 2];
-}
-
 void Run(const char *ALabel, TQelDbCon &ACon)
 {
     std::vector<double> bare, own;
@@ -134,8 +129,8 @@ void Run(const char *ALabel, TQelDbCon &ACon)
         bare.push_back(BareSeconds(ACon));
         own.push_back(DatasetSeconds(ACon));
     }
-    const double bestBare = *std::min_element(bare.begin(), bare.end());
-    const double bestOwn = *std::min_element(own.begin(), own.end());
+    const double bestBare = Best(bare);
+    const double bestOwn = Best(own);
     std::printf("%-10s best:   bare QSqlQuery %10.0f rows/s   dataset %10.0f rows/s   ratio %.2f\n",
                 ALabel, CRows / bestBare, CRows / bestOwn, bestOwn / bestBare);
     std::printf("%-10s median: bare QSqlQuery %10.0f rows/s   dataset %10.0f rows/s   ratio %.2f\n",

@@ -17,6 +17,7 @@
 // Each line prints both times and their ratio; the goal is a ratio of at
 // most 2 (processor time of the user-interface thread, best of five).
 #include "uBenchClock.h"
+#include "uBenchForm.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
@@ -68,16 +69,6 @@ public:
     bool RightIsAdmin() const override { return true; }
     QStringList UserGroups() const override { return {}; }
 };
-
-void RunQsl(TQelInterpreter &ARoot, const QString &ACode)
-{
-    try {
-        ARoot.ExecuteCode(QelSplitLines(ACode));
-    } catch (const EQelError &e) {
-        std::fprintf(stderr, "QSL failed: %s\n", qPrintable(e.Message()));
-        std::exit(1);
-    }
-}
 
 TQelFrmModule &Frm(TQelInterpreter &ARoot)
 {
@@ -147,43 +138,6 @@ double DiaDataSqlSeconds(TQelInterpreter &ARoot)
     CheckRows(DiagramOf(ARoot, "d"), CSqlDays);
     return seconds;
 }
-
-// The user settings folder of the data modules here, a scratch folder that
-// outlives the data layer (which writes the user settings file when it
-// goes).
-const QString &UserFolder()
-{
-    static const QTemporaryDir dir;
-    static const QString folder = [] {
-        QDir().mkpath(dir.filePath("user"));
-        return dir.filePath("user") + u'/';
-    }();
-    return folder;
-}
-
-// A data module on the settings section ASection (database "bench") and a
-// root interpreter "I1" with a page form on a shown panel.
-struct TBenchForm {
-    explicit TBenchForm(const QString &ASection)
-    {
-        const QString ini = Dir.filePath("QelClientFM.ini");
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write(("[DB]\ndb_1=bench\n" + ASection).toUtf8());
-        f.close();
-        Dm = std::make_unique<TdataMain>(TdataMain::TPlaces{Dir.path(), ini, UserFolder()});
-        Dm->InitWithoutLogin();
-        Panel.resize(1000, 700);
-        Panel.show();
-        Root = QelNewRootInterpreter(itClient, QStringLiteral("I1"),
-                                     [&](TQelInterpreter &ARoot) { ARoot.SetParentPanel(&Panel); });
-        RunQsl(*Root, QStringLiteral("#frm y=page"));
-    }
-    QTemporaryDir Dir;
-    std::unique_ptr<TdataMain> Dm;
-    QWidget Panel;
-    std::unique_ptr<TQelInterpreter> Root;
-};
 
 void SqlBench(const char *ALabel, const QString &ASection)
 {

@@ -56,6 +56,7 @@
 // returns against the sequential time; the goal is at most 0.1 (wall
 // clock: the threaded side works on other threads; best of three).
 #include "uBenchClock.h"
+#include "uBenchForm.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
@@ -286,16 +287,6 @@ void FillGrid(QSqlDatabase &ADb, bool APostgres)
                        "' days'), datetime('2024-01-01 08:00:00', '+' || n || ' minutes') from g");
 }
 
-void RunQsl(TQelInterpreter &ARoot, const QString &ACode)
-{
-    try {
-        ARoot.ExecuteCode(QelSplitLines(ACode));
-    } catch (const EQelError &e) {
-        std::fprintf(stderr, "QSL failed: %s\n", qPrintable(e.Message()));
-        std::exit(1);
-    }
-}
-
 // A new page with one grid segment of the eight columns; its grid.
 TQelSimpleGrid &NewGridPage(TQelInterpreter &ARoot)
 {
@@ -344,43 +335,6 @@ double GridDataSeconds(TQelInterpreter &ARoot)
         std::fprintf(stderr, "the grid does not hold %d rows\n", CGridRows);
     return seconds;
 }
-
-// The user settings folder of the data modules here, a scratch folder that
-// outlives the data layer (which writes the user settings file when it
-// goes, after the benchmark's own folders are gone).
-const QString &UserFolder()
-{
-    static const QTemporaryDir dir;
-    static const QString folder = [] {
-        QDir().mkpath(dir.filePath("user"));
-        return dir.filePath("user") + u'/';
-    }();
-    return folder;
-}
-
-// A data module on the settings section ASection (database "bench") and a
-// root interpreter "I1" with a page form on a shown panel.
-struct TBenchForm {
-    explicit TBenchForm(const QString &ASection)
-    {
-        const QString ini = Dir.filePath("QelClientFM.ini");
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write(("[DB]\ndb_1=bench\n" + ASection).toUtf8());
-        f.close();
-        Dm = std::make_unique<TdataMain>(TdataMain::TPlaces{Dir.path(), ini, UserFolder()});
-        Dm->InitWithoutLogin();
-        Panel.resize(1000, 700);
-        Panel.show();
-        Root = QelNewRootInterpreter(itClient, QStringLiteral("I1"),
-                                     [&](TQelInterpreter &ARoot) { ARoot.SetParentPanel(&Panel); });
-        RunQsl(*Root, QStringLiteral("#frm y=page"));
-    }
-    QTemporaryDir Dir;
-    std::unique_ptr<TdataMain> Dm;
-    QWidget Panel;
-    std::unique_ptr<TQelInterpreter> Root;
-};
 
 // Runs ABench(label, settings section) on a SQLite file and on a scratch
 // database of the PostgreSQL test server (when its variables are set),

@@ -7,6 +7,7 @@
 // Prints the best and the median seconds of each over interleaved rounds
 // and their ratios to the baseline; the goal for the cache loader is a ratio
 // of at most 1.3.
+#include "uBenchRounds.h"
 #include "uBenchServer.h"
 #include "uQelHeap.h"
 #include "uRegisterLayers.h"
@@ -33,18 +34,13 @@ const int CRows = 100000;
 const int CRuns = 9;
 const QString CSelect = QStringLiteral("select lt_id, name, qty, price, day, note from lt");
 
-double Median(std::vector<double> AValues)
-{
-    std::sort(AValues.begin(), AValues.end());
-    return AValues[AValues.size() / 2];
-}
-
 void Fill(QSqlDatabase &ADb, bool APostgres)
 {
     BenchExec(ADb, "create table lt (lt_id varchar(36) primary key, name varchar(40), qty integer, "
-              "price numeric(12,2), day date, note varchar(80))");
+                   "price numeric(12,2), day date, note varchar(80))");
     const QString rows = QString::number(CRows);
-    BenchExec(ADb, APostgres
+    BenchExec(ADb,
+              APostgres
                   ? "insert into lt select 'K' || g, 'name ' || g, g, g / 4.0, "
                     "date '2024-01-01' + (g % 365), 'note ' || g from generate_series(1, " +
                         rows + ") g"
@@ -115,10 +111,7 @@ void Bench(const char *ALabel, const QString &ASection, const QTemporaryDir &ADi
                     "(%.2fx)\n",
                     ALabel, AKind, ABase, ACache, ACache / ABase, ABulk, ABulk / ABase);
     };
-    const auto best = [](const std::vector<double> &A) {
-        return *std::min_element(A.begin(), A.end());
-    };
-    print("best", best(base), best(cache), best(bulk));
+    print("best", Best(base), Best(cache), Best(bulk));
     print("median", Median(base), Median(cache), Median(bulk));
 }
 

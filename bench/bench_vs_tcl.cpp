@@ -11,6 +11,7 @@
 // subtracted.  The append cost per line is printed at 1e4, 1e5 and 1e6
 // lines (QEL_BENCH_MAX_APPENDS lowers the top).  QEL_BENCH_RATIOS=0 runs
 // the Google benchmarks only.
+#include "uBenchRounds.h"
 #include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
@@ -160,13 +161,6 @@ void BM_QslSort(benchmark::State &AState)
 BENCHMARK(BM_QslBlocks)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QslAppends)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QslSort)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-double Median(std::vector<double> AValues)
-{
-    std::sort(AValues.begin(), AValues.end());
-    const std::size_t n = AValues.size();
-    return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
-}
 
 // Seconds of one tclsh run of the script file, start-up included.
 double RunTcl(const QString &ATclsh, const QString &AFile, QString *AOutput = nullptr)

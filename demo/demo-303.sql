@@ -97,7 +97,7 @@ insert into menu_item values ('D4E5F6A7-0000-4000-8000-000000000002',
 insert into menu_item values ('D4E5F6A7-0000-4000-8000-000000000003',
   'C3D4E5F6-0000-4000-8000-000000000001', 'An error', 'demo_error', 1, 30);
 insert into menu_item values ('D4E5F6A7-0000-4000-8000-000000000004',
-  'C3D4E5F6-0000-4000-8000-000000000002', 'Administrator info', 'demo_admin', 1, 10);
+  'C3D4E5F6-0000-4000-8000-000000000002', 'Admin info', 'demo_admin', 1, 10);
 insert into menu_item values ('D4E5F6A7-0000-4000-8000-000000000005',
   'C3D4E5F6-0000-4000-8000-000000000001', 'Persons', 'demo_persons', 1, 40);
 insert into menu_item2group values ('E5F6A7B8-0000-4000-8000-000000000001',
@@ -177,26 +177,56 @@ insert into demo_person values ('8A1B2C3D-0000-4000-8000-000000000030', 'David',
 insert into data_special values ('B7C8D9E0-0000-4000-8000-000000000001', 'system_user_all',
   'select user_user_id as ckey, firstname || '' '' || lastname || '' ('' || login || '')'' as cvalue from user_user where status = 1 order by lastname');
 
+-- The history of the code items, filled as the platform schema fills it:
+-- a copy of every row as it is inserted, and as it is stored again (a new
+-- datechg), which the code editor's page "History" lists.
+create trigger sys_commands_trig_insert
+  before insert
+  on sys_commands
+begin
+insert into sys_commands_hist
+  (sys_commands_id, name, code, parent, usrchg, datechg, progchg)
+values
+  (new.sys_commands_id, new.name, new.code, new.parent, new.usrchg, new.datechg, new.progchg);
+end;
+create trigger sys_commands_trig_update
+  before update of datechg
+  on sys_commands
+begin
+insert into sys_commands_hist
+  (sys_commands_id, name, code, parent, usrchg, datechg, progchg)
+values
+  (new.sys_commands_id, new.name, new.code, new.parent, new.usrchg, new.datechg, new.progchg);
+end;
+
 -- The code items behind the menu (names are lower-case; the tab asks for
--- the lower-cased name).
+-- the lower-cased name).  Their change columns hold what the client writes:
+-- the changing user's id (here the demo administrator's).
 insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000001', 'demo_hello',
-  '-- The first code item of the demo: two lines on the "Log" page.' || char(13, 10) ||
-  '#log c="Hello from the code item demo_hello"' || char(13, 10) ||
-  '#log y=W c="A warning: screens come with the page engine"',
-  '', 'admin', '2026-01-01 00:00:00', 'demo');
+  '-- The first code item of the demo: its heading and a line on the "Log" page.' || char(13, 10) ||
+  '#rights n=frm r_user=w' || char(13, 10) ||
+  '#frm y=page c=Hello' || char(13, 10) ||
+  '#log c="Hello from the code item demo_hello"',
+  '', '0B9E4A31-77D2-4E0F-8C3B-000000000001', '2026-01-01 00:00:00', 'demo');
 insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000002', 'demo_steps',
+  '#rights n=frm r_user=w' || char(13, 10) ||
+  '#frm y=page c="Three steps"' || char(13, 10) ||
   '#log c="Step 1 of 3"' || char(13, 10) ||
   '#log c="Step 2 of 3"' || char(13, 10) ||
   '#log c="Step 3 of 3: done"',
-  '', 'admin', '2026-01-01 00:00:00', 'demo');
+  '', '0B9E4A31-77D2-4E0F-8C3B-000000000001', '2026-01-01 00:00:00', 'demo');
 insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000003', 'demo_error',
+  '#rights n=frm r_user=w' || char(13, 10) ||
+  '#frm y=page c="An error"' || char(13, 10) ||
   '#log c="Before the error"' || char(13, 10) ||
   '#log y=E c="An error line ends the code item here"' || char(13, 10) ||
   '#log c="Never logged"',
-  '', 'admin', '2026-01-01 00:00:00', 'demo');
+  '', '0B9E4A31-77D2-4E0F-8C3B-000000000001', '2026-01-01 00:00:00', 'demo');
 insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000004', 'demo_admin',
+  '#rights n=frm r_user=w' || char(13, 10) ||
+  '#frm y=page c="Admin info"' || char(13, 10) ||
   '#log c="Only administrators see this menu entry"',
-  '', 'admin', '2026-01-01 00:00:00', 'demo');
+  '', '0B9E4A31-77D2-4E0F-8C3B-000000000001', '2026-01-01 00:00:00', 'demo');
 
 insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000005', 'demo_persons',
   '-- The first screen of the demo: the persons in a grid; "Speichern" writes the' || char(13, 10) ||
@@ -212,11 +242,11 @@ insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000005', 'demo_p
   '#grd_col f=demo_person_id w=0' || char(13, 10) ||
   '#grd_col f=name c1=Name w=160' || char(13, 10) ||
   '#grd_col f=city c1=City w=140' || char(13, 10) ||
-  '#grd_col f=amount c1=Amount y=currint w=100' || char(13, 10) ||
+  '#grd_col f=amount c1=Amount y=currint a=d2 w=100' || char(13, 10) ||
   '#grd_col f=birthday c1=Birthday y=date w=100' || char(13, 10) ||
   '#sql select demo_person_id, name, city, amount, birthday from demo_person order by name' || char(13, 10) ||
   '#grd_data q=sql t=demo_person' || char(13, 10) ||
   '#page_ready',
-  '', 'admin', '2026-01-01 00:00:00', 'demo');
+  '', '0B9E4A31-77D2-4E0F-8C3B-000000000001', '2026-01-01 00:00:00', 'demo');
 
 commit;

@@ -2,15 +2,22 @@
 # Starts the built QelClientFM on the demo database on a virtual display as
 # a new user would: the demo user logs in, clicks the menu entry "Hello" and
 # looks at the "Log" page, then opens "Persons", types "Xaver" into the first
-# row's name and clicks "Speichern". Screenshots go to <build folder>/artifacts
-# (demo_xvfb_login.png, demo_xvfb_log_page.png, demo_xvfb_persons.png,
-# demo_xvfb_saved.png); the run counts as passed when the click ran the code
-# item (it is the newest command of the user settings file) and the save
-# wrote one more person named "Xaver".
+# row's name and clicks "Speichern", types an amount beyond the range into the
+# first row (the editor refuses it and says why) and clicks "Speichern" again,
+# then leaves a change pending and clicks the tab's close button.
+# Screenshots go to <build folder>/artifacts (demo_xvfb_login.png,
+# demo_xvfb_log_page.png, demo_xvfb_persons.png, demo_xvfb_saved.png,
+# demo_xvfb_amount_refused.png, demo_xvfb_question.png); the run counts as
+# passed when the click ran the code item (it is the newest command of the
+# user settings file), the save wrote one more person named "Xaver", the
+# refused amount left the database's value and showed its message, and the
+# close asked "Ungespeicherte Änderungen verwerfen?" without writing the
+# pending change.
 #
 #   bash scripts/demo-xvfb-check.sh [build folder]
 #
-# Exits 77 (skipped) when xvfb-run, xdotool or import (ImageMagick) is missing.
+# Exits 77 (skipped) when xvfb-run, xdotool, import or convert (ImageMagick)
+# is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,13 +48,32 @@ if [ "${1:-}" = "--steps" ]; then
   import -window root "$OUT/demo_xvfb_persons.png"
   xdotool mousemove 241 200 click 1; sleep 2   # "Speichern", no Enter first
   import -window root "$OUT/demo_xvfb_saved.png"
+  # An amount beyond the 64-bit hundredths into the first row: the editor
+  # refuses it and says why; "Speichern" writes nothing of it.
+  xdotool mousemove 532 285 click 1; sleep 0.5 # the first row's amount
+  xdotool type --delay 40 99999999999999999999; sleep 0.3
+  xdotool key Return; sleep 0.5
+  xdotool mousemove 241 200 click 1; sleep 2   # "Speichern"
+  import -window root "$OUT/demo_xvfb_amount_refused.png"
+  xdotool mousemove 532 285 click 1; sleep 0.3 # into the open editor
+  xdotool key Escape; sleep 0.5                # the old value stays
+  # A change left pending, then the tab's close button: the question.
+  xdotool mousemove 400 307 click 1; sleep 0.5 # the second row's city
+  xdotool type --delay 60 Ulm; sleep 0.3
+  xdotool mousemove 977 66 click 1             # the tab's close button
+  if timeout 20 xdotool search --sync --onlyvisible --name '^QEL Client$' >/dev/null; then
+    sleep 0.5
+    import -window root "$OUT/demo_xvfb_question.png"
+    touch "$OUT/demo_xvfb_question.seen"
+    xdotool key Escape; sleep 0.5              # "No": everything stays
+  fi
   exit 0
 fi
 
 BUILD=${1:-build}
 BUILD=$(cd "$BUILD" && pwd)
 PROG=$BUILD/src/app/QelClientFM
-for tool in xvfb-run xdotool import; do
+for tool in xvfb-run xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 [ -x "$PROG" ] || { echo "$PROG is not built" >&2; exit 1; }
@@ -62,7 +88,11 @@ trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
 DB=$(dirname "$PROG")/demo.sqlite
 xavers() { sqlite3 "$DB" "select count(*) from demo_person where name = 'Xaver'"; }
+# The amount of the grid's first row (Alma's, the first by name).
+amount() { sqlite3 "$DB" "select amount from demo_person where demo_person_id = '8A1B2C3D-0000-4000-8000-000000000027'"; }
 before=$(xavers)
+amount_before=$(amount)
+rm -f "$OUT/demo_xvfb_question.seen"
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" --steps "$PROG" "$OUT"
 
 USER_INI=$XDG_CONFIG_HOME/QEL/QelClient/QelClientFM.ini
@@ -74,4 +104,25 @@ if [ "$(xavers)" != "$((before + 1))" ]; then
   echo "\"Speichern\" did not write the name Xaver (see $OUT)" >&2
   exit 1
 fi
-echo "the demo user's clicks ran demo_hello and saved Xaver; screenshots in $OUT"
+if [ "$(amount)" != "$amount_before" ]; then
+  echo "the refused amount reached the database: $(amount) (see $OUT)" >&2
+  exit 1
+fi
+# The editor's message (its pale yellow box below the cell) is on the screen.
+marked=$(convert "$OUT/demo_xvfb_amount_refused.png" -crop 700x60+480+295 +repage txt:- |
+  grep -ci '#FFF3C4' || true)
+if [ "${marked:-0}" -lt 200 ]; then
+  echo "the refused amount left no message on the screen (see $OUT)" >&2
+  exit 1
+fi
+if [ ! -f "$OUT/demo_xvfb_question.seen" ]; then
+  echo "closing the tab with a pending change asked nothing (see $OUT)" >&2
+  exit 1
+fi
+if [ "$(sqlite3 "$DB" "select count(*) from demo_person where city = 'Ulm'")" != 0 ]; then
+  echo "the pending change was written without a save (see $OUT)" >&2
+  exit 1
+fi
+echo "the demo user's clicks ran demo_hello and saved Xaver; an amount out of range was refused"
+echo "and kept out of the database; closing the tab with a change pending asked first;"
+echo "screenshots in $OUT"

@@ -792,12 +792,27 @@ bool TdataMain::CheckLogin()
         shell.Terminate();
         return false;
     }
+    RememberLoginName(shell.LoginName());
     StartupStage = 1250;
     if (IQelPageServices *page = QelPageServicesSlot.Get()) {
         page->RefreshUserGroups(FUserGuid);
         page->LoginAccepted();
     }
     return true;
+}
+
+// The login dialog fills in the user settings file's name while the
+// settings file names no user: the name of the login that passed, never
+// one of a refused attempt (the dialog wrote each attempt's name; this
+// module's copy of the file would put the first back when it is written).
+void TdataMain::RememberLoginName(const QString &AName)
+{
+    TStringIniFile *user = UserIni();
+    if (!user || !FIni ||
+        !FIni->ReadString(QStringLiteral("LOGIN"), QStringLiteral("username"), QString()).isEmpty())
+        return;
+    user->WriteString(QStringLiteral("LOGIN"), QStringLiteral("username"), AName);
+    user->UpdateFile();
 }
 
 void TdataMain::CreateInter()

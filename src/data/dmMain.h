@@ -204,6 +204,7 @@ private:
     void InitConnections();
     void ConnectAdditional();
     bool CheckLogin();
+    void RememberLoginName(const QString &AName);
     void ReadUser(const TQelDataset &ADs);
     void AddConnection(std::unique_ptr<TQelDbCon> ACon);
     void RemoveConnection(const QString &AName);

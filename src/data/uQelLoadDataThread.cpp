@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 // What the job works with: copies only, fixed before the start.
 struct TQelCellJob {
@@ -110,36 +111,65 @@ void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon
     });
 }
 
-using TKeyRows = std::vector<std::pair<QString, TQelLoaderHandle>>;
+// Keys compared case aside, as the store compares them: letters count in
+// their folded case. Only the letters that fold to plain ones (most keys
+// hold nothing else) go into the hash; the comparison weighs the others.
+struct TCaseAsideHash {
+    size_t operator()(const QString &AKey) const noexcept
+    {
+        size_t hash = 14695981039346656037ull;
+        for (const QChar c : AKey) {
+            char32_t x = c.unicode();
+            if (x >= u'A' && x <= u'Z')
+                x += u'a' - u'A';
+            else if (x >= 0x80 && (x = QChar::toCaseFolded(x)) >= 0x80)
+                continue;
+            hash = (hash ^ x) * 1099511628211ull;
+        }
+        return hash;
+    }
+};
+struct TCaseAsideEqual {
+    bool operator()(const QString &A, const QString &B) const noexcept
+    {
+        return A.compare(B, Qt::CaseInsensitive) == 0;
+    }
+};
+// The rows of the keys in the grid's order, each key with its first row;
+// records mostly come in that order, so the key after the last one found
+// is tried before the hash.
+class TKeyRows {
+public:
+    explicit TKeyRows(const std::vector<TQelLoaderRowCopy> &ARows)
+    {
+        FIndex.reserve(ARows.size());
+        FRows.reserve(ARows.size());
+        for (const TQelLoaderRowCopy &row : ARows)
+            if (FIndex.try_emplace(row.Key, FRows.size()).second)
+                FRows.emplace_back(row.Key, row.Row);
+    }
+    std::optional<TQelLoaderHandle> Find(const QString &AKey)
+    {
+        size_t ix = FNext;
+        if (ix >= FRows.size() || !TCaseAsideEqual()(FRows[ix].first, AKey)) {
+            const auto it = FIndex.find(AKey);
+            if (it == FIndex.end())
+                return std::nullopt;
+            ix = it->second;
+        }
+        FNext = ix + 1;
+        return FRows[ix].second;
+    }
 
-// The row of a key (case aside) in keys sorted case aside.
-std::optional<TQelLoaderHandle> FindKeyRow(const TKeyRows &AKeys, const QString &AKey)
-{
-    const auto it = std::lower_bound(AKeys.begin(), AKeys.end(), AKey,
-                                     [](const auto &AEntry, const QString &AText) {
-                                         return QelLessCaseAside(AEntry.first, AText);
-                                     });
-    if (it == AKeys.end() || QelLessCaseAside(AKey, it->first))
-        return std::nullopt;
-    return it->second;
-}
+private:
+    std::unordered_map<QString, size_t, TCaseAsideHash, TCaseAsideEqual> FIndex;
+    std::vector<std::pair<QString, TQelLoaderHandle>> FRows;
+    size_t FNext = 0;
+};
 
 void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)
 {
-    // The rows' keys sorted once into one array (rows usually come in key
-    // order already); a key in several rows names its first row.
-    TKeyRows keys;
-    keys.reserve(AJob.Rows.size());
-    for (const TQelLoaderRowCopy &row : AJob.Rows)
-        keys.emplace_back(row.Key, row.Row);
-    const auto keyLess = [](const auto &A, const auto &B) {
-        return QelLessCaseAside(A.first, B.first);
-    };
-    if (!std::is_sorted(keys.begin(), keys.end(), keyLess))
-        std::stable_sort(keys.begin(), keys.end(), keyLess);
-    keys.erase(std::unique(keys.begin(), keys.end(),
-                           [&](const auto &A, const auto &B) { return !keyLess(A, B); }),
-               keys.end());
+    TKeyRows keys(AJob.Rows);
     if (AChannel.Stop)
         return;
     int keyIx = -2;
@@ -152,15 +182,14 @@ void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &ACh
             return true;
         // The key's text shares the record's value; it is released here,
         // before the record goes to the other thread.
-        const auto row = FindKeyRow(keys, ARecord.Text(keyIx));
-        if (row)
+        if (const auto row = keys.Find(ARecord.Text(keyIx)))
             AChannel.Push({*row, {}, std::move(ARecord)});
         return true;
     });
 }
 
-void LoadCache(const TCellJob &AJob, TQelSimpleDataStore &AStore, bool ASGrid,
-               TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)
+void LoadCache(const TCellJob &AJob, TQelSimpleDataStore &AStore, bool ASGrid, TQelThreadCon &ASlot,
+               TQelLoaderChannel &AChannel)
 {
     qint64 position = 0;
     ASlot.Read(ASlot.Params(), [&](TQelLoaderRecord &ARecord) {
@@ -338,6 +367,7 @@ bool TQelLoadDataThread::Init()
     if (Branch() == TBranch::bWeb && !InitWeb())
         return false;
     CopyRows();
+    FColumns.clear();
     if (ThreadType == TType::ttGridCache && !IsSGrid())
         ConvertCacheFilterStatements();
     FInitDone = true;
@@ -385,8 +415,9 @@ void TQelLoadDataThread::CopyRows()
     for (int r = 0; r < rows; ++r) {
         TQelLoaderRowCopy copy;
         copy.Row = Segment->GetDataRow(r);
-        const int cells = Segment->CellCount(copy.Row);
+        const auto cellCount = [&] { return Segment->CellCount(copy.Row); };
         if (branch == TBranch::bSGridPerKey) {
+            const int cells = cellCount();
             for (int c = 0; c < cells && copy.Key.isEmpty(); ++c) {
                 if (Segment->CellFields(copy.Row, c).DataFieldName == KeyName) {
                     copy.Key = Segment->CellText(copy.Row, c);
@@ -396,9 +427,11 @@ void TQelLoadDataThread::CopyRows()
             if (copy.Key.isEmpty())
                 continue; // no key cell, or an empty key: the row is skipped
         } else if (branch == TBranch::bCache) {
+            const int cells = cellCount();
             for (int c = 0; c < cells; ++c)
                 copy.Texts << Segment->CellText(copy.Row, c);
         } else if (branch == TBranch::bSGridCache) {
+            const int cells = cellCount();
             for (int c = 0; c < cells; ++c)
                 copy.Fields.emplace_back(Segment->CellFields(copy.Row, c).DataFieldName,
                                          Segment->CellText(copy.Row, c));
@@ -573,10 +606,20 @@ bool TQelLoadDataThread::ForEachColumn(TQelLoaderHandle ARow,
     return !Stopped();
 }
 
+const TQelLoaderColumn &TQelLoadDataThread::LoadColumn(int ACol)
+{
+    if (FColumns.size() != size_t(Segment->ColumnCount())) {
+        FColumns.clear();
+        for (int c = 0; c < Segment->ColumnCount(); ++c)
+            FColumns.push_back(Segment->Column(c));
+    }
+    return FColumns[size_t(ACol)];
+}
+
 void TQelLoadDataThread::FillRowFromData(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry)
 {
     const bool complete = ForEachColumn(ARow, [&](int c) {
-        const TQelLoaderColumn col = Segment->Column(c);
+        const TQelLoaderColumn &col = LoadColumn(c);
         QString value;
         const bool found = AEntry.Find(col.CellFieldName.toLower(), value);
         if (col.CellDataQuelle == dqThread) {
@@ -648,7 +691,7 @@ QString TQelLoadDataThread::RecordCellText(const TQelLoaderRecord &ARecord, int 
 void TQelLoadDataThread::FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoaderRecord &ARecord)
 {
     ForEachColumn(ARow, [&](int c) {
-        const TQelLoaderColumn col = Segment->Column(c);
+        const TQelLoaderColumn &col = LoadColumn(c);
         const int ix = RecordIndex(ARecord, c, false, col.CellFieldName);
         if (ix >= 0 && (col.CellDataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
             Segment->SetCellText(ARow, c, RecordCellText(ARecord, ix));
@@ -676,7 +719,7 @@ void TQelLoadDataThread::FillSGridRow(TQelLoaderHandle ARow, const TQelStoreEntr
 void TQelLoadDataThread::FillRowFromAnswer(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry)
 {
     ForEachColumn(ARow, [&](int c) {
-        const TQelLoaderColumn col = Segment->Column(c);
+        const TQelLoaderColumn &col = LoadColumn(c);
         QString value;
         if (col.CellDataQuelle == dqThread && AEntry.Find(col.CellFieldName.toLower(), value))
             Segment->SetCellText(ARow, c, value);

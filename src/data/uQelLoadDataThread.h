@@ -112,6 +112,9 @@ private:
     // Runs AFill for each column of a row that still exists, checking for a
     // stop before each; true when every column ran.
     bool ForEachColumn(TQelLoaderHandle ARow, const std::function<void(int ACol)> &AFill);
+    // A column of the segment as the run found it: taken once per run (and
+    // again should the segment's columns change in between).
+    const TQelLoaderColumn &LoadColumn(int ACol);
     void FillHint(TQelLoaderHandle ARow, int ACol, const QString &AHintFieldName,
                   const TQelStoreEntry &AEntry);
     void FillRowFromData(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry);
@@ -132,6 +135,7 @@ private:
     int FKeyColIx = -1;
     bool FInitDone = false;
     std::vector<TQelLoaderRowCopy> FRows;
+    std::vector<TQelLoaderColumn> FColumns;        // see LoadColumn
     TQelWebLoadSettings FWeb;                      // the web types' request, fixed in Init
     const IQelTreeParseService *FParser = nullptr; // not owned; the web types
     struct TNamedIndex {

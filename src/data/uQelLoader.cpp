@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
+#include <iterator>
 
 namespace {
 
@@ -44,17 +45,35 @@ qint64 QelSteadyNanoseconds()
 
 void TQelLoaderChannel::Push(TQelLoaderItem AItem)
 {
+    std::deque<TQelLoaderItem> spent;
+    {
+        std::lock_guard lock(FLock);
+        FItems.push_back(std::move(AItem));
+        ++FPushed;
+        spent.swap(FSpent);
+    }
+    // freed here, outside the lock
+}
+
+void TQelLoaderChannel::Recycle(std::deque<TQelLoaderItem> &&AItems)
+{
     std::lock_guard lock(FLock);
-    FItems.push_back(std::move(AItem));
-    ++FPushed;
+    if (FEnded)
+        return; // no job left to free them: they go with AItems' owner
+    if (FSpent.empty())
+        FSpent.swap(AItems);
+    else
+        std::move(AItems.begin(), AItems.end(), std::back_inserter(FSpent));
 }
 
 void TQelLoaderChannel::End(TQelThreadPool *APool, int AIx, bool AFinished, qint64 AExecutionTime)
 {
+    std::deque<TQelLoaderItem> spent;
     {
         std::lock_guard lock(FLock);
         if (APool)
             APool->Release(AIx);
+        spent.swap(FSpent);
         FEnded = true;
         FFinished = AFinished;
         FExecutionTime = AExecutionTime;
@@ -214,10 +233,14 @@ void TQelLoader::Wait()
 {
     if (!FStarted || FCompleted)
         return;
-    while (!FChannel->WaitEnd(CInterruptRepeatMs)) {
+    // What the job has handed over is applied while it reads on, so the
+    // fill runs beside the reading, not after it.
+    while (!FChannel->WaitEnd(FChannel->Stop ? CInterruptRepeatMs : CDrainIntervalMs)) {
         // A stop that came just before the statement began missed it.
         if (FChannel->Stop)
             FChannel->InterruptJob(FRunningSlot);
+        else if (Drain())
+            return; // completed: the owner may have let the loader go
     }
     Drain();
 }
@@ -248,12 +271,14 @@ bool TQelLoader::Drain(size_t AMax)
         }
     }
     FApplying = false;
-    if (ended) {
-        FInComplete = true;
-        Complete();
-        FInComplete = false;
+    if (!ended) {
+        FChannel->Recycle(std::move(items));
+        return false;
     }
-    return ended;
+    FInComplete = true;
+    Complete();
+    FInComplete = false;
+    return true;
 }
 
 void TQelLoader::Complete()

@@ -81,7 +81,13 @@ public:
     std::atomic<bool> Stop = false;
     std::atomic<bool> ReadingEnded = false; // the user-interface side asks the job to end
 
+    // Queues AItem; frees the items handed back by Recycle meanwhile.
     void Push(TQelLoaderItem AItem);
+    // Hands applied items back to be freed by the job's thread, which
+    // allocated them: frees of one thread's memory on another would
+    // contend with the job's own allocations.  After the end they stay
+    // with the caller.
+    void Recycle(std::deque<TQelLoaderItem> &&AItems);
     // The job's last act: gives its slot back to APool and ends, both
     // under the channel's lock, so InterruptJob never reaches a slot that
     // another loader holds by then.
@@ -105,6 +111,7 @@ private:
     std::mutex FLock;
     std::condition_variable FEndWake;
     std::deque<TQelLoaderItem> FItems;
+    std::deque<TQelLoaderItem> FSpent; // applied, freed by the next Push
     bool FEnded = false;
     bool FFinished = false;
     qint64 FExecutionTime = 0;
@@ -137,7 +144,8 @@ public:
     void RequestStop();
     bool IsTerminated() const { return FChannel->Stop; }
     // Returns when the job has ended (queued items are discarded when a
-    // stop was requested, else applied); then the completion runs.
+    // stop was requested, else applied, the first ones while the job still
+    // reads); then the completion runs.
     void Wait();
     // Applies up to AMax queued items (0: all); after the last one the end
     // step and the completion.  True once the run is over.

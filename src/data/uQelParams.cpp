@@ -259,14 +259,14 @@ void TQelParams::ParamAsDecimalText(int AIndex, const QString &ADecimal)
     At(AIndex) = {TKind::pkDecimal, ADecimal};
 }
 
-void TQelParams::ParamAsInteger(const QString &AParamName, int AValue)
+void TQelParams::ParamAsInteger(const QString &AParamName, qint64 AValue)
 {
     ParamAsInteger(ParamIndex(AParamName), AValue);
 }
 
-void TQelParams::ParamAsInteger(int AIndex, int AValue)
+void TQelParams::ParamAsInteger(int AIndex, qint64 AValue)
 {
-    At(AIndex) = {TKind::pkInteger, AValue};
+    At(AIndex) = {TKind::pkInteger, QVariant::fromValue<qlonglong>(AValue)};
 }
 
 void TQelParams::ParamAsFloat(const QString &AParamName, double AValue)

@@ -83,8 +83,9 @@ public:
     // An amount as exact decimal text with a point ("-12.3400").
     void ParamAsDecimalText(const QString &AParamName, const QString &ADecimal);
     void ParamAsDecimalText(int AIndex, const QString &ADecimal);
-    void ParamAsInteger(const QString &AParamName, int AValue);
-    void ParamAsInteger(int AIndex, int AValue);
+    // A 64-bit integer (the driver binds it in the column's own width).
+    void ParamAsInteger(const QString &AParamName, qint64 AValue);
+    void ParamAsInteger(int AIndex, qint64 AValue);
     void ParamAsFloat(const QString &AParamName, double AValue);
     void ParamAsFloat(int AIndex, double AValue);
     // A date-time with its milliseconds (".zzz" after the seconds when they

@@ -6,6 +6,7 @@
 #include "uQelDateConvert.h"
 #include "uQelDataMessages.h"
 #include "uQelError.h"
+#include "uQelScaledNumbers.h"
 #include "uQelSqlIdent.h"
 #include "uQelValues.h"
 #include "uStringIniFile.h"
@@ -180,6 +181,14 @@ void BindTyped(const TUpsertContext &ACtx, TQelParams &AQuery, int AIndex, QChar
         return;
     }
     case u'F': {
+        // A number of at most four decimals goes in exactly as decimal text
+        // (an exact numeric column keeps every digit); others as a double.
+        if (QelScaledInteger(AValue, 4, TQelScaledRounding::srRefuse)) {
+            if (const auto exact = TryStrToCurr(AValue)) {
+                AQuery.ParamAsDecimalText(AIndex, DecimalText(*exact));
+                return;
+            }
+        }
         const auto v = TryStrToFloat(AValue);
         if (!v)
             throw EQelError(QString("'%1' is not a valid floating point value").arg(AValue));
@@ -187,7 +196,7 @@ void BindTyped(const TUpsertContext &ACtx, TQelParams &AQuery, int AIndex, QChar
         return;
     }
     case u'I': {
-        const auto v = TryStrToInt(AValue);
+        const auto v = TryStrToInt64(AValue);
         if (!v)
             throw EQelError(QString("'%1' is not a valid integer value").arg(AValue));
         AQuery.ParamAsInteger(AIndex, *v);

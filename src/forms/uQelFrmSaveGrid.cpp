@@ -3,6 +3,7 @@
 #include "uQelFrmSaveGrid.h"
 
 #include "dmMain.h"
+#include "uQelCellNumbers.h"
 #include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelFrmModule.h"
@@ -188,8 +189,7 @@ void TQelFrmSaveGrid::SaveGridRow(TQelFrmModule &AModule, const TPlan &APlan, co
         const QString text = cell ? cell->Text() : QString();
         const QString field = column.GetCellYFieldName();
         if (Counted(column, i) && (insert || (cell && cell->HasChanged())))
-            record.WriteString(CData, field,
-                               column.CellType() == ctCurrInt ? CurrToCents(text) : text);
+            record.WriteString(CData, field, QelCellSavedText(column.CellType(), text));
         if (!column.CellNoData && (column.CellFieldName() == ATable.Key || field == ATable.Key)) {
             keyField = field;
             keyValue = text;

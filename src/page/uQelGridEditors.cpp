@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <algorithm>
 
 // The lookup combo: its popup closing commits (or cancels) the edit.
 class TQelGridCombo : public TQelComboBox {
@@ -246,9 +247,23 @@ bool TQelGridEditors::Commit()
 void TQelGridEditors::ShowMessage(const QString &AText)
 {
     FMessage->setText(AText);
+    // Within the grid, wrapped when it is longer than the grid is wide.
+    const int room = std::max(80, FGrid.viewport()->width() - 4);
+    FMessage->setWordWrap(false);
     FMessage->adjustSize();
+    if (FMessage->width() > room) {
+        FMessage->setWordWrap(true);
+        FMessage->setFixedWidth(room);
+        FMessage->setFixedHeight(FMessage->heightForWidth(room));
+    } else {
+        FMessage->setMinimumSize(0, 0);
+        FMessage->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        FMessage->adjustSize();
+    }
     const QRect cell = FGrid.CellWidgetRect(FEditCell);
-    FMessage->move(cell.left(), cell.bottom() + 1);
+    const int left =
+        std::max(2, std::min(cell.left(), FGrid.viewport()->width() - FMessage->width()));
+    FMessage->move(left, cell.bottom() + 1);
     FMessage->raise();
     FMessage->show();
     if (FVisible == ecCombo) {

@@ -191,8 +191,18 @@ void TQelGridMouse::ReleaseOnCell(TQelGridRowType AType, int ACol, int ARow)
     } else if (AType == rtHeader && FDownType == rtHeader && FDownCol == ACol &&
                FDownRow == ARow) {
         TQelSimpleGrid &grid = FGrid.Grid();
+        // The selection stays on its record, wherever the sort puts it.
+        const TQelSgRow *selected =
+            FGrid.SelectedRow() >= 0 ? grid.RowIfAny(rtDisplayData, FGrid.SelectedRow()) : nullptr;
         grid.Columns().Items(ACol)->ToggleSort();
         grid.SortRows(grid.Columns().SortStack());
+        if (selected)
+            for (int r = 0; r < grid.RowCount(rtDisplayData); ++r)
+                if (grid.RowIfAny(rtDisplayData, r) == selected) {
+                    FGrid.SetSelectionDirect(FGrid.SelectedCol(), r);
+                    FGrid.SetKeyChange(); // and in view
+                    break;
+                }
         FGrid.Repaint();
     }
 }

@@ -5,6 +5,7 @@
 #include "uQelIconFont.h"
 #include "uQelNumberRules.h"
 #include "uQelPageUtils.h"
+#include "uQelScaledNumbers.h"
 #include "uQelSimpleGrid.h"
 #include "uQelStyleColors.h"
 
@@ -83,6 +84,11 @@ QString GlyphText(char32_t ACodePoint)
 
 QString QelGridIntText(const QString &AText)
 {
+    // A whole number keeps every digit; others are rounded first.
+    if (const std::optional<qint64> whole = TryStrToInt64(AText.trimmed())) {
+        const QString digits = QelGroupedDecimal(QString::number(*whole), 0, u' ').value_or(AText);
+        return *whole == 0 ? QString() : digits;
+    }
     const std::optional<double> value = TryStrToFloat(AText.trimmed());
     if (!value)
         return AText;
@@ -93,6 +99,9 @@ QString QelGridIntText(const QString &AText)
 
 QString QelGridAmountText(const QString &AText, bool AFour)
 {
+    // Every digit of the cell's range, without the amounts' own type.
+    if (const std::optional<QString> exact = QelGroupedDecimal(AText, AFour ? 4 : 2, u' '))
+        return *exact;
     const std::optional<TQelCurrency> value = TryStrToCurr(AText.trimmed());
     if (!value)
         return AText;
@@ -260,8 +269,8 @@ void TQelGridPainter::PaintRows(TPass &APass, TQelGridRowType AType, int AFirst,
     }
 }
 
-void TQelGridPainter::PaintCell(TPass &APass, TQelGridRowType AType, int ACol, int ARow,
-                                int ASlot, TQelSgCell *ACell, QRectF ARect)
+void TQelGridPainter::PaintCell(TPass &APass, TQelGridRowType AType, int ACol, int ARow, int ASlot,
+                                TQelSgCell *ACell, QRectF ARect)
 {
     QPainter &painter = APass.Painter;
     const TQelStyleColors &colors = APass.Colors;

@@ -61,6 +61,8 @@ int TQelLoaderGridView::DataRowCount() const
 TQelLoaderHandle TQelLoaderGridView::GetDataRow(int ARow)
 {
     TQelSgRow *row = FGrid.Rows(rtData, ARow);
+    if (FKnown.empty())
+        FKnown.reserve(size_t(FGrid.RowCount(rtData))); // the loaders take every row
     const TQelLoaderHandle handle = TQelLoaderHandle(row->Serial);
     FKnown[handle] = {row, ARow};
     return handle;

@@ -121,6 +121,16 @@ TQelGridStatus TQelPage::ComputeStatus()
     return editing ? gsEditing : changed ? gsChanged : gsBrowse;
 }
 
+bool TQelPage::HasChanged()
+{
+    bool changed = false;
+    AllSegFunction([&](TQelPageSegment *ASegment) {
+        changed = changed || ASegment->HasChanged();
+        return true;
+    });
+    return changed;
+}
+
 void TQelPage::SetStatus()
 {
     GridStatus = ComputeStatus();

@@ -119,6 +119,9 @@ public:
     void SetStatus();
     // The status the segments give: editing, changed or browse.
     TQelGridStatus ComputeStatus();
+    // Some segment holds a change that no save or reload took (its
+    // HasChanged).
+    bool HasChanged();
     void SaveGridCache();
     void RecalcCells();
     void RefreshOpenClose();

@@ -14,11 +14,14 @@
 #include "uQelSimpleGrid.h"
 #include "foQelHistory.h"
 
+#include <QAbstractScrollArea>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -301,6 +304,39 @@ void TQelPageSegment::AddButton(const QString &ACaption, const QString &AHint,
     Parents.PrimaryDiv->CalcHeight(Category());
 }
 
+namespace {
+
+// The scroll positions of every scroll area around a widget, put back on
+// demand: disabling a focused button hands the focus on, and a scroll area
+// scrolls to the widget that takes it.
+class TScrollPositions {
+public:
+    explicit TScrollPositions(QWidget *AWidget)
+    {
+        for (QWidget *w = AWidget ? AWidget->parentWidget() : nullptr; w; w = w->parentWidget())
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+                FAreas.push_back({area, area->horizontalScrollBar()->value(),
+                                  area->verticalScrollBar()->value()});
+    }
+    void Restore() const
+    {
+        for (const TEntry &e : FAreas)
+            if (e.Area) {
+                e.Area->horizontalScrollBar()->setValue(e.Horizontal);
+                e.Area->verticalScrollBar()->setValue(e.Vertical);
+            }
+    }
+
+private:
+    struct TEntry {
+        QPointer<QAbstractScrollArea> Area;
+        int Horizontal, Vertical;
+    };
+    std::vector<TEntry> FAreas;
+};
+
+} // namespace
+
 void TQelPageSegment::DockButtonClick(TQelButton *AButton)
 {
     // The handler may clear the page and free this segment: after it only
@@ -310,7 +346,11 @@ void TQelPageSegment::DockButtonClick(TQelButton *AButton)
     TQelPage *page = Page();
     QPointer<TQelButton> button(AButton);
     const bool enabled = AButton->isEnabled();
+    const bool focused = AButton->hasFocus();
+    // The page stays where the user has it, whatever takes the focus.
+    const TScrollPositions positions(AButton);
     AButton->setEnabled(false);
+    positions.Restore();
     QString error;
     bool failed = false;
     try {
@@ -319,8 +359,11 @@ void TQelPageSegment::DockButtonClick(TQelButton *AButton)
         failed = true;
         error = QelCurrentErrorMessage();
     }
-    if (button)
+    if (button) {
         button->setEnabled(enabled);
+        if (focused && enabled)
+            button->setFocus(Qt::OtherFocusReason);
+    }
     if (failed)
         QelPageEventError(error);
 }

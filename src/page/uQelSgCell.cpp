@@ -3,6 +3,7 @@
 // the display text and the toggles of check-like cells.
 #include "uQelSgCell.h"
 
+#include "uQelCellNumbers.h"
 #include "uQelComboHelper.h"
 #include "uQelColors.h"
 #include "uQelDateRules.h"
@@ -10,6 +11,7 @@
 #include "uQelNumberRules.h"
 #include "uQelPage.h"
 #include "uQelPageSegment.h"
+#include "uQelScaledNumbers.h"
 #include "uQelSimpleGrid.h"
 
 #include <QRegularExpression>
@@ -62,25 +64,11 @@ QString GroupedDigits(const QString &ADigits)
     return result;
 }
 
+// The amount with ADecimals decimals and blanks between digit groups, exact
+// over the whole range of the cell types; the text itself when it is none.
 QString FormattedAmount(const QString &AText, int ADecimals)
 {
-    std::optional<TQelCurrency> value = TryStrToCurr(AText);
-    if (!value)
-        return AText;
-    qint64 raw = value->Raw < 0 ? -value->Raw : value->Raw;
-    qint64 scale = ADecimals == 2 ? 100 : 10000;
-    qint64 units = raw / TQelCurrency::Scale;
-    qint64 fraction = raw % TQelCurrency::Scale;
-    if (ADecimals == 2) {
-        fraction = (fraction + 50) / 100;
-        if (fraction >= scale) {
-            ++units;
-            fraction -= scale;
-        }
-    }
-    QString text = GroupedDigits(QString::number(units)) + ',' +
-                   QString::number(fraction).rightJustified(ADecimals, '0');
-    return value->Raw < 0 ? "-" + text : text;
+    return QelGroupedDecimal(AText, ADecimals, u' ').value_or(AText);
 }
 
 } // namespace
@@ -147,7 +135,8 @@ QString TQelSgCell::Normalised(const QString &AText, bool ALookupAsText) const
         std::optional<QString> number = NormalisedNumber(AText, type != ctInt);
         if (!number)
             throw EQelError("Not a number: " + AText);
-        text = *number;
+        QelCheckCellNumber(type, AText, *number);
+        text = QelCanonicalCellNumber(type, *number);
     } else if (IsDateType(type) && !AText.trimmed().isEmpty()) {
         if (!TryStrToDateTime(AText.trimmed()) && !TryStrToDate(AText.trimmed()))
             throw EQelError("Not a date: " + AText);

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 namespace {
 constexpr int CWheelNotch = 120;
@@ -100,6 +101,29 @@ void TQelSimpleGridWidget::GridLayout()
     }
     FInLayout = false;
     CalcScrollbars();
+    FLaidOutKey = LayoutKey();
+}
+
+quint64 TQelSimpleGridWidget::LayoutKey() const
+{
+    quint64 key = 1469598103934665603ULL; // FNV-1a over the values
+    const auto mix = [&key](double AValue) {
+        key = (key ^ quint64(std::hash<double>{}(AValue))) * 1099511628211ULL;
+    };
+    const TQelSgColumns &columns = FGrid.Columns();
+    mix(columns.Count());
+    mix(columns.LineType);
+    mix(columns.FixedColsCount);
+    for (int c = 0; c < columns.Count(); ++c) {
+        const TQelSgColumn &column = *columns.Items(c);
+        mix(column.GetWidthValue());
+        mix(column.Stretch());
+        mix(column.CellVisible);
+    }
+    mix(FGrid.RowCount(rtHeader));
+    mix(FGrid.RowCount(rtDisplayData));
+    mix(FGrid.RowCount(rtFooter));
+    return key;
 }
 
 void TQelSimpleGridWidget::CalcScrollbars()
@@ -324,6 +348,9 @@ void TQelSimpleGridWidget::RenderDesk()
 void TQelSimpleGridWidget::paintEvent(QPaintEvent *)
 {
     QelPagePaintEntry([&] {
+        // Columns or rows changed since the last layout: laid out first.
+        if (!FInLayout && LayoutKey() != FLaidOutKey)
+            GridLayout();
         if (!QelShellServices().ConfirmationVisible() || FLastImage.isNull())
             RenderDesk();
         QPainter desk(viewport());

@@ -45,7 +45,9 @@ public:
     // Whole records that fit on the desk (set by CalcScrollbars).
     int RecordSlots() const { return FRowCount; }
     bool VertBarShown() const { return FVertShown; }
-    // The column layout for the current width and horizontal bar.
+    // The column layout for the current width and horizontal bar.  A change
+    // of the columns or the rows runs it again before the next paint by
+    // itself (LayoutKey), so no caller has to; the width is resizeEvent's.
     void GridLayout();
     // The next paint brings the selected row into view (keyboard moves).
     void SetKeyChange();
@@ -111,6 +113,9 @@ protected:
 
 private:
     void RenderDesk();
+    // The columns and row counts the layout and the bars depend on, folded
+    // into one number.
+    quint64 LayoutKey() const;
     TQelGridPaintState PaintState() const;
     QFont DesignFont() const;
     void UpdateLinkedSegments(int ANewRow);
@@ -133,6 +138,7 @@ private:
     int FSelectionColumn = -1;
     int FWheelRest = 0; // angle delta not yet turned into records
     double FWidthResizeOld = 0;
+    quint64 FLaidOutKey = 0; // LayoutKey at the last GridLayout
     std::unique_ptr<TQelGridEditors> FEditors;
     std::unique_ptr<TQelGridMouse> FMouse;
 };

@@ -6,6 +6,7 @@
 #include "uQelShellGuard.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,16 +17,21 @@ TfrmDebugLog::TfrmDebugLog(QWidget *AParent)
     setObjectName(QStringLiteral("frmDebugLog"));
     auto *layout = new QVBoxLayout(pnlDesk);
     layout->setContentsMargins(8, 8, 8, 8);
+    // "StayOnTop" has the top right corner to itself, above the pages, so
+    // the tab bar keeps its whole width.
+    auto *top = new QHBoxLayout;
+    top->addStretch(1);
+    layout->addLayout(top);
     TabControl1 = new QTabWidget(pnlDesk);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
     TabControl1->setUsesScrollButtons(true);
-    layout->addWidget(TabControl1);
+    layout->addWidget(TabControl1, 1);
     tabStart = new QWidget;
     tabStart->setObjectName(QStringLiteral("tabStart"));
     TabControl1->addTab(tabStart, QStringLiteral("Start"));
-    cbStayOnTop = new QCheckBox(QStringLiteral("StayOnTop"), TabControl1);
+    cbStayOnTop = new QCheckBox(QStringLiteral("StayOnTop"), pnlDesk);
     cbStayOnTop->setObjectName(QStringLiteral("cbStayOnTop"));
-    TabControl1->setCornerWidget(cbStayOnTop, Qt::TopRightCorner);
+    top->addWidget(cbStayOnTop);
     QelConnectGuarded(cbStayOnTop, &QCheckBox::toggled, this,
                       [this](bool AChecked) { QelSetStayOnTop(this, AChecked); });
 

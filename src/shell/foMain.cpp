@@ -8,6 +8,7 @@
 #include "uQelBarLayout.h"
 #include "uQelClientTab.h"
 #include "uQelDebugColumn.h"
+#include "uQelDiscardQuestion.h"
 #include "uQelLogPage.h"
 #include "uQelMenu.h"
 #include "uQelMenuLoader.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -56,14 +58,15 @@ TfrmMain::TfrmMain() : QWidget(nullptr)
     timInit = new QTimer(this);
     timInit->setSingleShot(true);
     timInit->setInterval(100);
-    QelConnectGuarded(timInit, &QTimer::timeout, this, &TfrmMain::timInitTimer,
-                      [] { return StartupFailureText(); });
+    // The step guards itself: after its error boxes it may ask for the login.
+    connect(timInit, &QTimer::timeout, this, &TfrmMain::timInitTimer);
     pnlTop->hide();
     FBridge = std::make_unique<TQelShellBridge>(this);
 }
 
 TfrmMain::~TfrmMain()
 {
+    QelSetToolWindowPlacer(nullptr);
     FreeClientTabs(); // before the windows and the data modules they use
     // The windows go in the reverse order of their creation; each saves its
     // position into the user settings file on the way.
@@ -415,6 +418,9 @@ void TfrmMain::RunInActiveTab(const QString &ACaption, const QString &ACommand)
     TQelTabChangeDetach detach(this);
     TQelClientTab *tab = nullptr;
     if (GetQelClientTab(ActivePage(), tab)) {
+        // The command rebuilds the tab's screen.
+        if (tab->HasUnsavedChanges() && !QelConfirmDiscardChanges(this))
+            return;
         tab->DoCommand(ACommand);
         tab->SetCaption(ACaption);
     } else {
@@ -451,7 +457,33 @@ void TfrmMain::WireDebugColumn()
     QelConnectGuarded(DebugColumn, &TQelDebugColumn::ClientTabClicked, this,
                       [this](const QString &ACommand) { OpenClientTab(ACommand, ACommand); });
     connect(DebugColumn, &TQelDebugColumn::SizePresetChosen, this,
-            [this](const QSize &ASize) { resize(ASize); });
+            [this](const QSize &ASize) { ApplySizePreset(ASize); });
+}
+
+void TfrmMain::ApplySizePreset(const QSize &AOuterSize)
+{
+    // The preset is the frame's size; the window stays wholly on its
+    // screen, smaller when the screen is.
+    const QSize frame = frameGeometry().size() - size();
+    QRect outer(frameGeometry().topLeft(), AOuterSize);
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        outer.setSize(outer.size().boundedTo(area.size()));
+        outer.moveLeft(
+            std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+        outer.moveTop(
+            std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    }
+    resize(outer.size() - frame);
+    move(outer.topLeft());
+    DebugColumn->ShowSizeInUse(outer.size());
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    if (DebugColumn)
+        DebugColumn->ShowSizeInUse(frameGeometry().size());
 }
 
 void TfrmMain::SwitchDebugWindow(TfrmQelToolWindow *AWindow, bool AShow)
@@ -464,9 +496,12 @@ void TfrmMain::SwitchDebugWindow(TfrmQelToolWindow *AWindow, bool AShow)
         AWindow->CloseByMain(); // the box is unticked already
 }
 
-// The debug windows closed by their own means untick their boxes.
+// The debug windows closed by their own means untick their boxes; without
+// a stored position they open beside the debug column, one below the other.
 void TfrmMain::WireDebugWindows()
 {
+    QelSetToolWindowPlacer(
+        [this](const TfrmQelToolWindow &AWindow) { return DebugWindowPlace(AWindow); });
     if (TfrmDebugLog *log = DebugLogWindow())
         connect(log, &TfrmQelToolWindow::ClosedByOwnMeans, this,
                 [this] { DebugColumn->cbDebugLog->setChecked(false); });
@@ -480,6 +515,24 @@ void TfrmMain::WireDebugWindows()
 }
 
 // ---- side panels and scale -------------------------------------------------------
+
+QPoint TfrmMain::DebugWindowPlace(const TfrmQelToolWindow &AWindow) const
+{
+    const int step = AWindow.Kind() == TQelToolWindowKind::twDebugLog    ? 0
+                     : AWindow.Kind() == TQelToolWindowKind::twDebugNode ? 1
+                                                                         : 2;
+    const QPoint beside = vsbDebug->mapToGlobal(QPoint(vsbDebug->width() + 8, 32 * step));
+    QRect frame(beside, AWindow.frameGeometry().size());
+    // On the main window's screen, wholly.
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        frame.moveLeft(
+            std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+        frame.moveTop(
+            std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    }
+    return frame.topLeft();
+}
 
 double TfrmMain::Scale() const
 {

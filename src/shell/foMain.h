@@ -171,10 +171,15 @@ public:
     QString CurrentRightUserId() const;
     // True while the logged-in user is an administrator (fixed at stage 4300).
     bool IsAdmin() const;
+    // A client tab's page or a tool window holds work no save took.
+    bool HasUnsavedWork() const;
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+    // Asks before unsaved work goes (HasUnsavedWork); "No" keeps the window.
     void closeEvent(QCloseEvent *AEvent) override;
+    // The size box follows the window's size.
+    void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     void BuildLayout();
@@ -184,13 +189,25 @@ private:
     void FormShow();
     void CreateWindows();
     void timInitTimer();
+    // After a start-up that failed before the data module was ready: the
+    // login dialog again, and the start-up step once more unless the user
+    // gives up ("Abort" ends the program).
+    void LoginAgain();
     void RunStartup();
     void RunStartupExplained();
     void FormClose();
+    // The key of section FRM that keeps the logged-in user's debug column
+    // width ("DebugWidth_" and the user's id): an administrator's column
+    // never follows another user's session.
+    QString DebugWidthKey() const;
     void PlaceMenu();
     void WireDebugColumn();
     void WireDebugWindows();
     void SwitchDebugWindow(TfrmQelToolWindow *AWindow, bool AShow);
+    // A size preset: the outer size, kept wholly on the window's screen.
+    void ApplySizePreset(const QSize &AOuterSize);
+    // The place of a debug window's frame without a stored position.
+    QPoint DebugWindowPlace(const TfrmQelToolWindow &AWindow) const;
     void SaveMenuExpansion();
     void ActiveTabFollowsRightUser();
     void TabControl1Change();

@@ -10,6 +10,7 @@
 #include "foLogin.h"
 #include "foQelDbDebug.h"
 #include "uQelClientTab.h"
+#include "uQelDiscardQuestion.h"
 #include "uQelMenu.h"
 #include "uQelMenuLoader.h"
 #include "uQelDataLayer.h"
@@ -126,12 +127,35 @@ TfrmDebugNodeIni *TfrmMain::DebugNodeWindow() const
 
 // ---- the start-up step -------------------------------------------------------------
 
-// Guarded by its connection: an error is shown after the start-up stage and
-// the connection text.
+// An error is shown after the start-up stage and the connection text.  When
+// the data module did not get ready (no connection, no passed login), the
+// user then picks the database again or gives up.
 void TfrmMain::timInitTimer()
 {
     timInit->stop();
-    RunStartupExplained();
+    bool failed = false;
+    QelShellGuard(
+        [&] {
+            try {
+                RunStartupExplained();
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+        },
+        [] { return StartupFailureText(); });
+    if (failed && StartupStage < 2000 && !FTerminating)
+        QelShellGuard([this] { LoginAgain(); });
+}
+
+void TfrmMain::LoginAgain()
+{
+    if (!TfrmLogin::Login()) {
+        FBridge->ClearLoginPasswordHash();
+        Terminate();
+        return;
+    }
+    timInit->start();
 }
 
 // An error while the data module reads the settings and connects says what
@@ -181,7 +205,9 @@ void TfrmMain::Init()
     StartupStage = 4100;
     if (user) {
         tbScale->setValue(ScaleBarValue(user->ReadFloat(KFrm, QStringLiteral("Scale"), 100)));
-        FDebugWidth = user->ReadFloat(KFrm, QStringLiteral("DebugWidth"), 120);
+        // The user's own width; a file from before keeps its shared one.
+        FDebugWidth = user->ReadFloat(KFrm, DebugWidthKey(),
+                                      user->ReadFloat(KFrm, QStringLiteral("DebugWidth"), 120));
         FMenuWidth = user->ReadFloat(KFrm, QStringLiteral("MenuWidth"), 120);
     }
     ArrangeSidePanels();
@@ -207,6 +233,11 @@ void TfrmMain::Init()
     PlaceMenu();
 
     StartupStage = 4600;
+}
+
+QString TfrmMain::DebugWidthKey() const
+{
+    return QStringLiteral("DebugWidth_") + (FDataMain ? FDataMain->UserGuid() : QString());
 }
 
 void TfrmMain::PlaceMenu()
@@ -270,8 +301,26 @@ void TfrmMain::btnUserClick()
 
 void TfrmMain::closeEvent(QCloseEvent *AEvent)
 {
+    bool keep = false;
+    QelShellGuard(
+        [&] { keep = !FTerminating && HasUnsavedWork() && !QelConfirmDiscardChanges(this); });
+    if (keep) {
+        AEvent->ignore();
+        return;
+    }
     QelShellGuard([this] { FormClose(); });
     AEvent->accept();
+}
+
+bool TfrmMain::HasUnsavedWork() const
+{
+    for (const auto &tab : FQelTabList)
+        if (tab && tab->HasUnsavedChanges())
+            return true;
+    for (const auto &window : FToolWindows)
+        if (window->HasUnsavedChanges())
+            return true;
+    return false;
 }
 
 void TfrmMain::FormClose()
@@ -279,7 +328,9 @@ void TfrmMain::FormClose()
     if (TStringIniFile *user = FDataMain ? FDataMain->UserIni() : nullptr) {
         FormPosToIni(this, user, KFrm);
         user->WriteFloat(KFrm, QStringLiteral("Scale"), tbScale->value());
-        user->WriteFloat(KFrm, QStringLiteral("DebugWidth"), FDebugWidth);
+        // Only a user with the debug column has a width of it to keep.
+        if (FIsAdmin)
+            user->WriteFloat(KFrm, DebugWidthKey(), FDebugWidth);
         user->WriteFloat(KFrm, QStringLiteral("MenuWidth"), FMenuWidth);
         SaveMenuExpansion();
     }

@@ -7,10 +7,14 @@
 #include "uQelCommandCache.h"
 #include "uQelCommandHistory.h"
 #include "uQelDataCache.h"
+#include "uQelDiscardQuestion.h"
+#include "uQelFrmModule.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterServices.h"
+#include "uQelPage.h"
+#include "uQelScale.h"
 #include "uQelShellGuard.h"
 #include "uQelUserInfo.h"
 #include "uStringIniFile.h"
@@ -28,6 +32,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -114,13 +119,18 @@ void TQelClientTab::CreateTabControls()
     FComboCmd->setEditable(true);
     FComboCmd->setInsertPolicy(QComboBox::NoInsert);
     FComboCmd->setMaxVisibleItems(28);
-    FComboCmd->setFixedWidth(400);
+    // 400 wide where the strip has room, narrower where it has not, so the
+    // close button never covers it (resizeEvent keeps the width scaled).
+    FComboCmd->setMinimumWidth(120);
+    FComboCmd->setMaximumWidth(400);
+    FComboCmd->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QelScaleKeepGeometry(FComboCmd);
     FComboCmd->installEventFilter(this);
     FComboCmd->lineEdit()->installEventFilter(this);
     // Choosing an entry of the drop-down list runs it.
     QelConnectGuarded(FComboCmd, &QComboBox::activated, this, &TQelClientTab::StartCommandTimer);
-    row->addWidget(FComboCmd);
-    row->addStretch(1);
+    row->addWidget(FComboCmd, 1);
+    row->addStretch(0);
 
     FButtonClose = new QPushButton(FPanelControls);
     FButtonClose->setObjectName(QStringLiteral("btnClose"));
@@ -128,7 +138,7 @@ void TQelClientTab::CreateTabControls()
     FButtonClose->setFixedWidth(30);
     QelSetIconButton(FButtonClose, QelIconWindowClose);
     FButtonClose->setToolTip(QStringLiteral("Close"));
-    QelConnectGuarded(FButtonClose, &QPushButton::clicked, this, &TQelClientTab::InterClose);
+    QelConnectGuarded(FButtonClose, &QPushButton::clicked, this, &TQelClientTab::UserClose);
     row->addWidget(FButtonClose);
 
     auto *line = new QFrame(FPanelControls);
@@ -203,6 +213,19 @@ void TQelClientTab::CreateInterpreter()
         });
 }
 
+void TQelClientTab::resizeEvent(QResizeEvent *AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    FitCommandBox();
+}
+
+void TQelClientTab::FitCommandBox()
+{
+    const double f = QelScaleOf(this);
+    FComboCmd->setMaximumWidth(QelScaled(400, f));
+    FComboCmd->setMinimumWidth(std::min(QelScaled(120, f), QelScaled(400, f)));
+}
+
 // ---- opening and running -------------------------------------------------------
 
 TQelClientTab *TQelClientTab::NewTab(const QString &ACaption, const QString &ACommand,
@@ -218,6 +241,7 @@ TQelClientTab *TQelClientTab::NewTab(const QString &ACaption, const QString &ACo
     page->layout()->addWidget(result);
     result->SetCaption(ACaption);
     main->ScalePanel(result);
+    result->FitCommandBox();
     main->AddClientTab(result);
     if (!ACommand.isEmpty())
         result->DoCommand(ACommand);
@@ -368,7 +392,11 @@ void TQelClientTab::InterNeedCode(const QString &AName, QStringList &ACode)
     }
     if (!CommandCache || !CommandCache->GetCommand(name, ACode)) {
         ACode.clear();
-        InterLog(QStringLiteral("E"), QStringLiteral("Kommando nicht gefunden: ") + name);
+        // Shown as every "E" line is: a box that names the item, so that a
+        // typo or a button without its item never leaves a blank tab.
+        const QString text = QStringLiteral("Kommando nicht gefunden: ") + name;
+        InterLog(QStringLiteral("E"), text);
+        QelShowErrorMessage(text);
     }
 }
 
@@ -429,6 +457,20 @@ void TQelClientTab::InterClose()
     FMemoDebug = nullptr;
     if (frmMain)
         frmMain->CloseTab(this, Prior());
+}
+
+bool TQelClientTab::HasUnsavedChanges() const
+{
+    const auto *frm = dynamic_cast<TQelFrmModule *>(FInter->GetModule(QStringLiteral("frm")));
+    TQelPage *page = frm ? frm->Page() : nullptr;
+    return page && page->HasChanged();
+}
+
+void TQelClientTab::UserClose()
+{
+    if (FClosing || (HasUnsavedChanges() && !QelConfirmDiscardChanges(window())))
+        return;
+    InterClose();
 }
 
 void TQelClientTab::InterChangeLanguage()

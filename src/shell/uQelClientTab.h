@@ -101,8 +101,19 @@ public:
     QCheckBox *DebugActive() const { return FCheckDebug; }
     QPlainTextEdit *DebugMemo() const { return FMemoDebug.data(); }
 
+    // The command box's width limits at the tab's scale (400 design units
+    // at most, 120 at least); the main window calls it after a new scale.
+    void FitCommandBox();
+
     // Hands the tab back after a close elsewhere returned to its page.
     void Return2Tab();
+
+    // The tab's page holds a change no save took.
+    bool HasUnsavedChanges() const;
+    // The user's own close (the close button): with unsaved changes only
+    // when the user agrees to drop them (QelConfirmDiscardChanges); a
+    // script's "#close" never asks.
+    void UserClose();
 
     // Puts ACmd at the top of the command history, writes the newest 21 to
     // the user settings file and refreshes every tab's combo box list.
@@ -112,6 +123,7 @@ public:
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     void CreateTabControls();

@@ -67,6 +67,17 @@ TQelDebugColumn::TQelDebugColumn(QWidget *AContent) : QWidget(AContent)
     });
 }
 
+void TQelDebugColumn::ShowSizeInUse(const QSize &AOuterSize)
+{
+    int index = -1;
+    for (int i = 0; i < cmbSize->count(); ++i)
+        if (SizePreset(i) == AOuterSize)
+            index = i;
+    cmbSize->setPlaceholderText(
+        QStringLiteral("%1 x %2").arg(AOuterSize.width()).arg(AOuterSize.height()));
+    cmbSize->setCurrentIndex(index);
+}
+
 QSize TQelDebugColumn::SizePreset(int AIndex)
 {
     static const QSize presets[] = {

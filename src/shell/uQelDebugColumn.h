@@ -36,6 +36,9 @@ public:
     // The outer window size of a size preset position (0 .. 4: "HD 100%" ..
     // "HD 175%"); an invalid size for any other position.
     static QSize SizePreset(int AIndex);
+    // The box shows the main window's outer size in use: its preset when
+    // one has that size, else the size itself ("1000 x 700").
+    void ShowSizeInUse(const QSize &AOuterSize);
     // The code item named by a node's data (OpenCode): the value of
     // "Additional"/ACommand ("open" or "sel"); for "sel" with "#page_fill"
     // only what follows the first " d=" (without one: from the third

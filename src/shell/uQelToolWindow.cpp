@@ -29,6 +29,27 @@ const TQelToolWindowDef KDefs[] = {
      "The migration compare window will be here: the rows of two databases side by side."},
 };
 
+// The design client sizes of the debug windows, at which everything on them
+// shows unclipped.
+QSize DebugWindowSize(TQelToolWindowKind AKind)
+{
+    switch (AKind) {
+    case TQelToolWindowKind::twDbDebug:
+        return QSize(704, 498);
+    case TQelToolWindowKind::twDebugNode:
+    case TQelToolWindowKind::twDebugLog:
+        return QSize(640, 480);
+    default:
+        return QSize();
+    }
+}
+
+TQelToolWindowPlacer &Placer()
+{
+    static TQelToolWindowPlacer placer;
+    return placer;
+}
+
 std::map<TQelToolWindowKind, TQelToolWindowFactory> &Factories()
 {
     static std::map<TQelToolWindowKind, TQelToolWindowFactory> map;
@@ -42,6 +63,11 @@ const TQelToolWindowKind QelToolWindowOrder[6] = {
     TQelToolWindowKind::twDebugNode, TQelToolWindowKind::twDebugLog,
     TQelToolWindowKind::twMigration, TQelToolWindowKind::twMigrationCompare,
 };
+
+void QelSetToolWindowPlacer(TQelToolWindowPlacer APlacer)
+{
+    Placer() = std::move(APlacer);
+}
 
 const TQelToolWindowDef &QelToolWindowDef(TQelToolWindowKind AKind)
 {
@@ -75,13 +101,38 @@ void TfrmQelToolWindow::RestorePosition()
         return;
     const TQelToolWindowDef &s = Def();
     FPositionKnown = true;
-    IniToFormPos(this, user, QString::fromLatin1(s.Section), s.Left, s.Top, s.Width, s.Height);
+    const QString section = QString::fromLatin1(s.Section);
+    const QSize design = DebugWindowSize(FKind);
+    if (design.isValid() && Placer() && !user->ValueExists(section, QStringLiteral("Left"))) {
+        // Placed when it shows: the main window has its final layout then.
+        resize(design);
+        FPlaceWhenShown = true;
+        if (isVisible())
+            PlaceBesideOpener();
+        return;
+    }
+    IniToFormPos(this, user, section, s.Left, s.Top, s.Width, s.Height);
+}
+
+void TfrmQelToolWindow::PlaceBesideOpener()
+{
+    FPlaceWhenShown = false;
+    if (Placer())
+        move(Placer()(*this));
+}
+
+void TfrmQelToolWindow::setVisible(bool AVisible)
+{
+    if (AVisible && FPlaceWhenShown)
+        PlaceBesideOpener();
+    QDialog::setVisible(AVisible);
 }
 
 void TfrmQelToolWindow::SavePosition()
 {
     TStringIniFile *user = QelUserIni();
-    if (user && (FPositionKnown || isVisible()))
+    // A window still waiting for its first place has none to keep.
+    if (user && !FPlaceWhenShown && (FPositionKnown || isVisible()))
         FormPosToIni(this, user, QString::fromLatin1(Def().Section));
 }
 

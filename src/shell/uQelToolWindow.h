@@ -17,6 +17,7 @@
 
 class QLabel;
 class QPushButton;
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -43,6 +44,15 @@ struct TQelToolWindowDef {
 
 // The table of the tool windows, in creation order.
 const TQelToolWindowDef &QelToolWindowDef(TQelToolWindowKind AKind);
+
+class TfrmQelToolWindow;
+// Where a debug window (debug log, debug node, statement confirmation)
+// that has no stored position opens: the top left corner of its frame, in
+// screen coordinates, for the window at its design size.  The main window
+// sets it (beside its debug column, so the window never covers the boxes
+// that open it); without one the table's defaults apply.
+using TQelToolWindowPlacer = std::function<QPoint(const TfrmQelToolWindow &AWindow)>;
+void QelSetToolWindowPlacer(TQelToolWindowPlacer APlacer);
 extern const TQelToolWindowKind QelToolWindowOrder[6];
 
 class TfrmQelToolWindow : public QDialog {
@@ -60,7 +70,8 @@ public:
     QWidget *Desk() const { return pnlDesk; }
 
     // Restores the position from the user settings file (defaults of the
-    // table); nothing before the data module made that file.
+    // table); nothing before the data module made that file.  A debug window
+    // without a stored position takes its design size at the placer's point.
     void RestorePosition();
     // Writes the position into the user settings file (not yet to disk).
     void SavePosition();
@@ -77,12 +88,17 @@ public:
     }
     // Start-up step 3000 (the migration window's Init); nothing by default.
     virtual void StartupInit() {}
+    // The window holds work that was not saved (the code editor's changed
+    // items); the main window asks before it closes.  None by default.
+    virtual bool HasUnsavedChanges() const { return false; }
 
     // Hides the window for the main window (its box was unticked): not
     // reported as closed by its own means.
     void CloseByMain();
     // Escape and the close button: reported, then hidden.
     void reject() override;
+    // Places a window waiting for its first showing (see RestorePosition).
+    void setVisible(bool AVisible) override;
 
 signals:
     // The user closed the window with its close button or Escape.
@@ -95,8 +111,10 @@ protected:
 
 private:
     TQelToolWindowKind FKind;
-    bool FPositionKnown = false; // restored or shown: worth saving
-    bool FClosingByMain = false; // CloseByMain is hiding the window
+    bool FPositionKnown = false;  // restored or shown: worth saving
+    bool FClosingByMain = false;  // CloseByMain is hiding the window
+    bool FPlaceWhenShown = false; // no stored position: placed at the next showing
+    void PlaceBesideOpener();
 };
 
 // The stand-in for a window whose subsystem is not built yet: one line of

@@ -20,6 +20,8 @@
 #include "uQelFmxUtils.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreterServices.h"
+#include "uQelPageBar.h"
+#include "uQelScale.h"
 #include "uQelShellGuard.h"
 #include "uQelToolGrid.h"
 #include "uQelTypes.h"
@@ -130,6 +132,9 @@ void TfrmQelCode::FormCreate()
     auto *desk = new QVBoxLayout(pnlDesk);
     desk->setContentsMargins(0, 0, 0, 0);
     TabControl1 = new QTabWidget(pnlDesk);
+    // Its own bar is hidden (the page bar below stands for it); with scroll
+    // buttons it asks for no width of its own.
+    TabControl1->setUsesScrollButtons(true);
     desk->addWidget(TabControl1, 1);
     desk->addWidget(CreateBottomRow());
 
@@ -150,6 +155,10 @@ void TfrmQelCode::FormCreate()
     TabControl1->addTab(FPageSqlSelect, KPages[11]);
     TabControl1->addTab(FramePage(FToolsPage), KPages[12]);
     TabControl1->addTab(FramePage(FListsPage), KPages[13]);
+    // More pages than one row of tabs holds in a narrow or scaled window:
+    // the page bar wraps them into rows, every name whole and in view.
+    PageBar = new TQelPageBar(TabControl1, pnlDesk);
+    desk->insertWidget(0, PageBar);
 
     FTrees = std::make_unique<TQelCodeTrees>(tvCode, tvFav);
     for (TQelTreeView *tree : {tvCode, tvFav})
@@ -334,10 +343,13 @@ QWidget *TfrmQelCode::CreateEditPanel()
     for (int i = 0; i < 10; ++i) {
         QPushButton *b = TextButton(pnlCodeButtons, QString::fromLatin1(CCodeBtnsDef[i].Caption));
         b->setGeometry(9, 16, 60, 26);
+        // LayoutCodeButtons places them, at the scale of their column.
+        QelScaleKeepGeometry(b);
         FCodeBtns.push_back(b);
         OnClick(b, this, [this, i] { btnCodeSql1Click(i); });
     }
     lblCodeLine = new QLabel("1", pnlCodeButtons);
+    QelScaleKeepGeometry(lblCodeLine);
     auto *memoHost = new QWidget(body);
     auto *memoColumn = new QVBoxLayout(memoHost);
     memoColumn->setContentsMargins(0, 0, 0, 0);
@@ -865,19 +877,26 @@ void TfrmQelCode::LayoutCodeButtons(int AColumnHeight, bool AForce)
 {
     if (!isVisible() && !AForce)
         return;
-    const int fit = (AColumnHeight - 30) / 34;
+    // Design units of the column at its scale, placed in its pixels.
+    const double f = QelScaleOf(pnlCodeButtons);
+    const auto place = [f](QWidget *AWidget, int AX, int AY, int AW, int AH) {
+        AWidget->setGeometry(QelScaled(AX, f), QelScaled(AY, f), QelScaled(AW, f),
+                             QelScaled(AH, f));
+    };
+    const int height = int(AColumnHeight / f);
+    const int fit = (height - 30) / 34;
     int y = 16;
     for (int i = 0; i < 10; ++i) {
         QPushButton *button = FCodeBtns[size_t(i)];
         if (CCodeBtnsDef[i].Rank > fit) {
             button->hide();
         } else {
-            button->setGeometry(9, y, 60, 26);
+            place(button, 9, y, 60, 26);
             button->show();
             y += 32;
         }
         if (fit > 5 && (i == 0 || i == 2 || i == 5 || i == 8))
             y += 6;
     }
-    lblCodeLine->setGeometry(9, std::max(y, AColumnHeight - 22), 60, 20);
+    place(lblCodeLine, 9, std::max(y, height - 22), 60, 20);
 }

@@ -90,7 +90,7 @@ public:
     // in one transaction, the trees reloaded and the count shown.  An error
     // rolls all back, is shown and reloads nothing.
     void btnImportClick();
-    bool HasUnsavedChanges() const;
+    bool HasUnsavedChanges() const override;
 
     // The buttons.
     void btnRootClick();
@@ -152,6 +152,7 @@ public:
     static const TCodeBtnDef CCodeBtnsDef[10];
 
     QTabWidget *TabControl1 = nullptr;
+    class TQelPageBar *PageBar = nullptr; // the pages' buttons, in wrapping rows
     TQelTreeView *tvCode = nullptr;
     TQelTreeView *tvFav = nullptr;
     QWidget *pnlCodeEdit = nullptr;

@@ -146,10 +146,15 @@ QWidget *TfrmQelMigration::BuildCodePage()
     sgCode->verticalHeader()->hide();
     sgCode->setWordWrap(false);
     sgCode->verticalHeader()->setDefaultSectionSize(20);
+    // Headers at their column's start: "Code" shows in its 2000 wide column.
+    sgCode->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     auto *row = new QHBoxLayout;
     btnCodeExecute = Button(page, QStringLiteral("-"));
+    // Wide enough for "Insert" and "Update", whatever it reads now.
+    btnCodeExecute->setMinimumWidth(
+        btnCodeExecute->fontMetrics().horizontalAdvance(QStringLiteral("Update")) + 48);
     cbCodeExecuteWeiter = new QCheckBox(QStringLiteral("Go to the next node"), page);
     cbCodeParent = new QCheckBox(QStringLiteral("übertrage Parent bei INSERT"), page);
     cbCodeParent->setChecked(true);
@@ -186,18 +191,25 @@ QWidget *TfrmQelMigration::BuildDataPage()
     btnDmReduce = Button(page, QStringLiteral("Reduce"));
     btnDmCompare = Button(page, QStringLiteral("Compare selected row"));
     edtDmTableName = new QLineEdit(page);
+    // Two rows, so that the edits keep room for a table's names in a
+    // window of the default 1000 pixels: the table, then the steps.
+    edtDmKey->setMinimumWidth(180);
+    edtDmTableName->setMinimumWidth(180);
     row1->addWidget(btnDmOpen);
     row1->addWidget(cbDmDetailed);
     row1->addWidget(new QLabel(QStringLiteral("Key Column"), page));
-    row1->addWidget(edtDmKey);
-    row1->addWidget(btnDmInvestigate);
-    row1->addWidget(btnDmTransfer);
-    row1->addWidget(cmbDmReduce);
-    row1->addWidget(btnDmReduce);
-    row1->addWidget(btnDmCompare);
+    row1->addWidget(edtDmKey, 1);
     row1->addWidget(new QLabel(QStringLiteral("Table Name"), page));
-    row1->addWidget(edtDmTableName);
+    row1->addWidget(edtDmTableName, 1);
     right->addLayout(row1);
+    auto *steps = new QHBoxLayout;
+    steps->addWidget(btnDmInvestigate);
+    steps->addWidget(btnDmTransfer);
+    steps->addWidget(cmbDmReduce);
+    steps->addWidget(btnDmReduce);
+    steps->addWidget(btnDmCompare);
+    steps->addStretch(1);
+    right->addLayout(steps);
     auto *row2 = new QHBoxLayout;
     pbDmProgress = new QProgressBar(page);
     pbDmProgress->setValue(0);

@@ -5,6 +5,7 @@
 #include "uQelCodeUtils.h"
 #include "uQelDataset.h"
 #include "uQelIconFont.h"
+#include "uQelNumberRules.h"
 #include "uQelSimpleGrid.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelSqlToolRun.h"
@@ -120,6 +121,8 @@ void TfrmSqlEditor::BuildBuilder(QWidget *AParent)
     sgFields = QelNewToolGrid(split);
     TQelSimpleGrid &fields = sgFields->Grid();
     QelToolGridAddColumn(fields, QString(), 40);
+    // The check column shows a check box ("Y" ticked, "N" or empty not).
+    fields.Columns().Items(fcCheck)->SetCellType(ctBool);
     QelToolGridAddColumn(fields, QStringLiteral("FieldName"), 148);
     QelToolGridAddColumn(fields, QStringLiteral("Type"), 79);
     QelToolGridAddColumn(fields, QStringLiteral("Length"), 50);
@@ -245,9 +248,8 @@ void TfrmSqlEditor::sgFieldsCellClick(int ACol, int ARow)
     TQelSimpleGrid &grid = sgFields->Grid();
     if (ACol != fcCheck || ARow < 0 || ARow >= QelToolGridRowCount(grid))
         return;
-    const bool ticked = QelToolGridText(grid, fcCheck, ARow) == u"true";
-    QelToolGridSetText(grid, fcCheck, ARow,
-                       ticked ? QStringLiteral("false") : QStringLiteral("true"));
+    const bool ticked = StrToBoolJN(QelToolGridText(grid, fcCheck, ARow));
+    QelToolGridSetText(grid, fcCheck, ARow, BoolToYN(!ticked));
     sgFields->Repaint();
 }
 
@@ -255,8 +257,7 @@ void TfrmSqlEditor::btnNoneClick(bool AAll)
 {
     TQelSimpleGrid &grid = sgFields->Grid();
     for (int row = 0; row < QelToolGridRowCount(grid); ++row)
-        QelToolGridSetText(grid, fcCheck, row,
-                           AAll ? QStringLiteral("true") : QStringLiteral("false"));
+        QelToolGridSetText(grid, fcCheck, row, BoolToYN(AAll));
     sgFields->Repaint();
 }
 
@@ -267,7 +268,7 @@ QString TfrmSqlEditor::GetSelectedColumns() const
     const QString prefix = alias.trimmed().isEmpty() ? QString() : alias + u'.';
     QStringList columns;
     for (int row = 0; row < QelToolGridRowCount(grid); ++row)
-        if (QelToolGridText(grid, fcCheck, row).toLower() == u"true")
+        if (StrToBoolJN(QelToolGridText(grid, fcCheck, row)))
             columns << prefix + QelToolGridText(grid, fcName, row);
     return columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "));
 }

@@ -24,7 +24,9 @@ using TType = TQelLoadDataThreadType;
 namespace {
 
 // The shell's main-window log, its error box and the notice box.
-class LoaderShell : public IQelShellServices, public IQelMessageBoxService, public IQelNoticeService {
+class LoaderShell : public IQelShellServices,
+                    public IQelMessageBoxService,
+                    public IQelNoticeService {
 public:
     LoaderShell() { SetLoginValues(1, "anna", QString()); }
     void MainLog(const QString &AType, const QString &AText) override
@@ -150,8 +152,8 @@ TEST_P(Loaders, PerKeyQueriesOncePerKeyAndKeepsTextsOfOtherSources)
     FGrid.AddRow({"NONE", "stays", ""});
     for (int r = 0; r < 4; ++r)
         FGrid.Row(r).RowInserted = FGrid.Cell(r, 1).Inserted = true;
-    auto loader = Loader(TType::ttGrid, "select name, code, " + Random() +
-                                            " as r from item where id = :id");
+    auto loader =
+        Loader(TType::ttGrid, "select name, code, " + Random() + " as r from item where id = :id");
     loader->KeyName = "ID";
     loader->RowNoInsert = true;
     ASSERT_TRUE(loader->Init());
@@ -237,6 +239,28 @@ TEST_P(Loaders, BulkFillsRowsByKeyInResultOrder)
     EXPECT_EQ(FGrid.Text(1, 2), "Z");
 }
 
+TEST_P(Loaders, BulkMatchesKeysCaseAsideBeyondPlainLetters)
+{
+    // Umlauts fold as plain letters do, and the Kelvin sign folds to a
+    // plain "k": each record finds the row of its key.
+    Exec({"create table folded (id varchar(10), name varchar(10))",
+          "insert into folded values ('\u00c4RGER', 'one')",
+          "insert into folded values ('\u212a', 'two')",
+          "insert into folded values ('\u00e4rgern', 'three')"});
+    FGrid.AddColumn("id", dqSQL);
+    FGrid.AddColumn("name");
+    FGrid.AddRow({"\u00e4rger"});
+    FGrid.AddRow({"k"});
+    FGrid.AddRow({"\u00e4rger"}); // the key again: only its first row is listed
+    auto loader = Loader(TType::ttGridBulk, "select id, name from folded");
+    loader->KeyName = "id";
+    ASSERT_TRUE(loader->Init());
+    Run(*loader);
+    EXPECT_EQ(FGrid.Text(0, 1), "one");
+    EXPECT_EQ(FGrid.Text(1, 1), "two");
+    EXPECT_EQ(FGrid.Text(2, 1), "");
+}
+
 TEST_P(Loaders, BulkWritesTheDateTextOfEachRecord)
 {
     // Dates repeat from record to record and their texts are kept for the
@@ -256,12 +280,10 @@ TEST_P(Loaders, BulkWritesTheDateTextOfEachRecord)
     loader->KeyName = "id";
     ASSERT_TRUE(loader->Init());
     Run(*loader);
-    const char *expected[][2] = {{"05.03.2024", "05.03.2024 13:05:09"},
-                                 {"31.12.2024", "05.03.2024"},
-                                 {"05.03.2024", "05.03.2024 13:05:09"},
-                                 {"", ""},
-                                 {"31.12.2024", "31.12.2024 23:59:59"},
-                                 {"old", "old"}};
+    const char *expected[][2] = {
+        {"05.03.2024", "05.03.2024 13:05:09"}, {"31.12.2024", "05.03.2024"},
+        {"05.03.2024", "05.03.2024 13:05:09"}, {"", ""},
+        {"31.12.2024", "31.12.2024 23:59:59"}, {"old", "old"}};
     for (int r = 0; r < 6; ++r) {
         EXPECT_EQ(FGrid.Text(r, 1), expected[r][0]) << r;
         EXPECT_EQ(FGrid.Text(r, 2), expected[r][1]) << r;
@@ -504,8 +526,8 @@ TEST_P(SegmentLoaders, MissingFieldEndsTheReadingWithTheErrorBox)
     Run(*loader);
     EXPECT_EQ(FGrid.DataRowCount(), 1);
     ASSERT_EQ(FShell.Notices.size(), 1);
-    EXPECT_EQ(FShell.Notices.at(0), QelDataMsg::ThreadError +
-                                        "\tError: #grd_data / #xgrd_data, f \"nosuch\" not found");
+    EXPECT_EQ(FShell.Notices.at(0),
+              QelDataMsg::ThreadError + "\tError: #grd_data / #xgrd_data, f \"nosuch\" not found");
     EXPECT_EQ(FGrid.Events, QStringList({"recalc", "resize", "header:"}));
     EXPECT_EQ(FQsl.Root->GetVariable("ready"), "1");
 }

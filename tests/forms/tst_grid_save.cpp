@@ -8,6 +8,8 @@
 
 #include "uQelTree.h"
 
+#include "uQelError.h"
+
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uQelPagePrimaryDivs.h"
@@ -143,6 +145,80 @@ TEST_P(GridSave, SegmentsWithoutASaveRoutineKeepTheirChanges)
     EXPECT_FALSE(text.HasChanged());
     EXPECT_FALSE(Segment().HasChanged());
     EXPECT_EQ(Rows("name"), "uno|two|three");
+}
+
+namespace {
+
+struct TBoundCase {
+    int Column;         // 1: hundredths, 2: integer
+    const char *Typed;  // as the user types it
+    const char *Stored; // in the database after the save; nullptr: refused
+};
+
+} // namespace
+
+// An amount kept as whole hundredths and an integer hold every value of the
+// 64-bit range exactly; one past either end is refused as it is typed and,
+// set by a script, by the save, which then writes nothing.
+TEST_P(GridSave, AmountsAndIntegersKeepTheir64BitRangeAndOnePastIsRefused)
+{
+    Exec({"create table bounds (code varchar(10) primary key, cents bigint, counter bigint, "
+          "usrchg varchar(36), datechg " +
+              Stamp() + ", progchg varchar(40))",
+          "insert into bounds (code, cents, counter) values ('a', 1, 1)"});
+    const auto page = [&] {
+        return Run({"#page", "#page_prim", "#page_cat c=Bounds", "#grd_seg n=bounds",
+                    "#grd_col f=code", "#grd_col f=cents y=currint", "#grd_col f=counter y=int",
+                    "#sql select code, cents, counter from bounds",
+                    "#grd_data q=sql t=bounds k=code"});
+    };
+    const auto stored = [&](int AColumn) {
+        const auto dataset =
+            Open(AColumn == 1 ? "select cents from bounds" : "select counter from bounds");
+        return dataset->AsString(0);
+    };
+    const TBoundCase cases[] = {
+        {1, "92.233.720.368.547.758,07", "9223372036854775807"},
+        {1, "-92233720368547758,08", "-9223372036854775808"},
+        {1, "92233720368547758,08", nullptr},
+        {1, "-92233720368547758,09", nullptr},
+        {1, "99999999999999999999", nullptr},
+        {1, "999999999999999999", nullptr},
+        {2, "9223372036854775807", "9223372036854775807"},
+        {2, "-9223372036854775808", "-9223372036854775808"},
+        {2, "9223372036854775808", nullptr},
+        {2, "-9223372036854775809", nullptr},
+    };
+    for (const TBoundCase &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        ASSERT_TRUE(page()) << Error.toStdString();
+        const QString before = stored(c.Column);
+        const QString shown = Cell(c.Column, 0).Text();
+        if (!c.Stored) {
+            try {
+                Edit(c.Column, 0, c.Typed);
+                ADD_FAILURE() << "the cell took it";
+            } catch (const EQelError &error) {
+                EXPECT_TRUE(error.Message().startsWith(QString("'") + c.Typed + "'"))
+                    << error.Message().toStdString();
+            }
+            EXPECT_EQ(Cell(c.Column, 0).Text(), shown);
+            // A script's text reaches the save, which refuses it.
+            Cell(c.Column, 0).SetText(c.Typed);
+            Cell(c.Column, 0).SetHasChanged(true);
+            EXPECT_FALSE(Run({"#save"}));
+            EXPECT_TRUE(Error.contains(QString("'") + c.Typed + "'")) << Error.toStdString();
+            EXPECT_EQ(stored(c.Column), before);
+            continue;
+        }
+        Edit(c.Column, 0, c.Typed);
+        ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
+        EXPECT_EQ(stored(c.Column), c.Stored);
+        // Loaded again, the cell shows the value it saved.
+        const QString saved = Cell(c.Column, 0).Text();
+        ASSERT_TRUE(page()) << Error.toStdString();
+        EXPECT_EQ(Cell(c.Column, 0).Text(), QString(saved).remove(u'.'));
+    }
 }
 
 // "#cancel" and "ras" on a tree-page form, with nodes made from C++.

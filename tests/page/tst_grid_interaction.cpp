@@ -302,6 +302,73 @@ TEST_F(GridInteraction, RefusedValueKeepsTheEditorOpen)
     EXPECT_TRUE(FLog.isEmpty()) << FLog.join("\n").toStdString();
 }
 
+// A number cell takes a typed number only when it holds it exactly: the
+// editor stays open with the text as typed and says why, the cell keeps
+// its value.
+TEST_F(GridInteraction, NumberCellsHoldTheirRangeExactlyOrRefuseTheTypedText)
+{
+    struct TCase {
+        TQelPageCellType Type;
+        const char *Typed;
+        const char *Stored; // nullptr: refused with Message
+        const char *Message;
+    };
+    const TCase cases[] = {
+        {ctCurrInt, "92.233.720.368.547.758,07", "92233720368547758,07", nullptr},
+        {ctCurrInt, "-92233720368547758,08", "-92233720368547758,08", nullptr},
+        {ctCurrInt, "92233720368547758,08", nullptr,
+         "'92233720368547758,08' is outside the range -92.233.720.368.547.758,08 to "
+         "92.233.720.368.547.758,07"},
+        {ctCurrInt, "-92233720368547758,09", nullptr,
+         "'-92233720368547758,09' is outside the range -92.233.720.368.547.758,08 to "
+         "92.233.720.368.547.758,07"},
+        {ctCurrInt, "99999999999999999999", nullptr,
+         "'99999999999999999999' is outside the range -92.233.720.368.547.758,08 to "
+         "92.233.720.368.547.758,07"},
+        {ctCurrInt, "12,345", nullptr, "'12,345' has more than 2 decimals"},
+        {ctCurrInt, "12,340", "12,34", nullptr},
+        {ctCurrInt, "125", "125,00", nullptr},
+        {ctInt, "9223372036854775807", "9223372036854775807", nullptr},
+        {ctInt, "-9223372036854775808", "-9223372036854775808", nullptr},
+        {ctInt, "9223372036854775808", nullptr,
+         "'9223372036854775808' is outside the range -9.223.372.036.854.775.808 to "
+         "9.223.372.036.854.775.807"},
+        {ctInt, "-9223372036854775809", nullptr,
+         "'-9223372036854775809' is outside the range -9.223.372.036.854.775.808 to "
+         "9.223.372.036.854.775.807"},
+        {ctCurr, "922337203685477,5807", "922337203685477,5807", nullptr},
+        {ctCurr, "922337203685477,5808", nullptr,
+         "'922337203685477,5808' is outside the range -922.337.203.685.477,5808 to "
+         "922.337.203.685.477,5807"},
+        {ctCurr4, "1,23456", nullptr, "'1,23456' has more than 4 decimals"},
+    };
+    AddColumn(ctText, 200);
+    Fill({{"1"}, {"x"}});
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        FGrid->Grid().Columns().Items(0)->SetCellType(c.Type);
+        Cell(0, 0)->SetCellType(c.Type);
+        Cell(0, 0)->SetText("1");
+        FGrid->SetSelectedRow(0);
+        FGrid->SetSelectedCol(0);
+        Key(Qt::Key_F2);
+        ASSERT_EQ(FGrid->VisibleEditComp(), ecEdit);
+        FGrid->Editors().Edit()->setText(c.Typed);
+        Key(Qt::Key_Return);
+        if (c.Stored) {
+            EXPECT_EQ(FGrid->VisibleEditComp(), ecNone);
+            EXPECT_EQ(Cell(0, 0)->Text(), c.Stored);
+            continue;
+        }
+        ASSERT_EQ(FGrid->VisibleEditComp(), ecEdit);
+        EXPECT_EQ(FGrid->Editors().Edit()->text(), c.Typed);
+        EXPECT_EQ(FGrid->Editors().Message(), c.Message);
+        EXPECT_EQ(Cell(0, 0)->Text(), "1");
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Cell(0, 0)->Text(), "1");
+    }
+}
+
 // Moves and wraps; a column without width or not visible is skipped.
 TEST_F(GridInteraction, MovesAndWraps)
 {
@@ -504,6 +571,28 @@ TEST_F(GridInteraction, HeaderSortAndSizing)
     EXPECT_EQ(FGrid->Grid().Columns().Items(0)->Stretch(), 0);
     EXPECT_EQ(resized, 1);
     EXPECT_EQ(Cell(0, 0)->Text() + Cell(0, 1)->Text(), "ab");
+}
+
+// A click on a header sorts; the selection stays on its record, not on
+// its row number, and the typed amount shows as a loaded one.
+TEST_F(GridInteraction, TheSelectionFollowsItsRecordThroughASort)
+{
+    AddColumn(ctText);
+    AddColumn(ctCurrInt);
+    Fill({{"b", "1,00"}, {"a", "2,00"}, {"c", "3,00"}});
+    FGrid->SetSelectedRow(2);
+    FGrid->SetSelectedCol(1);
+    Key(Qt::Key_F2);
+    FGrid->Editors().Edit()->setText("125");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Cell(1, 2)->Text(), "125,00");
+    FGrid->SetSelectedRow(0); // "b"
+    for (const char *order : {"abc", "cba"}) {
+        Click(CellPoint(rtHeader, 0, 0));
+        Refresh();
+        EXPECT_EQ(Cell(0, 0)->Text() + Cell(0, 1)->Text() + Cell(0, 2)->Text(), order);
+        EXPECT_EQ(Cell(0, FGrid->SelectedRow())->Text(), "b") << order;
+    }
 }
 
 // Hover hints: enter for a cell with a hint, leave elsewhere.

@@ -466,6 +466,38 @@ TEST_F(GridWidget, RelayoutWhenTheWidthChangesByMoreThanOne)
     EXPECT_GT(column->CalcedRect.right(), right);
 }
 
+// Columns and rows given after the grid was shown appear with the next
+// paint, header and bar included, without a resize or a layout call: the
+// tools fill their grids that way.
+TEST_F(GridWidget, ColumnsAndRowsChangedAfterShowingAreLaidOutBeforeThePaint)
+{
+    TQelSimpleGridWidget *grid = MakeGrid(stGrid, QSize(300, 100));
+    grid->GridLayout();
+    QApplication::processEvents();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        while (grid->Grid().Columns().Count() > 0)
+            grid->Grid().Columns().Delete(0);
+        for (int c = 0; c < 2; ++c) {
+            AddColumn(grid, 80);
+            grid->Grid().Cells(rtHeader, c, 0)->SetText(QStringLiteral("Col%1").arg(c));
+        }
+        grid->Grid().SetRowCount(0);
+        for (int r = 0; r < 6 + round; ++r)
+            grid->Grid().DataCells(1, r)->SetText(QStringLiteral("v%1").arg(r));
+        grid->Repaint();
+        QApplication::processEvents();
+        const QImage image = grid->grab().toImage();
+        const QRectF header = grid->Painter().DisplayRect(grid->Grid().Cells(rtHeader, 1, 0));
+        EXPECT_NEAR(header.left(), 80, 1);
+        EXPECT_NEAR(header.width(), 81, 1);
+        EXPECT_EQ(header.height(), 22);
+        EXPECT_EQ(image.pixelColor(120, 11), Color(QelStyleColors().HeaderBackground));
+        EXPECT_TRUE(grid->VertBarShown());
+        EXPECT_FALSE(grid->Painter().DisplayRect(grid->Grid().DataCells(1, 1)).isEmpty());
+    }
+}
+
 // A failing cell ends the pass (the painter ended, the image kept), is
 // logged once however often it fails, and the next paint tries again.
 TEST_F(GridWidget, PaintErrorEndsThePassAndIsLoggedOnce)

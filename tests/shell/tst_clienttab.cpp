@@ -64,6 +64,7 @@ protected:
     void SetAdmin(bool AAdmin) { DataCache->IsAdmin = AAdmin; }
 
     std::unique_ptr<TfrmMain> FMain;
+    TModalDriver FDriver; // confirms and records the message boxes
 };
 
 QEL_ON_BACKENDS(ClientTab, Backend::Sqlite, Backend::Postgres);
@@ -93,6 +94,9 @@ TEST_P(ClientTab, CaptionRuleAndTheMissingCodeItemLine)
                     .match(last)
                     .hasMatch())
         << last.toStdString();
+    // Shown as "E" lines are: "x" and "nix" are no code items.
+    EXPECT_EQ(FDriver.Messages(),
+              QStringList({"Kommando nicht gefunden: x", "Kommando nicht gefunden: nix"}));
     tab->DoCommand("(y)");
     EXPECT_EQ(tab->Caption(), "");
     // The name goes lower-cased to the command table.

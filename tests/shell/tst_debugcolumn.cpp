@@ -1,6 +1,10 @@
 // Tests of the administrator's debug column: start states, what its buttons
 // ask for and the window size presets.
 #include "foMain.h"
+#include "uShellTestDriver.h"
+
+#include <QComboBox>
+#include <QScreen>
 #include "uQelClientTab.h"
 #include "uQelDebugColumn.h"
 #include "uQelLogPage.h"
@@ -75,6 +79,7 @@ TEST(DebugColumn, CodeNameOfNode)
 // the size presets set the window's size.
 TEST(DebugColumn, TheMainWindowOpensTabsForTheToolButtonsAndAppliesSizes)
 {
+    TModalDriver driver; // confirms the boxes of commands without code items
     TfrmMain main;
     main.DebugColumn->btnXlookup->click();
     main.DebugColumn->xtranslation->click();
@@ -85,6 +90,30 @@ TEST(DebugColumn, TheMainWindowOpensTabsForTheToolButtonsAndAppliesSizes)
     EXPECT_EQ(main.ActivePage(), main.QelTabList()[1]->Page());
     EXPECT_TRUE(
         main.LogPage->Lines().last().endsWith(" - E - Kommando nicht gefunden: xtranslation"));
+    // "HD 150%": 1280 x 720 where the screen has room, and always wholly on
+    // the screen; the box names the size in use.
+    main.move(600, 400);
     emit main.DebugColumn->cmbSize->activated(3);
-    EXPECT_EQ(main.size(), QSize(1280, 720));
+    const QRect screen = main.screen()->availableGeometry();
+    EXPECT_EQ(main.frameGeometry().size(), QSize(1280, 720).boundedTo(screen.size()));
+    EXPECT_TRUE(screen.contains(main.frameGeometry())) << main.frameGeometry().x();
+    const int shown = main.DebugColumn->cmbSize->currentIndex();
+    EXPECT_EQ(shown < 0 ? main.DebugColumn->cmbSize->placeholderText()
+                        : main.DebugColumn->cmbSize->currentText(),
+              main.frameGeometry().size() == QSize(1280, 720)
+                  ? QString("HD 150%")
+                  : QString("%1 x %2")
+                        .arg(main.frameGeometry().width())
+                        .arg(main.frameGeometry().height()));
+}
+
+TEST(DebugColumn, TheSizeBoxShowsThePresetInUseOrTheSize)
+{
+    TModalDriver driver;
+    TfrmMain main;
+    main.DebugColumn->ShowSizeInUse(QSize(1536, 864));
+    EXPECT_EQ(main.DebugColumn->cmbSize->currentText(), "HD 125%");
+    main.DebugColumn->ShowSizeInUse(QSize(1000, 700));
+    EXPECT_EQ(main.DebugColumn->cmbSize->currentIndex(), -1);
+    EXPECT_EQ(main.DebugColumn->cmbSize->placeholderText(), "1000 x 700");
 }

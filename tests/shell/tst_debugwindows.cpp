@@ -6,6 +6,7 @@
 #include "foDebugLog.h"
 #include "foDebugNodeIni.h"
 #include "foMain.h"
+#include "foQelDbDebug.h"
 #include "uOsStuff.h"
 #include "uPlatformTables.h"
 #include "uQelClientTab.h"
@@ -29,7 +30,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
+#include <cstdlib>
 
 using namespace qeltest;
 
@@ -119,8 +124,10 @@ TEST_F(DebugWindows, TheDebugLogOpensAtItsDefaultPlaceAndItsCloseButtonUnticksTh
     Start();
     Column()->cbDebugLog->click();
     ASSERT_TRUE(Log()->isVisible());
-    // Its window frame stands at the default place.
-    EXPECT_EQ(QRect(Log()->pos(), Log()->size()), QRect(10, 10, 400, 300));
+    // Without a stored place: beside the debug column, at its design size.
+    const QRect column(FMain->vsbDebug->mapToGlobal(QPoint(0, 0)), FMain->vsbDebug->size());
+    EXPECT_GT(Log()->pos().x(), column.right());
+    EXPECT_EQ(Log()->size(), QSize(640, 480));
     Log()->move(60, 70);
     QPoint place = Log()->pos();
 
@@ -140,6 +147,71 @@ TEST_F(DebugWindows, TheDebugLogOpensAtItsDefaultPlaceAndItsCloseButtonUnticksTh
     Column()->cbDebugLog->click();
     EXPECT_FALSE(Log()->isVisible());
     EXPECT_FALSE(Column()->cbDebugLog->isChecked());
+}
+
+namespace {
+
+// The child widgets of AWindow whose rectangles overlap another's or reach
+// out of the window (a tab bar's tabs are its own rectangles).
+QStringList Overlaps(QWidget *AWindow, const QList<QWidget *> &AWidgets)
+{
+    QStringList found;
+    const QRect window = AWindow->rect();
+    for (int i = 0; i < AWidgets.size(); ++i) {
+        const QRect a(AWidgets[i]->mapTo(AWindow, QPoint(0, 0)), AWidgets[i]->size());
+        if (!window.contains(a))
+            found << AWidgets[i]->objectName() + " outside";
+        for (int j = i + 1; j < AWidgets.size(); ++j) {
+            const QRect b(AWidgets[j]->mapTo(AWindow, QPoint(0, 0)), AWidgets[j]->size());
+            if (a.intersects(b))
+                found << AWidgets[i]->objectName() + " over " + AWidgets[j]->objectName();
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// At their first opening the three debug windows stand beside the debug
+// column, none over another's top, and nothing on them is cut.
+TEST_F(DebugWindows, TheDebugWindowsOpenBesideTheDebugColumnWithNothingClipped)
+{
+    Start();
+    TQelClientTab::NewTab("Orders", "#log c=x", true);
+    TQelClientTab::NewTab("Customers", "#log c=y", true);
+    Column()->cbDebugLog->click();
+    Column()->cbNodeIni->click();
+    TfrmQelToolWindow *confirm = FMain->DbDebugWindow();
+    ASSERT_TRUE(confirm);
+    confirm->RestorePosition(); // as its first confirmation does
+    confirm->show();
+    const QRect column(FMain->vsbDebug->mapToGlobal(QPoint(0, 0)), FMain->vsbDebug->size());
+    for (TfrmQelToolWindow *window : {static_cast<TfrmQelToolWindow *>(Log()),
+                                      static_cast<TfrmQelToolWindow *>(Node()), confirm}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        // Beside the column, unless the screen is too narrow for that (the
+        // test's screen is 800 wide): then flush with its right edge.
+        const QRect screen = FMain->screen()->availableGeometry();
+        EXPECT_TRUE(window->pos().x() > column.right() ||
+                    std::abs(window->frameGeometry().right() - screen.right()) <= 8)
+            << window->pos().x();
+        EXPECT_GE(window->width(), 640);
+    }
+    EXPECT_LT(Log()->pos().y(), Node()->pos().y());
+    EXPECT_LT(Node()->pos().y(), confirm->pos().y());
+    WaitFor([] { return false; }, 100);
+    QTabBar *bar = Log()->TabControl1->tabBar();
+    bar->setObjectName("tabBar");
+    EXPECT_EQ(Overlaps(Log(), {bar, Log()->cbStayOnTop}), QStringList());
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+    EXPECT_EQ(Overlaps(Node(), {Node()->btnCodeSelect, Node()->btnCodeOpen, Node()->cbStayOnTop,
+                                Node()->memDebug}),
+              QStringList());
+    Screenshot(Log(), "debug_log_first_opening.png");
+    Screenshot(Node(), "debug_node_first_opening.png");
+    Screenshot(confirm, "debug_db_first_opening.png");
+    confirm->hide();
 }
 
 TEST_F(DebugWindows, TheDebugLogReadsItsPositionAtItsFirstShowingOnlyAndSavesItAtTheEnd)

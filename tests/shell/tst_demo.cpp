@@ -12,6 +12,8 @@
 #include "uQelScaleBar.h"
 #include "uQelGridEditors.h"
 #include "uQelEdit.h"
+#include "uQelFormsServices.h"
+#include "uQelInterpreter.h"
 #include "uQelSegmentBodies.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelCrypt.h"
@@ -20,6 +22,7 @@
 #include "uQelLogPage.h"
 #include "uQelMenu.h"
 #include "uQelStartup.h"
+#include "uQelToolWindow.h"
 #include "uShellDbTest.h"
 #include "uShellTestDriver.h"
 #include "uTestSupport.h"
@@ -34,6 +37,7 @@
 #include <QWheelEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <cmath>
 #include <QDir>
@@ -43,6 +47,9 @@
 #include <QTabWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QPointer>
+#include <deque>
+#include <functional>
 
 using namespace qeltest;
 
@@ -148,12 +155,12 @@ TEST_F(Demo, TheDemoUserClicksAMenuEntryAndTheLogPageShowsTheCodeItemsLines)
     SaveScreenshot("demo_after_click.png");
     ASSERT_EQ(FMain->QelTabList().size(), 1u);
     EXPECT_EQ(FMain->QelTabList()[0]->Caption(), QStringLiteral("demo_hello"));
+    // The heading is the item's own; no warning that screens come later.
+    EXPECT_EQ(FMain->QelTabList()[0]->CaptionLabelText(), QStringLiteral("Hello"));
     QStringList lines = ShellLogLines(*FMain);
-    ASSERT_EQ(lines.size(), 2) << lines.join("\n").toStdString();
+    ASSERT_EQ(lines.size(), 1) << lines.join("\n").toStdString();
     EXPECT_TRUE(lines[0].endsWith(" - I - Hello from the code item demo_hello   "))
         << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(" - W - A warning: screens come with the page engine   "))
-        << lines[1].toStdString();
 
     // Ctrl+click: a new tab; an "E" line ends the code item there.
     ASSERT_TRUE(ClickMenu("An error", true));
@@ -263,7 +270,17 @@ TEST_F(Demo, TheDemoAdministratorSeesBothCategoriesAndTheDebugColumn)
 {
     StartAs("admin", "admin");
     EXPECT_EQ(MenuTexts(), (QStringList{"Demo", "  Hello", "  Three steps", "  An error",
-                                        "  Persons", "Administration", "  Administrator info"}));
+                                        "  Persons", "Administration", "  Admin info"}));
+    // Every entry's text fits the menu's width.
+    TQelMenu *menu = FMain->Menu();
+    menu->Repaint();
+    const QFontMetricsF metrics(menu->PanelDesk()->font());
+    for (int c = 0; c < menu->Categories().Count(); ++c)
+        for (int i = 0; i < menu->Categories().Items(c)->Items().Count(); ++i) {
+            const TQelMenuItem *item = menu->Categories().Items(c)->Items().Items(i);
+            EXPECT_LE(metrics.horizontalAdvance(item->Text), item->FRect.width())
+                << item->Text.toStdString();
+        }
     EXPECT_TRUE(FMain->IsAdmin());
     EXPECT_TRUE(FMain->vsbDebug->isVisibleTo(FMain.get()));
     // The user switch lists both demo users, the administrator chosen.
@@ -437,4 +454,295 @@ TEST_F(Demo, AtOneHundredFiftyPerCentTheDebugColumnScrollsToItsLastButtonsByTheW
     }
     EXPECT_TRUE(reachable());
     EXPECT_EQ(CutTexts(FMain->DebugColumn).join(", "), "");
+}
+
+namespace {
+
+// The grid of the screen "Persons" (its key column is demo_person_id).
+TQelSimpleGridWidget *PersonsGrid(QWidget &AMain)
+{
+    // The grid widget has no meta-object of its own: the type is tested in C++.
+    for (QWidget *child : AMain.findChildren<QWidget *>())
+        if (auto *widget = dynamic_cast<TQelSimpleGridWidget *>(child);
+            widget && widget->Grid().Columns().Count() == 5 &&
+            widget->Grid().Columns().Items(0)->CellFieldName() == "demo_person_id")
+            return widget;
+    return nullptr;
+}
+
+// Answers the yes/no questions from a queue ("No" when it is empty) and
+// records each one as "title|text".
+class TQuestions : public IQelDialogService {
+public:
+    std::deque<TQelDialogAnswer> Answers;
+    QStringList Asked;
+    TQelDialogAnswer ExecModal(QDialog &, TQelDialogKind AKind, const QString &ATitle,
+                               const QString &AText) override
+    {
+        if (AKind != dkYesNo)
+            return daOk;
+        Asked << ATitle + u'|' + AText;
+        if (Answers.empty())
+            return daNo;
+        const TQelDialogAnswer answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    void ShowProgress(QDialog &) override {}
+};
+
+// A code editor holding an item that was not saved.
+class TUnsavedCodeWindow : public TfrmQelPlaceholderWindow {
+public:
+    TUnsavedCodeWindow() : TfrmQelPlaceholderWindow(TQelToolWindowKind::twCode) {}
+    bool HasUnsavedChanges() const override { return Unsaved; }
+    bool Unsaved = false;
+};
+
+QPushButton *CloseButtonOf(TQelClientTab &ATab)
+{
+    return ATab.findChild<QPushButton *>(QStringLiteral("btnClose"));
+}
+
+} // namespace
+
+TEST_F(Demo, TheUserIsAskedBeforeUnsavedEditsGoAndNoKeepsThem)
+{
+    QelRegisterGridBody();
+    TUnsavedCodeWindow *code = nullptr;
+    QelRegisterToolWindow(TQelToolWindowKind::twCode, [&code] {
+        auto window = std::make_unique<TUnsavedCodeWindow>();
+        code = window.get();
+        return window;
+    });
+    TQuestions questions;
+    TQelServiceRegistration<IQelDialogService> asking(QelDialogServiceSlot, questions);
+    StartAs("demo", "demo");
+    ASSERT_TRUE(ClickMenu("Persons"));
+    TQelSimpleGridWidget *grid = PersonsGrid(*FMain);
+    ASSERT_TRUE(grid);
+    TQelSgCell &name = *grid->Grid().DataCells(1, 0);
+    name.SetTextChange("Adele", false, false, false); // as the editor commits
+    QPointer<TQelClientTab> tab = FMain->QelTabList()[0].data();
+    ASSERT_TRUE(tab->HasUnsavedChanges());
+    const QString question = QStringLiteral("QEL Client|Ungespeicherte Änderungen verwerfen?");
+
+    // "No" keeps everything, whichever user action asked.
+    const std::vector<std::pair<const char *, std::function<void()>>> actions = {
+        {"the tab's close button", [&] { CloseButtonOf(*tab)->click(); }},
+        {"a menu entry rebuilding the tab", [&] { ClickMenu("Hello"); }},
+        {"closing the main window", [&] { FMain->close(); }},
+    };
+    for (const auto &[what, action] : actions) {
+        SCOPED_TRACE(what);
+        const int asked = questions.Asked.size();
+        action();
+        WaitFor([] { return false; }, 200); // a close would come 100 ms later
+        ASSERT_EQ(questions.Asked.size(), asked + 1);
+        EXPECT_EQ(questions.Asked.last(), question);
+        ASSERT_TRUE(tab);
+        EXPECT_TRUE(FMain->isVisible());
+        EXPECT_EQ(name.Text(), "Adele");
+        EXPECT_TRUE(tab->HasUnsavedChanges());
+    }
+    EXPECT_FALSE(ShellLogLines(*FMain).join("\n").contains("Hello from the code item"));
+    SaveScreenshot("demo_unsaved_kept.png");
+
+    // A script's close never asks.
+    const int asked = questions.Asked.size();
+    tab->Inter()->Execute(QStringLiteral("#tab_close"), false);
+    ASSERT_TRUE(WaitFor([&] { return !tab; }, 2000));
+    EXPECT_EQ(questions.Asked.size(), asked);
+
+    // Without a changed page nothing asks; an unsaved code item asks, and
+    // "Yes" closes the window.
+    ASSERT_TRUE(code);
+    EXPECT_FALSE(FMain->HasUnsavedWork());
+    code->Unsaved = true;
+    questions.Answers = {daYes};
+    FMain->close();
+    EXPECT_EQ(questions.Asked.size(), asked + 1);
+    EXPECT_FALSE(FMain->isVisible());
+    QelRegisterToolWindow(TQelToolWindowKind::twCode, nullptr);
+    QelSegmentBodies() = TQelSegmentBodyFactories();
+}
+
+TEST_F(Demo, WithoutADisplayNothingAsksAndTheTabClosesAsBefore)
+{
+    QelRegisterGridBody();
+    StartAs("demo", "demo");
+    ASSERT_TRUE(ClickMenu("Persons"));
+    TQelSimpleGridWidget *grid = PersonsGrid(*FMain);
+    ASSERT_TRUE(grid);
+    grid->Grid().DataCells(1, 0)->SetTextChange("Adele", false, false, false);
+    QPointer<TQelClientTab> tab = FMain->QelTabList()[0].data();
+    CloseButtonOf(*tab)->click();
+    EXPECT_TRUE(WaitFor([&] { return !tab; }, 2000));
+    EXPECT_TRUE(FDriver.Messages().isEmpty()) << FDriver.Messages().join(" | ").toStdString();
+    QelSegmentBodies() = TQelSegmentBodyFactories();
+}
+
+namespace {
+
+// One value of the demo database, read straight from the file.
+QString DemoValue(const QString &ADatabase, const QString &ASql)
+{
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "demo_value");
+        db.setDatabaseName(ADatabase);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(ASql) && q.next())
+                value = q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase("demo_value");
+    return value;
+}
+
+} // namespace
+
+// The demo's code items have their history, as the platform schema's
+// trigger fills it, and their change columns name the user by the id the
+// client writes, so "Last Changes" shows who changed them.
+TEST_F(Demo, TheDemosCodeItemsHaveTheirHistoryAndTheirChangingUser)
+{
+    const QString database = FDir->path() + "/demo.sqlite";
+    EXPECT_EQ(DemoValue(database, "select count(*) from sys_commands_hist"),
+              DemoValue(database, "select count(*) from sys_commands"));
+    EXPECT_EQ(DemoValue(database, "select count(*) from sys_commands c left join user_user u "
+                                  "on u.user_user_id = c.usrchg where u.shortname is null"),
+              "0");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "demo_store");
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("update sys_commands set code = '#log c=again', "
+                           "datechg = '2026-02-01 00:00:00' where name = 'demo_hello'"));
+    }
+    QSqlDatabase::removeDatabase("demo_store");
+    EXPECT_EQ(DemoValue(database, "select count(*) from sys_commands_hist h join sys_commands c "
+                                  "on c.sys_commands_id = h.sys_commands_id "
+                                  "where c.name = 'demo_hello'"),
+              "2");
+}
+
+// "Speichern" leaves the page where the user has it: the scroll position,
+// the selected cell, the button and the header in view.
+TEST_F(Demo, ASaveKeepsTheScrollPositionAndTheSelectedCell)
+{
+    QelRegisterGridBody();
+    StartAs("demo", "demo");
+    FMain->resize(1000, 500); // the page scrolls
+    ASSERT_TRUE(ClickMenu("Persons"));
+    TQelSimpleGridWidget *grid = PersonsGrid(*FMain);
+    ASSERT_TRUE(grid);
+    QPushButton *save = nullptr;
+    for (QPushButton *button : FMain->findChildren<QPushButton *>())
+        if (button->text() == "Speichern")
+            save = button;
+    ASSERT_TRUE(save);
+    // The scroll positions of the page and every area around the grid.
+    const auto positions = [&] {
+        QList<int> values;
+        for (QWidget *w = grid; w; w = w->parentWidget())
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+                values << area->verticalScrollBar()->value()
+                       << area->horizontalScrollBar()->value();
+        return values;
+    };
+    QApplication::setActiveWindow(FMain.get());
+    WaitFor([] { return false; }, 100);
+    grid->setFocus();
+    grid->SetSelectedCol(2);
+    grid->SetSelectedRow(3);
+    for (bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "with a change" : "with nothing changed");
+        if (edited)
+            grid->Grid().DataCells(2, 3)->SetTextChange("Bremen", false, false, false);
+        const QList<int> before = positions();
+        save->setFocus(Qt::MouseFocusReason);
+        save->click();
+        WaitFor([] { return false; }, 300); // the button's command runs 50 ms later
+        EXPECT_EQ(positions(), before);
+        EXPECT_EQ(grid->SelectedRow(), 3);
+        EXPECT_EQ(grid->SelectedCol(), 2);
+        EXPECT_FALSE(grid->Grid().DataCells(2, 3)->HasChanged());
+        EXPECT_FALSE(save->visibleRegion().isEmpty()); // still in view
+    }
+    SaveScreenshot("demo_persons_after_save.png");
+    QelSegmentBodies() = TQelSegmentBodyFactories();
+}
+
+// The demo's amounts stand at the right, their decimals under each other,
+// and a typed amount shows with its two decimals as soon as the editor
+// commits it, as a loaded one does.
+TEST_F(Demo, TheDemosAmountsStandRightAndATypedOneShowsAsALoadedOne)
+{
+    QelRegisterGridBody();
+    StartAs("demo", "demo");
+    ASSERT_TRUE(ClickMenu("Persons"));
+    TQelSimpleGridWidget *grid = PersonsGrid(*FMain);
+    ASSERT_TRUE(grid);
+    const int amount = 3;
+    ASSERT_EQ(grid->Grid().Columns().Items(amount)->CellFieldName(), "amount");
+    EXPECT_EQ(grid->Grid().Columns().Items(amount)->CellAlignment, taDecimal2);
+    QApplication::setActiveWindow(FMain.get());
+    grid->setFocus();
+    for (const char *typed : {"125", "12,5"}) {
+        SCOPED_TRACE(typed);
+        grid->SetSelectedCol(amount);
+        grid->SetSelectedRow(1);
+        grid->Editors().ShowEdit(false);
+        TQelEdit *editor = grid->Editors().Edit();
+        ASSERT_TRUE(editor && editor->isVisible());
+        editor->selectAll();
+        TypeInto(*editor, typed);
+        // The editor commits on the release of Return, as the grid's keys do.
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(editor, &enter);
+        }
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(grid->Grid().DataCells(amount, 1)->Text(),
+                  QString(typed) == "125" ? "125,00" : "12,50");
+        EXPECT_TRUE(grid->Grid().DataCells(amount, 1)->HasChanged());
+    }
+    SaveScreenshot("demo_amount_typed.png");
+    QelSegmentBodies() = TQelSegmentBodyFactories();
+}
+
+// The client tab's command strip at 100, 150 and 200 %: the close button
+// stands beside the command box, never over its history arrow, and the box
+// is not cut.
+TEST_F(Demo, TheCommandBoxAndTheCloseButtonNeverOverlapAtAnyScale)
+{
+    StartAs("admin", "admin");
+    ASSERT_TRUE(ClickMenu("Hello"));
+    TQelClientTab *tab = FMain->QelTabList()[0].data();
+    QComboBox *box = tab->ComboCmd();
+    QPushButton *close = CloseButtonOf(*tab);
+    ASSERT_TRUE(box && close);
+    struct TCase {
+        int Percent;
+        QSize Window;
+    } cases[] = {{100, {1000, 700}}, {150, {1000, 700}}, {200, {1000, 700}}, {200, {1400, 900}}};
+    for (const TCase &c : cases) {
+        const std::string at =
+            std::to_string(c.Percent) + " % in " + std::to_string(c.Window.width());
+        FMain->resize(c.Window);
+        FMain->tbScale->setValue(c.Percent);
+        WaitFor([] { return false; }, 150);
+        const QRect boxRect(box->mapTo(tab, QPoint(0, 0)), box->size());
+        const QRect closeRect(close->mapTo(tab, QPoint(0, 0)), close->size());
+        EXPECT_FALSE(boxRect.intersects(closeRect)) << at;
+        EXPECT_TRUE(tab->rect().contains(closeRect)) << at;
+        QWidget *strip = box->parentWidget();
+        EXPECT_TRUE(strip->rect().contains(QRect(box->pos(), box->size()))) << at;
+        EXPECT_GE(box->height(), box->minimumSizeHint().height()) << at;
+        if (c.Percent == 150)
+            SaveScreenshot("main_window_150_command_box.png");
+    }
 }

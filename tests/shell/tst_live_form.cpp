@@ -1,6 +1,7 @@
 // Tests of the live form in a client tab: the built-in "xlive" line builds
 // it, and F9 of the main window runs its command memo.
 #include "foMain.h"
+#include "uShellTestDriver.h"
 #include "uQelClientTab.h"
 #include "uQelCommandTable.h"
 #include "uQelConsoleMemo.h"
@@ -29,7 +30,8 @@ TEST(LiveForm, F9RunsTheCommandMemoOfTheXliveTab)
 {
     TAdmin admin;
     TQelServiceRegistration<IQelUserRights> rights(QelUserRightsSlot, admin);
-    TfrmMain main; // not shown: that would start the login
+    TModalDriver driver; // confirms the boxes of commands without code items
+    TfrmMain main;       // not shown: that would start the login
 
     TQelClientTab *tab = TQelClientTab::NewTab("xlive", CXLiveLine, false);
     ASSERT_NE(tab, nullptr);

@@ -1,6 +1,7 @@
 // Tests of the main window's tab control: the "+" page, the deferred close,
 // the side panels and the F9/F5 keys, on a window that did not log in.
 #include "foMain.h"
+#include "uShellTestDriver.h"
 #include "uQelClientTab.h"
 #include "uQelScaleBar.h"
 #include "uQelSideSplitter.h"
@@ -40,6 +41,7 @@ void ClickPlus(TfrmMain &AMain)
 
 TEST(MainTabs, PlusTwiceOpensTwoNewTabsEachDirectlyBeforePlus)
 {
+    TModalDriver driver; // confirms the boxes of commands without code items
     TfrmMain main;
     ClickPlus(main);
     ClickPlus(main);
@@ -53,6 +55,7 @@ TEST(MainTabs, PlusTwiceOpensTwoNewTabsEachDirectlyBeforePlus)
 
 TEST(MainTabs, TwoCloseRequestsWithin100msCloseOnlyTheSecond)
 {
+    TModalDriver driver; // confirms the boxes of commands without code items
     TfrmMain main;
     ClickPlus(main);
     ClickPlus(main);
@@ -71,6 +74,7 @@ TEST(MainTabs, TwoCloseRequestsWithin100msCloseOnlyTheSecond)
 
 TEST(MainTabs, ClosingATabOpenedThroughPlusReturnsToPlusWhichOpensANewTab)
 {
+    TModalDriver driver; // confirms the boxes of commands without code items
     TfrmMain main;
     ClickPlus(main);
     TQelClientTab *tab = main.QelTabList()[0].get();
@@ -84,6 +88,7 @@ TEST(MainTabs, ClosingATabOpenedThroughPlusReturnsToPlusWhichOpensANewTab)
 
 TEST(MainTabs, ATabClosingWhileAnotherPageIsShownRemovesOnlyItsOwnPage)
 {
+    TModalDriver driver; // confirms the boxes of commands without code items
     TfrmMain main;
     main.TabControl1->setCurrentWidget(main.tabLog);
     TQelClientTab *a = TQelClientTab::NewTab("A", QString(), false);
@@ -99,6 +104,7 @@ TEST(MainTabs, ATabClosingWhileAnotherPageIsShownRemovesOnlyItsOwnPage)
 
 TEST(MainTabs, CommandsGiveTheCaptionByTheRule)
 {
+    TModalDriver driver; // confirms the boxes of commands without code items
     TfrmMain main;
     TQelClientTab *tab = TQelClientTab::NewTab("Start", QString(), false);
     struct {
@@ -120,6 +126,7 @@ TEST(MainTabs, CommandsGiveTheCaptionByTheRule)
 
 TEST(MainTabs, F9AndF5RunTheLiveConsoleKeyOnlyInAnXliveTab)
 {
+    TModalDriver driver; // confirms the boxes of commands without code items
     TfrmMain main;
     TQelClientTab *tab = TQelClientTab::NewTab("other", QString(), false);
     main.actF9->trigger();
@@ -131,6 +138,7 @@ TEST(MainTabs, F9AndF5RunTheLiveConsoleKeyOnlyInAnXliveTab)
 
 TEST(MainTabs, ANonAdministratorNeverSeesTheDebugColumn)
 {
+    TModalDriver driver; // confirms the boxes of commands without code items
     TfrmMain main;
     main.resize(1000, 700);
     main.SetSidePanelWidths(120, 120);
@@ -148,6 +156,7 @@ TEST(MainTabs, ANonAdministratorNeverSeesTheDebugColumn)
 
 TEST(MainTabs, TheScaleBarScalesThePanelAreaAndTheSidePanels)
 {
+    TModalDriver driver; // confirms the boxes of commands without code items
     TfrmMain main;
     main.SetSidePanelWidths(120, 120);
     main.tbScale->setValue(150);

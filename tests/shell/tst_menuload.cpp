@@ -3,6 +3,7 @@
 // generation without a menu statement, the expanded states in the user
 // settings file and what a click runs.
 #include "foMain.h"
+#include "uShellTestDriver.h"
 #include "uQelClientTab.h"
 #include "uQelDataCache.h"
 #include "uQelLogPage.h"
@@ -160,6 +161,7 @@ TEST_P(MenuLoad, AClickRunsTheCommandInTheActiveTabCtrlClickInANewOne)
     Exec(platformCommandSql(FGen, "C1", "orders", "#log c=\"orders ran\""));
     Exec(menuCategorySql(FGen, "K1", "Sales", 1));
     Exec(menuItemSql(FGen, "M1", "K1", "Orders", "orders(x=1)", 1, {"dev"}));
+    TModalDriver driver; // confirms the boxes of commands without code items
     TfrmMain main;
     TQelClientTab *tab = TQelClientTab::NewTab("Neuer Tab", QString(), false);
     FMenu->OnMenuClick = [&main](TQelMenuItem *AItem, const QString &ACmd, bool ANew) {

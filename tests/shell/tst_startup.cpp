@@ -129,6 +129,18 @@ TEST_F(ClientStartUp, AWrongPasswordFirstShowsLoginIncorrectAndTheDialogAgain)
     EXPECT_FALSE(FMain->Terminating());
 }
 
+TEST_F(ClientStartUp, TheUserSettingsFileRemembersTheNameOfTheLoginThatPassed)
+{
+    FDriver.QueueLogin("bruno", "falsch");
+    FDriver.QueueLogin("anna", "geheim");
+    Start();
+    ASSERT_TRUE(WaitStarted()) << FDriver.Messages().join(" | ").toStdString();
+    FMain->close();
+    FMain.reset();
+    FLayer.reset(); // the data layer's end writes the file a last time
+    EXPECT_EQ(TStringIniFile(UserFile()).ReadString("LOGIN", "username", QString()), "anna");
+}
+
 TEST_F(ClientStartUp, AbortAtTheFirstLoginEndsTheProgramBeforeAnythingIsCreated)
 {
     StartupStage = 0;
@@ -160,7 +172,7 @@ TEST_F(ClientStartUp, AbortInTheRetryDialogRunsNoLaterStep)
     EXPECT_EQ(FMain->DataMain()->RightUserId, QString());
 }
 
-TEST_F(ClientStartUp, AnUnreachablePostgresShowsTheStageAndTheErrorAndTheProgramStaysOpen)
+TEST_F(ClientStartUp, AnUnreachablePostgresShowsTheStageAndTheErrorThenTheLoginAgain)
 {
     WriteSettings("[testdb]\nName=Test DB\nuProviderName=PostgreSQL\nDriverName=postgres\n"
                   "uServer=127.0.0.1:1\nDatabase=nowhere\nUser=nobody\nQG=303\n");
@@ -172,9 +184,36 @@ TEST_F(ClientStartUp, AnUnreachablePostgresShowsTheStageAndTheErrorAndTheProgram
     EXPECT_EQ(FDriver.Messages()[0], QStringLiteral("1126   ") + StartupConnectionText);
     EXPECT_FALSE(FDriver.Messages()[1].isEmpty());
     EXPECT_EQ(StartupStage, 1126);
-    EXPECT_TRUE(FMain->isVisible());
-    EXPECT_FALSE(FMain->Terminating());
     EXPECT_TRUE(FMain->QelTabList().empty());
+    // Then the login dialog again; its "Abort" (no answer queued) gives up.
+    ASSERT_TRUE(WaitFor([this] { return FMain->Terminating(); }, 5000));
+    EXPECT_EQ(FDriver.LoginCount(), 2);
+    EXPECT_EQ(FDriver.Messages().size(), 2);
+}
+
+TEST_F(ClientStartUp, AfterAFailedConnectTheUserChoosesAnotherDatabaseAndTheStartUpGoesOn)
+{
+    writeFile("QelClientFM.ini",
+              ("[DB]\ncount=2\ndefault=0\ndb_1=gone\ndb_2=testdb\n"
+               "[gone]\nName=Gone\nuProviderName=SQLite\nDriverName=SQLite\n"
+               "Database=" +
+               FDir->path() +
+               "/gone.sqlite\nQG=303\n"
+               "[testdb]\nName=Test DB\nuProviderName=SQLite\nDriverName=SQLite\n"
+               "Database=" +
+               FDbFile + "\nQG=303\n")
+                  .toUtf8());
+    FDriver.QueueLogin("anna", "geheim", 0);
+    FDriver.QueueLogin("anna", "geheim", 1);
+    Start();
+    ASSERT_TRUE(WaitStarted()) << FDriver.Messages().join(" | ").toStdString();
+    EXPECT_EQ(FDriver.LoginCount(), 2);
+    ASSERT_EQ(FDriver.Messages().size(), 2);
+    EXPECT_TRUE(FDriver.Messages()[0].startsWith("1126   gone"));
+    EXPECT_TRUE(FDriver.Messages()[1].contains("gone.sqlite"));
+    EXPECT_EQ(FMain->windowTitle(), QStringLiteral("QEL Client1.04 - testdb"));
+    EXPECT_EQ(PageTexts(), (QStringList{"Log", "Neuer Tab", "+"}));
+    EXPECT_FALSE(FMain->Terminating());
 }
 
 TEST_F(ClientStartUp, ClosingSavesPositionScaleAndPanelWidthsToTheUserSettingsFile)
@@ -192,7 +231,11 @@ TEST_F(ClientStartUp, ClosingSavesPositionScaleAndPanelWidthsToTheUserSettingsFi
         EXPECT_TRUE(user.ValueExists("FRM", key)) << key;
     EXPECT_EQ(user.ReadInteger("FRM", "Width", 0), 1000);
     EXPECT_DOUBLE_EQ(user.ReadFloat("FRM", "Scale", 0), 125);
-    EXPECT_DOUBLE_EQ(user.ReadFloat("FRM", "DebugWidth", -1), 0);
+    // Anna has no debug column: no width of it is kept, for her or anyone.
+    QStringList keys;
+    user.ReadSection("FRM", keys);
+    for (const QString &key : keys)
+        EXPECT_FALSE(key.startsWith("DebugWidth")) << key.toStdString();
     EXPECT_DOUBLE_EQ(user.ReadFloat("FRM", "MenuWidth", 0), 150);
 }
 
@@ -308,7 +351,9 @@ TEST_F(ClientStartUp, TheToolWindowsAreCreatedHiddenInOrderAndKeepTheirPositions
     // restored only when first shown, keeps what was stored.
     EXPECT_EQ(user.ReadInteger("Code", "Width", 0), 600);
     EXPECT_EQ(user.ReadInteger("Migration", "Width", 0), 1000);
-    EXPECT_EQ(user.ReadInteger("Debug Node", "Height", 0), 300);
+    // Without a stored place the debug node window gets one at its first
+    // showing (beside the debug column); never shown, it keeps none.
+    EXPECT_FALSE(user.SectionExists("Debug Node"));
     EXPECT_EQ(user.ReadInteger("Debug", "Width", 0), 3);
     EXPECT_FALSE(user.SectionExists("Debug DB"));
 }
@@ -448,6 +493,37 @@ TEST_F(ClientStartUpWithCache, AnAdministratorByGroupGetsTheDebugColumnAndTheUse
     ASSERT_EQ(FMain->cmbUser->count(), 1);
     EXPECT_EQ(FMain->cmbUser->itemText(0), QStringLiteral("root"));
     EXPECT_EQ(FMain->DataMain()->RightUserId, QStringLiteral("U-ROOT"));
+}
+
+// The demo user's session never takes the administrator's debug column:
+// the width is kept per user, and only for a user who has the column.
+TEST_F(ClientStartUpWithCache, TheDebugColumnWidthIsKeptPerUserAndOnlyForAdministrators)
+{
+    const auto session = [this](const char *AUser, const char *APassword, double AWidth) {
+        StartupStage = 0;
+        FDriver.QueueLogin(AUser, APassword);
+        Start();
+        ASSERT_TRUE(WaitStarted()) << FDriver.Messages().join(" | ").toStdString();
+        if (AWidth >= 0)
+            FMain->SetSidePanelWidths(AWidth, 120);
+        FMain->close();
+        FMain.reset();
+    };
+    session("root", "wurzel", 90);
+    session("anna", "geheim", 0); // as the hidden column's width would be saved
+    StartupStage = 0;
+    FDriver.QueueLogin("root", "wurzel");
+    Start();
+    ASSERT_TRUE(WaitStarted());
+    EXPECT_TRUE(FMain->vsbDebug->isVisible());
+    EXPECT_DOUBLE_EQ(FMain->DebugWidth(), 90);
+    FMain->close();
+    FMain.reset();
+    FLayer.reset();
+    TStringIniFile user(UserFile());
+    EXPECT_DOUBLE_EQ(user.ReadFloat("FRM", "DebugWidth_U-ROOT", -1), 90);
+    EXPECT_FALSE(user.ValueExists("FRM", "DebugWidth_U-ANNA"));
+    EXPECT_FALSE(user.ValueExists("FRM", "DebugWidth"));
 }
 
 TEST_F(ClientStartUpWithCache, AUserOutsideTheAdministratorGroupsCannotSwitch)

@@ -20,6 +20,11 @@
 #include "uQelError.h"
 #include "uQelFindBar.h"
 #include "uQelInterpreterServices.h"
+#include "uQelPageBar.h"
+#include "uQelScale.h"
+#include "uQelSimpleGridWidget.h"
+#include "uQelGridPainter.h"
+#include "uQelTextGrid.h"
 #include "uQelToolGrid.h"
 #include "uStringIniFile.h"
 
@@ -29,10 +34,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -438,6 +445,93 @@ TEST_P(CodeEditor, SearchPageScreenshot)
     const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
     QDir().mkpath(dir);
     EXPECT_TRUE(FWindow->grab().save(dir + "/code_search.png"));
+}
+
+// "SQL Open" shows its result with the header at once, run after run, in
+// a window that was not resized since.
+TEST_P(CodeEditor, SqlOpenShowsItsResultRightAfterARun)
+{
+    ShowLoaded();
+    FWindow->resize(1100, 620);
+    FWindow->SetActivePage("SQL Open");
+    QApplication::processEvents();
+    TfrmSqlOpen &open = *FWindow->SqlOpen(1);
+    for (const char *sql : {"select name, parent from sys_commands order by name",
+                            "select sys_commands_id, name, code, datechg from sys_commands"}) {
+        SCOPED_TRACE(sql);
+        open.memSql->setPlainText(sql);
+        open.btnOpenClick();
+        QApplication::processEvents();
+        TQelSimpleGrid &grid = open.sgSelect->Grid();
+        ASSERT_GT(grid.Columns().Count(), 2);
+        EXPECT_FALSE(open.sgSelect->Painter().DisplayRect(grid.Cells(rtHeader, 1, 0)).isEmpty());
+        EXPECT_FALSE(open.sgSelect->Painter().DisplayRect(grid.DataCells(1, 0)).isEmpty());
+    }
+    const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(FWindow->grab().save(dir + "/sql_open_after_run.png"));
+}
+
+// The select builder's check column shows check boxes, ticked or not,
+// never the words "true" and "false".
+TEST_P(CodeEditor, TheSelectBuilderTicksWithCheckBoxes)
+{
+    ShowLoaded();
+    TfrmSqlEditor &builder = *FWindow->SqlSelect();
+    builder.Init();
+    for (int i = 0; i < builder.lbTables->count(); ++i)
+        if (builder.lbTables->item(i)->text() == "sys_commands")
+            builder.lbTables->setCurrentRow(i);
+    builder.lbTablesChange();
+    const TQelSimpleGrid &grid = builder.sgFields->Grid();
+    ASSERT_GT(QelToolGridRowCount(grid), 1);
+    builder.sgFieldsCellClick(0, 1);
+    const auto glyph = [&](int ARow) {
+        bool glyphType = false;
+        return QelGridCellGlyph(grid.Columns().Items(0)->CellType(), QelToolGridText(grid, 0, ARow),
+                                grid.Columns().Items(0)->CellType(), true, stGrid, glyphType);
+    };
+    EXPECT_EQ(glyph(1), char32_t(0xF14A)); // ticked
+    EXPECT_EQ(glyph(0), char32_t(0xF0C8)); // not ticked
+    EXPECT_EQ(builder.GetSelectedColumns(), QelToolGridText(grid, 1, 1));
+    builder.btnNoneClick(true);
+    EXPECT_EQ(glyph(0), char32_t(0xF14A));
+}
+
+// At 150 % and in a small window the snippet buttons show their whole
+// captions and every page can be reached.
+TEST_P(CodeEditor, SnippetButtonsAndPagesAtOneHundredFiftyPerCent)
+{
+    ShowLoaded();
+    for (QSize size : {QSize(1400, 900), QSize(500, 350)}) {
+        SCOPED_TRACE(size.width());
+        FWindow->resize(size);
+        QelApplyScale(FWindow->Desk(), 1.5);
+        QApplication::processEvents();
+        for (QPushButton *b : FWindow->FCodeBtns) {
+            if (b->isHidden())
+                continue;
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 4, b->width())
+                << b->text().toStdString();
+            EXPECT_GE(b->height(), b->fontMetrics().height());
+        }
+        // Every page's button whole and in view, "Tools" and "Lists" too.
+        for (int i = 0; i < FWindow->TabControl1->count(); ++i) {
+            QToolButton *page = FWindow->PageBar->Button(i);
+            ASSERT_TRUE(page);
+            const QRect rect(page->mapTo(FWindow.get(), QPoint(0, 0)), page->size());
+            EXPECT_TRUE(FWindow->rect().contains(rect))
+                << page->text().toStdString() << " " << rect.x() << "," << rect.y() << " "
+                << rect.width() << "x" << rect.height() << " in " << FWindow->width() << "x"
+                << FWindow->height();
+            EXPECT_LE(page->fontMetrics().horizontalAdvance(page->text()), page->width())
+                << page->text().toStdString();
+        }
+    }
+    const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(FWindow->grab().save(dir + "/code_editor_150.png"));
+    QelApplyScale(FWindow->Desk(), 1.0);
 }
 
 TEST_P(CodeEditor, Screenshot)

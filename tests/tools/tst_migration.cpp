@@ -15,6 +15,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlDatabase>
@@ -318,6 +322,7 @@ TEST_P(MigrationTest, Screenshots)
     window.Init();
     window.cmbDatabase->setCurrentIndex(1);
     window.cmbDatabaseChange();
+    window.resize(1000, 700); // the default of its section
     window.show();
     window.tvCode->expandAll();
     const QList<QTreeWidgetItem *> items = window.tvCode->findItems("Alpha", Qt::MatchExactly);
@@ -328,12 +333,27 @@ TEST_P(MigrationTest, Screenshots)
     const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
     QDir().mkpath(dir);
     EXPECT_TRUE(window.grab().save(dir + "/migration.png"));
+    // Room for "Update", and the "Code" header where the eye finds it.
+    EXPECT_GE(window.btnCodeExecute->width(),
+              window.btnCodeExecute->fontMetrics().horizontalAdvance("Update") + 16);
+    QHeaderView *header = window.sgCode->horizontalHeader();
+    EXPECT_TRUE(header->defaultAlignment() & Qt::AlignLeft);
+    EXPECT_LT(header->sectionViewportPosition(2) + 40, header->viewport()->width());
 
     window.edtDmTableName->setText("t");
     window.edtDmKey->setText("t_id");
     window.memDataMigration->setPlainText("select * from t");
     window.btnDmOpenClick();
     window.btnDmInvestigateClick();
+    window.pcMain->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(dir + "/migration_data.png"));
+    // The edits keep room for a table's names, the grid shows its rows.
+    for (QLineEdit *edit : {window.edtDmKey, window.edtDmTableName})
+        EXPECT_GE(edit->width(), 180);
+    EXPECT_FALSE(window.sgDataMigration->Painter()
+                     .DisplayRect(window.sgDataMigration->Grid().Cells(rtHeader, 2, 0))
+                     .isEmpty());
     const TQelDatasetPtr ds = window.DataMigration().SelectTargetRow("t", "t_id", 0);
     TfrmQelDmCompare compare(&window);
     compare.Fill(window.sgDataMigration->Grid(), 0, ds.get());

@@ -2,6 +2,8 @@
 // types unit (see uQelTypes.h).
 #include "uQelTypes.h"
 
+#include "uQelScaledNumbers.h"
+
 #include <QCollator>
 #include <QDate>
 #include <QHash>
@@ -406,19 +408,19 @@ QString CurrToCents(const QString &AText)
 {
     if (AText.isEmpty())
         return QString();
-    const TQelCurrency value = StrToCurrDef(AText, TQelCurrency{});
-    return QString::number(hundredthsHalfEven(value.Raw));
+    if (const std::optional<TQelCurrency> value = TryStrToCurr(AText))
+        return QString::number(hundredthsHalfEven(value->Raw));
+    // Beyond the amounts' range the text is read digit by digit, up to the
+    // 64-bit range of the hundredths.
+    const std::optional<qint64> cents = QelScaledInteger(AText, 2, TQelScaledRounding::srHalfEven);
+    return QString::number(cents.value_or(0));
 }
 
 QString CentsToCurr(const QString &AText)
 {
     if (AText.isEmpty())
         return QString();
-    qint64 cents = StrToInt64Def(AText, 0);
-    if (cents > std::numeric_limits<qint64>::max() / 100 ||
-        cents < std::numeric_limits<qint64>::min() / 100)
-        cents = 0;
-    return FormatCurr(QStringLiteral("0.00"), TQelCurrency::FromRaw(cents * 100));
+    return QelScaledText(StrToInt64Def(AText, 0), 2);
 }
 
 int WeekOfMonth(TDateTime ADate)
