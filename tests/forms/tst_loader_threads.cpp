@@ -157,10 +157,11 @@ TEST_P(LoaderThreads, AReadyCommandThatRebuildsOrClosesThePageEndsTheEndStep)
         EXPECT_EQ(Logged("rebuilt"), command.startsWith("#page_fill"))
             << Log.join('\n').toStdString();
         EXPECT_EQ(Segment("g"), nullptr);
-        if (TQelPageSegment *fresh = Segment("fresh"))
+        if (TQelPageSegment *fresh = Segment("fresh")) {
             EXPECT_EQ(fresh->Header(), "Fresh") << "the old load's caption";
-        else
+        } else {
             EXPECT_EQ(command, "#frm y=page");
+        }
     }
 }
 
@@ -235,8 +236,9 @@ TEST_P(LoaderThreads, TwoRowsOfOneKeyShareOneStatement)
     EXPECT_FALSE(Text(grid, 3, 0).isEmpty());
     EXPECT_EQ(Text(grid, 3, 0), Text(grid, 3, 2)) << "rows 1 and 3 of key P1";
     EXPECT_NE(Text(grid, 3, 0), Text(grid, 3, 1));
-    if (!next.isEmpty())
+    if (!next.isEmpty()) {
         EXPECT_EQ(Open(next)->AsString(0), "3") << "two statements before";
+    }
 }
 
 TEST_P(LoaderThreads, RniMakesTheSaveOfALoadedRowAnUpdate)
