@@ -47,7 +47,15 @@
 // plain Text setter, on SQLite and on PostgreSQL; the goal is a ratio of
 // at most 2 (best of three).
 //
-// The eighth is the threaded page fill: "#page_fill" of a page of ten grid
+// The eighth is the live lookup: one fill request of a live lookup cell
+// whose command runs "#sql" and "#grd_lookuplivefill" over a table of
+// 100,000 key/caption rows, against a bare forward-only QSqlQuery on a
+// connection of its own that reads the same two columns into a QHash with
+// the same duplicate-key test, on SQLite and on PostgreSQL; QueryOpen of
+// the statement alone is printed too; the goal is a ratio of at most 2
+// (processor time, best of three).
+//
+// The ninth is the threaded page fill: "#page_fill" of a page of ten grid
 // segments whose "#grd_data q=thread" lines load 10,000 rows of 6 columns
 // each, timed until the form's thread list is empty, against the same page
 // with "#grd_data q=sql" lines, whose ten loads run one after another on
@@ -71,9 +79,11 @@
 #include "uQelPageSegment.h"
 #include "uQelSimpleGrid.h"
 #include "uQelSimpleGridWidget.h"
+#include "uQelSgCell.h"
 #include "uQelStringList.h"
 #include "uQelValues.h"
 #include "uStringIniFile.h"
+#include "uQelComboHelper.h"
 #include "uQelConsoleMemo.h"
 #include "uQelFrmModule.h"
 #include "uQelInterpreter.h"
@@ -759,6 +769,118 @@ void CrossBenchmarks()
     OnSqliteAndPostgres(FillCross, CrossBench);
 }
 
+// --- the live lookup ------------------------------------------------------------
+
+constexpr int CLiveRows = 100000;
+const QString CLiveSelect = QStringLiteral("select ckey, cvalue from bench_l");
+
+void FillLive(QSqlDatabase &ADb, bool APostgres)
+{
+    BenchExec(ADb, "create table bench_l (ckey varchar(20), cvalue varchar(60))");
+    const QString n = QString::number(CLiveRows);
+    if (APostgres) {
+        BenchExec(ADb, "insert into bench_l select 'K' || g, 'caption of ' || g "
+                       "from generate_series(1, " +
+                           n + ") g");
+        return;
+    }
+    BenchExec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " + n +
+                       ") insert into bench_l select 'K' || n, 'caption of ' || n from g");
+}
+
+// A connection of its own to the database of the settings section.
+QSqlDatabase OpenBare(const char *ALabel, const QString &ASection)
+{
+    const QString database = ASection.section(QStringLiteral("Database="), 1).section(u'\n', 0, 0);
+    if (QString::fromLatin1(ALabel) == u"SQLite") {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench bare");
+        db.setDatabaseName(database);
+        db.open();
+        return db;
+    }
+    return OpenPgDatabase("bench bare", database);
+}
+
+double BareLiveSeconds(QSqlDatabase &ADb)
+{
+    const double start = ThreadSeconds();
+    QSqlQuery query(ADb);
+    query.setForwardOnly(true);
+    QHash<QString, QString> captions;
+    if (query.exec(CLiveSelect))
+        while (query.next()) {
+            const QString key = query.value(0).toString().toLower();
+            if (captions.contains(key)) {
+                std::fprintf(stderr, "duplicate key %s\n", qPrintable(key));
+                break;
+            }
+            captions.insert(key, query.value(1).toString());
+        }
+    const double seconds = ThreadSeconds() - start;
+    if (captions.size() != CLiveRows)
+        std::fprintf(stderr, "the bare loop read %lld rows\n", qlonglong(captions.size()));
+    return seconds;
+}
+
+double LiveOpenSeconds(TdataMain &ADm)
+{
+    const double start = ThreadSeconds();
+    ADm.QueryPrepare(QStringLiteral("default"), QStringLiteral("bench~live"), CLiveSelect);
+    const std::shared_ptr<TQelDataset> dataset =
+        ADm.QueryOpen(QStringLiteral("default"), QStringLiteral("bench~live"));
+    const double seconds = ThreadSeconds() - start;
+    ADm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~live"));
+    return seconds;
+}
+
+// A page whose grid has one row with a live lookup cell; one fill request
+// of that cell.
+double LiveFillSeconds(TQelInterpreter &ARoot)
+{
+    RunQsl(ARoot, "#page\n#page_prim\n#page_cat\n#grd_seg c=Bench\n"
+                  "#grd_col f=k y=lookuplive llc=\"#logi unused\"\n"
+                  "#sql select 'K1' as k\n#grd_data q=sql");
+    const auto &frm = static_cast<TQelFrmModule &>(*ARoot.GetModule(QStringLiteral("frm")));
+    TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
+    TQelSgCell &cell = *category.Segments()->Items(0)->Grid()->SimpleGrid()->DataCells(0, 0);
+    TQelComboHelper *list = cell.LookupHelper();
+    list->Command = "#sql " + CLiveSelect + "\n#grd_lookuplivefill";
+    const double start = ThreadSeconds();
+    cell.GetLookupHelper(list, true);
+    const double seconds = ThreadSeconds() - start;
+    if (!list || list->Count() != CLiveRows || cell.LLException())
+        std::fprintf(stderr, "the live list holds %d captions\n", list ? list->Count() : 0);
+    return seconds;
+}
+
+void LiveBench(const char *ALabel, const QString &ASection)
+{
+    TBenchForm form(ASection);
+    double open = 1e9, bare = 1e9, live = 1e9;
+    {
+        QSqlDatabase db = OpenBare(ALabel, ASection);
+        for (int i = 0; i < CRuns; ++i) {
+            open = std::min(open, LiveOpenSeconds(*form.Dm));
+            bare = std::min(bare, BareLiveSeconds(db));
+            live = std::min(live, LiveFillSeconds(*form.Root));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    QSqlDatabase::removeDatabase("bench bare");
+    std::printf("%-10s live lookup of %d key/caption rows (processor time): QueryOpen %.3f s   "
+                "bare QSqlQuery + QHash %.3f s   fill request (\"#sql\" + "
+                "\"#grd_lookuplivefill\") %.3f s   ratio %.2f\n",
+                ALabel, CLiveRows, open, bare, live, live / bare);
+}
+
+void LiveBenchmarks()
+{
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    OnSqliteAndPostgres(FillLive, LiveBench);
+}
+
 // --- the threaded page fill ----------------------------------------------------
 
 constexpr int CFillSegments = 10;
@@ -893,6 +1015,7 @@ int main(int argc, char **argv)
     MedianBenchmark();
     StatusBenchmark();
     CrossBenchmarks();
+    LiveBenchmarks();
     ThreadFillBenchmarks();
     return 0;
 }

@@ -8,7 +8,9 @@
 // PATH, both sides run QEL_BENCH_REPS times (default 5) and the medians and
 // their ratio are printed; the QSL run starts from the source text (the line
 // split included), the tclsh run has the start-up of an empty script
-// subtracted.  The append cost per line is printed at 1e4, 1e5 and 1e6
+// subtracted.  Then both run as whole programs, "qslrun work.qsl" against
+// "tclsh work.tcl", each with its own start-up subtracted, best and median
+// of interleaved rounds.  The append cost per line is printed at 1e4, 1e5 and 1e6
 // lines (QEL_BENCH_MAX_APPENDS lowers the top).  QEL_BENCH_RATIOS=0 runs
 // the Google benchmarks only.
 #include "uBenchRounds.h"
@@ -24,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <vector>
@@ -162,18 +165,52 @@ BENCHMARK(BM_QslBlocks)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QslAppends)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QslSort)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Seconds of one tclsh run of the script file, start-up included.
-double RunTcl(const QString &ATclsh, const QString &AFile, QString *AOutput = nullptr)
+// The processor seconds (user and system) of the children ended so far.
+double ChildCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &A) { return double(A.tv_sec) + A.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Seconds of one run of AProgram on the script file, start-up included:
+// the time that passed, or with ACpu the processor time the run took
+// (which a busy machine stretches far less).
+double RunProgram(const QString &AProgram, const QString &AFile, QString *AOutput = nullptr,
+                  bool ACpu = false)
 {
     QProcess process;
     QElapsedTimer timer;
+    const double cpu = ChildCpuSeconds();
     timer.start();
-    process.start(ATclsh, {AFile});
+    process.start(AProgram, {AFile});
     process.waitForFinished(-1);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (AOutput)
         *AOutput = QString::fromUtf8(process.readAllStandardOutput());
-    return seconds;
+    return ACpu ? ChildCpuSeconds() - cpu : seconds;
+}
+
+double RunTcl(const QString &ATclsh, const QString &AFile, QString *AOutput = nullptr)
+{
+    return RunProgram(ATclsh, AFile, AOutput);
+}
+
+// qslrun's "I" lines as RunQsl gives them.
+QString InfoLines(const QString &AQslrunOutput)
+{
+    QString output;
+    for (QStringView line : QStringView(AQslrunOutput).split(u'\n')) {
+        if (!line.startsWith(u"I\t"))
+            continue;
+        line = line.mid(2);
+        while (line.endsWith(u' '))
+            line.chop(1);
+        output += line;
+        output += u'\n';
+    }
+    return output;
 }
 
 QString WriteScript(const QTemporaryDir &ADir, const QString &AName, const QString &AText)
@@ -209,6 +246,62 @@ TMedians Measure(const QString &ATclsh, const QTemporaryDir &ADir, const TWorklo
     return TMedians{Median(qsl), Median(tcl), qslOut == tclOut};
 }
 
+// Both sides as a user runs them: "qslrun work.qsl" against "tclsh
+// work.tcl", interleaved, each with the start-up of its empty script
+// subtracted; best and median of the rounds.
+void PrintWholePrograms(const QString &ATclsh, const QTemporaryDir &ADir, int AReps)
+{
+#ifndef QEL_QSLRUN_PATH
+    std::printf("\nqslrun not built: no whole-program ratios\n");
+    return;
+#else
+    const QString qslrun = QStringLiteral(QEL_QSLRUN_PATH);
+    const int rounds = std::max(AReps, 7);
+    const QString emptyQsl = WriteScript(ADir, QStringLiteral("empty.qsl"), QString());
+    const QString emptyTcl = WriteScript(ADir, QStringLiteral("empty.tcl"), QString());
+    for (const bool cpu : {false, true}) {
+        std::vector<double> qslStart;
+        std::vector<double> tclStart;
+        for (int i = 0; i < 2 * rounds + 1; ++i) {
+            qslStart.push_back(RunProgram(qslrun, emptyQsl, nullptr, cpu));
+            tclStart.push_back(RunProgram(ATclsh, emptyTcl, nullptr, cpu));
+        }
+        const double qslStartup = Median(qslStart);
+        const double tclStartup = Median(tclStart);
+        std::printf("\nWhole programs, qslrun against tclsh, %s (%d interleaved rounds; "
+                    "start-up qslrun %.1f ms, tclsh %.1f ms, subtracted)\n",
+                    cpu ? "processor time" : "time passed", rounds, qslStartup * 1e3,
+                    tclStartup * 1e3);
+        std::printf("%-24s %-6s %10s %10s %8s  %s\n", "work", "", "qslrun ms", "tclsh ms", "ratio",
+                    "output");
+        const auto row = [&](const char *AName, const TWorkload &AWork) {
+            const QString qslFile = WriteScript(ADir, QStringLiteral("work.qsl"), AWork.Qsl);
+            const QString tclFile = WriteScript(ADir, QStringLiteral("work.tcl"), AWork.Tcl);
+            QString qslOut;
+            QString tclOut;
+            RunProgram(qslrun, qslFile, &qslOut);
+            RunProgram(ATclsh, tclFile, &tclOut);
+            const bool same = InfoLines(qslOut) == tclOut;
+            std::vector<double> qsl;
+            std::vector<double> tcl;
+            for (int i = 0; i < rounds; ++i) {
+                qsl.push_back(
+                    std::max(RunProgram(qslrun, qslFile, nullptr, cpu) - qslStartup, 1e-6));
+                tcl.push_back(
+                    std::max(RunProgram(ATclsh, tclFile, nullptr, cpu) - tclStartup, 1e-6));
+            }
+            std::printf("%-24s %-6s %10.1f %10.1f %8.2f  %s\n", AName, "best", Best(qsl) * 1e3,
+                        Best(tcl) * 1e3, Best(qsl) / Best(tcl), same ? "same" : "DIFFERENT");
+            std::printf("%-24s %-6s %10.1f %10.1f %8.2f\n", "", "median", Median(qsl) * 1e3,
+                        Median(tcl) * 1e3, Median(qsl) / Median(tcl));
+        };
+        row("blocks, 300,000 lines", Blocks(300000));
+        row("appends, 100,000 lines", Appends(100000));
+        row("sort, 100,000 lines", Sort(100000));
+    }
+#endif
+}
+
 void PrintRatios()
 {
     const QString tclsh = QStandardPaths::findExecutable(QStringLiteral("tclsh"));
@@ -240,6 +333,8 @@ void PrintRatios()
     row("blocks, 300,000 lines", Blocks(300000));
     row("appends, 100,000 lines", Appends(100000));
     row("sort, 100,000 lines", Sort(100000));
+
+    PrintWholePrograms(tclsh, dir, reps);
 
     std::printf("\nappend cost per line\n%-10s %12s %12s\n", "lines", "QSL ns", "tclsh ns");
     for (int lines = 10000; lines <= maxAppends; lines *= 10) {

@@ -62,7 +62,7 @@ create table demo_person (demo_person_id varchar(36) primary key, name varchar(2
 create table sys_userfav (name varchar(255), user_user_id varchar(36));
 create table sys_map_rect (user_user_id varchar(36), cdefinition varchar(255),
   cleft double, ctop double, cright double, cbottom double, ahorzval double, ahorzvp double,
-  avertval double, avertvp double, stretch integer);
+  avertval double, avertvp double, stretch double);
 
 -- Groups: a path below another path lies inside that group.
 insert into user_group values ('6F0C2D8E-1A4B-4C55-9E0A-000000000001', 'Users', 'user', 1);

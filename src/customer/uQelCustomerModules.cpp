@@ -5,6 +5,7 @@
 #include "uQelInterpreterModuleList.h"
 #include "uQelQmModule.h"
 #include "uQelQmSeatPlans.h"
+#include "uQelQmXlsReports.h"
 
 namespace {
 
@@ -25,4 +26,7 @@ void QelRegisterCustomerModules()
     // The seat plans of the "pdf" module.
     static TQelQmSeatPlans seatPlans;
     static TQelServiceRegistration<IQelPdfSeatPlans> plans(QelPdfSeatPlansSlot, seatPlans);
+    // The spreadsheet reports of the "xls" module.
+    static TQelQmXlsReports xlsReports;
+    static TQelServiceRegistration<IQelXlsReports> reports(QelXlsReportsSlot, xlsReports);
 }

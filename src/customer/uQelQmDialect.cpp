@@ -14,6 +14,7 @@ const TQelQmDialect CPostgres{
     .LockInside = "select pg_advisory_xact_lock(hashtext('qel_qm_gutsch'))",
     .Unlock = nullptr,
     .NumberRead = "",
+    .Now = "localtimestamp",
 };
 
 const TQelQmDialect CMariaDb{
@@ -27,6 +28,7 @@ const TQelQmDialect CMariaDb{
     .LockInside = nullptr,
     .Unlock = "select release_lock(concat('qel_qm_gutsch.', md5(database())))",
     .NumberRead = " lock in share mode",
+    .Now = "now()",
 };
 
 const TQelQmDialect CSqlite{
@@ -40,6 +42,7 @@ const TQelQmDialect CSqlite{
     .LockInside = "update mgs set gutschein_nr = gutschein_nr where 1 = 0",
     .Unlock = nullptr,
     .NumberRead = "",
+    .Now = "datetime('now', 'localtime')",
 };
 
 // The operator's own texts, for the databases without a row of their own.
@@ -52,6 +55,7 @@ const TQelQmDialect COperator{
     .LockInside = nullptr,
     .Unlock = nullptr,
     .NumberRead = "",
+    .Now = "sysdate",
 };
 
 } // namespace

@@ -13,6 +13,10 @@
 //   | number read    | as written (each statement    | "lock in share mode": the      | as written (the lock keeps other   |
 //   |                | sees what is committed)       | latest rows, not the view of   | writers out of the script's read)  |
 //   |                |                               | the transaction's first read   |                                    |
+//   | change time    | localtimestamp                | now()                          | datetime('now', 'localtime')       |
+//
+// The batch calculations' cut-offs (12.04.2021, seven days back) and the
+// relocation dates are bound as date-time values on every database.
 //
 // Any other database (reached through ODBC, say) gets the operator's own
 // texts, values bound as well, and no voucher lock.
@@ -40,6 +44,9 @@ struct TQelQmDialect {
     // committed since: InnoDB's repeatable reads would otherwise answer from
     // the view of that first read.
     const char *NumberRead;
+    // The database's own time, written into datechg of a row the module
+    // changes (the operator's "sysdate").
+    const char *Now;
 };
 
 // The row of a kind of database.

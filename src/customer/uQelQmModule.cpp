@@ -6,10 +6,12 @@
 #include "uQelInterpreter.h"
 #include "uQelQmAddressMatch.h"
 #include "uQelQmDiscount.h"
+#include "uQelQmKsCalc.h"
 #include "uQelQmNumbers.h"
 #include "uQelQmRestplaetze.h"
 #include "uQelQmSoundex.h"
 #include "uQelQmTexts.h"
+#include "uQelQmVerlegCalc.h"
 #include "uQelQmVouchers.h"
 
 TQelQmModule::TQelQmModule()
@@ -34,8 +36,8 @@ TQelQmModule::TQelQmModule()
          "#qm_wd_uvx_rlist kid=VERSION n=ATTRIBUTE z1=ADD ... wril='A','B' db=CON dq=Y/N "
          "log=Y/N exc=CMD nex=Y/N cnd=COND",
          &WhenCnd<&NotBuiltWord>},
-        {"#qm_ks_calc", wkExact, "#qm_ks_calc", &NotBuiltWord},
-        {"#qm_verleg_calc", wkExact, "#qm_verleg_calc", &NotBuiltWord},
+        {"#qm_ks_calc", wkExact, "#qm_ks_calc", &TQmKsCalc::CmdKsCalc},
+        {"#qm_verleg_calc", wkExact, "#qm_verleg_calc", &TQmVerlegCalc::CmdVerlegCalc},
         {"#qm_ldap_open", wkExact, "#qm_ldap_open m=MAX er=CMD ern=CMD nex=Y/N cnd=COND",
          &WhenCnd<&NotBuiltWord>},
         {"#qm_restplaetze", wkExact, "#qm_restplaetze db=CON y=soweit dbg=Y/N :PARAMS",

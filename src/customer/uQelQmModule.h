@@ -10,6 +10,8 @@
 //     #qm_splt_strhnr z=LINE str=TARGET hnr=TARGET
 //     #qm_asd_adrnr ... result=TARGET resulttyp=TARGET     (uQelQmAddressMatch.h)
 //     #qm_restplaetze db=CON y=soweit dbg=Y   the remaining bus seats (uQelQmRestplaetze.h)
+//     #qm_ks_calc                the case statistics (uQelQmKsCalc.h)
+//     #qm_verleg_calc            the relocation dates (uQelQmVerlegCalc.h)
 //     $TOURNR4TO5(1234)          12343            $VTRNR4TO5(0000)   00000
 //     $NEWTOURNR(var,aktion)     the next tour number free in buf
 //     $QM_ADRNR(123456789)       qm 123 456 789
@@ -20,7 +22,7 @@
 //
 // The handlers live in one unit per family (uQelQmNumbers, uQelQmTexts,
 // uQelQmVouchers, uQelQmDiscount, uQelQmSoundex, uQelQmAddressMatch,
-// uQelQmRestplaetze); a family takes the module and reads its line through
+// uQelQmRestplaetze, uQelQmKsCalc, uQelQmVerlegCalc); a family takes the module and reads its line through
 // the readers published below.  Words and functions whose family is not built yet have their rows
 // already and log "E" "<word>: not built yet"; a family that comes puts its
 // handler into its rows.

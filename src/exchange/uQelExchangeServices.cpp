@@ -33,6 +33,7 @@ QString chooseFile(bool ASave, const QString &AFilter, const QString &AProposed)
 } // namespace
 
 TQelServiceSlot<IQelPdfSeatPlans> QelPdfSeatPlansSlot;
+TQelServiceSlot<IQelXlsReports> QelXlsReportsSlot;
 
 QString QelSaveFileDialog(const QString &AProposedName, const QString &AFilter)
 {

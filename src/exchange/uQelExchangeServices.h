@@ -11,12 +11,19 @@
 // FZoom, the draw paint, the font with its paint and the page width.
 // Without a registration the words log "E" "<word>: customer module not
 // linked".
+//
+// Likewise the "xls" module's two reports of the customer module
+// (QelXlsReportsSlot): the module makes the workbook, hands the report a
+// narrow view of it (IQelXlsReportView: sheets, rows, typed cells, spans,
+// widths), then offers it in the save dialog and discards it.
 #pragma once
 
 #include "uQelPdfFont.h"
 #include "uQelPdfMarkup.h"
 #include "uQelPdfPen.h"
 #include "uQelServiceSlot.h"
+#include "uQelTypes.h"
+#include "uQelXlsWorkbook.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -94,3 +101,39 @@ public:
 };
 
 extern TQelServiceSlot<IQelPdfSeatPlans> QelPdfSeatPlansSlot;
+
+// What a report may do with the workbook the "xls" module made for it.
+class IQelXlsReportView {
+public:
+    virtual ~IQelXlsReportView() = default;
+    // A new sheet that becomes the current sheet.
+    virtual void AppendSheet(const QString &ATitle) = 0;
+    // A new row of the current sheet that becomes the current row; its
+    // height in points, the spreadsheet's default below 0.
+    virtual void AppendRow(float AHeight = -1) = 0;
+    // A typed cell (uQelXlsCells.h) appended to the current row; its column.
+    virtual int AppendCell(const QString &AText, TQelPageCellType AType,
+                           const TQelXlsStyle &AStyle) = 0;
+    // The cell at the column of the current row spans the columns and rows.
+    virtual void SetCellSpan(int AColumn, int AColumns, int ARows) = 0;
+    // The width of the column, in pixels.
+    virtual void SetCellWidth(int AColumn, double APixels) = 0;
+};
+
+// The spreadsheet reports of the customer module.
+enum TQelXlsReport : int {
+    xrFlugtabelle,   // "#qm_flugtabelle"
+    xrBusroutenPrint // "#qm_busrouten_print"
+};
+
+class IQelXlsReports {
+public:
+    virtual ~IQelXlsReports() = default;
+    // Writes the report of the line of AExecInter (its parameters, and its
+    // root's SQL buffer 1 as the data query) through AView into the new
+    // workbook.  Errors end the line; the module then discards the workbook.
+    virtual void WriteReport(TQelXlsReport AReport, TQelCustomInterpreter &AExecInter,
+                             IQelXlsReportView &AView) = 0;
+};
+
+extern TQelServiceSlot<IQelXlsReports> QelXlsReportsSlot;

@@ -239,24 +239,68 @@ bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &AReque
     return CheckDebugResponse(AResponse);
 }
 
-bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage &ABitmap,
-                      TQelInterpreter *AInter)
+namespace {
+
+// The body of a 2xx answer of at most the picture loader's limit; false,
+// with the warning logged, for anything else.
+bool FetchPictureBytes(const QString &AUrl, bool AIgnoreServerCertificate, TQelInterpreter *AInter,
+                       QByteArray &ABytes)
 {
-    const TQelHttpAnswer answer = PerformFor(AInter, ClassRequest(AUrl, AIgnoreServerCertificate));
+    TQelHttpRequest request = ClassRequest(AUrl, AIgnoreServerCertificate);
+    request.MaxAnswerBytes = qint64(QelPictureAllocationLimitMB) * 1024 * 1024;
+    const TQelHttpAnswer answer = PerformFor(AInter, request);
     const QString prefix =
         QStringLiteral("Exception in GetBitmapFromUrl (") + MaskedUrl(AUrl) + QStringLiteral("): ");
     if (!answer.Ok) {
         LogWarning(AInter, prefix + answer.Error);
         return false;
     }
-    if (answer.Body.isEmpty())
-        return false;
-    try {
-        ABitmap = QelLoadPictureBytes(answer.Body, MaskedUrl(AUrl));
-    } catch (const EQelError &AError) {
-        LogWarning(AInter, prefix + AError.Message());
+    if (answer.StatusCode < 200 || answer.StatusCode > 299) {
+        LogWarning(AInter, prefix + QString::number(answer.StatusCode) + u' ' + answer.StatusText);
         return false;
     }
+    if (answer.Body.isEmpty()) {
+        LogWarning(AInter, prefix + QStringLiteral("empty answer"));
+        return false;
+    }
+    ABytes = answer.Body;
+    return true;
+}
+
+// The picture of ABytes; false, with the loader's error logged, when the
+// bytes give none.
+bool DecodePicture(const QByteArray &ABytes, const QString &AUrl, TQelInterpreter *AInter,
+                   QImage &APicture)
+{
+    try {
+        APicture = QelLoadPictureBytes(ABytes, MaskedUrl(AUrl));
+    } catch (const EQelError &AError) {
+        LogWarning(AInter, QStringLiteral("Exception in GetBitmapFromUrl (") + MaskedUrl(AUrl) +
+                               QStringLiteral("): ") + AError.Message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage &ABitmap,
+                      TQelInterpreter *AInter)
+{
+    QByteArray bytes;
+    return FetchPictureBytes(AUrl, AIgnoreServerCertificate, AInter, bytes) &&
+           DecodePicture(bytes, AUrl, AInter, ABitmap);
+}
+
+bool TQelWebModule::PictureBytesFromUrl(const QString &AUrl, bool AIgnoreServerCertificate,
+                                        TQelInterpreter *AInter, QByteArray &ABytes)
+{
+    QByteArray bytes;
+    QImage picture;
+    if (!FetchPictureBytes(AUrl, AIgnoreServerCertificate, AInter, bytes) ||
+        !DecodePicture(bytes, AUrl, AInter, picture))
+        return false;
+    ABytes = bytes;
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "uQelHttpClient.h"
 #include "uQelInterpreterCustomModule.h"
+#include "uQelPictureUrlSource.h"
 
 #include <QList>
 #include <QString>
@@ -39,15 +40,21 @@ bool CheckDebugResponse(const QString &AResponseText);
 bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &ARequest,
               const QString &AEncoding, bool AIgnoreServerCertificate, TQelInterpreter *AInter,
               QString &AResponse);
-// Downloads a picture into ABitmap through the picture loader; true when
-// bytes arrived and gave a picture (ABitmap stays as it was otherwise).
+// Downloads a picture into ABitmap through the picture loader; true when a
+// 2xx answer arrived whose bytes gave a picture (ABitmap stays as it was
+// otherwise, and a "W" is logged). A body beyond the loader's limit ends
+// the download.
 bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage &ABitmap,
                       TQelInterpreter *AInter);
 
-class TQelWebModule : public TQelInterpreterCustomModule {
+class TQelWebModule : public TQelInterpreterCustomModule, public IQelPictureUrlSource {
 public:
     TQelWebModule();
     ~TQelWebModule() override;
+
+    // IQelPictureUrlSource, on the module's connection.
+    bool PictureBytesFromUrl(const QString &AUrl, bool AIgnoreServerCertificate,
+                             TQelInterpreter *AInter, QByteArray &ABytes) override;
 
     // The module's request core: one connection kept between requests.
     TQelHttpClient &HttpClient() { return FHttp; }
@@ -103,9 +110,9 @@ private:
 
     TQelHttpClient FHttp;
     std::unique_ptr<TQelMailClient> FMailClient; // created by "#email_init"
-    bool FEmailLog = false;                       // mail events are logged
-    std::unique_ptr<TQelFtpClient> FFtpClient;    // created by "#ftp_connect"
-    std::unique_ptr<TQelSftpClient> FSFtpClient;  // created by "#sftp_connect"
-    bool FSFtpConnectAlwaysValidate = false;      // accept every SSH host key
-    bool FSFtpPublicKey = false;                  // y "pk" was the last kind named
+    bool FEmailLog = false;                      // mail events are logged
+    std::unique_ptr<TQelFtpClient> FFtpClient;   // created by "#ftp_connect"
+    std::unique_ptr<TQelSftpClient> FSFtpClient; // created by "#sftp_connect"
+    bool FSFtpConnectAlwaysValidate = false;     // accept every SSH host key
+    bool FSFtpPublicKey = false;                 // y "pk" was the last kind named
 };

@@ -46,6 +46,9 @@ TQelXlsModule::TQelXlsModule()
         {"#xls_looprows", wkExact,
          "#xls_looprows n=VAR er=COMMAND ern=COMMAND db=default m=2147483647 ert=N nex=N",
          &CmdLoopRows},
+        {"#qm_flugtabelle", wkExact,
+         "#qm_flugtabelle kid=KEY kid_kg=KEY vt=67 vtc=* z1= z2= z3=", &CmdFlugtabelle},
+        {"#qm_busrouten_print", wkExact, "#qm_busrouten_print z=5 min=0", &CmdBusroutenPrint},
     };
     static const TQelFunctionRow<TQelXlsModule> functions[] = {
         {"$XLS_COUNT", qffNone, "$XLS_COUNT(sheets|rows|cells[,ADD])", &FnCount},

@@ -38,6 +38,18 @@
 // allowed during an export", another export with "E" "xls export, not
 // allowed during an export".  A segment, or a grid column, on which the
 // user has no right exports nothing.
+//
+// The customer's reports (uQelXlsReportWords.cpp), which read no "cnd":
+//
+//     #qm_flugtabelle kid=KEY kid_kg=KEY vt=67 vtc=* z1= z2= z3=
+//     #qm_busrouten_print z=5 min=0
+//
+// Each discards the open workbook, makes a new one that the customer
+// module writes through QelXlsReportsSlot (uQelExchangeServices.h), offers
+// it as "flugtabelle" or "bustabelle", opens the saved file and discards
+// it on every way out.  Without the customer module the words log "E"
+// "<word>: customer module not linked"; during an export "E" word + ",
+// not allowed during an export".
 #pragma once
 
 #include "uQelInterpreterCustomModule.h"
@@ -137,6 +149,10 @@ private:
     static void CmdLoopRows(TQelXlsModule &AModule, int);
     static void CmdPage(TQelXlsModule &AModule, int);
     static void CmdGrid(TQelXlsModule &AModule, int);
+    static void CmdFlugtabelle(TQelXlsModule &AModule, int);
+    static void CmdBusroutenPrint(TQelXlsModule &AModule, int);
+    // A customer report: written through the slot, offered as AProposedName.
+    void Report(int AReport, const QString &AWord, const QString &AProposedName);
     static QString FnCount(TQelXlsModule &AModule, const QString &, const QStringList &AParams);
     static QString FnCell(TQelXlsModule &AModule, const QString &, const QStringList &AParams);
 

@@ -6,6 +6,7 @@
 #include "uQelDataMessages.h"
 #include "uQelDataset.h"
 #include "uQelError.h"
+#include "uQelFrmAutoColumns.h"
 #include "uQelFrmGridRowFill.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
@@ -210,7 +211,7 @@ void TQelFrmGridData::LoadTable(TQelFrmModule &AModule, const TLoad &ALoad)
     const TDataset dataset =
         OpenQuery(AModule, ALoad, con, QStringLiteral("select * from ") + table);
     if (dataset)
-        RecordLoop(AModule, ALoad, *dataset);
+        AutoColumnsAndRecords(AModule, ALoad, *dataset);
 }
 
 void TQelFrmGridData::LoadSql(TQelFrmModule &AModule, const TLoad &ALoad, int AFirstRow)
@@ -219,7 +220,15 @@ void TQelFrmGridData::LoadSql(TQelFrmModule &AModule, const TLoad &ALoad, int AF
     const QString sql = TakeStatement(AModule);
     const TDataset dataset = OpenQuery(AModule, ALoad, ALoad.ConName, sql);
     if (dataset)
-        RecordLoop(AModule, ALoad, *dataset);
+        AutoColumnsAndRecords(AModule, ALoad, *dataset);
+}
+
+void TQelFrmGridData::AutoColumnsAndRecords(TQelFrmModule &AModule, const TLoad &ALoad,
+                                            TQelDataset &ADataset)
+{
+    if (ADataset.Active())
+        TQelFrmAutoColumns::AutoColumns(AModule, *ALoad.Grid, ADataset);
+    RecordLoop(AModule, ALoad, ADataset);
 }
 
 void TQelFrmGridData::LoadMerge(TQelFrmModule &AModule, const TLoad &ALoad)

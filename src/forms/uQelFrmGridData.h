@@ -58,6 +58,10 @@ private:
     // One row per record up to the row limit; the "ior" row for an empty
     // record set.
     static void RecordLoop(TQelFrmModule &AModule, const TLoad &ALoad, TQelDataset &ADataset);
+    // A grid without columns takes them from the record set first
+    // (uQelFrmAutoColumns.h).
+    static void AutoColumnsAndRecords(TQelFrmModule &AModule, const TLoad &ALoad,
+                                      TQelDataset &ADataset);
     // The number of data rows of the grid (add and merge start there).
     static int DataRowCount(const TLoad &ALoad);
 };

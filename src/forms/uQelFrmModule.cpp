@@ -5,6 +5,7 @@
 #include "foQelDialog.h"
 #include "uQelConsoleMemo.h"
 #include "uQelButtonDock.h"
+#include "uQelFrmCellEvents.h"
 #include "uQelFrmDialogCommands.h"
 #include "uQelFrmColumnCommands.h"
 #include "uQelFrmCrossGridColumns.h"
@@ -16,9 +17,11 @@
 #include "uQelFrmFormCommands.h"
 #include "uQelFrmGridData.h"
 #include "uQelFrmGridValue.h"
+#include "uQelFrmLiveLookup.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelFrmPageEvents.h"
 #include "uQelFrmPageFill.h"
+#include "uQelFrmPicSegment.h"
 #include "uQelFrmSave.h"
 #include "uQelFrmSegmentCommands.h"
 #include "uQelFrmStructuredGrid.h"
@@ -138,6 +141,11 @@ const TQelWordRow<T> KWords[] = {
      " [fcc=N] [hrc=N] [frc=N] [clt=sf|ss|mf|ms] [whs=Y|N] [cc=N] [w1=W] [wst1=N]",
      [](T &M, int) { S::SGrdSeg(M); }},
     {"#sgrdseg", wkExact, "#sgrdseg (as #sgrd_seg)", [](T &M, int) { S::SGrdSeg(M); }},
+    {"#pic_seg", wkExact,
+     "#pic_seg " QEL_SEGMENT_SYNOPSIS
+     " [sv=Y|N] [sh=Y|N] [ho=H] [hc=H] [q=file|http|link] [d=KEY] [fn=FILE] [url=URL] [isc=Y|N] "
+     "[i=SEGMENT] [f=FIELD]",
+     [](T &M, int) { TQelFrmPicSegment::PicSeg(M); }},
     {"#btns_seg", wkExact, "#btns_seg " QEL_SEGMENT_SYNOPSIS " [cnd=CONDITION]",
      [](T &M, int) { S::BtnsSeg(M); }},
     {"#segbtns", wkExact, "#segbtns (as #btns_seg)", [](T &M, int) { S::BtnsSeg(M); }},
@@ -209,6 +217,12 @@ const TQelWordRow<T> KWords[] = {
      [](T &M, int) { TQelFrmGridData::GrdData(M); }},
     {"#grddata", wkExact, "#grddata (as #grd_data)",
      [](T &M, int) { TQelFrmGridData::GrdData(M); }},
+    {"#grd_lookuplivefill", wkExact,
+     "#grd_lookuplivefill [y=sql|kat] [n=N] [db=CON] [k=ENTRY] [cnt=TARGET] [cnd=CONDITION] "
+     "[PARAM=VALUE]",
+     [](T &M, int) { TQelFrmLiveLookup::LookupLiveFill(M); }},
+    {"#grd_lookupliveclear", wkExact, "#grd_lookupliveclear [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmLiveLookup::LookupLiveClear(M); }},
     {"#dia_seg", wkExact,
      "#dia_seg " QEL_SEGMENT_SYNOPSIS
      " [pos=none|left|bottom|right|top] [y=line|bar|sbs|stack|cake] [sv=Y|N] [sh=Y|N] [ho=H] "
@@ -283,6 +297,10 @@ const TQelFunctionRow<T> KFunctions[] = {
      [](T &M, const QString &, const QStringList &AParams) {
          return TQelFrmGridValue::GetGridValue(M, AParams);
      }},
+    {"$GRD_CHECK", qffNone, "$GRD_CHECK(SEGMENT, COLUMN, a|cc|rc|rs, CONDITION)",
+     [](T &M, const QString &, const QStringList &AParams) {
+         return TQelFrmCellEvents::GrdCheck(M, AParams);
+     }},
     {"$DLG_YESNO", qffNone, "$DLG_YESNO(TITLE, TEXT)",
      [](T &M, const QString &, const QStringList &AParams) { return D::DlgYesNo(M, AParams); }},
     {"$EDT", qffNone, "$EDT(NAME)",
@@ -343,6 +361,12 @@ void TQelFrmModule::FreeNamedObjectsLater(TQelNamedObjects &AList)
             widget->hide();
         object->deleteLater();
     }
+}
+
+void TQelFrmModule::SaveMapRect(const TQelPageParents &, const TQelStoredView &AView,
+                                const QString &ADefinition)
+{
+    TQelFrmPicSegment::SaveMapRect(*this, AView, ADefinition);
 }
 
 void TQelFrmModule::RunFilter()
@@ -409,10 +433,13 @@ void TQelFrmModule::AddGridObjectList(QObject *AObject)
         FGridObjectList.emplace_back(AObject);
 }
 
-void TQelFrmModule::ClearGridObjectList()
+void TQelFrmModule::ClearGridObjectList(bool ALater)
 {
     std::vector<std::unique_ptr<QObject>> list = std::move(FGridObjectList);
     FGridObjectList.clear();
+    if (ALater)
+        for (std::unique_ptr<QObject> &object : list)
+            object.release()->deleteLater();
 }
 
 void TQelFrmModule::RegisterModule(TQelInterpreter *AInter)

@@ -7,8 +7,9 @@
 // handlers live in the command units (uQelFrmFormCommands,
 // uQelFrmDialogCommands, uQelFrmPageCommands, uQelFrmSegmentCommands,
 // uQelFrmColumnCommands, uQelFrmDiagramCommands, uQelFrmLookupHelper,
-// uQelFrmPageEvents, the grid, value-list, cross-grid and structured-grid
-// units), which work on the fields below.
+// uQelFrmPageEvents, uQelFrmCellEvents, uQelFrmLiveLookup, the grid,
+// value-list, cross-grid and structured-grid units), which work on the
+// fields below.
 //
 // Ownership: the layout controls belong to the parent panel and go with the
 // next "#frm" (ClearForm) or with the panel; the module only points at them
@@ -46,6 +47,8 @@ class TQelSimpleGrid;
 class TQelSingleSplitter;
 class TQelSplitter;
 class TQelSplitterBar;
+struct TQelPageParents;
+struct TQelStoredView;
 
 class TQelFrmModule : public TQelInterpreterCustomModule {
 public:
@@ -79,12 +82,19 @@ public:
     // (replaced); nullptr when none has that name.  An empty "i" logs "E"
     // "FindSegment (<ACaller>) - Parameter i not set", which raises.
     TQelPageSegment *FindSegment(const QString &ACaller);
-    // Frees the objects of the page definition (the next "#page" calls it).
-    void ClearGridObjectList();
+    // Frees the objects of the page definition (the next "#page" calls it
+    // with ALater: a live lookup's command may run "#page" while the cell
+    // that asked still uses its list, so the lists go after the event, as
+    // the page's bodies do).
+    void ClearGridObjectList(bool ALater = false);
     // "#filter" without a line of its own: the form's filter code runs again
     // and the page status is set (the free edit fields' handler, bound by
     // TQelFrmFilter::BindEdit).  Errors reach the caller.
     void RunFilter();
+    // The view store handler of pictures and maps (OnSaveRect): the user's
+    // row for ADefinition replaced by AView (see uQelFrmViewStore.h).
+    void SaveMapRect(const TQelPageParents &ASender, const TQelStoredView &AView,
+                     const QString &ADefinition);
     // A node to select when the running execution ends (the tree commands).
     void SetTreeSelectNode(TQelTreeNode *ANode) { FTreeSelectNode = TQelTreeNodeHandle(ANode); }
     TQelTreeNode *TreeSelectNode() const { return FTreeSelectNode.Get(); }
@@ -135,6 +145,10 @@ private:
     friend class TQelFrmValueListLines;
     friend class TQelFrmValueListData;
     friend class TQelFrmGridValue;
+    friend class TQelFrmCellEvents;
+    friend class TQelFrmLiveLookup;
+    friend class TQelFrmAutoColumns;
+    friend class TQelFrmPicSegment;
     friend class TQelFrmCrossGridColumns;
     friend class TQelFrmCrossGridData;
     friend class TQelFrmStructuredGrid;

@@ -38,7 +38,7 @@ TQelPage &TQelFrmPageCommands::RequirePage(TQelFrmModule &AModule)
 void TQelFrmPageCommands::DefinePage(TQelFrmModule &AModule)
 {
     TQelPage &page = RequirePage(AModule);
-    AModule.ClearGridObjectList();
+    AModule.ClearGridObjectList(true);
     page.CheckList.clear();
     // Frees the divisions with everything in them and the page's buttons;
     // the cursor pointed into them and is forgotten with them.

@@ -6,6 +6,7 @@
 #include "foQelDialog.h"
 #include "uQelControls.h"
 #include "uQelDataLayer.h"
+#include "uQelFrmCellEvents.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmHintPanel.h"
 #include "uQelFrmPageCommands.h"
@@ -47,6 +48,7 @@ void TQelFrmPageEvents::Bind(TQelFrmModule &AModule, TQelPage &APage)
         panel->OnControlEnter = [module](QWidget *AControl) { HintMouseEnter(*module, AControl); };
         panel->OnControlLeave = [module](QWidget *) { HintMouseLeave(*module); };
     }
+    TQelFrmCellEvents::Bind(AModule, APage);
 }
 
 void TQelFrmPageEvents::Unbind(TQelPage &APage)
@@ -58,6 +60,7 @@ void TQelFrmPageEvents::Unbind(TQelPage &APage)
     APage.OnHintMouseLeave = nullptr;
     APage.OnHeaderButtonClickedEvent = nullptr;
     APage.OnLinkClick = nullptr;
+    TQelFrmCellEvents::Unbind(APage);
 }
 
 // The page keeps the button disabled while this runs; errors of the

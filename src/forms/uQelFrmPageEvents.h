@@ -18,6 +18,7 @@
 // A command taken from a line or a cell has its line breaks made blanks
 // before it runs, so that a value cannot add a line of code.
 //
+// Bind and Unbind also take the cell events (uQelFrmCellEvents.h).
 // The layouts bind them when they make a page; "#frm" and the module's end
 // unbind them, so a page that outlives its module never calls back.
 #pragma once

@@ -274,34 +274,43 @@ void TQelFrmSegmentCommands::MemoFromLink(TQelFrmModule &AModule, TQelPageSegmen
     TQelPageSegment *source = AModule.FPage->PrimaryDivs()->FindSegmentByName(name);
     if (!source)
         P::DefinitionError(AModule, QStringLiteral("segment %1 not found").arg(name));
-    ASegment.SetQelConName(0, source->GetQelConName(0));
-    TQelSimpleGrid *grid = SimpleGridOf(*source);
-    if (!grid)
+    TQelSgCell *cell = LinkToSource(ASegment, *source, field);
+    if (!cell)
         return;
-    if (source->SegmentType() == stValueList) {
+    ASegment.SetLinkedText(cell->Text());
+    ASegment.LinkedCell = cell;
+    ASegment.SetHasChanged(false);
+    AModule.FPage->SetStatus();
+}
+
+TQelSgCell *TQelFrmSegmentCommands::LinkToSource(TQelPageSegment &ASegment,
+                                                 TQelPageSegment &ASource, const QString &AField)
+{
+    ASegment.SetQelConName(0, ASource.GetQelConName(0));
+    TQelSimpleGrid *grid = SimpleGridOf(ASource);
+    if (!grid)
+        return nullptr;
+    if (ASource.SegmentType() == stValueList) {
         const int columns = grid->Columns().Count();
         for (int r = 0; r < grid->RowCount(rtData); ++r)
             for (int c = 0; c < columns; ++c) {
                 TQelSgCell *cell = grid->CellIfAny(rtData, c, r);
-                if (!cell || cell->DataFieldName() != field)
+                if (!cell || cell->DataFieldName() != AField)
                     continue;
-                ASegment.SetLinkedText(cell->Text());
                 cell->SetLinkedSegment(&ASegment);
-                ASegment.LinkedCell = cell;
-                ASegment.SetHasChanged(false);
-                AModule.FPage->SetStatus();
-                return;
+                return cell;
             }
-        return;
+        return nullptr;
     }
-    if (source->SegmentType() != stGrid)
-        return;
+    if (ASource.SegmentType() != stGrid)
+        return nullptr;
     TQelSgColumns &columns = grid->Columns();
     for (int c = 0; c < columns.Count(); ++c)
-        if (columns.Items(c)->CellFieldName() == field) {
+        if (columns.Items(c)->CellFieldName() == AField) {
             columns.Items(c)->LinkedSegment = &ASegment;
             columns.HasLinkedColumns = true;
         }
+    return nullptr;
 }
 
 void TQelFrmSegmentCommands::MemoFromFile(TQelFrmModule &AModule, TQelPageSegment &ASegment)

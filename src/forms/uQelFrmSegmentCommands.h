@@ -23,8 +23,11 @@
 
 #include "uQelTypes.h"
 
+#include <QString>
+
 class TQelFrmModule;
 class TQelPageSegment;
+class TQelSgCell;
 
 class TQelFrmSegmentCommands {
 public:
@@ -45,6 +48,15 @@ public:
     static void BtnsSeg(TQelFrmModule &AModule);
     static void BtnsBtn(TQelFrmModule &AModule);
     static void TextLine(TQelFrmModule &AModule);
+
+    // The link of a memo or picture segment to ASource: in a value list the
+    // first data cell of field AField (rows in order, cells by column; no
+    // row or cell is made) gets ASegment and is answered; in a grid every
+    // column of that field gets ASegment and the columns HasLinkedColumns.
+    // ASegment takes ASource's connection name first. Nil unless a value
+    // list cell was linked.
+    static TQelSgCell *LinkToSource(TQelPageSegment &ASegment, TQelPageSegment &ASource,
+                                    const QString &AField);
 
 private:
     struct TGridParams;

@@ -1,5 +1,5 @@
 // This file contains TQelDeskFrame, the frame of the owner-drawn bodies (the
-// grid, and later the diagram, the map and the picture):
+// grid, the diagram and the picture, and later the map):
 //
 //   +-- frame (takes the focus) ------------------+---+
 //   | desk (the viewport; painted by the body,    | v |

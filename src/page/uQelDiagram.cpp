@@ -115,8 +115,15 @@ void TQelDiagram::SetCells(int ACol, int ARow, double AValue)
 
 // ---- Prepare ------------------------------------------------------------------------
 
+void TQelDiagram::SetJoinDiagram(TQelDiagram *ADiagram)
+{
+    FJoinDiagram = ADiagram;
+    FJoinAlive = ADiagram ? std::weak_ptr<char>(ADiagram->FAlive) : std::weak_ptr<char>();
+}
+
 void TQelDiagram::Prepare()
 {
+    ++FGeneration;
     FMinValue = CStartMin;
     FMaxValue = CStartMax;
     if (FRows.Count() == 0)

@@ -30,6 +30,20 @@
 #include "uQelValues.h"
 
 #include <QString>
+#include <memory>
+
+class TQelDiaGeometry;
+class TQelDiagram;
+
+// What a diagram's widget offers a diagram joined to it.
+class IQelDiaView {
+public:
+    virtual ~IQelDiaView() = default;
+    virtual TQelDiaGeometry &Geometry() = 0;
+    // A joined diagram changed the view: a repaint, and the page's task
+    // "repaint" when its date range changed.
+    virtual void JoinedChange(bool ADateRangeChanged) = 0;
+};
 
 class TQelDiagram {
 public:
@@ -56,10 +70,13 @@ public:
     void SetLegendPosName(const QString &AName);
     bool ScrollHorzVisible = true;
     bool ScrollVertVisible = true;
-    // The diagram that follows this one's horizontal zoom; not owned (a
-    // diagram of the same page, which goes with this one).
-    TQelDiagram *JoinDiagram() const { return FJoinDiagram; }
-    void SetJoinDiagram(TQelDiagram *ADiagram) { FJoinDiagram = ADiagram; }
+    // The diagram that follows this one's horizontal zoom: a weak
+    // reference (nullptr once that diagram is freed).
+    TQelDiagram *JoinDiagram() const { return FJoinAlive.expired() ? nullptr : FJoinDiagram; }
+    void SetJoinDiagram(TQelDiagram *ADiagram);
+    // The widget that shows the diagram (none for the bare data); set and
+    // cleared by that widget.
+    IQelDiaView *View = nullptr; // not owned
 
     // True when the x column (column 0) is a date column.
     bool HasDateAxis() const;
@@ -80,6 +97,8 @@ public:
 
     // The value and date ranges (see the file comment); after the rows.
     void Prepare();
+    // Grows with every Prepare (the views redraw their data).
+    quint64 Generation() const { return FGeneration; }
     double MinValue() const { return FMinValue; }
     double MaxValue() const { return FMaxValue; }
     TDateTime MinDate() const { return FMinDate; }
@@ -97,7 +116,10 @@ private:
     void FillDays();
 
     TQelDiaColumns FColumns;
-    TQelDiagram *FJoinDiagram = nullptr; // not owned
+    TQelDiagram *FJoinDiagram = nullptr; // not owned; valid while FJoinAlive lives
+    std::weak_ptr<char> FJoinAlive;
+    std::shared_ptr<char> FAlive = std::make_shared<char>(); // expires with this diagram
+    quint64 FGeneration = 0;
     TQelDiaRowList FRows;
     double FMinValue = 0;
     double FMaxValue = 0;

@@ -286,7 +286,19 @@ bool TQelGridEditors::HideEdit(bool ASave)
     FInHide = true;
     FCancelRequested = false;
     QPointer<TQelSimpleGridWidget> alive(&FGrid);
-    const bool ok = !ASave || Commit();
+    bool ok = true;
+    try {
+        ok = !ASave || Commit();
+    } catch (...) {
+        // The text is stored and a command after the edit failed: the editor
+        // closes before the error goes on, so that the grid can be edited
+        // again.
+        if (alive) {
+            FInHide = false;
+            Close();
+        }
+        throw;
+    }
     if (!alive)
         return false;
     FInHide = false;
@@ -295,8 +307,16 @@ bool TQelGridEditors::HideEdit(bool ASave)
         FVisible = ecEdit;
         return false;
     }
+    const bool tabbed = (FVisible == ecCombo && FCombo->WithTabClosed) || FEdit->HasTab2Return;
+    Close();
+    if (tabbed)
+        QelSelectNextCell(FGrid);
+    return true;
+}
+
+void TQelGridEditors::Close()
+{
     const bool wasCombo = FVisible == ecCombo;
-    const bool tabbed = (wasCombo && FCombo->WithTabClosed) || FEdit->HasTab2Return;
     FCombo->WithTabClosed = false;
     FEdit->HasTab2Return = false;
     FVisible = ecNone;
@@ -311,9 +331,6 @@ bool TQelGridEditors::HideEdit(bool ASave)
     FGrid.Repaint();
     if (TQelPage *page = FGrid.Grid().Parents.Page)
         page->SetStatus();
-    if (tabbed)
-        QelSelectNextCell(FGrid);
-    return true;
 }
 
 void TQelGridEditors::FollowCell()

@@ -45,7 +45,8 @@ public:
     // AChar and the caret follows it.
     void ShowEdit(bool ATyped, const QString &AChar = QString());
     // Closes the open editor; false when the cell refused the text (the
-    // editor stays open then).
+    // editor stays open then).  An error of the edit's commands closes it
+    // and goes on to the caller.
     bool HideEdit(bool ASave);
     // The editor over its cell again (scroll, layout); a cell no longer
     // painted commits.
@@ -67,13 +68,15 @@ private:
     void FocusChanged(QWidget *AOld, QWidget *ANew);
     QString NewText();
     bool Commit();
+    // Hides the editors and shows the grid again (the text is dealt with).
+    void Close();
     void ShowMessage(const QString &AText);
     void PlaceOver(QWidget *AEditor);
 
     TQelSimpleGridWidget &FGrid;
-    TQelEdit *FEdit;        // child of the grid
-    TQelGridCombo *FCombo;  // child of the grid
-    QLabel *FMessage;       // child of the grid
+    TQelEdit *FEdit;       // child of the grid
+    TQelGridCombo *FCombo; // child of the grid
+    QLabel *FMessage;      // child of the grid
     TQelClientEditComp FVisible = ecNone;
     int FEditRow = -1;
     int FEditCol = -1;

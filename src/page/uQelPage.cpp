@@ -6,8 +6,11 @@
 #include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
 #include "uQelSegmentBodies.h"
+#include "uQelSimpleGrid.h"
+#include "uQelComboHelper.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QTimer>
 
 namespace {
@@ -86,6 +89,8 @@ void TQelPage::Clear()
     });
     FTimerTaskList.removeAll(QStringLiteral("link"));
     FTimerTaskList.removeAll(QStringLiteral("dia_zoom0"));
+    FTimerTaskList.removeAll(QStringLiteral("lookuplive"));
+    FPendingLiveFills.clear();
     FLinkParents = TQelPageParents();
     FLinkCommand.clear();
     LastCatOpenClose = nullptr;
@@ -201,7 +206,8 @@ void TQelPage::LinkClick(const TQelPageParents &AParents, const QString &AComman
 void TQelPage::DoEditEvent(const TQelPageParents &ASender, bool AAfter, QString &AText,
                            bool &AAbort, const QString &ACommand, bool AChanged)
 {
-    const TQelPageEditEvent &event = AAfter ? AfterEdit : BeforeEdit;
+    // A copy: the handler may unbind or rebind the event while it runs.
+    const TQelPageEditEvent event = AAfter ? AfterEdit : BeforeEdit;
     if (event)
         event(ASender, AText, AAbort, ACommand, AChanged);
 }
@@ -236,6 +242,59 @@ void TQelPage::RunTimerTask()
     } else if (task == u"link") {
         if (OnLinkClick)
             OnLinkClick(FLinkParents, FLinkCommand);
+    } else if (task == u"lookuplive") {
+        RunPendingLiveFills();
+    }
+}
+
+void TQelPage::QueueLiveFill(TQelSgCell *ACell)
+{
+    if (!ACell)
+        return;
+    TQelSgRow *row = ACell->Row();
+    const TPendingLiveFill fill{row->Grid(), row->Serial, row->RowType(), ACell->Col()};
+    if (std::find(FPendingLiveFills.begin(), FPendingLiveFills.end(), fill) ==
+        FPendingLiveFills.end())
+        FPendingLiveFills.push_back(fill);
+    AddTimerTask(QStringLiteral("lookuplive"));
+}
+
+TQelSgCell *TQelPage::FindPendingCell(const TPendingLiveFill &AFill, IQelSegmentGrid *&ABody)
+{
+    ABody = nullptr;
+    AllSegFunction([&](TQelPageSegment *ASegment) {
+        IQelSegmentGrid *body = ASegment->Grid();
+        if (!ABody && body && body->SimpleGrid() == AFill.Grid)
+            ABody = body;
+        return true;
+    });
+    if (!ABody)
+        return nullptr;
+    TQelSimpleGrid *grid = ABody->SimpleGrid();
+    const TQelGridRowType type = AFill.RowType == rtDisplayData ? rtData : AFill.RowType;
+    for (int r = 0; r < grid->RowCount(type); ++r)
+        if (TQelSgRow *row = grid->RowIfAny(type, r); row && row->Serial == AFill.RowSerial)
+            return row->CellIfAny(AFill.Col);
+    return nullptr;
+}
+
+// Each request finds its cell anew: a command before it may have changed
+// or cleared the page.
+void TQelPage::RunPendingLiveFills()
+{
+    std::vector<TPendingLiveFill> fills = std::move(FPendingLiveFills);
+    FPendingLiveFills.clear();
+    for (const TPendingLiveFill &fill : fills) {
+        IQelSegmentGrid *body = nullptr;
+        TQelSgCell *cell = FindPendingCell(fill, body);
+        if (!cell)
+            continue;
+        TQelComboHelper *list = nullptr;
+        cell->GetLookupHelper(list, false);
+        // Only a list that became filled is painted again: one left
+        // unfilled would ask again at once, without end.
+        if (list && list->Filled && FindPendingCell(fill, body) && body)
+            body->Repaint();
     }
 }
 

@@ -15,6 +15,8 @@
 //   | repaint    | the page repaints                                        |
 //   | dia_zoom0  | Zoom0 and a repaint of every diagram of LastCatOpenClose |
 //   | link       | OnLinkClick with LinkParents and LinkCommand             |
+//   | lookuplive | the live fills asked for while a paint ran, then a       |
+//   |            | repaint of the grids whose list became filled            |
 //
 // A name is queued at most once, at the place of its latest request; one
 // task runs per tick; an empty queue stops the timer. Clear drops queued
@@ -36,7 +38,10 @@
 #include <vector>
 
 class QTimer;
+class IQelSegmentGrid;
 class TQelComboHelper;
+class TQelSgCell;
+class TQelSimpleGrid;
 
 enum TQelPageKind { pkPage, pkDashHor, pkDashVert };
 
@@ -132,6 +137,12 @@ public:
                    const QString &ALinkValue);
     void DoEditEvent(const TQelPageParents &ASender, bool AAfter, QString &AText, bool &AAbort,
                      const QString &ACommand, bool AChanged);
+    // A fill request of ACell's live list raised while a paint runs waits
+    // for the "lookuplive" task (its command may change or free what is
+    // being painted): the task asks for the list again, outside the paint,
+    // and repaints the grid when the list became filled.
+    void QueueLiveFill(TQelSgCell *ACell);
+    int PendingLiveFills() const { return int(FPendingLiveFills.size()); }
     void AddTimerTask(const QString &AName);
     void RunTimerTask();
     QString GetDebugInfos();
@@ -156,6 +167,18 @@ private:
     QStringList FTimerTaskList;
     QList<TQelButton *> FPageButtonList;
     bool FInResize = false;
+    // A waiting live fill names its cell by grid, row serial and column:
+    // the grid counts only while a segment of the page still shows it.
+    struct TPendingLiveFill {
+        const TQelSimpleGrid *Grid;
+        quint64 RowSerial;
+        TQelGridRowType RowType;
+        int Col;
+        bool operator==(const TPendingLiveFill &) const = default;
+    };
+    std::vector<TPendingLiveFill> FPendingLiveFills;
+    void RunPendingLiveFills();
+    TQelSgCell *FindPendingCell(const TPendingLiveFill &AFill, IQelSegmentGrid *&ABody);
 };
 
 // Formats a number as the layout dump does: "%8.2f" with a decimal comma.

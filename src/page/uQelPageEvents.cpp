@@ -14,7 +14,24 @@ TQelPageLog &PageLog()
     return log;
 }
 
+int GPaintDepth = 0; // user-interface thread only
+
 } // namespace
+
+bool QelPagePainting() noexcept
+{
+    return GPaintDepth > 0;
+}
+
+TQelPagePaintScope::TQelPagePaintScope() noexcept
+{
+    ++GPaintDepth;
+}
+
+TQelPagePaintScope::~TQelPagePaintScope()
+{
+    --GPaintDepth;
+}
 
 void QelSetPageLog(TQelPageLog ALog)
 {

@@ -35,9 +35,22 @@ void QelPageEventEntry(TWork &&AWork) noexcept
     }
 }
 
+// True while a paint entry runs (user-interface thread): work that may
+// change or free what is being painted (a script) must wait until after it.
+bool QelPagePainting() noexcept;
+
+class TQelPagePaintScope {
+public:
+    TQelPagePaintScope() noexcept;
+    ~TQelPagePaintScope();
+    TQelPagePaintScope(const TQelPagePaintScope &) = delete;
+    TQelPagePaintScope &operator=(const TQelPagePaintScope &) = delete;
+};
+
 template <class TWork>
 void QelPagePaintEntry(TWork &&AWork) noexcept
 {
+    TQelPagePaintScope painting;
     try {
         AWork();
     } catch (...) {

@@ -103,6 +103,8 @@ TQelPageSegment::~TQelPageSegment()
         grid->Parents.Segment = nullptr;
     if (FPic)
         FPic->SegmentGone();
+    if (FDia)
+        FDia->SegmentGone();
     if (!FButtonDock)
         return;
     FButtonDock->OnHeightChange = nullptr;

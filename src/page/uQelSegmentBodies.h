@@ -4,8 +4,8 @@
 // Until a body's unit registers, a placeholder stands in for it: an empty
 // grid (no rows, one line per record, no horizontal scroll bar) and blank
 // diagram, map and picture panels; the height rules of the segment work
-// the same on them.  The diagram's data model registers with a blank panel
-// in front of it (QelRegisterDiagramBody, uQelDiagramBody.h).
+// the same on them.  The owner-drawn diagram registers with
+// QelRegisterDiagramBody (uQelDiagramBody.h).
 //
 // The header button "F" (filter dialog) calls the entry point the filter
 // dialog registers; without a registration it does nothing. The button "H"
@@ -78,6 +78,8 @@ public:
     // The diagram's data, which the diagram lines fill; none without a
     // model behind the body.
     virtual TQelDiagram *Diagram() { return nullptr; }
+    // The segment is freed; its panel frees the body later.
+    virtual void SegmentGone() {}
 };
 
 class IQelSegmentMap {

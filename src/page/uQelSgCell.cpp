@@ -284,9 +284,10 @@ bool TQelSgCell::GetLookupHelper(TQelComboHelper *&ALookupHelper, bool ALive)
     } else {
         return false;
     }
+    if (!live || !(ALive || !ALookupHelper->Filled))
+        return true;
     TQelPageParents parents = Parents();
-    if (live && (ALive || !ALookupHelper->Filled) && parents.Page &&
-        parents.Page->OnFillLookupLiveEvent)
+    if (parents.Page && parents.Page->OnFillLookupLiveEvent)
         parents.Page->OnFillLookupLiveEvent(parents.Page, ALookupHelper, this);
     return true;
 }

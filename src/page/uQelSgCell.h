@@ -57,6 +57,9 @@ public:
     void SetIsCalced(bool AValue) { FIsCalced = AValue; }
     bool Visible() const { return FVisible; }
     void SetVisible(bool AValue) { FVisible = AValue; }
+    // A live fill of the cell's list failed: the cell asks no more.
+    bool LLException() const { return FLLException; }
+    void SetLLException(bool AValue) { FLLException = AValue; }
     int ColSpan() const { return FColSpan; }
     void SetColSpan(int AValue) { FColSpan = int16_t(AValue); }
 
@@ -175,6 +178,7 @@ private:
     bool FIsCalced : 1 = false;
     bool FVisible : 1 = false;
     bool FShowSort : 1 = false;
+    bool FLLException : 1 = false;
 };
 
 // What a map row needs of its map: the columns named for the item roles

@@ -61,8 +61,8 @@ TEST(QmModule, WordsAreTakenOnlyAsWritten)
 TEST(QmModule, FamiliesNotBuiltYetSayIt)
 {
     static const char *const words[] = {
-        "#qm_wd_opendoc z=1",     "#qm_wd_ux kid=1", "#qm_wd_uvx kid=1", "#qm_wd_uvx_ar kid=1",
-        "#qm_wd_uvx_rlist kid=1", "#qm_ks_calc",     "#qm_verleg_calc",  "#qm_ldap_open m=1",
+        "#qm_wd_opendoc z=1",  "#qm_wd_ux kid=1",        "#qm_wd_uvx kid=1",
+        "#qm_wd_uvx_ar kid=1", "#qm_wd_uvx_rlist kid=1", "#qm_ldap_open m=1",
     };
     for (const char *line : words) {
         QslRoot qsl;

@@ -10,6 +10,12 @@
 #include "uQelJsonNode.h"
 #include "uQelWebModule.h"
 #include "uQelClipboard.h"
+#include "uQelFrmModule.h"
+#include "uQelPage.h"
+#include "uQelPageCategories.h"
+#include "uQelPagePrimaryDivs.h"
+#include "uQelPageSegment.h"
+#include "uQelPic.h"
 #include "uQslTestSupport.h"
 
 #include <QDir>
@@ -19,6 +25,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -515,6 +522,68 @@ TEST_F(WebModuleTest, ExecHttpClipboardIsForAdministratorsOnly)
                           false, FRoot.Root.get(), response));
     EXPECT_EQ(QelClipboard().AsText(), url + QStringLiteral("\r\n{}"));
     QelClipboard().SetService(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// "#pic_seg q=http": only a 2xx answer that is a picture shows; anything
+// else warns and leaves the picture empty; an endless body ends at the
+// picture loader's limit; the certificate is checked unless "isc".
+TEST_F(WebModuleTest, PictureSegmentFromAnAddress)
+{
+    QelRegisterPicBody();
+    // Building a form takes the right to it: an administrator has every right.
+    TRights rights;
+    rights.Admin = true;
+    TQelServiceRegistration<IQelUserRights> registration(QelUserRightsSlot, rights);
+    // The form's widgets live on the panel until the root goes, after the
+    // test: the panel stays for the program's life.
+    static QWidget *panel = new QWidget;
+    panel->resize(800, 600);
+    panel->show();
+    FRoot.Root->SetParentPanel(panel);
+    ASSERT_EQ(Run(QStringLiteral("#frm y=page\n#page\n#page_prim\n#page_cat c=Photos")), "");
+    auto &frm = dynamic_cast<TQelFrmModule &>(*FRoot.Root->GetModule(QStringLiteral("frm")));
+    struct TCase {
+        const char *Line;
+        QSize Size;          // of the picture shown; empty: none
+        const char *Warning; // the start of the last warning; "" for none
+    } cases[] = {
+        {"#pic_seg q=http url={P}/png", QSize(2, 2), ""},
+        {"#pic_seg q=https url={P}/html/404", QSize(),
+         "Exception in GetBitmapFromUrl ({P}/html/404): 404"},
+        {"#pic_seg q=http url={P}/html/200", QSize(),
+         "Exception in GetBitmapFromUrl ({P}/html/200): Cannot load the picture"},
+        {"#pic_seg q=http url={P}/status/204", QSize(),
+         "Exception in GetBitmapFromUrl ({P}/status/204): empty answer"},
+        {"#pic_seg q=http url={P}/endless", QSize(),
+         "Exception in GetBitmapFromUrl ({P}/endless): HTTP answer larger than 134217728 bytes: "
+         "{P}/endless"},
+        {"#pic_seg q=http url={T}/png", QSize(), "Exception in GetBitmapFromUrl ({T}/png): "},
+        {"#pic_seg q=http url={T}/png isc=Y", QSize(2, 2), ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Line);
+        const qsizetype warnings = FRoot.Log->texts(QStringLiteral("W")).size();
+        ASSERT_EQ(Run(QString::fromUtf8(c.Line)), "");
+        TQelPageSegments *segments =
+            frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0)->Segments();
+        auto *pic = dynamic_cast<TQelPic *>(segments->Items(segments->Count() - 1)->Pic());
+        ASSERT_NE(pic, nullptr);
+        EXPECT_EQ(pic->Picture().size(), c.Size.isValid() ? c.Size : QSize(0, 0));
+        const QStringList w = FRoot.Log->texts(QStringLiteral("W"));
+        QString expected = QString::fromUtf8(c.Warning);
+        expected.replace(QStringLiteral("{P}"), Peer->Plain)
+            .replace(QStringLiteral("{T}"), Peer->Tls);
+        if (expected.isEmpty()) {
+            EXPECT_EQ(w.size(), warnings);
+        } else {
+            ASSERT_EQ(w.size(), warnings + 1);
+            EXPECT_TRUE(w.last().startsWith(expected)) << w.last().toStdString();
+        }
+    }
 }
 
 } // namespace

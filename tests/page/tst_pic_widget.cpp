@@ -342,6 +342,35 @@ TEST_F(PicWidget, Screenshots)
     EXPECT_TRUE(FLog.isEmpty()) << FLog.join("\n").toStdString();
 }
 
+// A view stored at 100 % and restored at 150 % shows the same part of the
+// picture: the view is kept in design units and picture pixels.
+TEST_F(PicWidget, AStoredViewShowsTheSamePartAtAnotherScale)
+{
+    TQelPic *pic = MakePic(1.0, true);
+    QTest::mousePress(pic->Desk(), Qt::LeftButton, {}, QPoint(120, 60));
+    QTest::mouseRelease(pic->Desk(), Qt::LeftButton, {}, QPoint(300, 200));
+    QApplication::processEvents();
+    const TQelStoredView stored = pic->View();
+    ASSERT_TRUE(pic->ZoomView().HorzBar().Enabled);
+    const QPointF design(150, 90);
+    const QImage before = pic->Desk()->grab().toImage();
+    const QPoint pixel = pic->ZoomView().DeskToPicture(design);
+
+    FHost = std::make_unique<QWidget>();
+    FHost->resize(900, 600);
+    TQelPic *scaled = MakePic(1.5, true);
+    const TQelDeskRect &r = stored.DestRect;
+    scaled->SetDestRect(r.Left, r.Top, r.Right, r.Bottom, stored.HorzVal, stored.HorzVP,
+                        stored.VertVal, stored.VertVP, stored.Stretch);
+    QApplication::processEvents();
+    EXPECT_TRUE(SameView(scaled->View(), stored)) << Show(scaled->View());
+    EXPECT_EQ(scaled->ZoomView().DeskToPicture(design), pixel);
+    const QImage after = scaled->Desk()->grab().toImage();
+    EXPECT_EQ(after.pixelColor(Px(scaled, design.x(), design.y())),
+              before.pixelColor(design.toPoint()));
+    EXPECT_TRUE(FLog.isEmpty()) << FLog.join("\n").toStdString();
+}
+
 // A page with picture segments built as the form builder builds them.
 class PicOnPage : public PicWidget {
 protected:

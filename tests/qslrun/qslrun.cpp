@@ -36,6 +36,7 @@
 #include "uRunnerSession.h"
 #include "uQelAtomicFile.h"
 #include "uQelError.h"
+#include "uQelUserInfo.h"
 #include "uQelHeap.h"
 #include "uQelInterpreter.h"
 #include "uQelDataModules.h"
@@ -220,6 +221,11 @@ int main(int argc, char **argv)
             auto setup = [&panel](TQelInterpreter &ARoot) {
                 ARoot.OnLog = [](TQelInterpreter *, const QString &AType, const QString &AText) {
                     PrintLine(AType, AText);
+                };
+                // Asked as a client tab answers: the user's ids and folders.
+                ARoot.OnNeedInfo = [](TQelInterpreter *, const QString &AName,
+                                      const QString &AParam, QString &AInfo) {
+                    QelAnswerUserInfo(AName.toLower(), AParam, AInfo);
                 };
                 ARoot.SetParentPanel(&panel);
             };

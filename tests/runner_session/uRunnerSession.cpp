@@ -130,6 +130,8 @@ bool ReadRunnerFile(const QString &APath, qint64 AMaxBytes, QString &AText)
         return false;
     // Read in chunks: a device such as /dev/zero or a stream has no end.
     QByteArray bytes;
+    if (!file.isSequential())
+        bytes.reserve(qMin(file.size(), AMaxBytes));
     char chunk[1 << 16];
     for (;;) {
         const qint64 n = file.read(chunk, sizeof chunk);

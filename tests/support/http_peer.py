@@ -12,6 +12,8 @@ Routes of the web loaders:
   /many/<n>                 an XML answer of n record elements
   /delay/<ms>/<route>       the route after ms milliseconds
   /count?<path>             how often <path> (with its query) was asked
+  /html/<code>              an HTML page with that status
+  /endless                  a 200 picture answer whose body never ends
 
 Routes of the bounds:
   /big/<n>                  n bytes with their Content-Length; ?nolength
@@ -60,6 +62,10 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def answer(self, code, body, ctype="application/json", reason=None):
+        # A 1xx, 204 or 304 answer has no body (its bytes would be read as
+        # the next answer on the connection).
+        if code < 200 or code in (204, 304):
+            body = b""
         self.send_response(code, reason)
         self.send_header("Content-Type", ctype)
         self.send_header("Content-Length", str(len(body)))
@@ -198,6 +204,19 @@ class Handler(BaseHTTPRequestHandler):
             self.answer(200, "Grüße €".encode("cp1252"), "text/plain; charset=windows-1252")
         elif path == "/png":
             self.answer(200, PNG, "image/png")
+        elif path.startswith("/html/"):
+            self.answer(int(path[6:]), b"<html><body>Not here</body></html>", "text/html")
+        elif path == "/endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "image/png")
+            self.end_headers()
+            chunk = PNG + b"\0" * (1 << 20)
+            try:
+                while True:
+                    self.wfile.write(chunk)
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+                pass
+            self.close_connection = True
         else:
             self.echo(body)
 

@@ -162,9 +162,8 @@ QStringList platformTablesSql(Backend ABackend, Generation AGen)
     sql << QString("create table sys_userfav (name %1, user_user_id %2)").arg(t.Name, t.Id);
     sql << QString("create table sys_map_rect (user_user_id %1, cdefinition %2, cleft %3, "
                    "ctop %3, cright %3, cbottom %3, ahorzval %3, ahorzvp %3, avertval %3, "
-                   "avertvp %3, stretch %4)")
-               .arg(t.Id, t.Name, ABackend == Backend::Postgres ? "double precision" : "double",
-                    t.Integer);
+                   "avertvp %3, stretch %3)")
+               .arg(t.Id, t.Name, ABackend == Backend::Postgres ? "double precision" : "double");
     return sql;
 }
 

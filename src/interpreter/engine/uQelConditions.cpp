@@ -6,6 +6,8 @@
 // No input raises an error.
 #include "uQelCustomInterpreter.h"
 
+#include "uQelConditionPlaceholder.h"
+
 #include "uQelTextRules.h"
 #include "uQelValues.h"
 
@@ -65,6 +67,24 @@ qsizetype IndexOfOperator(QStringView AText, qsizetype AFrom, QLatin1String AWor
     return -1;
 }
 
+// The placeholder of a running QelParseBoolWithPlaceholder; none otherwise.
+struct TPlaceholder {
+    const QString &Name;
+    const QString &Value;
+};
+thread_local const TPlaceholder *GPlaceholder = nullptr;
+
+// An operand, trimmed; with a placeholder running, the placeholder is put
+// in first (AOwned holds that text).
+QStringView Operand(QStringView AText, QString &AOwned)
+{
+    if (!GPlaceholder)
+        return QelTrimmed(AText);
+    AOwned = AText.toString();
+    AOwned.replace(GPlaceholder->Name, GPlaceholder->Value, Qt::CaseInsensitive);
+    return QelTrimmed(AOwned);
+}
+
 bool CompareNumbers(const QString &ALeft, const QString &ARight, TCompare AKind)
 {
     const std::optional<TQelCurrency> LLeft = TryStrToCurr(ALeft);
@@ -92,6 +112,19 @@ bool TQelCustomInterpreter::ParseBoolStatement(const QString &AStmnt)
     return ParseBoolAt(AStmnt, 0);
 }
 
+bool QelParseBoolWithPlaceholder(TQelCustomInterpreter &AInter, const QString &AStmnt,
+                                 const QString &APlaceholder, const QString &AValue)
+{
+    const TPlaceholder placeholder{APlaceholder, AValue};
+    const TPlaceholder *outer = GPlaceholder;
+    GPlaceholder = APlaceholder.isEmpty() ? nullptr : &placeholder;
+    struct TRestore {
+        const TPlaceholder *Outer;
+        ~TRestore() { GPlaceholder = Outer; }
+    } restore{outer};
+    return AInter.ParseBoolStatement(AStmnt);
+}
+
 bool TQelCustomInterpreter::ParseComparison(QStringView AText)
 {
     for (const TCompareOperator &LOperator : KOperators) {
@@ -99,8 +132,9 @@ bool TQelCustomInterpreter::ParseComparison(QStringView AText)
         const qsizetype LPos = AText.indexOf(LText);
         if (LPos < 0)
             continue;
-        const QStringView LLeft = QelTrimmed(AText.left(LPos));
-        const QStringView LRight = QelTrimmed(AText.mid(LPos + LText.size()));
+        QString LLeftOwned, LRightOwned;
+        const QStringView LLeft = Operand(AText.left(LPos), LLeftOwned);
+        const QStringView LRight = Operand(AText.mid(LPos + LText.size()), LRightOwned);
         switch (LOperator.Kind) {
         case cmEqualText:
             return LLeft.compare(LRight, Qt::CaseInsensitive) == 0;
@@ -112,7 +146,8 @@ bool TQelCustomInterpreter::ParseComparison(QStringView AText)
             return CompareNumbers(LLeft.toString(), LRight.toString(), LOperator.Kind);
         }
     }
-    return IsTruthValue(QelTrimmed(AText));
+    QString LOwned;
+    return IsTruthValue(Operand(AText, LOwned));
 }
 
 // Groups are read as views into the one statement, so nested groups take no

@@ -208,6 +208,18 @@ void TQelInterpreter::ReportEventError(const QString &AMessage) noexcept
     QelShowErrorMessage(AMessage);
 }
 
+void TQelInterpreter::LogStoppedError(const QString &AMessage) noexcept
+{
+    try {
+        if (AMessage != FLastLoggedError && OnLog)
+            OnLog(this, QStringLiteral("E"), AMessage);
+        FLastLoggedError.clear();
+        DebugLog(QStringLiteral("(E)  ") + AMessage);
+    } catch (...) {
+        // The log itself failed; the caller goes on without it.
+    }
+}
+
 // --- Code and events ----------------------------------------------------------------
 
 void TQelInterpreter::DoNeedCode(const QString &AName, QStringList &ACode)

@@ -130,6 +130,9 @@ public:
     // button, menu): the "E" log line unless DoLog wrote it already, then the
     // program's message box.  Never throws.
     void ReportEventError(const QString &AMessage) noexcept;
+    // The "E" log line of an error a caller stops (a live lookup's command)
+    // unless DoLog wrote it already; no message box.  Never throws.
+    void LogStoppedError(const QString &AMessage) noexcept;
 
     // --- Forwards to modules. ----------------------------------------------
     QString GetVariable(const QString &AName);

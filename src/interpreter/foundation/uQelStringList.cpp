@@ -56,6 +56,7 @@ QStringList QelSplitLines(const QString &AText)
     // text without CR (the usual case) is walked once.
     QStringList result;
     const qsizetype length = AText.size();
+    result.reserve(AText.count(u'\n') + 1);
     qsizetype nextCr = AText.indexOf(u'\r');
     qsizetype nextLf = AText.indexOf(u'\n');
     qsizetype start = 0;
