@@ -54,6 +54,15 @@
 // the same duplicate-key test, on SQLite and on PostgreSQL; QueryOpen of
 // the statement alone is printed too; the goal is a ratio of at most 2
 // (processor time, best of three).
+//
+// The ninth is the threaded page fill: "#page_fill" of a page of ten grid
+// segments whose "#grd_data q=thread" lines load 10,000 rows of 6 columns
+// each, timed until the form's thread list is empty, against the same page
+// with "#grd_data q=sql" lines, whose ten loads run one after another on
+// the user-interface thread, on SQLite and on PostgreSQL; the goal is a
+// ratio of at most 1.0.  The same line prints the time until "#page_fill"
+// returns against the sequential time; the goal is at most 0.1 (wall
+// clock: the threaded side works on other threads; best of three).
 #include "uBenchClock.h"
 #include "uBenchForm.h"
 #include "uBenchServer.h"
@@ -88,6 +97,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <algorithm>
@@ -871,6 +881,108 @@ void LiveBenchmarks()
     OnSqliteAndPostgres(FillLive, LiveBench);
 }
 
+// --- the threaded page fill ----------------------------------------------------
+
+constexpr int CFillSegments = 10;
+constexpr int CFillRows = 10000;
+const QString CFillSelect =
+    QStringLiteral("select id, name, city, note, qty, cents from bench_t order by id");
+
+void FillThreadTable(QSqlDatabase &ADb, bool APostgres)
+{
+    BenchExec(ADb, "create table bench_t (id varchar(20), name varchar(40), city varchar(40), "
+                   "note varchar(80), qty integer, cents integer)");
+    const QString n = QString::number(CFillRows);
+    if (APostgres) {
+        BenchExec(ADb, "insert into bench_t select 'K' || g, 'name ' || g, 'city ' || (g % 100), "
+                       "'a note for row ' || g, g, g * 7 from generate_series(1, " +
+                           n + ") g");
+        return;
+    }
+    BenchExec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " + n +
+                       ") insert into bench_t select 'K' || n, 'name ' || n, 'city ' || (n % 100), "
+                       "'a note for row ' || n, n, n * 7 from g");
+}
+
+// The page program of the ten segments, loading by the data source ASource,
+// as one line for "#var_set" (its lines joined by carriage return and line
+// feed).
+QString FillProgram(const QString &ASource)
+{
+    QStringList lines{"#page", "#page_prim", "#page_cat c=Bench"};
+    for (int s = 0; s < CFillSegments; ++s) {
+        lines << QStringLiteral("#grd_seg n=s%1 c=Loading").arg(s) << "#grd_col f=id"
+              << "#grd_col f=name"
+              << "#grd_col f=city"
+              << "#grd_col f=note"
+              << "#grd_col f=qty y=int"
+              << "#grd_col f=cents y=currint"
+              << "#sql " + CFillSelect << "#grd_data q=" + ASource + " c=Loaded";
+    }
+    return lines.join(QStringLiteral("$CHR(13)$CHR(10)"));
+}
+
+void CheckFilledPage(TQelFrmModule &AFrm)
+{
+    int rows = 0;
+    AFrm.Page()->AllSegFunction([&](TQelPageSegment *ASegment) {
+        if (ASegment->Grid())
+            rows += ASegment->Grid()->SimpleGrid()->RowCount(rtData);
+        return true;
+    });
+    if (rows != CFillSegments * CFillRows)
+        std::fprintf(stderr, "the page holds %d rows, not %d\n", rows, CFillSegments * CFillRows);
+}
+
+struct TFillTimes {
+    double Returned = 0; // until "#page_fill" returned
+    double Filled = 0;   // until the thread list was empty
+};
+
+// "#page_fill" of the program with ASource (wall clock).
+TFillTimes PageFillSeconds(TQelInterpreter &ARoot, const QString &ASource)
+{
+    auto &frm = static_cast<TQelFrmModule &>(*ARoot.GetModule(QStringLiteral("frm")));
+    RunQsl(ARoot, "#var_set n=bench_prog z=\"" + FillProgram(ASource) + "\"");
+    RunQsl(ARoot, QStringLiteral("#page_fill cmd=\"#page\""));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TFillTimes times;
+    QElapsedTimer timer;
+    timer.start();
+    RunQsl(ARoot, QStringLiteral("#page_fill cmd=$VAR(bench_prog)"));
+    times.Returned = double(timer.nsecsElapsed()) / 1e9;
+    while (frm.LoaderCount() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    times.Filled = double(timer.nsecsElapsed()) / 1e9;
+    CheckFilledPage(frm);
+    return times;
+}
+
+void ThreadFillBench(const char *ALabel, const QString &ASection)
+{
+    TBenchForm form(ASection);
+    double sequential = 1e9, returned = 1e9, filled = 1e9;
+    for (int i = 0; i < CRuns; ++i) {
+        sequential = std::min(sequential, PageFillSeconds(*form.Root, "sql").Filled);
+        const TFillTimes threads = PageFillSeconds(*form.Root, "thread");
+        returned = std::min(returned, threads.Returned);
+        filled = std::min(filled, threads.Filled);
+    }
+    std::printf("%-10s \"#page_fill\" of %d segments x %d rows x 6 columns (wall clock): "
+                "\"q=sql\" one after another %.3f s   \"q=thread\" until loaded %.3f s   "
+                "ratio %.2f   until \"#page_fill\" returned %.3f s   ratio %.3f\n",
+                ALabel, CFillSegments, CFillRows, sequential, filled, filled / sequential, returned,
+                returned / sequential);
+}
+
+void ThreadFillBenchmarks()
+{
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    OnSqliteAndPostgres(FillThreadTable, ThreadFillBench);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -904,5 +1016,6 @@ int main(int argc, char **argv)
     StatusBenchmark();
     CrossBenchmarks();
     LiveBenchmarks();
+    ThreadFillBenchmarks();
     return 0;
 }

@@ -158,8 +158,7 @@ void TQelLoadSegmentThread::FillSegmentRow(const TQelLoaderRecord &ARecord, int 
         if (!col.CellHintFieldName.isEmpty()) {
             const int hint = ARecord.IndexOf(col.CellHintFieldName);
             Segment->SetCellHint(row, c,
-                                 hint >= 0 ? ConvertColumnValue(ARecord.Text(hint),
-                                                                col.CellCommand)
+                                 hint >= 0 ? ConvertColumnValue(ARecord.Text(hint), col.CellCommand)
                                            : col.CellHintFieldName);
         }
         if (!col.CellReadOnlyFieldName.isEmpty()) {
@@ -172,9 +171,8 @@ void TQelLoadSegmentThread::FillSegmentRow(const TQelLoaderRecord &ARecord, int 
     }
 }
 
-void TQelLoadSegmentThread::FillSegmentCell(const TQelLoaderRecord &ARecord,
-                                            TQelLoaderHandle ARow, int ACol,
-                                            const TQelLoaderColumn &AColumn, int ARowIx)
+void TQelLoadSegmentThread::FillSegmentCell(const TQelLoaderRecord &ARecord, TQelLoaderHandle ARow,
+                                            int ACol, const TQelLoaderColumn &AColumn, int ARowIx)
 {
     Segment->SetCellType(ARow, ACol, AColumn.CellType);
     const QString &name = AColumn.CellFieldName;
@@ -185,8 +183,7 @@ void TQelLoadSegmentThread::FillSegmentCell(const TQelLoaderRecord &ARecord,
             if (AColumn.CellType == ctDateMin)
                 text = DateText(ARecord.DateTime(ix), QStringLiteral("dd.MM.yyyy hh:mm"));
             else if (AColumn.CellType == ctDateSek)
-                text = DateText(ARecord.DateTime(ix),
-                                QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+                text = DateText(ARecord.DateTime(ix), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
             else
                 text = ARecord.Text(ix);
             Segment->SetCellText(ARow, ACol, ConvertColumnValue(text, AColumn.CellCommand));
@@ -258,8 +255,13 @@ void TQelLoadSegmentThread::ShowThreadError()
 void TQelLoadSegmentThread::SegmentReady()
 {
     Segment->RecalcCells();
-    if (!ReadyCommand.isEmpty() && FRoot)
+    if (!ReadyCommand.isEmpty() && FRoot) {
         TQelInterpreterLevel::ExecInNewLevel(ReadyCommand, FRoot, FRoot);
+        // A command that rebuilt or closed the page stopped this load: its
+        // segment may be gone.
+        if (Stopped())
+            return;
+    }
     Segment->ResizePage();
     if (ReadyCaption != CQelKeepHeader)
         Segment->SetHeader(ReadyCaption);

@@ -9,7 +9,9 @@
 // (cell type, field text, conversion, null-value action, hint, read-only,
 // the row's key).  An error while filling a row ends the reading (later
 // rows are dropped); then the error box "Fehler bei der Thread-Ausführung"
-// and SegmentReady.  After a stop neither runs.
+// and SegmentReady.  After a stop neither runs; a stop that the ready
+// command itself makes (it rebuilds or closes the page) ends SegmentReady
+// right after the command.
 //
 // ttSegGrdXml takes no worker connection: Init reads the request settings
 // of LineP with their functions replaced, the job sends the one request on
@@ -33,7 +35,7 @@ class TQelLoadSegmentThread : public TQelLoader {
 public:
     TQelLoadSegmentThread();
 
-    IQelLoaderGrid *Segment = nullptr;    // not owned
+    IQelLoaderGrid *Segment = nullptr;      // not owned
     TQelCustomInterpreter *Inter = nullptr; // not owned; its root after Init
     int MaxRow = 0;
     QString ReadyCaption;

@@ -275,7 +275,9 @@ bool TQelLoader::Drain(size_t AMax)
         FChannel->Recycle(std::move(items));
         return false;
     }
+    FInComplete = true;
     Complete();
+    FInComplete = false;
     return true;
 }
 

@@ -151,6 +151,9 @@ public:
     // step and the completion.  True once the run is over.
     bool Drain(size_t AMax = 0);
     bool Ended() const { return FCompleted; }
+    // True while Drain applies items or runs the end step and the
+    // completion: the loader is on the stack and may not be freed.
+    bool Draining() const { return FApplying || FInComplete; }
 
     bool Finished() const { return FChannel->Finished(); }
     int ExecutionTime() const { return int(FChannel->ExecutionTime()); }
@@ -190,6 +193,7 @@ private:
     bool FStarted = false;
     bool FCompleted = false;
     bool FApplying = false;
+    bool FInComplete = false;
 };
 
 // The nanoseconds of the steady clock.

@@ -3,6 +3,7 @@
 
 #include "foQelFilter.h"
 #include "uQelFrmModule.h"
+#include "uQelFrmNoticeBox.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelSegmentBodies.h"
 
@@ -22,4 +23,9 @@ void QelRegisterFormsModules()
     QelSegmentBodies().ShowFilter = [](TQelPageSegment &ASegment) {
         TFrmQelFilter::ShowSegment(ASegment);
     };
+    // The data layer's notices (a loader's error box) take the message box;
+    // a test may register one of its own over it.
+    static TQelFrmNoticeBox noticeBox;
+    static TQelServiceRegistration<IQelNoticeService> noticeRegistration(QelNoticeServiceSlot,
+                                                                         noticeBox);
 }

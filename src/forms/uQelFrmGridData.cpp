@@ -10,6 +10,7 @@
 #include "uQelFrmGridRowFill.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
+#include "uQelFrmThreads.h"
 #include "uQelGridCache.h"
 #include "uQelGridTreeSource.h"
 #include "uQelInterpreter.h"
@@ -188,8 +189,10 @@ void TQelFrmGridData::LoadSource(TQelFrmModule &AModule, const TLoad &ALoad)
         LoadTree(AModule, ALoad, QStringLiteral("json"));
         break;
     case dqThread:
+        TQelFrmThreads::StartSegmentLoad(AModule, *ALoad.Segment, false);
+        break;
     case dqXMLThread:
-        AModule.Inter()->LogError(CNotAvailable + ALoad.Keyword);
+        TQelFrmThreads::StartSegmentLoad(AModule, *ALoad.Segment, true);
         break;
     default:
         break; // the source is noted; nothing is loaded

@@ -12,7 +12,8 @@
 // "mk" field no row shows yet), join (one row per group of records with
 // the same "jk" key), text (text list "n" of the "var" module, one row per
 // line), xml and json (slot 1 of the "xml" or "json" module, through its
-// tree source, uQelGridTreeSource.h).  The statement sources take SQL buffer 1 of the "db" module; every
+// tree source, uQelGridTreeSource.h), thread and xmlthread (the rows are
+// made in the background, uQelFrmThreads.h).  The statement sources take SQL buffer 1 of the "db" module; every
 // ":name" of a statement is bound to the line parameter of the same name.
 // The query is named by the interpreter's name, "~" and the connection and
 // stays open for later functions.  The segment keeps the line

@@ -21,4 +21,6 @@ public:
     // module is going, so the step runs no ready command.  The step tells
     // the module that the loader ended (TQelFrmModule::LoaderEnded).
     virtual void RunCompletion(bool ADestroying) = 0;
+    // True while its completion step runs (it must not be freed then).
+    virtual bool InCompletion() const { return false; }
 };

@@ -20,10 +20,12 @@
 #include "uQelFrmLiveLookup.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelFrmPageEvents.h"
+#include "uQelFrmPageFill.h"
 #include "uQelFrmPicSegment.h"
 #include "uQelFrmSave.h"
 #include "uQelFrmSegmentCommands.h"
 #include "uQelFrmStructuredGrid.h"
+#include "uQelFrmThreads.h"
 #include "uQelFrmValueListData.h"
 #include "uQelFrmValueListLines.h"
 #include "uQelFrmLoader.h"
@@ -34,6 +36,7 @@
 #include "uQelError.h"
 #include "uQelTextRules.h"
 
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -207,9 +210,10 @@ const TQelWordRow<T> KWords[] = {
      [](T &M, int) { SG::SGrdHf(M); }},
     {"#sgrdhf", wkExact, "#sgrdhf (as #sgrd_hf)", [](T &M, int) { SG::SGrdHf(M); }},
     {"#grd_data", wkExact,
-     "#grd_data [q=table|sql|add|merge|join|text|xml|json] [db=CON] [t=TABLE] [k=KEY] "
-     "[m=MAXROWS] [ior=Y|N] [gc=CACHEKEY] [ocd=Y|N] [mk=FIELD] [jk=FIELD] [n=LIST] "
-     "[path=PATH] [pfx=NAME] [sep=SEP] [PARAM=VALUE]",
+     "#grd_data [q=table|sql|add|merge|join|text|xml|json|thread|xmlthread] [db=CON] [t=TABLE] "
+     "[k=KEY] [m=MAXROWS] [ior=Y|N] [gc=CACHEKEY] [ocd=Y|N] [mk=FIELD] [jk=FIELD] [n=LIST] "
+     "[path=PATH] [pfx=NAME] [sep=SEP] [c=READYCAPTION] [rc=READYCOMMAND] [request=BODY] "
+     "[url=URL] [y=METHOD] [PARAM=VALUE]",
      [](T &M, int) { TQelFrmGridData::GrdData(M); }},
     {"#grddata", wkExact, "#grddata (as #grd_data)",
      [](T &M, int) { TQelFrmGridData::GrdData(M); }},
@@ -229,6 +233,25 @@ const TQelWordRow<T> KWords[] = {
     {"#dia_data", wkExact,
      "#dia_data [i=SEGMENT] [q=grid|sql] [j=GRIDSEGMENT] [db=CON] [ld=SEGMENT] [PARAM=VALUE]",
      [](T &M, int) { TQelFrmDiagramCommands::DiaData(M); }},
+    {"#grd_thread", wkExact,
+     "#grd_thread [i=SEGMENT] k=KEY [fp=PREFIX] [y=grid|gridlist|gridbulk|gridcache|gridxml|"
+     "gridjson] [db=CON] [sep=SEP] [cc=COUNT] [cnd1=FILTER] [url=URL] [request=BODY] [to=SECONDS] "
+     "[method=METHOD] [cy=TYPE] [acc=TYPE] [isc=Y|N] [e_req=ENC] [e_res=ENC] [wait=MS] [cu8=Y|N] "
+     "[path=PATH] [pfx=NAME] [f_NAME=HEADER] [ready=COMMAND] [rni=Y|N] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmThreads::GrdThread(M); }},
+    {"#grdthread", wkExact, "#grdthread (as #grd_thread)",
+     [](T &M, int) { TQelFrmThreads::GrdThread(M); }},
+    {"#vl_thread", wkExact,
+     "#vl_thread [i=SEGMENT] k=FIELD [chg=Y|N] [chgine=Y|N] [y=vl] [db=CON] [cnd=CONDITION]",
+     [](T &M, int) { TQelFrmThreads::VlThread(M); }},
+    {"#vlthread", wkExact, "#vlthread (as #vl_thread)",
+     [](T &M, int) { TQelFrmThreads::VlThread(M); }},
+    {"#page_fill", wkExact, "#page_fill cmd=PROGRAM|d=PROGRAM",
+     [](T &M, int) { TQelFrmPageFill::PageFill(M); }},
+    {"#grid_fill", wkExact, "#grid_fill (as #page_fill)",
+     [](T &M, int) { TQelFrmPageFill::PageFill(M); }},
+    {"#fillgrid", wkExact, "#fillgrid (as #page_fill)",
+     [](T &M, int) { TQelFrmPageFill::PageFill(M); }},
     {"#page_ready", wkExact, "#page_ready [rs=Y|N]", [](T &M, int) { P::PageReady(M); }},
     {"#page_pdf", wkExact, "#page_pdf", [](T &M, int) { P::PagePdf(M); }},
     {"#page_xls", wkExact, "#page_xls", [](T &M, int) { P::PageXls(M); }},
@@ -300,6 +323,8 @@ TQelFrmModule::~TQelFrmModule()
 {
     // Nothing of a loader may reach the module once it is gone.
     StopLoaders(true);
+    FOwnedLoaders.clear();
+    FEndedLoaders.clear();
     // The page may wait for its deferred deletion: it must not call back,
     // and its pictures' views go to their store while the module exists.
     if (FPage) {
@@ -533,10 +558,50 @@ void TQelFrmModule::AddLoader(IQelFrmLoader *ALoader)
     FThreadList.push_back(ALoader);
 }
 
+void TQelFrmModule::AdoptLoader(std::unique_ptr<IQelFrmLoader> ALoader)
+{
+    FThreadList.push_back(ALoader.get());
+    FOwnedLoaders.push_back(std::move(ALoader));
+}
+
 void TQelFrmModule::LoaderEnded(IQelFrmLoader *ALoader)
 {
     FThreadList.erase(std::remove(FThreadList.begin(), FThreadList.end(), ALoader),
                       FThreadList.end());
+    const auto owned =
+        std::find_if(FOwnedLoaders.begin(), FOwnedLoaders.end(),
+                     [ALoader](const auto &AOwned) { return AOwned.get() == ALoader; });
+    if (owned == FOwnedLoaders.end())
+        return;
+    // Its completion is still on the stack: it is freed on a later turn.
+    FEndedLoaders.push_back(std::move(*owned));
+    FOwnedLoaders.erase(owned);
+    if (FLoaderFreePosted)
+        return;
+    if (!FLoaderContext)
+        FLoaderContext = std::make_unique<QObject>();
+    FLoaderFreePosted = true;
+    QMetaObject::invokeMethod(
+        FLoaderContext.get(), [this] { FreeEndedLoaders(); }, Qt::QueuedConnection);
+}
+
+void TQelFrmModule::FreeEndedLoaders()
+{
+    FLoaderFreePosted = false;
+    // One whose completion runs further down the stack (a ready command
+    // that processes events) stays for the next turn.
+    std::vector<std::unique_ptr<IQelFrmLoader>> ended;
+    ended.swap(FEndedLoaders);
+    for (auto &loader : ended) {
+        if (loader->InCompletion())
+            FEndedLoaders.push_back(std::move(loader));
+    }
+    ended.clear();
+    if (!FEndedLoaders.empty() && !FLoaderFreePosted) {
+        FLoaderFreePosted = true;
+        QMetaObject::invokeMethod(
+            FLoaderContext.get(), [this] { FreeEndedLoaders(); }, Qt::QueuedConnection);
+    }
 }
 
 void TQelFrmModule::StopLoaders(bool ADestroying)

@@ -15,7 +15,8 @@
 // next "#frm" (ClearForm) or with the panel; the module only points at them
 // (QPointer where a control may go without the module's knowing).  Tree
 // nodes are held by weak handles.  FGridObjectList owns its objects until
-// the next page definition.  Loaders are listed, not owned.
+// the next page definition.  Loaders are listed; those the module started
+// itself it also owns (AdoptLoader).
 #pragma once
 
 #include "uQelInterpreterCustomModule.h"
@@ -100,8 +101,11 @@ public:
 
     // Loader threads: listed while they run; LoaderEnded is their
     // completion's call.  StopLoaders stops and joins every one and runs the
-    // pending completions directly (see uQelFrmLoader.h).
+    // pending completions directly (see uQelFrmLoader.h).  AdoptLoader lists
+    // a loader the module owns: it is freed after its completion, on a later
+    // turn of the event loop, never inside its own hand-over.
     void AddLoader(IQelFrmLoader *ALoader);
+    void AdoptLoader(std::unique_ptr<IQelFrmLoader> ALoader);
     void LoaderEnded(IQelFrmLoader *ALoader);
     void StopLoaders(bool ADestroying);
     int LoaderCount() const { return int(FThreadList.size()); }
@@ -148,6 +152,8 @@ private:
     friend class TQelFrmCrossGridColumns;
     friend class TQelFrmCrossGridData;
     friend class TQelFrmStructuredGrid;
+    friend class TQelFrmThreads;
+    friend class TQelFrmPageFill;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).
@@ -219,4 +225,11 @@ private:
     TQelComboHelper *FLiveLookupHelper = nullptr; // cursor
     TQelSgCell *FLiveCell = nullptr;              // cursor
     std::vector<IQelFrmLoader *> FThreadList;     // not owning
+    // The loaders the module owns: running ones, then ended ones that wait
+    // for their deferred free.
+    std::vector<std::unique_ptr<IQelFrmLoader>> FOwnedLoaders;
+    std::vector<std::unique_ptr<IQelFrmLoader>> FEndedLoaders;
+    std::unique_ptr<QObject> FLoaderContext; // receives the deferred frees
+    bool FLoaderFreePosted = false;
+    void FreeEndedLoaders();
 };

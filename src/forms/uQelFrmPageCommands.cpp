@@ -115,20 +115,31 @@ void TQelFrmPageCommands::AddCategory(TQelFrmModule &AModule)
 
 void TQelFrmPageCommands::PageReady(TQelFrmModule &AModule)
 {
-    TQelPage &page = RequirePage(AModule);
-    page.SetAutoSize();
-    page.RefreshOpenClose();
-    page.RecalcCells();
-    if (AModule.FindParamBooleanReplaced(QStringLiteral("rs"), false)) {
-        // Only the tree layouts' splitter lays its page out anew.
-        if (AModule.FQelSplitter)
-            AModule.FQelSplitter->ResizePage();
+    RequirePage(AModule);
+    if (!AModule.FindParamBooleanReplaced(QStringLiteral("rs"), false)) {
+        FinishPage(AModule);
         return;
     }
+    LayOutPage(RequirePage(AModule));
+    // Only the tree layouts' splitter lays its page out anew.
+    if (AModule.FQelSplitter)
+        AModule.FQelSplitter->ResizePage();
+}
+
+void TQelFrmPageCommands::FinishPage(TQelFrmModule &AModule)
+{
+    LayOutPage(RequirePage(AModule));
     TQelFrmFormCommands::ProcessMessages();
     // The messages may have run a command that replaced the form.
     if (AModule.FPage)
         AModule.FPage->Resize();
+}
+
+void TQelFrmPageCommands::LayOutPage(TQelPage &APage)
+{
+    APage.SetAutoSize();
+    APage.RefreshOpenClose();
+    APage.RecalcCells();
 }
 
 void TQelFrmPageCommands::PagePdf(TQelFrmModule &AModule)

@@ -31,6 +31,9 @@ public:
     static void AddPrimaryDiv(TQelFrmModule &AModule);
     static void AddCategory(TQelFrmModule &AModule);
     static void PageReady(TQelFrmModule &AModule);
+    // "#page_ready" without "rs": lays the page out, runs the pending
+    // events once and sizes the page.
+    static void FinishPage(TQelFrmModule &AModule);
     static void PagePdf(TQelFrmModule &AModule);
     static void PageXls(TQelFrmModule &AModule);
     // "$PAGE(what, [offset])"; never fails.
@@ -48,4 +51,8 @@ public:
     // open states, one key ("oci") per category, "O" or "C".
     static inline const QString COpenCloseSection =
         QStringLiteral("{E50F2D61-DDF4-4202-A08C-18057315B80D}");
+
+private:
+    // Sizes, open states and computed cells of the page.
+    static void LayOutPage(TQelPage &APage);
 };

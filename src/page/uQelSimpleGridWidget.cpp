@@ -6,7 +6,9 @@
 #include "uQelGridMouse.h"
 #include "uQelGridMoves.h"
 #include "uQelPage.h"
+#include "uQelDataCache.h"
 #include "uQelDataServices.h"
+#include "uQelGridCache.h"
 #include "uQelPageEvents.h"
 #include "uQelPageSegment.h"
 #include "uQelScale.h"
@@ -460,5 +462,12 @@ void QelRegisterGridBody()
 {
     QelSegmentBodies().Grid = [](TQelPageSegment &ASegment, QWidget *AParent) -> IQelSegmentGrid * {
         return new TQelSimpleGridWidget(AParent, ASegment.Parents, ASegment.SegmentType());
+    };
+    // The page keeps a grid's rows under its cache key before it is cleared.
+    QelSegmentBodies().SaveGridCache = [](TQelPageSegment &ASegment) {
+        IQelSegmentGrid *body = ASegment.Grid();
+        TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
+        if (grid && DataCache)
+            SaveGridCache(*DataCache, *grid);
     };
 }

@@ -142,5 +142,6 @@ private:
     std::unique_ptr<TQelGridMouse> FMouse;
 };
 
-// Fills the grid slot of the segment body factories with this widget.
+// Fills the grid slot of the segment body factories with this widget, and
+// the grid-cache save with the grid cache of the data cache.
 void QelRegisterGridBody();

@@ -21,6 +21,9 @@
 // (without --user) runs as an administrator: every rights definition gives
 // write, as the screen and console programs of a developer need.
 //
+// Before it ends, the run waits for queued commands and for the loader
+// threads a form started (their ready commands and error boxes included).
+//
 // Nothing waits for a user: message boxes go to standard error as the
 // title, ": " and the text, yes/no questions are answered "No", progress
 // boxes are not shown and script dialogs return once their command has
@@ -41,6 +44,7 @@
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelFormsServices.h"
+#include "uQelFrmModule.h"
 #include "uQelDiagramBody.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelPic.h"
@@ -74,10 +78,15 @@ void PrintLine(const QString &AType, const QString &AText)
 
 constexpr qint64 KMaxSourceBytes = 256 * 1024 * 1024;
 
-// Lets queued commands (the command timer) run until the queue is empty.
+// Lets queued commands (the command timer) and the form's loader threads
+// run until the queue is empty and every loader has completed.
 void RunQueue(TQelInterpreter &ARoot)
 {
-    while (ARoot.TimerActive() || !ARoot.TimerCommandList().isEmpty())
+    const auto loaders = [&ARoot] {
+        auto *frm = dynamic_cast<TQelFrmModule *>(ARoot.GetModule(QStringLiteral("frm")));
+        return frm ? frm->LoaderCount() : 0;
+    };
+    while (ARoot.TimerActive() || !ARoot.TimerCommandList().isEmpty() || loaders() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
