@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -552,6 +553,78 @@ TEST_P(GridWizardWindow, WrittenCodeBuildsTheGridOfThePreview)
     EXPECT_EQ(rebuilt.Rows, preview.Rows);
     EXPECT_TRUE(preview.Rows.join(',').contains("|$PVAL(grid,n,sum)|int"))
         << preview.Rows.join(',').toStdString();
+}
+
+namespace {
+
+// Field name and width of each column as "$PAGE(debuginfos)" lists them.
+QStringList DebugColumns(const QStringList &ALines)
+{
+    QStringList columns;
+    QString field;
+    for (const QString &line : ALines) {
+        if (line.startsWith("Fieldname: "))
+            field = line.mid(11);
+        else if (line.startsWith("CalcedRect.Width: "))
+            columns << field + " " +
+                           QString::number(
+                               qRound(line.mid(18).trimmed().replace(u',', u'.').toDouble()));
+    }
+    return columns;
+}
+
+} // namespace
+
+// The code the Code tab writes, run by qslrun on the same database, gives
+// the columns and widths of the preview, and its footer command sums the
+// column there.
+TEST_P(GridWizardWindow, WrittenCodeRunsInQslrun)
+{
+    FWizard->sbWizGridWizFooterRowCount->setValue(1);
+    FWizard->tcWizGridWiz->setCurrentIndex(1);
+    FWizard->lbColumns->setCurrentRow(3);
+    FWizard->sbWidth->setValue(80);
+    FWizard->lbHf->setCurrentRow(1);
+    FWizard->FHfAggregateButtons[1]->click();
+    FWizard->lbColumns->setCurrentRow(1);
+    FWizard->sbWidth->setValue(130);
+    FWizard->tcWizGridWiz->setCurrentIndex(2);
+    const QString code = FWizard->memWizGridWizCode->toPlainText();
+    const QString footer = "$PVAL(grid,n,sum)";
+    ASSERT_TRUE(code.contains("fc1=\"" + footer + "\"")) << code.toStdString();
+
+    QStringList widths;
+    for (int c = 0; c < FWizard->Grid()->Columns().Count(); ++c) {
+        const TQelSgColumn &col = *FWizard->Grid()->Columns().Items(c);
+        widths << col.CellFieldName() + " " + QString::number(qRound(col.GetWidthValue()));
+    }
+    EXPECT_EQ(widths, QStringList({"id 100", "user_name 130", "plz 100", "n 80"}));
+    // The laid-out columns, as the listing measures them.
+    QStringList preview;
+    for (int c = 0; c < FWizard->Grid()->Columns().Count(); ++c)
+        preview << FWidget->ColumnFieldName(c) + " " +
+                       QString::number(qRound(FWidget->ColumnCalcedRect(c).width()));
+
+    QFile script(path("round_trip.qsl"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#rights  n=frm   r_user=w\n#frm  y=page \n#page   y=dashhor\n"
+                  "#prim  as=Y\n#cat  as=Y      c=Preview\n" +
+                  code + "\n#page_ready\n#logi $PAGE(debuginfos)\n#logi footer " + footer + "\n")
+                     .toUtf8());
+    script.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QEL_QSLRUN_PATH),
+            {"--admin", "--ini", path("QelClientFM.ini"), path("round_trip.qsl")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    const QStringList lines = out.split(u'\n');
+    EXPECT_EQ(DebugColumns(lines), preview) << out.toStdString();
+    EXPECT_TRUE(lines.contains("I\tfooter 21,00")) << out.toStdString();
 }
 
 // The Column tab with a footer row, offscreen.
