@@ -8,6 +8,9 @@
 
 #include "foQelCode.h"
 #include "foQelCodeWizGridWiz.h"
+#include "uPlatformTables.h"
+#include "uQelComboHelper.h"
+#include "uQelDataCache.h"
 #include "uQelGridPainter.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -625,6 +628,81 @@ TEST_P(GridWizardWindow, WrittenCodeRunsInQslrun)
     const QStringList lines = out.split(u'\n');
     EXPECT_EQ(DebugColumns(lines), preview) << out.toStdString();
     EXPECT_TRUE(lines.contains("I\tfooter 21,00")) << out.toStdString();
+}
+
+// The lookup controls: "ld" lists the lookup lists, "ls" the special
+// lists; the chosen entry becomes the column's list and lookup command,
+// which the column editors show again and the Code tab writes.
+TEST_P(GridWizardWindow, LookupListsOfTheColumn)
+{
+    // The process-wide caches, freed after the preview whose columns hold
+    // their lists.
+    QelCreateCaches();
+    struct TFree {
+        std::unique_ptr<TfrmQelCode> &Code;
+        ~TFree()
+        {
+            Code.reset();
+            QelFreeCaches();
+        }
+    } freeCaches{FCode};
+    Exec({"insert into data_special values ('S1', 'system_lookup_lists', "
+          "'select ''land'' as ckey, ''Land'' as cvalue union all "
+          "select ''ort'', ''Ort'' order by 1')",
+          "insert into data_special values ('S2', 'system_special_lists', "
+          "'select ''colours'' as ckey, ''Colours'' as cvalue union all "
+          "select ''sizes'', ''Sizes'' order by 1')",
+          "insert into data_special values ('S3', 'sizes', "
+          "'select ''s'' as ckey, ''small'' as cvalue')"});
+    Exec(platformLookupSql(Generation::qg303, "ort", {"b=Berlin"}));
+    FWizard->tcWizGridWiz->setCurrentIndex(1);
+    FWizard->lbColumns->setCurrentRow(2);
+    EXPECT_TRUE(FWizard->cmbLookup->isHidden());
+    FWizard->cmbCellType->setCurrentIndex(FWizard->cmbCellType->findText("lookup"));
+    EXPECT_FALSE(FWizard->cmbLdLs->isHidden());
+    EXPECT_FALSE(FWizard->cmbLookup->isHidden());
+    EXPECT_TRUE(FWizard->sbLength->isHidden());
+    auto entries = [this] {
+        QStringList list;
+        for (int i = 0; i < FWizard->cmbLookup->count(); ++i)
+            list << FWizard->cmbLookup->itemText(i);
+        return list;
+    };
+
+    struct TCase {
+        const char *LdLs, *Hint, *Entry, *Command;
+        QStringList Entries;
+    };
+    const TCase cases[] = {{"ld", "LookupData", "Ort", "ld=ort", {"Land", "Ort"}},
+                           {"ls", "LookupSpecial", "Sizes", "ls=sizes", {"Colours", "Sizes"}}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.LdLs);
+        FWizard->cmbLdLs->setCurrentIndex(FWizard->cmbLdLs->findText(c.LdLs));
+        EXPECT_EQ(FWizard->cmbLookup->toolTip(), c.Hint);
+        EXPECT_EQ(entries(), c.Entries);
+        FWizard->cmbLookup->setCurrentIndex(FWizard->cmbLookup->findText(c.Entry));
+        TQelSgColumn *column = FWizard->EditedColumn();
+        EXPECT_EQ(column->CellLookupCmd, c.Command);
+        const QString key = QString(c.Command).mid(3);
+        EXPECT_EQ(column->CellLookupHelper,
+                  c.LdLs == QString("ls") ? DataCache->GetSpecial(key) : DataCache->GetLookup(key));
+        ASSERT_NE(column->CellLookupHelper, nullptr);
+        EXPECT_EQ(column->CellLookupHelper->Count(), 1);
+        // Another column and back: the editors show the column's list.
+        FWizard->lbColumns->setCurrentRow(0);
+        EXPECT_TRUE(FWizard->cmbLookup->isHidden());
+        FWizard->lbColumns->setCurrentRow(2);
+        EXPECT_EQ(FWizard->cmbLdLs->currentText(), c.LdLs);
+        EXPECT_EQ(FWizard->cmbLookup->currentText(), c.Entry);
+        FWizard->tcWizGridWiz->setCurrentIndex(2);
+        EXPECT_TRUE(FWizard->memWizGridWizCode->toPlainText().contains(
+            QString("f=plz   y=lookup   ") + c.Command + "   w=100"))
+            << FWizard->memWizGridWizCode->toPlainText().toStdString();
+        FWizard->tcWizGridWiz->setCurrentIndex(1);
+    }
+    FWizard->cmbCellType->setCurrentIndex(0);
+    EXPECT_TRUE(FWizard->cmbLookup->isHidden());
+    EXPECT_FALSE(FWizard->sbLength->isHidden());
 }
 
 // The Column tab with a footer row, offscreen.
