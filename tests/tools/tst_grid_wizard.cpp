@@ -8,6 +8,9 @@
 
 #include "foQelCode.h"
 #include "foQelCodeWizGridWiz.h"
+#include "uPlatformTables.h"
+#include "uQelComboHelper.h"
+#include "uQelDataCache.h"
 #include "uQelGridPainter.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -553,6 +557,153 @@ TEST_P(GridWizardWindow, WrittenCodeBuildsTheGridOfThePreview)
     EXPECT_EQ(rebuilt.Rows, preview.Rows);
     EXPECT_TRUE(preview.Rows.join(',').contains("|$PVAL(grid,n,sum)|int"))
         << preview.Rows.join(',').toStdString();
+}
+
+namespace {
+
+// Field name and width of each column as "$PAGE(debuginfos)" lists them.
+QStringList DebugColumns(const QStringList &ALines)
+{
+    QStringList columns;
+    QString field;
+    for (const QString &line : ALines) {
+        if (line.startsWith("Fieldname: "))
+            field = line.mid(11);
+        else if (line.startsWith("CalcedRect.Width: "))
+            columns << field + " " +
+                           QString::number(
+                               qRound(line.mid(18).trimmed().replace(u',', u'.').toDouble()));
+    }
+    return columns;
+}
+
+} // namespace
+
+// The code the Code tab writes, run by qslrun on the same database, gives
+// the columns and widths of the preview, and its footer command sums the
+// column there.
+TEST_P(GridWizardWindow, WrittenCodeRunsInQslrun)
+{
+    FWizard->sbWizGridWizFooterRowCount->setValue(1);
+    FWizard->tcWizGridWiz->setCurrentIndex(1);
+    FWizard->lbColumns->setCurrentRow(3);
+    FWizard->sbWidth->setValue(80);
+    FWizard->lbHf->setCurrentRow(1);
+    FWizard->FHfAggregateButtons[1]->click();
+    FWizard->lbColumns->setCurrentRow(1);
+    FWizard->sbWidth->setValue(130);
+    FWizard->tcWizGridWiz->setCurrentIndex(2);
+    const QString code = FWizard->memWizGridWizCode->toPlainText();
+    const QString footer = "$PVAL(grid,n,sum)";
+    ASSERT_TRUE(code.contains("fc1=\"" + footer + "\"")) << code.toStdString();
+
+    QStringList widths;
+    for (int c = 0; c < FWizard->Grid()->Columns().Count(); ++c) {
+        const TQelSgColumn &col = *FWizard->Grid()->Columns().Items(c);
+        widths << col.CellFieldName() + " " + QString::number(qRound(col.GetWidthValue()));
+    }
+    EXPECT_EQ(widths, QStringList({"id 100", "user_name 130", "plz 100", "n 80"}));
+    // The laid-out columns, as the listing measures them.
+    QStringList preview;
+    for (int c = 0; c < FWizard->Grid()->Columns().Count(); ++c)
+        preview << FWidget->ColumnFieldName(c) + " " +
+                       QString::number(qRound(FWidget->ColumnCalcedRect(c).width()));
+
+    QFile script(path("round_trip.qsl"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#rights  n=frm   r_user=w\n#frm  y=page \n#page   y=dashhor\n"
+                  "#prim  as=Y\n#cat  as=Y      c=Preview\n" +
+                  code + "\n#page_ready\n#logi $PAGE(debuginfos)\n#logi footer " + footer + "\n")
+                     .toUtf8());
+    script.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QEL_QSLRUN_PATH),
+            {"--admin", "--ini", path("QelClientFM.ini"), path("round_trip.qsl")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    const QStringList lines = out.split(u'\n');
+    EXPECT_EQ(DebugColumns(lines), preview) << out.toStdString();
+    EXPECT_TRUE(lines.contains("I\tfooter 21,00")) << out.toStdString();
+}
+
+// The lookup controls: "ld" lists the lookup lists, "ls" the special
+// lists; the chosen entry becomes the column's list and lookup command,
+// which the column editors show again and the Code tab writes.
+TEST_P(GridWizardWindow, LookupListsOfTheColumn)
+{
+    // The process-wide caches, freed after the preview whose columns hold
+    // their lists.
+    QelCreateCaches();
+    struct TFree {
+        std::unique_ptr<TfrmQelCode> &Code;
+        ~TFree()
+        {
+            Code.reset();
+            QelFreeCaches();
+        }
+    } freeCaches{FCode};
+    Exec({"insert into data_special values ('S1', 'system_lookup_lists', "
+          "'select ''land'' as ckey, ''Land'' as cvalue union all "
+          "select ''ort'', ''Ort'' order by 1')",
+          "insert into data_special values ('S2', 'system_special_lists', "
+          "'select ''colours'' as ckey, ''Colours'' as cvalue union all "
+          "select ''sizes'', ''Sizes'' order by 1')",
+          "insert into data_special values ('S3', 'sizes', "
+          "'select ''s'' as ckey, ''small'' as cvalue')"});
+    Exec(platformLookupSql(Generation::qg303, "ort", {"b=Berlin"}));
+    FWizard->tcWizGridWiz->setCurrentIndex(1);
+    FWizard->lbColumns->setCurrentRow(2);
+    EXPECT_TRUE(FWizard->cmbLookup->isHidden());
+    FWizard->cmbCellType->setCurrentIndex(FWizard->cmbCellType->findText("lookup"));
+    EXPECT_FALSE(FWizard->cmbLdLs->isHidden());
+    EXPECT_FALSE(FWizard->cmbLookup->isHidden());
+    EXPECT_TRUE(FWizard->sbLength->isHidden());
+    auto entries = [this] {
+        QStringList list;
+        for (int i = 0; i < FWizard->cmbLookup->count(); ++i)
+            list << FWizard->cmbLookup->itemText(i);
+        return list;
+    };
+
+    struct TCase {
+        const char *LdLs, *Hint, *Entry, *Command;
+        QStringList Entries;
+    };
+    const TCase cases[] = {{"ld", "LookupData", "Ort", "ld=ort", {"Land", "Ort"}},
+                           {"ls", "LookupSpecial", "Sizes", "ls=sizes", {"Colours", "Sizes"}}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.LdLs);
+        FWizard->cmbLdLs->setCurrentIndex(FWizard->cmbLdLs->findText(c.LdLs));
+        EXPECT_EQ(FWizard->cmbLookup->toolTip(), c.Hint);
+        EXPECT_EQ(entries(), c.Entries);
+        FWizard->cmbLookup->setCurrentIndex(FWizard->cmbLookup->findText(c.Entry));
+        TQelSgColumn *column = FWizard->EditedColumn();
+        EXPECT_EQ(column->CellLookupCmd, c.Command);
+        const QString key = QString(c.Command).mid(3);
+        EXPECT_EQ(column->CellLookupHelper,
+                  c.LdLs == QString("ls") ? DataCache->GetSpecial(key) : DataCache->GetLookup(key));
+        ASSERT_NE(column->CellLookupHelper, nullptr);
+        EXPECT_EQ(column->CellLookupHelper->Count(), 1);
+        // Another column and back: the editors show the column's list.
+        FWizard->lbColumns->setCurrentRow(0);
+        EXPECT_TRUE(FWizard->cmbLookup->isHidden());
+        FWizard->lbColumns->setCurrentRow(2);
+        EXPECT_EQ(FWizard->cmbLdLs->currentText(), c.LdLs);
+        EXPECT_EQ(FWizard->cmbLookup->currentText(), c.Entry);
+        FWizard->tcWizGridWiz->setCurrentIndex(2);
+        EXPECT_TRUE(FWizard->memWizGridWizCode->toPlainText().contains(
+            QString("f=plz   y=lookup   ") + c.Command + "   w=100"))
+            << FWizard->memWizGridWizCode->toPlainText().toStdString();
+        FWizard->tcWizGridWiz->setCurrentIndex(1);
+    }
+    FWizard->cmbCellType->setCurrentIndex(0);
+    EXPECT_TRUE(FWizard->cmbLookup->isHidden());
+    EXPECT_FALSE(FWizard->sbLength->isHidden());
 }
 
 // The Column tab with a footer row, offscreen.
