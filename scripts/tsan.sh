@@ -28,7 +28,12 @@ export QEL_TEST_HTTP_PEER="http://127.0.0.1:$plain http://127.0.0.1:$second http
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)/scripts/tsan.supp"
 LOADERS='LoaderStore*:WebLoaders.*:WebSegmentLoaders.*:LoaderFilterStatement*:Db/Loaders.*:Db/SegmentLoaders.*:Db/PoolFailures.*:Db/KilledSlot.*'
 QT_QPA_PLATFORM=offscreen build-tsan/tests/test_data --gtest_filter="$LOADERS"
-QT_QPA_PLATFORM=offscreen build-tsan/tests/test_forms --gtest_filter='Db/LoaderThreads.*'
+# While the interpreter's end during two loads waits for its events, Qt
+# gives work of its own to its global thread pool, whose hand-overs (Qt's
+# own mutexes, not built for ThreadSanitizer) it cannot see; that case
+# runs in the plain and AddressSanitizer suites only.
+QT_QPA_PLATFORM=offscreen build-tsan/tests/test_forms \
+  --gtest_filter='Db/LoaderThreads.*:-Db/LoaderThreads.TheModulesEndDuringASegmentAndADataLoad/*'
 
 if QEL_PLANT_RACE=1 QT_QPA_PLATFORM=offscreen build-tsan/tests/test_data \
   --gtest_filter='LoaderRace.*' >build-tsan/planted-race.log 2>&1; then
