@@ -192,11 +192,6 @@ double RunProgram(const QString &AProgram, const QString &AFile, QString *AOutpu
     return ACpu ? ChildCpuSeconds() - cpu : seconds;
 }
 
-double RunTcl(const QString &ATclsh, const QString &AFile, QString *AOutput = nullptr)
-{
-    return RunProgram(ATclsh, AFile, AOutput);
-}
-
 // qslrun's "I" lines as RunQsl gives them.
 QString InfoLines(const QString &AQslrunOutput)
 {
@@ -236,12 +231,12 @@ TMedians Measure(const QString &ATclsh, const QTemporaryDir &ADir, const TWorklo
     QString qslOut;
     QString tclOut;
     RunQsl(AWork.Qsl, &qslOut);
-    RunTcl(ATclsh, file, &tclOut);
+    RunProgram(ATclsh, file, &tclOut);
     std::vector<double> qsl;
     std::vector<double> tcl;
     for (int i = 0; i < AReps; ++i) {
         qsl.push_back(RunQsl(AWork.Qsl));
-        tcl.push_back(std::max(RunTcl(ATclsh, file) - AStartup, 1e-6));
+        tcl.push_back(std::max(RunProgram(ATclsh, file) - AStartup, 1e-6));
     }
     return TMedians{Median(qsl), Median(tcl), qslOut == tclOut};
 }
@@ -319,7 +314,7 @@ void PrintRatios()
     const QString empty = WriteScript(dir, QStringLiteral("empty.tcl"), QString());
     std::vector<double> startups;
     for (int i = 0; i < 2 * reps + 1; ++i)
-        startups.push_back(RunTcl(tclsh, empty));
+        startups.push_back(RunProgram(tclsh, empty));
     const double startup = Median(startups);
     std::printf("\nQSL against tclsh (medians of %d runs, tclsh start-up %.1f ms subtracted)\n",
                 reps, startup * 1e3);
