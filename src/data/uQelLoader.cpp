@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
-#include <iterator>
 
 namespace {
 
@@ -45,7 +44,7 @@ qint64 QelSteadyNanoseconds()
 
 void TQelLoaderChannel::Push(TQelLoaderItem AItem)
 {
-    std::deque<TQelLoaderItem> spent;
+    std::vector<std::deque<TQelLoaderItem>> spent;
     {
         std::lock_guard lock(FLock);
         FItems.push_back(std::move(AItem));
@@ -57,18 +56,17 @@ void TQelLoaderChannel::Push(TQelLoaderItem AItem)
 
 void TQelLoaderChannel::Recycle(std::deque<TQelLoaderItem> &&AItems)
 {
+    if (AItems.empty())
+        return;
     std::lock_guard lock(FLock);
     if (FEnded)
-        return; // no job left to free them: they go with AItems' owner
-    if (FSpent.empty())
-        FSpent.swap(AItems);
-    else
-        std::move(AItems.begin(), AItems.end(), std::back_inserter(FSpent));
+        return;                          // no job left to free them: they go with AItems' owner
+    FSpent.push_back(std::move(AItems)); // the whole batch, its storage as it is
 }
 
 void TQelLoaderChannel::End(TQelThreadPool *APool, int AIx, bool AFinished, qint64 AExecutionTime)
 {
-    std::deque<TQelLoaderItem> spent;
+    std::vector<std::deque<TQelLoaderItem>> spent;
     {
         std::lock_guard lock(FLock);
         if (APool)

@@ -35,6 +35,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class QTimer;
 
@@ -111,7 +112,8 @@ private:
     std::mutex FLock;
     std::condition_variable FEndWake;
     std::deque<TQelLoaderItem> FItems;
-    std::deque<TQelLoaderItem> FSpent; // applied, freed by the next Push
+    // Applied batches, freed by the next Push.
+    std::vector<std::deque<TQelLoaderItem>> FSpent;
     bool FEnded = false;
     bool FFinished = false;
     qint64 FExecutionTime = 0;
