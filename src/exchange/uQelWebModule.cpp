@@ -72,15 +72,6 @@ bool IsCredentialHeader(const QString &AName)
            AName.compare(QLatin1String("Proxy-Authorization"), Qt::CaseInsensitive) == 0;
 }
 
-QString MaskedUrl(const QString &AUrl)
-{
-    QUrl url(AUrl);
-    if (!url.isValid() || url.password().isEmpty())
-        return AUrl;
-    url.setPassword(QStringLiteral("****"));
-    return url.toString();
-}
-
 // A header the line names that may not go out ends the line.
 void CheckHeaders(TQelInterpreter &ARoot, const QString &ACommand,
                   const QList<TQelHttpHeader> &AHeaders)
@@ -159,7 +150,7 @@ QString HttpStatusCodeText(int ACode)
 QString QelDebugRequestText(const TQelHttpRequest &ARequest, const QString &ARequestText)
 {
     QStringList lines;
-    lines << QStringLiteral("URL: ") + MaskedUrl(ARequest.Url)
+    lines << QStringLiteral("URL: ") + QelHttpMaskedUrl(ARequest.Url)
           << QStringLiteral("TimeOut: ") + QString::number(ARequest.TimeOutSeconds)
           << QStringLiteral("Method: ") + RequestMethode2Name(ARequest.Method)
           << QStringLiteral("ContentType: ") + ARequest.ContentType
@@ -226,7 +217,7 @@ bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &AReque
         return false;
     const TQelHttpAnswer answer = PerformFor(AInter, request);
     const QString prefix =
-        QStringLiteral("Exception in ExecHttp (") + MaskedUrl(AUrl) + QStringLiteral("): ");
+        QStringLiteral("Exception in ExecHttp (") + QelHttpMaskedUrl(AUrl) + QStringLiteral("): ");
     if (!answer.Ok) {
         LogWarning(AInter, prefix + answer.Error);
         return false;
@@ -249,8 +240,8 @@ bool FetchPictureBytes(const QString &AUrl, bool AIgnoreServerCertificate, TQelI
     TQelHttpRequest request = ClassRequest(AUrl, AIgnoreServerCertificate);
     request.MaxAnswerBytes = qint64(QelPictureAllocationLimitMB) * 1024 * 1024;
     const TQelHttpAnswer answer = PerformFor(AInter, request);
-    const QString prefix =
-        QStringLiteral("Exception in GetBitmapFromUrl (") + MaskedUrl(AUrl) + QStringLiteral("): ");
+    const QString prefix = QStringLiteral("Exception in GetBitmapFromUrl (") +
+                           QelHttpMaskedUrl(AUrl) + QStringLiteral("): ");
     if (!answer.Ok) {
         LogWarning(AInter, prefix + answer.Error);
         return false;
@@ -273,10 +264,10 @@ bool DecodePicture(const QByteArray &ABytes, const QString &AUrl, TQelInterprete
                    QImage &APicture)
 {
     try {
-        APicture = QelLoadPictureBytes(ABytes, MaskedUrl(AUrl));
+        APicture = QelLoadPictureBytes(ABytes, QelHttpMaskedUrl(AUrl));
     } catch (const EQelError &AError) {
-        LogWarning(AInter, QStringLiteral("Exception in GetBitmapFromUrl (") + MaskedUrl(AUrl) +
-                               QStringLiteral("): ") + AError.Message());
+        LogWarning(AInter, QStringLiteral("Exception in GetBitmapFromUrl (") +
+                               QelHttpMaskedUrl(AUrl) + QStringLiteral("): ") + AError.Message());
         return false;
     }
     return true;
@@ -486,7 +477,7 @@ void TQelWebModule::LoopJson(const QString &ALine)
                     } else if (next == request.Request.Url) {
                         FInter->DoLog(QStringLiteral("W"),
                                       QStringLiteral("#http_loop_json, same address again: ") +
-                                          MaskedUrl(next));
+                                          QelHttpMaskedUrl(next));
                         ready = true;
                     } else {
                         request = SetUpRequest(ALine, hcLoopJson);
