@@ -20,6 +20,24 @@ TQelPageSegment *QelExportSegment(QObject *AObject)
     return TQelPageSegment::FromObject(AObject);
 }
 
+TQelSegmentWalk QelPageWalk(QObject *AObject)
+{
+    TQelPage *page = QelExportPage(AObject);
+    if (!page)
+        return {};
+    return [page](const std::function<void(TQelPageSegment &)> &AVisit) {
+        QelEachPageSegment(*page, AVisit);
+    };
+}
+
+TQelSegmentWalk QelSegmentWalk(QObject *AObject)
+{
+    TQelPageSegment *segment = QelExportSegment(AObject);
+    if (!segment)
+        return {};
+    return [segment](const std::function<void(TQelPageSegment &)> &AVisit) { AVisit(*segment); };
+}
+
 // The position (division, category, segment) moves on from the page as it
 // is after each visit.
 void QelEachPageSegment(TQelPage &APage, const std::function<void(TQelPageSegment &)> &AVisit)

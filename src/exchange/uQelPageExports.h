@@ -27,6 +27,13 @@ TQelPageSegment *QelExportSegment(QObject *AObject);
 // division of the page, in page order.
 void QelEachPageSegment(TQelPage &APage, const std::function<void(TQelPageSegment &)> &AVisit);
 
+// What an export walks: it hands each segment to the visitor, in order.
+using TQelSegmentWalk = std::function<void(const std::function<void(TQelPageSegment &)> &)>;
+// The walk over the segments of the page behind AObject, or over the
+// segment behind AObject alone; empty for any other object.
+TQelSegmentWalk QelPageWalk(QObject *AObject);
+TQelSegmentWalk QelSegmentWalk(QObject *AObject);
+
 // The grid model of a value-list, grid, cross-grid, double cross-grid or
 // structured-grid segment; nil for any other segment (and a placeholder
 // body).

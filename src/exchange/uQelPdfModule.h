@@ -52,6 +52,7 @@
 #pragma once
 
 #include "uQelInterpreterCustomModule.h"
+#include "uQelPageExports.h"
 #include "uQelPdfFont.h"
 #include "uQelPdfPen.h"
 #include "uQelTypes.h"
@@ -269,8 +270,7 @@ private:
     // "E" AWord + ", not allowed during an export" while one runs.
     void RefuseDuringExport(const QString &AWord);
     // The export of the segments AWalk hands to its visitor, in order.
-    void ExportSegments(
-        const std::function<void(const std::function<void(TQelPageSegment &)> &)> &AWalk);
+    void ExportSegments(const TQelSegmentWalk &AWalk);
     // True when the segment prints something: a right, and a PDF command
     // or a grid of the exported types.
     static bool PdfExportable(TQelPageSegment &ASegment);

@@ -227,28 +227,20 @@ private:
 
 void TQelPdfModule::ExportSegmentPdf(QObject *ASegment)
 {
-    TQelPageSegment *segment = QelExportSegment(ASegment);
-    if (!segment)
-        return;
-    ExportSegments(
-        [segment](const std::function<void(TQelPageSegment &)> &AVisit) { AVisit(*segment); });
+    if (const TQelSegmentWalk walk = QelSegmentWalk(ASegment))
+        ExportSegments(walk);
 }
 
 void TQelPdfModule::ExportPagePdf(QObject *APage)
 {
-    TQelPage *page = QelExportPage(APage);
-    if (!page)
-        return;
-    ExportSegments([page](const std::function<void(TQelPageSegment &)> &AVisit) {
-        QelEachPageSegment(*page, AVisit);
-    });
+    if (const TQelSegmentWalk walk = QelPageWalk(APage))
+        ExportSegments(walk);
 }
 
 // No script line runs during the export: the shared steps read no
 // parameter (FExecInter is cleared), and the document is discarded when a
 // step fails.
-void TQelPdfModule::ExportSegments(
-    const std::function<void(const std::function<void(TQelPageSegment &)> &)> &AWalk)
+void TQelPdfModule::ExportSegments(const TQelSegmentWalk &AWalk)
 {
     if (FExporting)
         Fail(KExport + QStringLiteral(", not allowed during an export"));

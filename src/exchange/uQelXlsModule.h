@@ -53,6 +53,7 @@
 #pragma once
 
 #include "uQelInterpreterCustomModule.h"
+#include "uQelPageExports.h"
 #include "uQelTypes.h"
 #include "uQelXlsWorkbook.h"
 
@@ -117,8 +118,8 @@ public:
     void ExportPageXls(QObject *APage) override;
     void ExportSegmentXls(QObject *ASegment) override;
     // One segment into the open workbook: its xls command, else the grid of
-    // a grid-like segment into a new sheet, else nothing.  Always true.
-    bool XlsExportSegment(TQelPageSegment &ASegment);
+    // a grid-like segment into a new sheet, else nothing.
+    void XlsExportSegment(TQelPageSegment &ASegment);
     // The grid's header, shown (filtered, sorted) and footer rows into a
     // new sheet titled ATitle, or the segment's name when it is empty.
     void XlsGridToSheet(TQelSimpleGrid &AGrid, const QString &ATitle);
@@ -173,8 +174,7 @@ private:
     // "E" AWord + ", not allowed during an export" while one runs.
     void RefuseDuringExport(const QString &AWord);
     // The export of the segments AWalk hands to its visitor, in order.
-    void ExportSegments(
-        const std::function<void(const std::function<void(TQelPageSegment &)> &)> &AWalk);
+    void ExportSegments(const TQelSegmentWalk &AWalk);
 
     std::unique_ptr<TQelXlsWorkbook> FWorkbook; // owned; none until a command makes one
     int FSheetIndex = -1;                       // the current sheet of FWorkbook, -1: none

@@ -100,27 +100,19 @@ TCellValue cellValue(const TQelSgCell &ACell, const TSheetColumn &AColumn, bool 
 
 void TQelXlsModule::ExportPageXls(QObject *APage)
 {
-    TQelPage *page = QelExportPage(APage);
-    if (!page)
-        return;
-    ExportSegments([page](const std::function<void(TQelPageSegment &)> &AVisit) {
-        QelEachPageSegment(*page, AVisit);
-    });
+    if (const TQelSegmentWalk walk = QelPageWalk(APage))
+        ExportSegments(walk);
 }
 
 void TQelXlsModule::ExportSegmentXls(QObject *ASegment)
 {
-    TQelPageSegment *segment = QelExportSegment(ASegment);
-    if (!segment)
-        return;
-    ExportSegments(
-        [segment](const std::function<void(TQelPageSegment &)> &AVisit) { AVisit(*segment); });
+    if (const TQelSegmentWalk walk = QelSegmentWalk(ASegment))
+        ExportSegments(walk);
 }
 
 // The workbook is the export's from its start: a script's open workbook
 // goes, and none is left on any way out.
-void TQelXlsModule::ExportSegments(
-    const std::function<void(const std::function<void(TQelPageSegment &)> &)> &AWalk)
+void TQelXlsModule::ExportSegments(const TQelSegmentWalk &AWalk)
 {
     if (FExporting)
         Fail(KExport + QStringLiteral(", not allowed during an export"));
@@ -135,17 +127,16 @@ void TQelXlsModule::ExportSegments(
     Guarded(KExport, [this] { OfferWorkbook(QStringLiteral("qel_export"), true); });
 }
 
-bool TQelXlsModule::XlsExportSegment(TQelPageSegment &ASegment)
+void TQelXlsModule::XlsExportSegment(TQelPageSegment &ASegment)
 {
     if (ASegment.SegRight() == qrNone)
-        return true;
+        return;
     if (!ASegment.XlsCommand.isEmpty()) {
         TQelInterpreterLevel::ExecInNewLevel(ASegment.XlsCommand, FExecInter, FInter);
-        return true;
+        return;
     }
     if (TQelSimpleGrid *grid = QelSegmentGrid(ASegment))
         Guarded(KExport, [&] { XlsGridToSheet(*grid, QString()); });
-    return true;
 }
 
 // --- The grid's sheet --------------------------------------------------------------------
