@@ -172,9 +172,7 @@ void TQelFrmThreads::VlThread(TQelFrmModule &AModule)
     loader->KeyName = AModule.FindParamStringReplaced(QStringLiteral("k"), QString());
     loader->DoChange = AModule.FindParamBooleanReplaced(QStringLiteral("chg"), false);
     loader->DoChangeIfNotEmpty = AModule.FindParamBooleanReplaced(QStringLiteral("chgine"), false);
-    loader->SQL = AModule.Inter()->GetSqlAndClear(1);
-    loader->QelConName =
-        AModule.FindParamStringReplacedLower(QStringLiteral("db"), QStringLiteral("default"));
+    ReadStatement(AModule, *loader);
     loader->KeyValue = GridOf(*segment)->GetVlCellText(loader->KeyName);
     // The value-list kind prepares its statement inside its run.
     entry->SetLoader(std::move(loader));
