@@ -6,6 +6,7 @@
 #include "uQelDataMessages.h"
 #include "uQelDataset.h"
 #include "uQelError.h"
+#include "uQelFrmGridDataLoading.h"
 #include "uQelFrmGridRowFill.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
@@ -28,28 +29,6 @@ const QString CNoSegment = QStringLiteral("no cross-grid segment");
 const QString CEmptySql = QStringLiteral("empty SQL statement");
 const QString CMissingOne = QStringLiteral("#xgrddata - fcol: %1     frow: %2");
 const QString CMissingTwo = QStringLiteral("#xxgrddata - fcol: %1     fxcol: %2     frow: %3");
-
-// While the command runs, the segment loads and the row counter shows the
-// row being filled; both are put back however the command ends.
-class TQelCrossGridLoading {
-public:
-    TQelCrossGridLoading(TQelPageSegment &ASegment, qint32 &ARowCounter)
-        : FSegment(ASegment), FRowCounter(ARowCounter)
-    {
-        FSegment.IsDataLoading = true;
-    }
-    ~TQelCrossGridLoading()
-    {
-        FSegment.IsDataLoading = false;
-        FRowCounter = -1;
-    }
-    TQelCrossGridLoading(const TQelCrossGridLoading &) = delete;
-    TQelCrossGridLoading &operator=(const TQelCrossGridLoading &) = delete;
-
-private:
-    TQelPageSegment &FSegment;
-    qint32 &FRowCounter;
-};
 
 } // namespace
 
@@ -140,7 +119,7 @@ void TQelFrmCrossGridData::Run(TQelFrmModule &AModule, bool ATwoLevels)
     else if (!dataMain || !dataMain->GetQelDbCon(load.ConName))
         throw EQelError(QelDataMsg::ConnectionNotFound.arg(load.ConName));
     load.QueryName = AModule.Inter()->Name() + u'~' + load.ConName;
-    const TQelCrossGridLoading loading(*load.Segment, AModule.FGridDataRow);
+    const TQelGridDataLoading loading(*load.Segment, AModule.FGridDataRow);
     KeepSegmentProperties(AModule, load);
     int filled = 0;
     if (DataCache && LoadGridCache(*DataCache, *load.Grid)) {

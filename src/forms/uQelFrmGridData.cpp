@@ -7,6 +7,7 @@
 #include "uQelDataset.h"
 #include "uQelError.h"
 #include "uQelFrmAutoColumns.h"
+#include "uQelFrmGridDataLoading.h"
 #include "uQelFrmGridRowFill.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
@@ -46,28 +47,6 @@ bool ReadsSqlBuffer(TQelDataQuelle AQuelle)
     return AQuelle == dqSQL || AQuelle == dqJoin || AQuelle == dqSqlAdd || AQuelle == dqSqlMerge ||
            AQuelle == dqThread;
 }
-
-// While the command runs, the segment loads and the row counter counts;
-// both are put back however the command ends.
-class TQelGridDataLoading {
-public:
-    TQelGridDataLoading(TQelPageSegment &ASegment, qint32 &ARowCounter)
-        : FSegment(ASegment), FRowCounter(ARowCounter)
-    {
-        FSegment.IsDataLoading = true;
-    }
-    ~TQelGridDataLoading()
-    {
-        FSegment.IsDataLoading = false;
-        FRowCounter = -1;
-    }
-    TQelGridDataLoading(const TQelGridDataLoading &) = delete;
-    TQelGridDataLoading &operator=(const TQelGridDataLoading &) = delete;
-
-private:
-    TQelPageSegment &FSegment;
-    qint32 &FRowCounter;
-};
 
 } // namespace
 
