@@ -72,6 +72,19 @@ public:
     void SetCellColorCommand(const QString &AValue) { Extra().CellColorCommand = AValue; }
     TQelComboHelper *LookupHelper() const { return FExtra ? FExtra->LookupHelper : nullptr; }
     void SetLookupHelper(TQelComboHelper *AValue) { Extra().LookupHelper = AValue; }
+    // The lookup command a wizard wrote for the cell ("ld2=KEY"); the
+    // definition lines set none.
+    QString LookupCmd() const { return FExtra ? FExtra->LookupCmd : QString(); }
+    void SetLookupCmd(const QString &AValue) { Extra().LookupCmd = AValue; }
+    // The null value a wizard chose for the cell; "#vl_data" reads the
+    // line's own.
+    TQelNullValueAction NullValueAction() const
+    {
+        return FExtra ? FExtra->NullValueAction : nvNone;
+    }
+    void SetNullValueAction(TQelNullValueAction AValue) { Extra().NullValueAction = AValue; }
+    QString NullValue() const { return FExtra ? FExtra->NullValue : QString(); }
+    void SetNullValue(const QString &AValue) { Extra().NullValue = AValue; }
     QString DataKeyValue() const { return FExtra ? FExtra->DataKeyValue : QString(); }
     void SetDataKeyValue(const QString &AValue) { Extra().DataKeyValue = AValue; }
     QString DataKeyColValue() const { return FExtra ? FExtra->DataKeyColValue : QString(); }
@@ -144,7 +157,8 @@ private:
         QString Hint, Command, CellColorCommand, DataKeyValue, DataKeyColValue;
         QString DataFieldName, YFieldName, CharsIgnore;
         QString DataHintFieldName, ReadOnlyFieldName;
-        QString CharsAllowed, ChangeCommand;
+        QString CharsAllowed, ChangeCommand, LookupCmd, NullValue;
+        TQelNullValueAction NullValueAction = nvNone;
         TQelComboHelper *LookupHelper = nullptr;  // not owned
         TQelPageSegment *LinkedSegment = nullptr; // not owned
         TQelAlignment Alignment = taLeftJustify;

@@ -177,14 +177,6 @@ void TfrmQelCode::FormCreate()
                       [this] { TabControl1Change(); });
 }
 
-QWidget *TfrmQelCode::Placeholder(const QString &ALine)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(ALine, page), 0, Qt::AlignTop);
-    return page;
-}
-
 QWidget *TfrmQelCode::FramePage(QWidget *ADesk)
 {
     auto *page = new QWidget;
@@ -1036,12 +1028,14 @@ QWidget *TfrmQelCode::CreateWizardPage()
     WizardStep(KWizSteps[4], memWizCode, {new QLabel("(Text is already copied to clipboard.)")},
                true);
 
-    tabWizGridWiz = new QWidget;
-    new QVBoxLayout(tabWizGridWiz);
-    tabWizGridWiz->layout()->setContentsMargins(0, 0, 0, 0);
-    tcWizard->addTab(tabWizGridWiz, QStringLiteral("Grid Wizard"));
-    tabWizVlWiz = WizardStep(QStringLiteral("VL Wizard"),
-                             Placeholder("The value-list wizard will be here."), {}, false);
+    // The wizards' panels go into these pages.
+    for (QWidget **tab : {&tabWizGridWiz, &tabWizVlWiz}) {
+        *tab = new QWidget;
+        new QVBoxLayout(*tab);
+        (*tab)->layout()->setContentsMargins(0, 0, 0, 0);
+        tcWizard->addTab(*tab, tab == &tabWizGridWiz ? QStringLiteral("Grid Wizard")
+                                                     : QStringLiteral("VL Wizard"));
+    }
     return page;
 }
 
@@ -1186,22 +1180,38 @@ void TfrmQelCode::btnWizCreateXlsClick()
                                                       FWizSql, ExportConName(GetWizConName())));
 }
 
+namespace {
+
+// The wizard, made once, with its panel moved into APage.
+template <class TWizard>
+TWizard &EmbeddedWizard(std::unique_ptr<TWizard> &AWizard, QWidget *APage,
+                        std::function<void()> ARestart)
+{
+    if (!AWizard) {
+        AWizard = std::make_unique<TWizard>();
+        AWizard->OnRestart = std::move(ARestart);
+    }
+    if (AWizard->pnlMain->parentWidget() != APage)
+        APage->layout()->addWidget(AWizard->pnlMain);
+    AWizard->pnlMain->show();
+    return *AWizard;
+}
+
+} // namespace
+
 void TfrmQelCode::btnWizWizardGridClick()
 {
-    if (!FGridWiz) {
-        FGridWiz = std::make_unique<TfrmWizGridWiz>();
-        FGridWiz->OnRestart = [this] { btnWizRestartClick(); };
-    }
-    if (FGridWiz->pnlMain->parentWidget() != tabWizGridWiz)
-        tabWizGridWiz->layout()->addWidget(FGridWiz->pnlMain);
-    FGridWiz->pnlMain->show();
+    TfrmWizGridWiz &wizard =
+        EmbeddedWizard(FGridWiz, tabWizGridWiz, [this] { btnWizRestartClick(); });
     ShowWizardStep(QStringLiteral("Grid Wizard"));
-    FGridWiz->Init(WizConfig(), WizParams(), FWizSql, GetWizConName());
+    wizard.Init(WizConfig(), WizParams(), FWizSql, GetWizConName());
 }
 
 void TfrmQelCode::btnWizWizardVlClick()
 {
+    TfrmWizVlWiz &wizard = EmbeddedWizard(FVlWiz, tabWizVlWiz, [this] { btnWizRestartClick(); });
     ShowWizardStep(QStringLiteral("VL Wizard"));
+    wizard.Init(WizConfig(), WizParams(), FWizSql, GetWizConName());
 }
 
 void TfrmQelCode::btnWizRestartClick()

@@ -57,6 +57,7 @@ class TfrmSqlEditor;
 class TfrmSqlExec;
 class TfrmSqlOpen;
 class TfrmWizGridWiz;
+class TfrmWizVlWiz;
 
 class TfrmQelCode : public TfrmQelToolWindow {
 public:
@@ -176,6 +177,8 @@ public:
     const QString &WizSql() const { return FWizSql; }
     // The grid wizard, made at the first "Grid Wizard" (none before).
     TfrmWizGridWiz *GridWizard() const { return FGridWiz.get(); }
+    // The value-list wizard, made at the first "VL Wizard" (none before).
+    TfrmWizVlWiz *VlWizard() const { return FVlWiz.get(); }
 
     QTabWidget *tcWizard = nullptr;
     QPlainTextEdit *memWizSql = nullptr;
@@ -248,7 +251,6 @@ private:
                         const std::vector<QWidget *> &AControls, bool ARestart);
     void ShowWizardStep(const QString &ACaption);
     void ShowGeneratedCode(const QString &AText);
-    QWidget *Placeholder(const QString &ALine);
     QWidget *FramePage(QWidget *ADesk);
     void CreateToolFrames();
     // The SQL frame of the page that has just become active gets its Init
@@ -275,6 +277,7 @@ private:
     QStringList FInitialisedPages;
     QString FWizSql;
     std::unique_ptr<TfrmWizGridWiz> FGridWiz;
+    std::unique_ptr<TfrmWizVlWiz> FVlWiz;
     QDateTime FLastChangesDate;
     bool FInit = false;
     bool FPosAusIni = false;

@@ -1,6 +1,8 @@
 // This file contains the grid wizard (see foQelCodeWizGridWiz.h).
 #include "foQelCodeWizGridWiz.h"
 
+#include "uQelWizPreview.h"
+
 #include "dmMain.h"
 #include "uQelClipboard.h"
 #include "uQelComboHelper.h"
@@ -38,67 +40,10 @@
 
 namespace {
 
-const QString CCrLf = QStringLiteral("\r\n");
-
-const QStringList CCellTypes = {
-    "",     "lookup", "lookuplive", "int",     "curr",  "curr4",    "guid",
-    "link", "date",   "datemin",    "datesec", "bool",  "bool2",    "boolinv",
-    "todo", "radio",  "triplus",    "triex",   "color", "colorhex", ""};
-const QStringList CAligns = {"l", "c", "r", "d2", "d4"};
-
-QPushButton *Button(QWidget *AParent, const QString &ACaption, const QString &AName = QString())
-{
-    auto *button = new QPushButton(ACaption, AParent);
-    button->setAutoDefault(false);
-    button->setObjectName(AName);
-    return button;
-}
-
 template <class TWidget>
 TWidget *Named(TWidget *AWidget, const QString &AName)
 {
-    AWidget->setObjectName(AName);
-    return AWidget;
-}
-
-QSpinBox *Spin(QWidget *AParent, const QString &AName, int AMin, int AMax, int AStep = 1)
-{
-    auto *spin = Named(new QSpinBox(AParent), AName);
-    spin->setRange(AMin, AMax);
-    spin->setSingleStep(AStep);
-    return spin;
-}
-
-QComboBox *Combo(QWidget *AParent, const QString &AName, const QStringList &AEntries)
-{
-    auto *combo = Named(new QComboBox(AParent), AName);
-    combo->addItems(AEntries);
-    return combo;
-}
-
-// The combo's entry of exactly that text; none when it has none.
-void SelectEntry(QComboBox *ACombo, const QString &AText)
-{
-    ACombo->setCurrentIndex(ACombo->findText(AText, Qt::MatchExactly));
-}
-
-TQelSimpleGrid *FirstGrid(TQelPage *APage)
-{
-    if (!APage || APage->PrimaryDivs()->Count() == 0)
-        return nullptr;
-    TQelPageCategories *categories = APage->PrimaryDivs()->Items(0)->Categories();
-    if (categories->Count() == 0 || categories->Items(0)->Segments()->Count() == 0)
-        return nullptr;
-    IQelSegmentGrid *grid = categories->Items(0)->Segments()->Items(0)->Grid();
-    return grid ? grid->SimpleGrid() : nullptr;
-}
-
-// The text of the memo as written, every line ended by CR LF.
-QString MemoCode(const QPlainTextEdit *AMemo)
-{
-    QString text = AMemo->toPlainText();
-    text.replace(u'\n', CCrLf);
-    return text;
+    return QelWizNamed(AWidget, AName);
 }
 
 } // namespace
@@ -124,47 +69,7 @@ TfrmWizGridWiz::~TfrmWizGridWiz()
 
 void TfrmWizGridWiz::CreateInterpreter()
 {
-    FInter = QelNewRootInterpreter(
-        itClient, QStringLiteral("WizGridWiz"), [this](TQelInterpreter &ARoot) {
-            ARoot.OnNeedCommand = [this](TQelInterpreter *, const QString &AName,
-                                         QStringList &ACode) { WizNeedCode(AName, ACode); };
-            ARoot.OnNeedInfo = [this](TQelInterpreter *, const QString &AName,
-                                      const QString &AParam,
-                                      QString &AInfo) { AInfo = WizNeedInfo(AName, AParam); };
-            ARoot.SetParentPanel(pnlGrid);
-        });
-}
-
-void TfrmWizGridWiz::WizNeedCode(const QString &AName, QStringList &ACode)
-{
-    ACode.clear();
-    if (TdataMain *dm = dataMain)
-        dm->GetCommand(AName.toLower(), ACode);
-}
-
-QString TfrmWizGridWiz::WizNeedInfo(const QString &AName, const QString &AParam) const
-{
-    TdataMain *dm = dataMain;
-    if (!dm)
-        return QString();
-    const QString name = AName.toLower();
-    if (name == u"usrid")
-        return dm->UserGuid();
-    if (name == u"rightusrid")
-        return dm->RightUserId;
-    if (name == u"root")
-        return dm->Root();
-    if (name == u"usrroot")
-        return dm->UserRoot();
-    if (name == u"usrini") {
-        TStringIniFile *user = dm->UserIni();
-        return user ? user->ReadString(QStringLiteral("Userdata"), AParam, QString()) : QString();
-    }
-    if (name == u"ini") {
-        TStringIniFile *ini = dm->Ini();
-        return ini ? ini->ReadString(QStringLiteral("Data"), AParam, QString()) : QString();
-    }
-    return QString();
+    FInter = QelWizNewPreviewInterpreter(itClient, QStringLiteral("WizGridWiz"), pnlGrid);
 }
 
 // ---- layout ----------------------------------------------------------------
@@ -210,10 +115,10 @@ QWidget *TfrmWizGridWiz::CreateGridTab()
     auto *grid = new QGridLayout(tab);
     edtName = Named(new QLineEdit(tab), QStringLiteral("edtName"));
     edtCaption = Named(new QLineEdit(tab), QStringLiteral("edtCaption"));
-    cmbLineType = Combo(
+    cmbLineType = QelWizCombo(
         tab, QStringLiteral("cmbLineType"),
         {"sf - single fixed", "ss - single stretch", "mf - multi fixed", "ms - multi stretch"});
-    sbFixedColumnsCount = Spin(tab, QStringLiteral("sbFixedColumnsCount"), 0, 99);
+    sbFixedColumnsCount = QelWizSpin(tab, QStringLiteral("sbFixedColumnsCount"), 0, 99);
     cbGridReadOnly =
         Named(new QCheckBox(QStringLiteral("ReadOnly"), tab), QStringLiteral("cbGridReadOnly"));
     cbGridReadOnly->setToolTip(
@@ -252,19 +157,19 @@ QWidget *TfrmWizGridWiz::CreateGridTab()
     grid->addWidget(buttons, 0, 2, 6, 1);
     auto *hf = new QWidget(tab);
     auto *hfGrid = new QGridLayout(hf);
-    sbWizGridWizHeaderRowCount = Spin(hf, QStringLiteral("sbWizGridWizHeaderRowCount"), 0, 3);
-    sbWizGridWizFooterRowCount = Spin(hf, QStringLiteral("sbWizGridWizFooterRowCount"), 0, 3);
-    sbWizGirdWizHeaderRow = Spin(hf, QStringLiteral("sbWizGirdWizHeaderRow"), 1, 1);
+    sbWizGridWizHeaderRowCount = QelWizSpin(hf, QStringLiteral("sbWizGridWizHeaderRowCount"), 0, 3);
+    sbWizGridWizFooterRowCount = QelWizSpin(hf, QStringLiteral("sbWizGridWizFooterRowCount"), 0, 3);
+    sbWizGirdWizHeaderRow = QelWizSpin(hf, QStringLiteral("sbWizGirdWizHeaderRow"), 1, 1);
     hfGrid->addWidget(new QLabel(QStringLiteral("HeaderRowCount"), hf), 0, 0);
     hfGrid->addWidget(sbWizGridWizHeaderRowCount, 0, 1);
     hfGrid->addWidget(new QLabel(QStringLiteral("FooterRowCount"), hf), 1, 0);
     hfGrid->addWidget(sbWizGridWizFooterRowCount, 1, 1);
     hfGrid->addWidget(new QLabel(QStringLiteral("Row"), hf), 2, 0);
     hfGrid->addWidget(sbWizGirdWizHeaderRow, 2, 1);
-    QPushButton *copy = Button(hf, QStringLiteral("Copy FieldNames to this row"),
-                               QStringLiteral("btnWizGridWizHeaderFieldNames"));
+    QPushButton *copy = QelWizButton(hf, QStringLiteral("Copy FieldNames to this row"),
+                                     QStringLiteral("btnWizGridWizHeaderFieldNames"));
     QPushButton *clear =
-        Button(hf, QStringLiteral("Clear"), QStringLiteral("btnWizGridWizHeaderClear"));
+        QelWizButton(hf, QStringLiteral("Clear"), QStringLiteral("btnWizGridWizHeaderClear"));
     hfGrid->addWidget(copy, 3, 0, 1, 2);
     hfGrid->addWidget(clear, 4, 0, 1, 2);
     QelConnectGuarded(copy, &QPushButton::clicked, this,
@@ -303,24 +208,24 @@ QWidget *TfrmWizGridWiz::CreateColumnEditors(QWidget *AParent)
     edtCellFieldName->setEnabled(false);
     edtCellHintFieldName = Named(new QLineEdit(box), QStringLiteral("edtCellHintFieldName"));
     edtCellHintFieldName->setToolTip(QStringLiteral("CellHintFieldName (sorry, no live update)"));
-    cmbCellType = Combo(box, QStringLiteral("cmbCellType"), CCellTypes);
-    cmbCellAlign = Combo(box, QStringLiteral("cmbCellAlign"), CAligns);
-    cmbLdLs = Combo(box, QStringLiteral("cmbLdLs"), {"ld", "ls"});
-    cmbLookup = Combo(box, QStringLiteral("cmbLookup"), {});
+    cmbCellType = QelWizCombo(box, QStringLiteral("cmbCellType"), QelWizCellTypes());
+    cmbCellAlign = QelWizCombo(box, QStringLiteral("cmbCellAlign"), QelWizAligns());
+    cmbLdLs = QelWizCombo(box, QStringLiteral("cmbLdLs"), {"ld", "ls"});
+    cmbLookup = QelWizCombo(box, QStringLiteral("cmbLookup"), {});
     cmbLookup->setToolTip(QStringLiteral("LookupData"));
-    sbLength = Spin(box, QStringLiteral("sbLength"), 0, 999);
+    sbLength = QelWizSpin(box, QStringLiteral("sbLength"), 0, 999);
     lblLength = new QLabel(QStringLiteral("l"), box);
     cbNoData = Named(new QCheckBox(QStringLiteral("nd"), box), QStringLiteral("cbNoData"));
     cbReadOnly = Named(new QCheckBox(QStringLiteral("ro"), box), QStringLiteral("cbReadOnly"));
-    cmbCharacterType = Combo(box, QStringLiteral("cmbCharacterType"), {"l", "n", "u"});
+    cmbCharacterType = QelWizCombo(box, QStringLiteral("cmbCharacterType"), {"l", "n", "u"});
     edtCharsIgnore = Named(new QLineEdit(box), QStringLiteral("edtCharsIgnore"));
-    cmbNV = Combo(box, QStringLiteral("cmbNV"), {"", "nv", "nvi", "nvic", "nvc"});
+    cmbNV = QelWizCombo(box, QStringLiteral("cmbNV"), {"", "nv", "nvi", "nvic", "nvc"});
     edtNV = Named(new QLineEdit(box), QStringLiteral("edtNV"));
-    btnGuid = Button(box, QStringLiteral("$GUID"), QStringLiteral("btnGuid"));
-    btnFnd = Button(box, QStringLiteral("$FND"), QStringLiteral("btnFnd"));
-    btnPval = Button(box, QStringLiteral("$PVAL"), QStringLiteral("btnPval"));
-    sbWidth = Spin(box, QStringLiteral("sbWidth"), 0, 999, 10);
-    sbWidthStretch = Spin(box, QStringLiteral("sbWidthStretch"), 0, 999, 50);
+    btnGuid = QelWizButton(box, QStringLiteral("$GUID"), QStringLiteral("btnGuid"));
+    btnFnd = QelWizButton(box, QStringLiteral("$FND"), QStringLiteral("btnFnd"));
+    btnPval = QelWizButton(box, QStringLiteral("$PVAL"), QStringLiteral("btnPval"));
+    sbWidth = QelWizSpin(box, QStringLiteral("sbWidth"), 0, 999, 10);
+    sbWidthStretch = QelWizSpin(box, QStringLiteral("sbWidthStretch"), 0, 999, 50);
     const auto label = [box](const char *AText) {
         return new QLabel(QString::fromLatin1(AText), box);
     };
@@ -366,7 +271,7 @@ QWidget *TfrmWizGridWiz::CreateColumnEditors(QWidget *AParent)
                   {"+100", "btn100", -1, 100}};
     for (const auto &w : widths) {
         QPushButton *b =
-            Button(widthButtons, QString::fromLatin1(w.Caption), QString::fromLatin1(w.Name));
+            QelWizButton(widthButtons, QString::fromLatin1(w.Caption), QString::fromLatin1(w.Name));
         widthRow->addWidget(b);
         QelConnectGuarded(b, &QPushButton::clicked, this, [this, set = w.Set, add = w.Add] {
             sbWidth->setValue(set >= 0 ? set : sbWidth->value() + add);
@@ -388,10 +293,10 @@ QWidget *TfrmWizGridWiz::CreateHfEditors(QWidget *AParent)
     lbHf->setFixedWidth(60);
     edtHfCaption = Named(new QLineEdit(box), QStringLiteral("edtHfCaption"));
     edtHfHint = Named(new QLineEdit(box), QStringLiteral("edtHfHint"));
-    sbHfColSpan = Spin(box, QStringLiteral("sbHfColSpan"), 0, 999);
-    cmbHfType = Combo(box, QStringLiteral("cmbHfType"),
-                      {"", "int", "curr", "curr4", "date", "datemin", "datesec"});
-    cmbHfAlign = Combo(box, QStringLiteral("cmbHfAlign"), CAligns);
+    sbHfColSpan = QelWizSpin(box, QStringLiteral("sbHfColSpan"), 0, 999);
+    cmbHfType = QelWizCombo(box, QStringLiteral("cmbHfType"),
+                            {"", "int", "curr", "curr4", "date", "datemin", "datesec"});
+    cmbHfAlign = QelWizCombo(box, QStringLiteral("cmbHfAlign"), QelWizAligns());
     edtHfCmd = Named(new QLineEdit(box), QStringLiteral("edtHfCmd"));
     grid->addWidget(lbHf, 0, 0, 7, 1);
     int row = 0;
@@ -410,8 +315,8 @@ QWidget *TfrmWizGridWiz::CreateHfEditors(QWidget *AParent)
     auto *aggregateRow = new QHBoxLayout(aggregates);
     aggregateRow->setContentsMargins(0, 0, 0, 0);
     for (const char *name : {"Count", "Sum", "Min", "Max", "Avg", "Med"}) {
-        QPushButton *b = Button(aggregates, QString::fromLatin1(name),
-                                QStringLiteral("btnHf") + QString::fromLatin1(name));
+        QPushButton *b = QelWizButton(aggregates, QString::fromLatin1(name),
+                                      QStringLiteral("btnHf") + QString::fromLatin1(name));
         aggregateRow->addWidget(b);
         FHfAggregateButtons.push_back(b);
         QelConnectGuarded(
@@ -427,25 +332,9 @@ QWidget *TfrmWizGridWiz::CreateHfEditors(QWidget *AParent)
 
 QWidget *TfrmWizGridWiz::CreateCodeTab()
 {
-    auto *tab = new QWidget;
-    auto *column = new QVBoxLayout(tab);
-    auto *top = new QWidget(tab);
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(0, 0, 0, 0);
-    QPushButton *restart = Button(top, QStringLiteral("Restart"), QStringLiteral("btnRestart"));
-    QPushButton *addPage =
-        Button(top, QStringLiteral("Add #page, #prim, #cat"), QStringLiteral("btnAddPage"));
-    row->addWidget(restart);
-    row->addWidget(new QLabel(QStringLiteral("(Text is already copied to clipboard.)"), top));
-    row->addStretch(1);
-    row->addWidget(addPage);
-    memWizGridWizCode = Named(new QPlainTextEdit(tab), QStringLiteral("memWizGridWizCode"));
-    memWizGridWizCode->setLineWrapMode(QPlainTextEdit::NoWrap);
-    column->addWidget(top);
-    column->addWidget(memWizGridWizCode, 1);
-    QelConnectGuarded(restart, &QPushButton::clicked, this, [this] { btnRestartClick(); });
-    QelConnectGuarded(addPage, &QPushButton::clicked, this, [this] { btnAddPageClick(); });
-    return tab;
+    return QelWizCreateCodeTab(
+        this, QStringLiteral("memWizGridWizCode"), memWizGridWizCode, [this] { btnRestartClick(); },
+        [this] { btnAddPageClick(); });
 }
 
 // ---- the Grid tab ------------------------------------------------------------
@@ -615,16 +504,9 @@ void TfrmWizGridWiz::BindColumnEditors()
 
 void TfrmWizGridWiz::FillLookupList()
 {
-    const bool special = cmbLdLs->currentText() == u"ls";
-    cmbLookup->setToolTip(special ? QStringLiteral("LookupSpecial") : QStringLiteral("LookupData"));
-    FHelper = DataCache ? DataCache->GetSpecial(special ? QStringLiteral("system_special_lists")
-                                                        : QStringLiteral("system_lookup_lists"))
-                        : nullptr;
     const bool locked = FColLock;
     FColLock = true;
-    cmbLookup->clear();
-    if (FHelper)
-        FHelper->FillComboBox(cmbLookup);
+    FHelper = QelWizFillLookupList(cmbLdLs, cmbLookup);
     FColLock = locked;
 }
 
@@ -672,8 +554,8 @@ void TfrmWizGridWiz::ShowColumn(TQelSgColumn *AColumn)
     FColumn = AColumn;
     edtCellFieldName->setText(AColumn->CellFieldName());
     edtCellHintFieldName->setText(AColumn->CellHintFieldName);
-    SelectEntry(cmbCellType, CellTypeToStr(AColumn->CellType()));
-    SelectEntry(cmbCellAlign, AlignmentToStr(AColumn->CellAlignment));
+    QelWizSelectEntry(cmbCellType, CellTypeToStr(AColumn->CellType()));
+    QelWizSelectEntry(cmbCellAlign, AlignmentToStr(AColumn->CellAlignment));
     ShowLookupControls();
     cbNoData->setChecked(AColumn->CellNoData);
     cbReadOnly->setChecked(AColumn->CellReadOnly);
@@ -681,9 +563,10 @@ void TfrmWizGridWiz::ShowColumn(TQelSgColumn *AColumn)
     sbWidthStretch->setValue(int(std::llround(AColumn->Stretch())));
     sbLength->setValue(AColumn->CellMaxLength);
     cmbNV->setCurrentIndex(int(AColumn->CellNullValueAction));
-    SelectEntry(cmbCharacterType, AColumn->CellCharCase == ccUpperCase   ? QStringLiteral("u")
-                                  : AColumn->CellCharCase == ccLowerCase ? QStringLiteral("l")
-                                                                         : QStringLiteral("n"));
+    QelWizSelectEntry(cmbCharacterType, AColumn->CellCharCase == ccUpperCase ? QStringLiteral("u")
+                                        : AColumn->CellCharCase == ccLowerCase
+                                            ? QStringLiteral("l")
+                                            : QStringLiteral("n"));
     edtNV->setText(AColumn->CellNullValue);
     ShowHfCell();
     FColLock = locked;
@@ -780,8 +663,8 @@ void TfrmWizGridWiz::ShowHfCell()
             edtHfCaption->setText(cell->Text());
         edtHfHint->setText(cell->Hint());
         sbHfColSpan->setValue(cell->ColSpan());
-        SelectEntry(cmbHfType, CellTypeToStr(cell->CellType()));
-        SelectEntry(cmbHfAlign, AlignmentToStr(cell->Alignment()));
+        QelWizSelectEntry(cmbHfType, CellTypeToStr(cell->CellType()));
+        QelWizSelectEntry(cmbHfAlign, AlignmentToStr(cell->Alignment()));
         edtHfCmd->setText(cell->Command());
     } catch (const std::exception &) {
         // A cell that cannot be shown leaves the editors as they were.
@@ -794,11 +677,9 @@ QString TfrmWizGridWiz::PreviewProgram(const TQelWizConfig &AGrid,
                                        const std::vector<TQelGenParam> &AParams,
                                        const QString &AWizSql, const QString &AWizDb)
 {
-    return QStringLiteral("#rights  n=frm   r_user=w") + CCrLf + QStringLiteral("#frm  y=page ") +
-           CCrLf + QStringLiteral("#page   y=dashhor") + CCrLf + QStringLiteral("#prim  as=Y") +
-           CCrLf + QStringLiteral("#cat  as=Y      c=Preview") + CCrLf +
-           GetGridCode(AGrid, AParams, AWizSql, AWizDb, QStringLiteral("aso=Y")) + CCrLf +
-           QStringLiteral("#page_ready") + CCrLf;
+    return QelWizPreviewProgram(
+        QStringLiteral("#frm  y=page "),
+        GetGridCode(AGrid, AParams, AWizSql, AWizDb, QStringLiteral("aso=Y")));
 }
 
 void TfrmWizGridWiz::Init(const TQelWizConfig &AGrid, const std::vector<TQelGenParam> &AParams,
@@ -812,26 +693,19 @@ void TfrmWizGridWiz::Init(const TQelWizConfig &AGrid, const std::vector<TQelGenP
     FHfQelRow = nullptr;
     FHfRow = 0;
     FPage = nullptr;
-    QString error;
-    try {
-        FInter->Execute(PreviewProgram(AGrid, AParams, AWizSql, AWizDb), false);
-    } catch (const EQelError &E) {
-        error = E.Message();
-    } catch (const std::exception &E) {
-        error = QString::fromUtf8(E.what());
-    }
-    if (QObject *component = FInter->GetFrmComponent(QStringLiteral("page"))) {
-        if (auto *page = dynamic_cast<TQelPage *>(component)) {
-            page->OnSelectCell = [this](const TQelPageParents &ASender) {
-                QelShellGuard([&] { PageSelectCell(ASender); });
-            };
-            page->OnResizeCell = [this](const TQelPageParents &ASender) {
-                QelShellGuard([&] { PageResizeCell(ASender); });
-            };
-            if (error.isEmpty()) {
-                FPage = page;
-                FGrid = FirstGrid(page);
-            }
+    TQelPage *page = nullptr;
+    const QString error =
+        QelWizRunPreview(*FInter, PreviewProgram(AGrid, AParams, AWizSql, AWizDb), page);
+    if (page) {
+        page->OnSelectCell = [this](const TQelPageParents &ASender) {
+            QelShellGuard([&] { PageSelectCell(ASender); });
+        };
+        page->OnResizeCell = [this](const TQelPageParents &ASender) {
+            QelShellGuard([&] { PageResizeCell(ASender); });
+        };
+        if (error.isEmpty()) {
+            FPage = page;
+            FGrid = QelWizFirstGrid(page);
         }
     }
     ResetGridTab();
@@ -888,10 +762,7 @@ void TfrmWizGridWiz::RebuildColumnList()
 
 void TfrmWizGridWiz::Relayout()
 {
-    if (!FGrid || !FGrid->Parents.Segment)
-        return;
-    if (auto *widget = dynamic_cast<TQelSimpleGridWidget *>(FGrid->Parents.Segment->Grid()))
-        widget->GridLayout();
+    QelWizRelayout(FGrid);
 }
 
 void TfrmWizGridWiz::RefreshPreview()
@@ -904,9 +775,7 @@ void TfrmWizGridWiz::RefreshPreview()
     }
     FRefreshPending = false;
     ++FRefreshCount;
-    FPage->SetAutoSize();
-    FPage->RecalcCells();
-    FPage->Resize();
+    QelWizRefreshPage(FPage);
 }
 
 void TfrmWizGridWiz::PageSelectCell(const TQelPageParents &ASender)
@@ -1018,18 +887,12 @@ void TfrmWizGridWiz::tabCodeClick()
 
 void TfrmWizGridWiz::btnAddPageClick()
 {
-    QTextCursor cursor(memWizGridWizCode->document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.insertText(QStringLiteral("#page   \n#prim  as=Y\n#cat  as=Y      c=\"\"\n"));
-    QelClipboard().SetAsText(MemoCode(memWizGridWizCode));
+    QelWizAddPageLines(memWizGridWizCode);
 }
 
 void TfrmWizGridWiz::btnRestartClick()
 {
-    if (pnlMain->parent() != this) {
-        pnlMain->setParent(this);
-        layout()->addWidget(pnlMain);
-    }
+    QelWizTakePanelBack(this, pnlMain);
     if (OnRestart)
         OnRestart();
 }

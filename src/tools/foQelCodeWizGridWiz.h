@@ -170,8 +170,6 @@ private:
     QString ColumnEntry(const TQelSgColumn &AColumn) const;
     TQelWizSegment SegmentSnapshot() const;
     std::vector<TQelWizColumn> ColumnSnapshot() const;
-    void WizNeedCode(const QString &AName, QStringList &ACode);
-    QString WizNeedInfo(const QString &AName, const QString &AParam) const;
 
     std::unique_ptr<TQelInterpreter> FInter;
     TQelPage *FPage = nullptr;          // the preview page, not owned

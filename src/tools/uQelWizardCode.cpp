@@ -76,6 +76,76 @@ QString ConfigColumnLine(const TQelWizConfigRow &ARow, bool AFirstRow)
     return line;
 }
 
+// The caption, or a blank one when a button is ticked, then the buttons.
+QString CaptionPieces(const QString &ACaption, const QString &AButtons)
+{
+    QString pieces;
+    if (!ACaption.isEmpty())
+        pieces += QStringLiteral("   c=") + Quoted(ACaption);
+    else if (!AButtons.isEmpty())
+        pieces += QStringLiteral("   c=") + Quoted(QStringLiteral(" "));
+    if (!AButtons.isEmpty())
+        pieces += QStringLiteral("   b=") + AButtons;
+    return pieces;
+}
+
+// The value list's connection at the end of its data line.
+QString VlConPiece(const QString &AConName)
+{
+    if (AConName.isEmpty() || AConName == u"default")
+        return QString();
+    return QStringLiteral("   db=") + AConName;
+}
+
+QString VlSegmentLine(const TQelWizVlSegment &ASegment)
+{
+    QString line = QStringLiteral("#vl_seg   clt=") + ASegment.LineType.left(2) +
+                   QStringLiteral("   n=") + ASegment.Name + QStringLiteral("   cc=") +
+                   ASegment.ColCount + CaptionPieces(ASegment.Caption, ASegment.Buttons);
+    for (size_t i = 0; i < ASegment.Columns.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        line += QStringLiteral("   w") + n + u'=' + Rounded(ASegment.Columns[i].first);
+        if (ASegment.Columns[i].second > 0.5)
+            line += QStringLiteral("   wst") + n + u'=' + Rounded(ASegment.Columns[i].second);
+    }
+    if (ASegment.ReadOnly)
+        line += QStringLiteral("   ro=Y");
+    return line;
+}
+
+QString VlCellPieces(const TQelWizVlCell &ACell, int AColumn)
+{
+    const QString n = QString::number(AColumn);
+    const auto key = [&n](const char *AKey) { return CGap + QLatin1String(AKey) + n + u'='; };
+    QString pieces;
+    if (!ACell.FieldName.isEmpty()) {
+        pieces += key("f") + ACell.FieldName;
+        if (ACell.ReadOnly)
+            pieces += key("ro") + u'Y';
+    } else if (!ACell.Text.isEmpty()) {
+        pieces += key("c") + Quoted(ACell.Text);
+    }
+    if (!ACell.HintFieldName.isEmpty())
+        pieces += key("h") + ACell.HintFieldName;
+    if (ACell.ColSpan > 1)
+        pieces += key("cs") + QString::number(ACell.ColSpan);
+    if (ACell.CellType != ctText)
+        pieces += key("y") + CellTypeToStr(ACell.CellType);
+    if (ACell.CellType == ctLookup || ACell.CellType == ctLookupText)
+        pieces += CGap + ACell.LookupCmd;
+    if (ACell.MaxLength > 0)
+        pieces += key("l") + QString::number(ACell.MaxLength);
+    if (ACell.Alignment != taLeftJustify)
+        pieces += key("a") + AlignmentToStr(ACell.Alignment);
+    if (ACell.NoData)
+        pieces += key("nd") + u'Y';
+    if (!ACell.CharsIgnore.isEmpty())
+        pieces += key("ci") + Quoted(ACell.CharsIgnore);
+    if (ACell.NullValueAction != nvNone)
+        pieces += CGap + NullValueActionToStr(ACell.NullValueAction) + n + u'=' + ACell.NullValue;
+    return pieces;
+}
+
 QString SegmentLine(const TQelWizSegment &ASegment)
 {
     QString line = QStringLiteral("#grd_seg   hrc=") + QString::number(ASegment.HeaderRowCount);
@@ -85,12 +155,7 @@ QString SegmentLine(const TQelWizSegment &ASegment)
         line += QStringLiteral("   fcc=") + QString::number(ASegment.FixedColumnsCount);
     line += QStringLiteral("   clt=") + ASegment.LineType.left(2);
     line += QStringLiteral("   n=") + ASegment.Name;
-    if (!ASegment.Caption.isEmpty())
-        line += QStringLiteral("   c=") + Quoted(ASegment.Caption);
-    else if (!ASegment.Buttons.isEmpty())
-        line += QStringLiteral("   c=") + Quoted(QStringLiteral(" "));
-    if (!ASegment.Buttons.isEmpty())
-        line += QStringLiteral("   b=") + ASegment.Buttons;
+    line += CaptionPieces(ASegment.Caption, ASegment.Buttons);
     if (ASegment.ReadOnly)
         line += QStringLiteral("   ro=Y");
     return line;
@@ -257,9 +322,7 @@ QString QelWizVlCode(const TQelWizConfig &AConfig, const std::vector<TQelGenPara
         code += CCrLf;
     }
     code += TQelCsvXlsGenerator::SqlLines(AWizSql) + QStringLiteral("#vl_data   q=sql   t=   ") +
-            ParamPieces(AParams);
-    if (!AConName.isEmpty() && AConName != u"default")
-        code += QStringLiteral("   db=") + AConName;
+            ParamPieces(AParams) + VlConPiece(AConName);
     return code + CCrLf;
 }
 
@@ -271,4 +334,19 @@ QString QelWizPreviewCode(const TQelWizSegment &ASegment,
     for (const TQelWizColumn &column : AColumns)
         code += PreviewColumnLine(column) + CCrLf;
     return code + TQelCsvXlsGenerator::SqlLines(AWizSql) + DataLine(AWizDb) + CCrLf;
+}
+
+QString QelWizVlPreviewCode(const TQelWizVlSegment &ASegment,
+                            const std::vector<std::vector<TQelWizVlCell>> &ARows,
+                            const QString &AWizSql, const QString &AConName)
+{
+    QString code = VlSegmentLine(ASegment) + CCrLf;
+    for (const std::vector<TQelWizVlCell> &row : ARows) {
+        code += QStringLiteral("#vl_line");
+        for (size_t c = 0; c < row.size(); ++c)
+            code += VlCellPieces(row[c], int(c) + 1);
+        code += CCrLf;
+    }
+    return code + TQelCsvXlsGenerator::SqlLines(AWizSql) +
+           QStringLiteral("#vl_data   q=sql   t=   ") + VlConPiece(AConName) + CCrLf;
 }

@@ -112,3 +112,42 @@ struct TQelWizSegment {
 QString QelWizPreviewCode(const TQelWizSegment &ASegment,
                           const std::vector<TQelWizColumn> &AColumns, const QString &AWizSql,
                           const QString &AWizDb);
+
+// A cell of the value-list preview as the code from the preview reads it.
+struct TQelWizVlCell {
+    QString FieldName;
+    QString Text;
+    bool ReadOnly = false; // the cell, its column or its segment
+    QString HintFieldName;
+    int ColSpan = 1;
+    TQelPageCellType CellType = ctText;
+    QString LookupCmd; // "ld<n>=KEY" or "ls<n>=KEY"
+    int MaxLength = 0;
+    TQelAlignment Alignment = taLeftJustify;
+    bool NoData = false;
+    QString CharsIgnore;
+    TQelNullValueAction NullValueAction = nvNone;
+    QString NullValue;
+};
+
+// The VL tab's settings and the preview's columns.
+struct TQelWizVlSegment {
+    QString LineType = QStringLiteral("ss"); // two letters
+    QString Name = QStringLiteral("vl");
+    QString ColCount = QStringLiteral("2"); // as the count box shows it
+    QString Caption;
+    QString Buttons; // the ticked letters in the order X, Y, H
+    bool ReadOnly = false;
+    std::vector<std::pair<double, double>> Columns; // width and stretch
+};
+
+// Value-list code from the preview: the segment line with every column's
+// width (and stretch above 0.5), a "#vl_line" per data row with the pieces
+// of each of its cells, the statement and the data line without parameter
+// values, naming the connection AConName unless it is empty or "default".
+//
+//     #vl_seg   clt=ss   n=vl   cc=2   w1=100   w2=300   wst2=300
+//     #vl_line   c1="Name"   f2=name   ro2=Y
+QString QelWizVlPreviewCode(const TQelWizVlSegment &ASegment,
+                            const std::vector<std::vector<TQelWizVlCell>> &ARows,
+                            const QString &AWizSql, const QString &AConName);

@@ -72,22 +72,7 @@ protected:
     }
 
     // The lines toolsrun prints for the steps, as an administrator.
-    QStringList Run(const QString &ASteps) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", path("config"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QEL_TOOLSRUN_PATH), {"--ini", path("QelClientFM.ini"), "-"});
-        p.write(ASteps.toUtf8());
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(120000));
-        QString out = QString::fromUtf8(p.readAllStandardOutput());
-        if (out.endsWith(u'\n'))
-            out.chop(1);
-        return out.split(u'\n');
-    }
+    QStringList Run(const QString &ASteps) const { return RunLines(ASteps); }
     QString UserNameAsReported() const
     {
         return FBackend == Backend::Postgres ? "user_name" : "USER_NAME";
@@ -367,10 +352,10 @@ TEST_P(GridWizard, CodeFromThePreview)
         "#grd_col   f=plz   w=70   wst=50   a=el   c1=\"Postcode\"   c2=\"Postcode\"\\r\\n"
         "#sql select id, USER_NAME, datechg, plz from kunde order by id\\r\\n"
         "#grd_data   q=sql   t=   \\r\\n";
-    EXPECT_EQ(out.mid(CWizardStartLines),
-              QStringList({"> h1", "h2", "f1", "[100] id", "[100] user_name", "> [70] plz", clip,
-                           "> f1", "d1\t1\tAnna\t12345", "d2\t2\tBert\t", "d3\t3\tCleo\t10:30",
-                           "f1\t6,00\t\t"}));
+    EXPECT_EQ(
+        out.mid(CWizardStartLines),
+        QStringList({"> h1", "h2", "f1", "[100] id", "[100] user_name", "> [70] plz", clip, "> f1",
+                     "d1\t1\tAnna\t12345", "d2\t2\tBert\t", "d3\t3\tCleo\t10:30", "f1\t6,00\t\t"}));
 }
 
 // A preview program that fails shows its error; the editors then change

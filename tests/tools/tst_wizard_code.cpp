@@ -259,6 +259,88 @@ TEST(WizardCode, CodeFromThePreviewPieceForPiece)
             << c.Title;
 }
 
+// The value-list code from the preview: a stretch above 0.5 only, rounded;
+// caption cells quoted (a blank stays inside the value); a field cell's
+// pieces in the table's order; the connection at the end of the data line
+// (the statement's parameter values are the developer's to add).
+TEST(WizardCode, ValueListCodeFromThePreviewPieceForPiece)
+{
+    TQelWizVlCell caption;
+    caption.Text = "Order date";
+    caption.ReadOnly = true; // caption cells are read-only: no "ro" piece
+    TQelWizVlCell field;
+    field.FieldName = "ordered";
+    field.MaxLength = 20;
+    field.Alignment = taRightJustify;
+    TQelWizVlCell full;
+    full.FieldName = "kind";
+    full.Text = "shown, not written";
+    full.ReadOnly = true;
+    full.HintFieldName = "kind_hint";
+    full.ColSpan = 2;
+    full.CellType = ctLookupText;
+    full.LookupCmd = "ls2=kinds";
+    full.MaxLength = 5;
+    full.Alignment = taExplicitLeft;
+    full.NoData = true;
+    full.CharsIgnore = " -";
+    full.NullValueAction = nvInsertChange;
+    full.NullValue = "$GUID()";
+    TQelWizVlCell empty;
+    empty.ColSpan = 1;
+    TQelWizVlCell typed;
+    typed.FieldName = "n";
+    typed.CellType = ctCurr;
+    typed.LookupCmd = "ld2=unused";
+
+    TQelWizVlSegment segment;
+    segment.Columns = {{100, 0.5}, {300.4, 0.6}, {79.5, 0}};
+    segment.ColCount = "3";
+    TQelWizVlSegment buttons;
+    buttons.LineType = "mf";
+    buttons.Name = "kunde";
+    buttons.ColCount = "1";
+    buttons.Buttons = "XH";
+    buttons.ReadOnly = true;
+    buttons.Columns = {{50, 200}};
+    TQelWizVlSegment captioned = buttons;
+    captioned.Caption = "Kunde";
+    const struct {
+        const char *Title;
+        TQelWizVlSegment Segment;
+        std::vector<std::vector<TQelWizVlCell>> Rows;
+        const char *Con;
+        QString Code;
+    } cases[] = {
+        {"stretches, a caption with a blank, l before a",
+         segment,
+         {{caption, empty, field}},
+         "default",
+         "#vl_seg   clt=ss   n=vl   cc=3   w1=100   w2=300   wst2=1   w3=80\r\n"
+         "#vl_line   c1=\"Order date\"   f3=ordered   l3=20   a3=r\r\n"
+         "#sql select 1\r\n#vl_data   q=sql   t=   \r\n"},
+        {"every piece of a cell, buttons without a caption, another connection",
+         buttons,
+         {{full}, {typed}},
+         "sales",
+         "#vl_seg   clt=mf   n=kunde   cc=1   c=\" \"   b=XH   w1=50   wst1=200   ro=Y\r\n"
+         "#vl_line   f1=kind   ro1=Y   h1=kind_hint   cs1=2   y1=lookuptext   ls2=kinds   l1=5"
+         "   a1=el   nd1=Y   ci1=\" -\"   nvic1=$GUID()\r\n"
+         "#vl_line   f1=n   y1=curr\r\n"
+         "#sql select 1\r\n#vl_data   q=sql   t=      db=sales\r\n"},
+        {"a caption, no rows, no connection",
+         captioned,
+         {},
+         "",
+         "#vl_seg   clt=mf   n=kunde   cc=1   c=\"Kunde\"   b=XH   w1=50   wst1=200   ro=Y\r\n"
+         "#sql select 1\r\n#vl_data   q=sql   t=   \r\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QelWizVlPreviewCode(c.Segment, c.Rows, "select 1", c.Con).toStdString(),
+                  c.Code.toStdString())
+            << c.Title;
+}
+
 TEST(WizardCode, SampleColumnsFitTheHeaderOrTheCharacterSize)
 {
     const auto field = [](TQelFieldKind AKind, int ALength) {

@@ -31,9 +31,8 @@ QString CodeToolsTest::RunSteps(const QString &ASteps, int *AExitCode) const
     env.insert("XDG_CONFIG_HOME", path("config"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QEL_TOOLSRUN_PATH),
-                  {"--ini", path("QelClientFM.ini"), "--user", "anna", "--password", "geheim",
-                   "-"});
+    process.start(QStringLiteral(QEL_TOOLSRUN_PATH), {"--ini", path("QelClientFM.ini"), "--user",
+                                                      "anna", "--password", "geheim", "-"});
     process.write(ASteps.toUtf8());
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(60000));
@@ -42,6 +41,23 @@ QString CodeToolsTest::RunSteps(const QString &ASteps, int *AExitCode) const
     const QString err = QString::fromUtf8(process.readAllStandardError());
     EXPECT_TRUE(err.isEmpty() || !err.contains("ASSERT")) << err.toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList CodeToolsTest::RunLines(const QString &ASteps) const
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QEL_TOOLSRUN_PATH), {"--ini", path("QelClientFM.ini"), "-"});
+    p.write(ASteps.toUtf8());
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(120000));
+    QString out = QString::fromUtf8(p.readAllStandardOutput());
+    if (out.endsWith(u'\n'))
+        out.chop(1);
+    return out.split(u'\n');
 }
 
 } // namespace qeltest

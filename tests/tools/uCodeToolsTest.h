@@ -22,6 +22,9 @@ protected:
     // Runs the steps through toolsrun on the scratch database; the exit
     // code goes to AExitCode when given.
     QString RunSteps(const QString &ASteps, int *AExitCode = nullptr) const;
+    // The lines toolsrun prints for the steps, without a login (as an
+    // administrator), on the scratch database.
+    QStringList RunLines(const QString &ASteps) const;
     // The user column of the command table in this test's generation.
     QString UserColumn() const { return FGen == Generation::qg301 ? "userchg" : "usrchg"; }
 };

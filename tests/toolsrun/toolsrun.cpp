@@ -124,6 +124,7 @@ int main(int argc, char **argv)
     ToolsRunRegisterSearchSteps();
     ToolsRunRegisterMigrationSteps();
     ToolsRunRegisterWizardSteps();
+    ToolsRunRegisterVlWizardSteps();
 
     TRunnerOptions options;
     if (!ReadRunnerOptions(QCoreApplication::arguments(), {}, options)) {

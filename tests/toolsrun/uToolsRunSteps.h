@@ -64,3 +64,4 @@ void ToolsRunRegisterListSteps();      // text, hash and list tools, generators,
 void ToolsRunRegisterSearchSteps();    // code export and import, search and replace
 void ToolsRunRegisterMigrationSteps(); // code and data migration, row compare
 void ToolsRunRegisterWizardSteps();    // the grid code generator page and the grid wizard
+void ToolsRunRegisterVlWizardSteps();  // the value-list wizard

@@ -14,6 +14,8 @@
 //   gw start | gw set NAME VALUE | gw click NAME | gw tab Grid|Column|Code
 //   gw list NAME | gw grid
 //
+// The value-list wizard's steps ("vw") are in uToolsRunVlWizardSteps.cpp.
+//
 // "gw set" changes a control as a user would: a combo box's entry is also
 // chosen (activated) when it was shown already.
 #include "foQelCode.h"
@@ -22,6 +24,7 @@
 #include "uQelSgCell.h"
 #include "uQelSimpleGrid.h"
 #include "uToolsRunSteps.h"
+#include "uToolsRunWizardControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,23 +40,12 @@ namespace {
 
 TfrmQelCode &Page()
 {
-    static bool prepared = false;
-    TfrmQelCode &code = ToolsRunCodeWindow();
-    if (!prepared) {
-        prepared = true;
-        code.PrepareWizardPage();
-        code.tcWizard->setCurrentIndex(0);
-    }
-    return code;
+    return ToolsRunWizardPage();
 }
 
 int Number(const QString &AStep, const QString &AText)
 {
-    bool ok = false;
-    const int value = AText.toInt(&ok);
-    if (!ok)
-        throw EQelError(AStep + QStringLiteral(": not a number: ") + AText);
-    return value;
+    return ToolsRunNumber(AStep, AText);
 }
 
 void PrintTable(const QTableWidget *AGrid)
@@ -177,67 +169,6 @@ TfrmWizGridWiz &Wizard()
     return *wizard;
 }
 
-QWidget &Control(const QString &AName)
-{
-    QWidget *control = Wizard().pnlMain->findChild<QWidget *>(AName);
-    if (!control)
-        throw EQelError(QStringLiteral("gw: no control ") + AName);
-    return *control;
-}
-
-bool YesNo(const QString &AWord)
-{
-    if (AWord != u"yes" && AWord != u"no")
-        throw EQelError(QStringLiteral("gw set: yes or no"));
-    return AWord == u"yes";
-}
-
-void Set(const QStringList &AArgs)
-{
-    ToolsRunNeedArgs(QStringLiteral("gw set"), AArgs, 3);
-    QWidget &control = Control(AArgs.at(1));
-    const QString value = AArgs.at(2);
-    if (auto *edit = qobject_cast<QLineEdit *>(&control)) {
-        edit->setText(value);
-    } else if (auto *combo = qobject_cast<QComboBox *>(&control)) {
-        const int index = combo->findText(value, Qt::MatchExactly);
-        if (index < 0)
-            throw EQelError(QStringLiteral("gw set: no entry ") + value);
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    } else if (auto *spin = qobject_cast<QSpinBox *>(&control)) {
-        spin->setValue(Number(QStringLiteral("gw set"), value));
-    } else if (auto *box = qobject_cast<QCheckBox *>(&control)) {
-        box->setChecked(YesNo(value));
-    } else if (auto *list = qobject_cast<QListWidget *>(&control)) {
-        const QList<QListWidgetItem *> found = list->findItems(value, Qt::MatchExactly);
-        if (found.isEmpty())
-            throw EQelError(QStringLiteral("gw set: no entry ") + value);
-        list->setCurrentItem(found.first());
-    } else {
-        throw EQelError(QStringLiteral("gw set: cannot set ") + AArgs.at(1));
-    }
-}
-
-void Click(const QStringList &AArgs)
-{
-    ToolsRunNeedArgs(QStringLiteral("gw click"), AArgs, 2);
-    const QString name = AArgs.at(1);
-    QPushButton *button = Wizard().pnlMain->findChild<QPushButton *>(name);
-    if (!button) {
-        for (QPushButton *b : Wizard().pnlMain->findChildren<QPushButton *>()) {
-            if (b->text() != name)
-                continue;
-            if (button)
-                throw EQelError(QStringLiteral("gw click: more than one ") + name);
-            button = b;
-        }
-    }
-    if (!button)
-        throw EQelError(QStringLiteral("gw click: no button ") + name);
-    button->click();
-}
-
 void Tab(const QStringList &AArgs)
 {
     ToolsRunNeedArgs(QStringLiteral("gw tab"), AArgs, 2);
@@ -258,38 +189,6 @@ void Tab(const QStringList &AArgs)
     throw EQelError(QStringLiteral("gw tab: Grid, Column or Code"));
 }
 
-void List(const QStringList &AArgs)
-{
-    ToolsRunNeedArgs(QStringLiteral("gw list"), AArgs, 2);
-    auto *list = qobject_cast<QListWidget *>(&Control(AArgs.at(1)));
-    if (!list)
-        throw EQelError(QStringLiteral("gw list: no list ") + AArgs.at(1));
-    for (int i = 0; i < list->count(); ++i)
-        ToolsRunPrint((i == list->currentRow() ? QStringLiteral("> ") : QString()) +
-                      list->item(i)->text());
-}
-
-void PrintGrid()
-{
-    TQelSimpleGrid *grid = Wizard().Grid();
-    if (!grid)
-        throw EQelError(QStringLiteral("gw grid: no preview grid"));
-    const struct {
-        TQelGridRowType Type;
-        const char *Letter;
-    } kinds[] = {{rtHeader, "h"}, {rtData, "d"}, {rtFooter, "f"}};
-    for (const auto &kind : kinds) {
-        for (int row = 0; row < grid->RowCount(kind.Type); ++row) {
-            QStringList cells{QString::fromLatin1(kind.Letter) + QString::number(row + 1)};
-            for (int col = 0; col < grid->Columns().Count(); ++col) {
-                const TQelSgCell *cell = grid->CellIfAny(kind.Type, col, row);
-                cells << (cell ? cell->Text() : QString());
-            }
-            ToolsRunPrintLine(cells);
-        }
-    }
-}
-
 void Gw(const QStringList &AArgs)
 {
     ToolsRunNeedArgs(QStringLiteral("gw"), AArgs, 1);
@@ -297,15 +196,15 @@ void Gw(const QStringList &AArgs)
     if (what == u"start") {
         Page().btnWizWizardGridClick();
     } else if (what == u"set") {
-        Set(AArgs);
+        ToolsRunWizSet(*Wizard().pnlMain, QStringLiteral("gw"), AArgs);
     } else if (what == u"click") {
-        Click(AArgs);
+        ToolsRunWizClick(*Wizard().pnlMain, QStringLiteral("gw"), AArgs);
     } else if (what == u"tab") {
         Tab(AArgs);
     } else if (what == u"list") {
-        List(AArgs);
+        ToolsRunWizList(*Wizard().pnlMain, QStringLiteral("gw"), AArgs);
     } else if (what == u"grid") {
-        PrintGrid();
+        ToolsRunWizPrintGrid(Wizard().Grid(), QStringLiteral("gw"));
     } else {
         throw EQelError(QStringLiteral("gw: unknown ") + what);
     }
