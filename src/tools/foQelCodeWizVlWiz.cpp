@@ -319,6 +319,10 @@ TQelPageSegment *TfrmWizVlWiz::Segment() const
 
 void TfrmWizVlWiz::RefreshPreview()
 {
+    // A header, a deleted line or another line type change the height the
+    // value list needs.
+    if (TQelPageSegment *segment = Segment())
+        segment->GridCalcHeight();
     QelWizRefreshPage(FPage);
 }
 
@@ -342,8 +346,15 @@ void TfrmWizVlWiz::BindVlTab()
     QelConnectGuarded(sbColCount, &QSpinBox::valueChanged, this,
                       [this](int AValue) { sbColCountChange(AValue); });
     QelConnectGuarded(sgColumns, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *AItem) {
-        if (!FTableLock)
+        if (FTableLock)
+            return;
+        // A text that is no whole number is shown; the column keeps its value.
+        try {
             sgColumnsEditingDone(AItem->row(), AItem->column());
+        } catch (const EQelError &E) {
+            TfrmQelDialog::ShowMessage(dataMain ? dataMain->ProgName() : QString(), E.Message(),
+                                       this);
+        }
     });
 }
 
@@ -408,7 +419,7 @@ void TfrmWizVlWiz::sgColumnsEditingDone(int ARow, int ACol)
     if ((ACol != 1 && ACol != 2) || !FGrid || ARow < 0 || ARow >= FGrid->Columns().Count())
         return;
     const QTableWidgetItem *item = sgColumns->item(ARow, ACol);
-    // A text that is no whole number raises; the column keeps its value.
+    // A text that is no whole number raises before the column changes.
     const int value = StrToInt(item ? item->text() : QString());
     TQelSgColumn *column = FGrid->Columns().Items(ARow);
     if (ACol == 1)

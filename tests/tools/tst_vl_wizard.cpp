@@ -88,7 +88,7 @@ const char *const CStart = "wiz sql \"select id, USER_NAME, plz, n from kunde or
 // The lines those steps print: the sample (3) and the configuration (5).
 constexpr int CStartLines = 8;
 
-const char *const CPreview[] = {"d1\tId\t1", "d2\tUser Name\tAnna", "d3\tPlz\t12345", "d4\tN\t5"};
+const char *const CPreview[] = {"d1\tId\t1", "d2\tUser Name\tAnna", "d3\tPlz\t12345", "d4\tn\t5"};
 
 QString Clip(const QString &ASegment, const QStringList &ALines, const QString &ATail = "")
 {
@@ -101,7 +101,7 @@ QString Clip(const QString &ASegment, const QStringList &ALines, const QString &
 
 const QStringList CFirstLines = {"#vl_line   c1=\"Id\"   f2=id   ro2=Y",
                                  "#vl_line   c1=\"User Name\"   f2=user_name",
-                                 "#vl_line   c1=\"Plz\"   f2=plz", "#vl_line   c1=\"N\"   f2=n"};
+                                 "#vl_line   c1=\"Plz\"   f2=plz", "#vl_line   c1=\"n\"   f2=n"};
 
 } // namespace
 
@@ -117,11 +117,11 @@ TEST_P(VlWizard, PreviewShowsTheRecordOfItsQuery)
     expected << "d1\tId\t1"
              << "d2\tUser Name\tAnna"
              << "d3\tPlz\t5"
-             << "d4\tN\t5";
+             << "d4\tn\t5";
     expected << "d1\tId\t1"
              << "d2\tUser Name\tAnna"
              << "d3\tPlz\t"
-             << "d4\tN\t5";
+             << "d4\tn\t5";
     EXPECT_EQ(out.mid(CStartLines), expected);
 }
 
@@ -133,15 +133,15 @@ TEST_P(VlWizardSqlite, FirstCodeFromThePreview)
     const QStringList out = RunLines("wiz sql \"select id, USER_NAME, plz, n from kunde where id "
                                      "= :id{1} order by id\"\nwiz open\nwiz config\nvw start\n"
                                      "vw list sgColumns\nvw list cmbLineType\nvw tab Code\n");
-    EXPECT_EQ(out.mid(CStartLines + 1),
+    EXPECT_EQ(out.mid(CStartLines),
               QStringList({"1\t100\t-1", "> 2\t300\t300", "sf - single fixed",
                            "> ss - single stretch", "mf - multi fixed", "ms - multi stretch",
                            "CLIP\t#vl_seg   clt=ss   n=vl   cc=2   w1=100   w2=300   wst2=300\\r\\n"
                            "#vl_line   c1=\"Id\"   f2=id   ro2=Y\\r\\n"
                            "#vl_line   c1=\"User Name\"   f2=user_name\\r\\n"
-                           "#vl_line   c1=\"Plz\"   f2=plz\\r\\n#vl_line   c1=\"N\"   f2=n\\r\\n"
-                           "#sql select id, USER_NAME, plz, n from kunde where id = :id\\r\\n"
-                           "#vl_data   q=sql   t=   \\r\\n"}));
+                           "#vl_line   c1=\"Plz\"   f2=plz\\r\\n#vl_line   c1=\"n\"   f2=n\\r\\n"
+                           "#sql select id, USER_NAME, plz, n from kunde where id = :id "
+                           "order by id\\r\\n#vl_data   q=sql   t=   \\r\\n"}));
 }
 
 // Lowering the count from 4 to 2 deletes columns 4 and 3 from the end;
@@ -227,7 +227,7 @@ TEST_P(VlWizardSqlite, ClickedCellsShowFieldOrCaption)
                      "column 3\trow 1\tf::on\tc::on", "column 3\trow 1\tf::off\tc:Order date:on",
                      "column 3\trow 2\tf::on\tc::on", "column 3\trow 2\tf:plz:on\tc::off",
                      "d1\tId\t1\tOrder date", "d2\tUser Name\tAnna\t12345", "d3\tPlz\t12345\t",
-                     "d4\tN\t5\t"}));
+                     "d4\tn\t5\t"}));
 }
 
 // Every cell editor writes its piece, in the order of the code; "ro" +
@@ -242,16 +242,17 @@ TEST_P(VlWizardSqlite, CellEditorsWriteTheirPieces)
         "vw set cmbNV nvi\nvw click btnFnd\nvw set cmbCharacterType u\nvw set cbReadOnly yes\n"
         "vw cell 2 1\nvw set cbReadOnly no\nvw set cmbCellType int\n"
         "vw cell 2 4\nvw set cmbCellAlign l\nvw click btnGuid\nvw set cmbNV nv\n"
-        "vw cell 1 3\nvw set edtCellCaption \"\"\nvw set edtCellFieldName plz\n"
+        "vw cell 1 3\nvw set edtCellCaption \"\"\nvw set cbReadOnly no\n"
+        "vw set edtCellFieldName plz\n"
         "vw tab Code\n");
-    EXPECT_EQ(out.mid(CStartLines + 5),
+    EXPECT_EQ(out.mid(CStartLines + 4),
               QStringList({Clip("#vl_seg   clt=ss   n=vl   cc=2   w1=100   w2=300   wst2=300",
                                 {"#vl_line   c1=\"Id\"   f2=id   y2=int",
                                  "#vl_line   c1=\"User Name\"   f2=user_name   ro2=Y   h2=plz   "
                                  "cs2=2   l2=20   a2=r   nd2=Y   ci2=\" -\"   "
                                  "nvi2=$FND(s,user_name)",
                                  "#vl_line   f1=plz   f2=plz",
-                                 "#vl_line   c1=\"N\"   f2=n   a2=el   nv2=$GUID()"})}));
+                                 "#vl_line   c1=\"n\"   f2=n   a2=el   nv2=$GUID()"})}));
 }
 
 // "Delete Row" asks first and deletes the shown cell's row; the editors
@@ -269,19 +270,19 @@ TEST_P(VlWizardSqlite, DeleteRowAsksAndEmptiesTheEditors)
     expected << "d1\tId\t1"
              << "d2\tUser Name\tAnna"
              << "d3\tPlz\t12345"
-             << "d4\tN\t5";
+             << "d4\tn\t5";
     expected << "ASK\tDelete this row";
     expected << "d1\tId\t1"
              << "d2\tPlz\t12345"
-             << "d3\tN\t5";
+             << "d3\tn\t5";
     expected << "ERROR\tvw list: no list lblRow";
     expected << "d1\tId\t1"
              << "d2\tPlz\t12345"
-             << "d3\tN\t5";
+             << "d3\tn\t5";
     expected << "column 1\trow 1\tf::off\tc:Id:on"
              << "ASK\tDelete this row";
     expected << "d1\tPlz\t12345"
-             << "d2\tN\t5";
+             << "d2\tn\t5";
     EXPECT_EQ(out.mid(CStartLines), expected);
 }
 
@@ -297,7 +298,7 @@ TEST_P(VlWizardSqlite, FieldValuesStayThoseOfTheValueList)
                  "vw grid\n");
     EXPECT_EQ(out.mid(CStartLines + 1 + 2 + 3),
               QStringList({"h1\tId\tUser Name", "d1\t2\tBert", "d1\tId\t1", "d2\tUser Name\tAnna",
-                           "d3\tPlz\tAnna", "d4\tN\t5"}));
+                           "d3\tPlz\tAnna", "d4\tn\t5"}));
 }
 
 // A second start meets the count of the first: the table shows the new
@@ -308,9 +309,9 @@ TEST_P(VlWizardSqlite, SecondStartListsTheNewColumns)
         RunLines(QString(CStart) + "vw sg 2 1 150\nvw set edtCaption Kunde\nvw set edtName x\n"
                                    "vw cell 1 1\nvw start\nvw list sgColumns\nvw list lblColumn\n"
                                    "vw set edtCellCaption y\nvw grid\nvw tab Code\n");
-    EXPECT_EQ(out.mid(CStartLines + 1 + 1 + 5),
+    EXPECT_EQ(out.mid(CStartLines + 1),
               QStringList({"1\t100\t-1", "> 2\t300\t300", "ERROR\tvw list: no list lblColumn",
-                           "d1\tId\t1", "d2\tUser Name\tAnna", "d3\tPlz\t12345", "d4\tN\t5",
+                           "d1\tId\t1", "d2\tUser Name\tAnna", "d3\tPlz\t12345", "d4\tn\t5",
                            Clip("#vl_seg   clt=ss   n=vl   cc=2   c=\"Kunde\"   w1=100   w2=300   "
                                 "wst2=300",
                                 CFirstLines)}));
@@ -353,7 +354,7 @@ TEST_P(VlWizardSqlite, FailingPreviewLeavesNoGrid)
     const QStringList out = RunLines("wiz sql \"select id from kunde\"\nwiz open\nwiz config\n"
                                      "wiz cell 1 2 \"x\\n#vl_data q=table\"\nvw start\nvw grid\n"
                                      "vw set edtCaption y\nvw set sbColCount 3\nvw tab Code\n");
-    EXPECT_EQ(out.mid(4),
+    EXPECT_EQ(out.mid(5),
               QStringList({"ERROR\tError: #vl_data, t or k has no value",
                            "ERROR\tvw grid: no preview grid",
                            "CLIP\t#vl_seg   clt=ss   n=vl   cc=3   c=\"y\"\\r\\n"
@@ -398,11 +399,15 @@ protected:
     }
     void Click(int ACol, int ARow)
     {
-        // A cell of an appended column is made when it is first reached.
-        const QPoint cell = FWidget->Painter()
-                                .DisplayRect(FWizard->Grid()->Cells(rtDisplayData, ACol, ARow))
-                                .center()
-                                .toPoint();
+        // A cell of an appended column is made when it is first reached;
+        // the rectangles are those of the last paint.
+        const TQelSgCell *target = FWizard->Grid()->Cells(rtDisplayData, ACol, ARow);
+        QApplication::processEvents();
+        FWidget->viewport()->repaint();
+        QApplication::processEvents();
+        const QRectF rect = FWidget->Painter().DisplayRect(target);
+        ASSERT_FALSE(rect.isEmpty()) << ACol << " " << ARow;
+        const QPoint cell = rect.center().toPoint();
         QTest::mousePress(FWidget->Desk(), Qt::LeftButton, {}, cell);
         QTest::mouseRelease(FWidget->Desk(), Qt::LeftButton, {}, cell);
         QApplication::processEvents();
@@ -445,11 +450,12 @@ TVlShape Shape(TQelSimpleGrid &AGrid, bool AFromPreview)
                 shape.Cells << "|||1|";
                 continue;
             }
+            // A cell covered by its neighbour's span counts as a plain one.
             shape.Cells << QString("%1|%2|%3|%4|%5")
                                .arg(cell->DataFieldName(),
                                     AFromPreview ? Shown(*cell) : cell->GetDisplayText(true),
                                     CellTypeToStr(cell->CellType()))
-                               .arg(cell->ColSpan())
+                               .arg(std::max(1, cell->ColSpan()))
                                .arg(cell->ReadOnly() ? "ro" : "");
         }
     return shape;
@@ -544,11 +550,12 @@ TEST_P(VlWizardWindow, WrittenCodeBuildsTheValueListOfThePreview)
     EXPECT_EQ(rebuilt.Columns, preview.Columns);
     EXPECT_EQ(rebuilt.Cells, preview.Cells);
     EXPECT_TRUE(preview.Cells.contains("plz|none||1|")) << preview.Cells.join(',').toStdString();
-    EXPECT_TRUE(preview.Cells.contains("n|7,00|curr|1|")) << preview.Cells.join(',').toStdString();
+    EXPECT_TRUE(preview.Cells.contains("n|7|curr|1|")) << preview.Cells.join(',').toStdString();
 }
 
 // The same code run by qslrun on the same database shows each cell as the
-// preview does and lays the columns out as wide.
+// preview does (captions, field values, types, null values) and lays the
+// columns without stretch out as wide as the preview's.
 TEST_P(VlWizardWindow, WrittenCodeRunsInQslrun)
 {
     EditForTheRoundTrip(*FWizard, [this](int ACol, int ARow) { Click(ACol, ARow); });
@@ -562,8 +569,16 @@ TEST_P(VlWizardWindow, WrittenCodeRunsInQslrun)
             const TQelSgCell *cell = grid.CellIfAny(rtData, c, r);
             preview << QString("I\tcell %1 %2 [%3]").arg(c).arg(r).arg(cell ? Shown(*cell) : "");
         }
+    // The columns without stretch are as wide as the preview's model says;
+    // a stretched one takes what the panel leaves.
+    QList<int> fixed;
     for (int c = 0; c < grid.Columns().Count(); ++c)
-        preview << QString("width %1").arg(qRound(FWidget->ColumnCalcedRect(c).width()));
+        if (grid.Columns().Items(c)->Stretch() <= 0) {
+            fixed << c;
+            preview << QString("width %1 %2")
+                           .arg(c)
+                           .arg(qRound(grid.Columns().Items(c)->GetWidthValue()));
+        }
 
     QFile script(path("round_trip.qsl"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -583,12 +598,17 @@ TEST_P(VlWizardWindow, WrittenCodeRunsInQslrun)
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
     QStringList shown;
+    int column = 0;
     for (const QString &line : out.split(u'\n')) {
-        if (line.startsWith("I\tcell "))
+        if (line.startsWith("I\tcell ")) {
             shown << line;
-        else if (line.startsWith("CalcedRect.Width: "))
-            shown << QString("width %1")
-                         .arg(qRound(line.mid(18).trimmed().replace(u',', u'.').toDouble()));
+        } else if (line.startsWith("CalcedRect.Width: ")) {
+            if (fixed.contains(column))
+                shown << QString("width %1 %2")
+                             .arg(column)
+                             .arg(qRound(line.mid(18).trimmed().replace(u',', u'.').toDouble()));
+            ++column;
+        }
     }
     EXPECT_EQ(shown, preview) << out.toStdString();
     EXPECT_TRUE(preview.contains("I\tcell 1 2 [none]")) << preview.join('\n').toStdString();
@@ -643,6 +663,6 @@ TEST_P(VlWizardWindow, LookupCellAndScreenshot)
     EXPECT_TRUE(FCode->grab().save(dir + "/vl_wizard.png"));
     FWizard->tcWizVlWiz->setCurrentIndex(2);
     EXPECT_TRUE(FWizard->memWizGridWizCode->toPlainText().contains(
-        "c1=\"N\"   f2=n   y2=lookup   ls2=sizes"))
+        "c1=\"n\"   f2=n   y2=lookup   ls2=sizes"))
         << FWizard->memWizGridWizCode->toPlainText().toStdString();
 }

@@ -78,6 +78,9 @@ void ToolsRunWizSet(QWidget &APanel, const QString &AStep, const QStringList &AA
     const QString step = AStep + QStringLiteral(" set");
     ToolsRunNeedArgs(step, AArgs, 3);
     QWidget &control = ToolsRunWizControl(APanel, AStep, AArgs.at(1));
+    // What a user cannot change, the runner does not change either.
+    if (!control.isEnabled())
+        throw EQelError(step + QStringLiteral(": disabled ") + AArgs.at(1));
     const QString value = AArgs.at(2);
     if (auto *edit = qobject_cast<QLineEdit *>(&control)) {
         edit->setText(value);

@@ -20,7 +20,8 @@ int ToolsRunNumber(const QString &AStep, const QString &AText);
 QWidget &ToolsRunWizControl(QWidget &APanel, const QString &AStep, const QString &AName);
 // "<step> set NAME VALUE": a control changed as a user would: an edit's text,
 // a combo box's entry (also chosen when it was shown already), a spin box's
-// number, a check box's "yes" or "no", a list's entry.
+// number, a check box's "yes" or "no", a list's entry; a disabled control
+// is refused ("<step> set: disabled <name>").
 void ToolsRunWizSet(QWidget &APanel, const QString &AStep, const QStringList &AArgs);
 // "<step> click NAME": the button of that object name or, when none, of that
 // caption (which must be unique).
