@@ -76,25 +76,14 @@ void TfrmWizGridWiz::CreateInterpreter()
 
 void TfrmWizGridWiz::FormCreate()
 {
-    pnlMain = new QWidget(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pnlMain);
-    auto *layout = new QVBoxLayout(pnlMain);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *splitter = new QSplitter(Qt::Vertical, pnlMain);
-    tcWizGridWiz = Named(new QTabWidget(splitter), QStringLiteral("tcWizGridWiz"));
-    tcWizGridWiz->setTabPosition(QTabWidget::South);
-    tcWizGridWiz->setMaximumHeight(249);
-    tcWizGridWiz->addTab(CreateGridTab(), QStringLiteral("Grid"));
-    tcWizGridWiz->addTab(CreateColumnTab(), QStringLiteral("Column"));
-    tcWizGridWiz->addTab(CreateCodeTab(), QStringLiteral("Code"));
-    // The preview page aligns itself in the panel.
-    pnlGrid = Named(new QWidget(splitter), QStringLiteral("pnlGrid"));
-    splitter->addWidget(tcWizGridWiz);
-    splitter->addWidget(pnlGrid);
-    splitter->setSizes({249, 400});
-    layout->addWidget(splitter);
+    const TQelWizMainPanel panel =
+        QelWizCreateMainPanel(this, QStringLiteral("tcWizGridWiz"), 249,
+                              {{CreateGridTab(), QStringLiteral("Grid")},
+                               {CreateColumnTab(), QStringLiteral("Column")},
+                               {CreateCodeTab(), QStringLiteral("Code")}});
+    pnlMain = panel.Main;
+    tcWizGridWiz = panel.Tabs;
+    pnlGrid = panel.Grid;
     BindGridTab();
     BindColumnEditors();
     BindHfEditors();
@@ -119,10 +108,7 @@ QWidget *TfrmWizGridWiz::CreateGridTab()
         tab, QStringLiteral("cmbLineType"),
         {"sf - single fixed", "ss - single stretch", "mf - multi fixed", "ms - multi stretch"});
     sbFixedColumnsCount = QelWizSpin(tab, QStringLiteral("sbFixedColumnsCount"), 0, 99);
-    cbGridReadOnly =
-        Named(new QCheckBox(QStringLiteral("ReadOnly"), tab), QStringLiteral("cbGridReadOnly"));
-    cbGridReadOnly->setToolTip(
-        QStringLiteral("ReadOnly of the complete grid  (sorry, no live update)"));
+    cbGridReadOnly = QelWizGridReadOnlyBox(tab);
     int row = 0;
     for (auto [caption, widget] : std::initializer_list<std::pair<const char *, QWidget *>>{
              {"Name", edtName},
@@ -149,9 +135,8 @@ QWidget *TfrmWizGridWiz::CreateGridTab()
         {&cbBtnHistory, "cbBtnHistory", "H - History", "Opens the history dialog"},
     };
     for (const auto &box : boxes) {
-        *box.Box = Named(new QCheckBox(QString::fromLatin1(box.Caption), buttons),
-                         QString::fromLatin1(box.Name));
-        (*box.Box)->setToolTip(QString::fromLatin1(box.Hint));
+        *box.Box = QelWizCheckBox(buttons, QString::fromLatin1(box.Name),
+                                  QString::fromLatin1(box.Caption), QString::fromLatin1(box.Hint));
         buttonColumn->addWidget(*box.Box);
     }
     grid->addWidget(buttons, 0, 2, 6, 1);
@@ -512,22 +497,11 @@ void TfrmWizGridWiz::FillLookupList()
 
 void TfrmWizGridWiz::ShowLookupControls()
 {
-    const TQelPageCellType type = FColumn ? FColumn->CellType() : ctText;
-    const bool lookup = type == ctLookup || type == ctLookupText;
-    cmbLdLs->setVisible(lookup);
-    cmbLookup->setVisible(lookup);
-    sbLength->setVisible(!lookup);
-    lblLength->setVisible(!lookup);
-    if (!lookup)
-        return;
     const bool locked = FColLock;
     FColLock = true;
-    const QString command = FColumn->CellLookupCmd;
-    const qsizetype eq = command.indexOf(u'=');
-    cmbLdLs->setCurrentIndex(command.left(eq) == u"ls" ? 1 : 0);
-    FillLookupList();
-    if (FHelper && eq >= 0)
-        FHelper->SetGuid(cmbLookup, command.mid(eq + 1));
+    QelWizShowLookupControls({cmbLdLs, cmbLookup, sbLength, lblLength},
+                             FColumn ? FColumn->CellType() : ctText,
+                             FColumn ? FColumn->CellLookupCmd : QString(), false, FHelper);
     FColLock = locked;
 }
 
@@ -880,9 +854,7 @@ QString TfrmWizGridWiz::GetWizardCode() const
 
 void TfrmWizGridWiz::tabCodeClick()
 {
-    const QString code = GetWizardCode();
-    memWizGridWizCode->setPlainText(code);
-    QelClipboard().SetAsText(code);
+    QelWizShowCode(memWizGridWizCode, GetWizardCode());
 }
 
 void TfrmWizGridWiz::btnAddPageClick()

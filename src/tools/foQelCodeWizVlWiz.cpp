@@ -94,24 +94,14 @@ TfrmWizVlWiz::~TfrmWizVlWiz()
 
 void TfrmWizVlWiz::FormCreate()
 {
-    pnlMain = new QWidget(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pnlMain);
-    auto *layout = new QVBoxLayout(pnlMain);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *splitter = new QSplitter(Qt::Vertical, pnlMain);
-    tcWizVlWiz = Named(new QTabWidget(splitter), QStringLiteral("tcWizVlWiz"));
-    tcWizVlWiz->setTabPosition(QTabWidget::South);
-    tcWizVlWiz->setMaximumHeight(225);
-    tcWizVlWiz->addTab(CreateVlTab(), QStringLiteral("VL"));
-    tcWizVlWiz->addTab(CreateCellTab(), QStringLiteral("Cell"));
-    tcWizVlWiz->addTab(CreateCodeTab(), QStringLiteral("Code"));
-    pnlGrid = Named(new QWidget(splitter), QStringLiteral("pnlGrid"));
-    splitter->addWidget(tcWizVlWiz);
-    splitter->addWidget(pnlGrid);
-    splitter->setSizes({225, 400});
-    layout->addWidget(splitter);
+    const TQelWizMainPanel panel =
+        QelWizCreateMainPanel(this, QStringLiteral("tcWizVlWiz"), 225,
+                              {{CreateVlTab(), QStringLiteral("VL")},
+                               {CreateCellTab(), QStringLiteral("Cell")},
+                               {CreateCodeTab(), QStringLiteral("Code")}});
+    pnlMain = panel.Main;
+    tcWizVlWiz = panel.Tabs;
+    pnlGrid = panel.Grid;
     BindVlTab();
     BindCellEditors();
     BindCellFlags();
@@ -135,10 +125,7 @@ QWidget *TfrmWizVlWiz::CreateVlTab()
     cmbLineType = QelWizCombo(
         tab, QStringLiteral("cmbLineType"),
         {"sf - single fixed", "ss - single stretch", "mf - multi fixed", "ms - multi stretch"});
-    cbGridReadOnly =
-        Named(new QCheckBox(QStringLiteral("ReadOnly"), tab), QStringLiteral("cbGridReadOnly"));
-    cbGridReadOnly->setToolTip(
-        QStringLiteral("ReadOnly of the complete grid  (sorry, no live update)"));
+    cbGridReadOnly = QelWizGridReadOnlyBox(tab);
     int row = 0;
     for (auto [caption, widget] : std::initializer_list<std::pair<const char *, QWidget *>>{
              {"Name", edtName}, {"Caption", edtCaption}, {"LineType", cmbLineType}}) {
@@ -159,9 +146,8 @@ QWidget *TfrmWizVlWiz::CreateVlTab()
         {&cbBtnHistory, "cbBtnHistory", "H - History", "Opens the history dialog"},
     };
     for (const auto &box : boxes) {
-        *box.Box = Named(new QCheckBox(QString::fromLatin1(box.Caption), buttons),
-                         QString::fromLatin1(box.Name));
-        (*box.Box)->setToolTip(QString::fromLatin1(box.Hint));
+        *box.Box = QelWizCheckBox(buttons, QString::fromLatin1(box.Name),
+                                  QString::fromLatin1(box.Caption), QString::fromLatin1(box.Hint));
         buttonColumn->addWidget(*box.Box);
     }
     grid->addWidget(buttons, 0, 2, 5, 1);
@@ -611,23 +597,12 @@ void TfrmWizVlWiz::FillLookupList()
 
 void TfrmWizVlWiz::ShowLookupControls()
 {
-    const TQelPageCellType type = FCell ? FCell->CellType() : ctText;
-    const bool lookup = type == ctLookup || type == ctLookupText;
-    cmbLdLs->setVisible(lookup);
-    cmbLookup->setVisible(lookup);
-    sbLength->setVisible(!lookup);
-    lblLength->setVisible(!lookup);
-    if (!lookup)
-        return;
     const bool locked = FCellLock;
     FCellLock = true;
     // The cell's command carries its column number: "ls2=KEY".
-    const QString command = FCell->LookupCmd();
-    const qsizetype eq = command.indexOf(u'=');
-    cmbLdLs->setCurrentIndex(command.left(eq).startsWith(u"ls") ? 1 : 0);
-    FillLookupList();
-    if (FHelper && eq >= 0)
-        FHelper->SetGuid(cmbLookup, command.mid(eq + 1));
+    QelWizShowLookupControls({cmbLdLs, cmbLookup, sbLength, lblLength},
+                             FCell ? FCell->CellType() : ctText,
+                             FCell ? FCell->LookupCmd() : QString(), true, FHelper);
     FCellLock = locked;
 }
 
@@ -831,9 +806,7 @@ QString TfrmWizVlWiz::GetWizardCode() const
 
 void TfrmWizVlWiz::tabCodeClick()
 {
-    const QString code = GetWizardCode();
-    memWizGridWizCode->setPlainText(code);
-    QelClipboard().SetAsText(code);
+    QelWizShowCode(memWizGridWizCode, GetWizardCode());
 }
 
 void TfrmWizVlWiz::btnAddPageClick()

@@ -19,12 +19,15 @@
 #include "uQelSimpleGridWidget.h"
 #include "uStringIniFile.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -229,4 +232,69 @@ void QelWizTakePanelBack(QWidget *AForm, QWidget *APanel)
         return;
     APanel->setParent(AForm);
     AForm->layout()->addWidget(APanel);
+}
+
+TQelWizMainPanel QelWizCreateMainPanel(QWidget *AForm, const QString &ATabsName, int ATabsHeight,
+                                       const std::vector<std::pair<QWidget *, QString>> &ATabs)
+{
+    TQelWizMainPanel panel;
+    panel.Main = new QWidget(AForm);
+    auto *outer = new QVBoxLayout(AForm);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel.Main);
+    auto *layout = new QVBoxLayout(panel.Main);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *splitter = new QSplitter(Qt::Vertical, panel.Main);
+    panel.Tabs = QelWizNamed(new QTabWidget(splitter), ATabsName);
+    panel.Tabs->setTabPosition(QTabWidget::South);
+    panel.Tabs->setMaximumHeight(ATabsHeight);
+    for (const auto &[tab, caption] : ATabs)
+        panel.Tabs->addTab(tab, caption);
+    // The preview page aligns itself in the panel.
+    panel.Grid = QelWizNamed(new QWidget(splitter), QStringLiteral("pnlGrid"));
+    splitter->addWidget(panel.Tabs);
+    splitter->addWidget(panel.Grid);
+    splitter->setSizes({ATabsHeight, 400});
+    layout->addWidget(splitter);
+    return panel;
+}
+
+QCheckBox *QelWizCheckBox(QWidget *AParent, const QString &AName, const QString &ACaption,
+                          const QString &AHint)
+{
+    auto *box = QelWizNamed(new QCheckBox(ACaption, AParent), AName);
+    box->setToolTip(AHint);
+    return box;
+}
+
+QCheckBox *QelWizGridReadOnlyBox(QWidget *AParent)
+{
+    return QelWizCheckBox(AParent, QStringLiteral("cbGridReadOnly"), QStringLiteral("ReadOnly"),
+                          QStringLiteral("ReadOnly of the complete grid  (sorry, no live update)"));
+}
+
+void QelWizShowLookupControls(const TQelWizLookupControls &AControls, TQelPageCellType AType,
+                              const QString &ACommand, bool AColumnNumbered,
+                              TQelComboHelper *&AHelper)
+{
+    const bool lookup = AType == ctLookup || AType == ctLookupText;
+    AControls.LdLs->setVisible(lookup);
+    AControls.Lookup->setVisible(lookup);
+    AControls.Length->setVisible(!lookup);
+    AControls.LengthLabel->setVisible(!lookup);
+    if (!lookup)
+        return;
+    const qsizetype eq = ACommand.indexOf(u'=');
+    const QString first = ACommand.left(eq);
+    const bool special = AColumnNumbered ? first.startsWith(u"ls") : first == u"ls";
+    AControls.LdLs->setCurrentIndex(special ? 1 : 0);
+    AHelper = QelWizFillLookupList(AControls.LdLs, AControls.Lookup);
+    if (AHelper && eq >= 0)
+        AHelper->SetGuid(AControls.Lookup, ACommand.mid(eq + 1));
+}
+
+void QelWizShowCode(QPlainTextEdit *AMemo, const QString &ACode)
+{
+    AMemo->setPlainText(ACode);
+    QelClipboard().SetAsText(ACode);
 }

@@ -10,8 +10,13 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
+class QCheckBox;
 class QComboBox;
+class QLabel;
+class QTabWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -81,3 +86,40 @@ QWidget *QelWizCreateCodeTab(QWidget *AContext, const QString &AMemoName, QPlain
 void QelWizAddPageLines(QPlainTextEdit *AMemo);
 // "Restart": APanel back into AForm's layout when it sits elsewhere.
 void QelWizTakePanelBack(QWidget *AForm, QWidget *APanel);
+
+// The form's layout: pnlMain (made into APanel) filling AForm, with the tab
+// control ATabsName (tabs at the bottom, at most ATabsHeight high, the tabs
+// ATabs in order) above a splitter and the preview's panel pnlGrid.
+struct TQelWizMainPanel {
+    QWidget *Main = nullptr;
+    QTabWidget *Tabs = nullptr;
+    QWidget *Grid = nullptr;
+};
+TQelWizMainPanel QelWizCreateMainPanel(QWidget *AForm, const QString &ATabsName, int ATabsHeight,
+                                       const std::vector<std::pair<QWidget *, QString>> &ATabs);
+
+// The check box ANamed with its caption and hint.
+QCheckBox *QelWizCheckBox(QWidget *AParent, const QString &AName, const QString &ACaption,
+                          const QString &AHint = QString());
+// The read-only box of the segment ("sorry, no live update").
+QCheckBox *QelWizGridReadOnlyBox(QWidget *AParent);
+
+// The lookup controls of a column or cell.
+struct TQelWizLookupControls {
+    QComboBox *LdLs = nullptr;
+    QComboBox *Lookup = nullptr;
+    QSpinBox *Length = nullptr;
+    QLabel *LengthLabel = nullptr;
+};
+// The lookup box and list shown, and the length hidden, exactly for a
+// lookup or lookuptext type; for those the command splits at its first
+// "=": a first part that is "ls" (or, with AColumnNumbered, begins with
+// "ls", as "ls2") chooses "ls", any other "ld"; the list is filled again
+// and the part after "=" chooses its entry.  AHelper: the list behind the
+// lookup list (unchanged for other types).
+void QelWizShowLookupControls(const TQelWizLookupControls &AControls, TQelPageCellType AType,
+                              const QString &ACommand, bool AColumnNumbered,
+                              TQelComboHelper *&AHelper);
+
+// "Code" clicked: the memo holds ACode, which goes to the clipboard.
+void QelWizShowCode(QPlainTextEdit *AMemo, const QString &ACode);
