@@ -30,10 +30,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -594,23 +592,9 @@ TEST_P(GridWizardWindow, WrittenCodeRunsInQslrun)
         preview << FWidget->ColumnFieldName(c) + " " +
                        QString::number(qRound(FWidget->ColumnCalcedRect(c).width()));
 
-    QFile script(path("round_trip.qsl"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(("#rights  n=frm   r_user=w\n#frm  y=page \n#page   y=dashhor\n"
-                  "#prim  as=Y\n#cat  as=Y      c=Preview\n" +
-                  code + "\n#page_ready\n#logi $PAGE(debuginfos)\n#logi footer " + footer + "\n")
-                     .toUtf8());
-    script.close();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", path("config"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QEL_QSLRUN_PATH),
-            {"--admin", "--ini", path("QelClientFM.ini"), path("round_trip.qsl")});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    const QString out = RunPreviewScript(
+        "#frm  y=page ",
+        code + "\n#page_ready\n#logi $PAGE(debuginfos)\n#logi footer " + footer + "\n");
     const QStringList lines = out.split(u'\n');
     EXPECT_EQ(DebugColumns(lines), preview) << out.toStdString();
     EXPECT_TRUE(lines.contains("I\tfooter 21,00")) << out.toStdString();

@@ -30,11 +30,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -580,23 +578,8 @@ TEST_P(VlWizardWindow, WrittenCodeRunsInQslrun)
                            .arg(qRound(grid.Columns().Items(c)->GetWidthValue()));
         }
 
-    QFile script(path("round_trip.qsl"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(("#rights  n=frm   r_user=w\n#frm  y=page  \n#page   y=dashhor\n"
-                  "#prim  as=Y\n#cat  as=Y      c=Preview\n" +
-                  code + "\n#page_ready\n" + listing + "#logi $PAGE(debuginfos)\n")
-                     .toUtf8());
-    script.close();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", path("config"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QEL_QSLRUN_PATH),
-            {"--admin", "--ini", path("QelClientFM.ini"), path("round_trip.qsl")});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    const QString out = RunPreviewScript("#frm  y=page  ", code + "\n#page_ready\n" + listing +
+                                                               "#logi $PAGE(debuginfos)\n");
     QStringList shown;
     int column = 0;
     for (const QString &line : out.split(u'\n')) {

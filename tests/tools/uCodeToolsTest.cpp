@@ -1,6 +1,7 @@
 // The fixture of the code editor's database tests (see uCodeToolsTest.h).
 #include "uCodeToolsTest.h"
 
+#include <QFile>
 #include <QProcess>
 
 namespace qeltest {
@@ -58,6 +59,27 @@ QStringList CodeToolsTest::RunLines(const QString &ASteps) const
     if (out.endsWith(u'\n'))
         out.chop(1);
     return out.split(u'\n');
+}
+
+QString CodeToolsTest::RunPreviewScript(const QString &AFrmLine, const QString &ABody) const
+{
+    QFile script(path("round_trip.qsl"));
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#rights  n=frm   r_user=w\n" + AFrmLine +
+                  "\n#page   y=dashhor\n#prim  as=Y\n#cat  as=Y      c=Preview\n" + ABody)
+                     .toUtf8());
+    script.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QEL_QSLRUN_PATH),
+            {"--admin", "--ini", path("QelClientFM.ini"), path("round_trip.qsl")});
+    EXPECT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    return out;
 }
 
 } // namespace qeltest

@@ -25,6 +25,11 @@ protected:
     // The lines toolsrun prints for the steps, without a login (as an
     // administrator), on the scratch database.
     QStringList RunLines(const QString &ASteps) const;
+    // Runs the wizards' preview lines (the rights, AFrmLine, the page, its
+    // division and category) followed by ABody through qslrun as an
+    // administrator on the scratch database; its output, the exit code
+    // expected to be 0.
+    QString RunPreviewScript(const QString &AFrmLine, const QString &ABody) const;
     // The user column of the command table in this test's generation.
     QString UserColumn() const { return FGen == Generation::qg301 ? "userchg" : "usrchg"; }
 };
