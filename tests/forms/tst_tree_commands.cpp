@@ -6,6 +6,8 @@
 // disabled.  What a script shows alone is in tests/qsl/frm (tree_*).
 #include "uGridDataSupport.h"
 
+#include "dmMain.h"
+#include "uQelDbCon.h"
 #include "uQelFrmModule.h"
 #include "uQelTree.h"
 
@@ -54,9 +56,9 @@ protected:
     // lack: each shows "name" until the thread fills it; P3 has no row.
     bool AddKeyedNodes()
     {
-        return Run({"#tree_add u=r f_person_id=P1 c1=name f_name=!",
+        return Run({"#tree_add u=r f_person_id=P1 c1=name f_name=name",
                     "#tree_add u=r f_person_id=P2 c1=name f_name=Given",
-                    "#tree_add u=r f_person_id=P3 c1=name f_name=!"});
+                    "#tree_add u=r f_person_id=P3 c1=name f_name=name"});
     }
     QString ThreadLine() const
     {
@@ -76,11 +78,7 @@ protected:
         return std::any_of(Log.begin(), Log.end(),
                            [&](const QString &ALine) { return ALine.contains(AText); });
     }
-    int LoggedCount(const QString &AText) const
-    {
-        return int(std::count_if(Log.begin(), Log.end(),
-                                 [&](const QString &ALine) { return ALine.contains(AText); }));
-    }
+    int LoggedCount(const QString &ALine) const { return int(Log.count(ALine)); }
 };
 QEL_ON_EVERY_BACKEND(TreeCommands);
 
@@ -103,7 +101,7 @@ TEST_P(TreeCommands, FillThreadSkipsNodesFreedMeanwhileAndBelowOnlyItsTop)
 {
     ASSERT_TRUE(AddKeyedNodes()) << Error.toStdString();
     ASSERT_TRUE(Run({"#tree_sel y=rf f=person_id z=P3", "#tree_add u=s f_person_id=P1 c1=name "
-                                                        "f_name=!"}))
+                                                        "f_name=name"}))
         << Error.toStdString();
     // Only the subtree below the selected node P3, whose one child then goes.
     ASSERT_TRUE(Run({ThreadLine(), "#tree_fillthread k=person_id u=s", "#tree_clearnode"}))
@@ -180,12 +178,12 @@ TEST_P(TreeCommands, ClosingANodeWithoutChildrenRunsItsOpenCommandAsOpeningDoes)
     ASSERT_TRUE(Run({"#tree_add u=r f_n=A s=\"#logi sel\" o=\"#logi open A\"",
                      "#tree_sel y=rf f=n z=A o=Y"}))
         << Error.toStdString();
-    EXPECT_EQ(LoggedCount("open A"), 1);
+    EXPECT_EQ(LoggedCount("I\topen A"), 1);
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     Tree().setFocus();
     QCoreApplication::sendEvent(&Tree(), &left);
     EXPECT_FALSE(Tree().Selected()->Opened());
-    EXPECT_EQ(LoggedCount("open A"), 2) << "closed while it has no children";
+    EXPECT_EQ(LoggedCount("I\topen A"), 2) << "closed while it has no children";
 }
 
 TEST_P(TreeCommands, BackAndForwardDoNothingWhileTheTreeIsDisabled)
@@ -201,7 +199,33 @@ TEST_P(TreeCommands, BackAndForwardDoNothingWhileTheTreeIsDisabled)
     EXPECT_FALSE(Logged("sel A"));
     Tree().SetTreeEnabled(true);
     ASSERT_TRUE(Run({"#tree_back", "#tree_fwd"})) << Error.toStdString();
-    EXPECT_EQ(Log, QStringList({"I\tsel A", "I\tsel B"}));
+    EXPECT_EQ(Log, QStringList({"C\t#logi sel A", "I\tsel A", "C\t#logi sel B", "I\tsel B"}));
+}
+
+TEST_P(TreeCommands, AddedNodesWriteTheirIniFromTheLine)
+{
+    const QString id = dataMain->DefaultCon()->IdExt;
+    struct {
+        const char *Line;
+        QStringList Additional; // "key=value" of the keys below, "-" for missing
+    } cases[] = {
+        {"#tree_add u=r", {"-", "-", "-", "_page_empty", "J", "-", "-"}},
+        {"#tree_add u=r t=Main.Person tf=N o=\"#logi o\" c1=Name ld1=Towns",
+         {"main.person", "person" + id, "1", "_page_empty", "N", "#logi o", "name"}},
+        {"#tree_add u=r t=person k=pid s=\"#logi s\"",
+         {"person", "pid", "1", "#logi s", "J", "-", "-"}},
+        {"#tree_add u=r k=pid", {"-", "pid", "-", "_page_empty", "J", "-", "-"}},
+    };
+    const QStringList keys{"table", "k", "ins", "sel", "treefocus", "open", "c1"};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(Run({"#tree_clear", c.Line})) << Error.toStdString();
+        const TQelTreeNode *node = Tree().Root()->Childs(0);
+        QStringList seen;
+        for (const QString &key : keys)
+            seen << node->GetNodeValue("Additional", key, "-");
+        EXPECT_EQ(seen, c.Additional) << c.Line;
+        EXPECT_EQ(node->HasOpenCommand, c.Additional.value(5) != u"-") << c.Line;
+    }
 }
 
 TEST_P(TreeCommands, AnErrorOfAClickedNodesCommandIsReportedAndTheTreeGoesOn)
