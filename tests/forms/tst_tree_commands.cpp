@@ -211,7 +211,7 @@ TEST_P(TreeCommands, AddedNodesWriteTheirIniFromTheLine)
     } cases[] = {
         {"#tree_add u=r", {"-", "-", "-", "_page_empty", "J", "-", "-"}},
         {"#tree_add u=r t=Main.Person tf=N o=\"#logi o\" c1=Name ld1=Towns",
-         {"main.person", "person" + id, "1", "_page_empty", "N", "#logi o", "name"}},
+         {"main.person", "Person" + id, "1", "_page_empty", "N", "#logi o", "name"}},
         {"#tree_add u=r t=person k=pid s=\"#logi s\"",
          {"person", "pid", "1", "#logi s", "J", "-", "-"}},
         {"#tree_add u=r k=pid", {"-", "pid", "-", "_page_empty", "J", "-", "-"}},
