@@ -7,6 +7,9 @@
 #include "uBenchRounds.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
+#include "uQelCrypt.h"
+#include "uQelDataLayer.h"
+#include "uQelDataServices.h"
 #include "uQelDataset.h"
 #include "uQelFrmModule.h"
 #include "uQelTree.h"
@@ -108,6 +111,9 @@ double DirectSeconds(TQelInterpreter &ARoot)
 
 void TreeFillBenchmark()
 {
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
     QTemporaryDir dir;
     const QString file = dir.filePath("bench.sqlite");
     FillSqliteFile(file, FillTable);

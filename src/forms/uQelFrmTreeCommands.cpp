@@ -205,19 +205,16 @@ void TQelFrmTreeCommands::FillTree(TQelFrmModule &AModule)
 
 void TQelFrmTreeCommands::FillFromQuery(TQelFrmModule &AModule, TFill &AFill, const QString &ASql)
 {
-    const QString con = TQelFrmTreeNodes::ConnectionName(AModule);
     QString sql = ASql;
     if (sql.isEmpty())
         sql = TQelFrmTreeNodes::BuiltStatement(
             AModule.FindParamString(QStringLiteral("t"), QString()),
             AModule.FindParamStringReplaced(QStringLiteral("qw"), QString()),
             AModule.FindParamStringReplaced(QStringLiteral("qo"), QString()));
-    TdataMain &data = QelRequireDataMain();
-    const int max = AModule.FindParamInteger(QStringLiteral("m"), data.DefaultMaxRows);
-    const QString name = TQelFrmTreeNodes::QueryName(AModule, con);
-    AModule.SqlAndParams(con, name, sql);
-    const TQelDatasetPtr dataset = data.QueryOpen(con, name);
-    if (!dataset || !dataset->Active())
+    const int max =
+        AModule.FindParamInteger(QStringLiteral("m"), QelRequireDataMain().DefaultMaxRows);
+    const TQelDatasetPtr dataset = TQelFrmTreeNodes::OpenQuery(AModule, sql);
+    if (!dataset)
         return;
     const TQelDatasetFieldSource row(*dataset);
     int count = 0;

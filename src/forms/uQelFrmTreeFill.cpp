@@ -160,12 +160,9 @@ void TQelFrmTreeFill::FillTreeSql(TQelFrmModule &AModule)
 
 void TQelFrmTreeFill::LoadSqlRows(TQelFrmModule &AModule, TSqlFill &AFill, const QString &ASql)
 {
-    const QString con = TQelFrmTreeNodes::ConnectionName(AModule);
-    const QString name = TQelFrmTreeNodes::QueryName(AModule, con);
     const int max = AModule.FindParamInteger(QStringLiteral("m"), std::numeric_limits<int>::max());
-    AModule.SqlAndParams(con, name, ASql);
-    const TQelDatasetPtr dataset = QelRequireDataMain().QueryOpen(con, name);
-    if (!dataset || !dataset->Active())
+    const TQelDatasetPtr dataset = TQelFrmTreeNodes::OpenQuery(AModule, ASql);
+    if (!dataset)
         return;
     const TQelDatasetFieldSource row(*dataset);
     std::vector<TLevel> &levels = AFill.Levels;
@@ -271,13 +268,10 @@ void TQelFrmTreeFill::FillTreePath(TQelFrmModule &AModule)
 
 void TQelFrmTreeFill::LoadPathRows(TQelFrmModule &AModule, TPathFill &AFill, const QString &ASql)
 {
-    const QString con = TQelFrmTreeNodes::ConnectionName(AModule);
-    const QString name = TQelFrmTreeNodes::QueryName(AModule, con);
     const int max = AModule.FindParamInteger(QStringLiteral("m"), std::numeric_limits<int>::max());
     const QString pathColumn = AModule.FindParamString(QStringLiteral("pn"), QString());
-    AModule.SqlAndParams(con, name, ASql);
-    const TQelDatasetPtr dataset = QelRequireDataMain().QueryOpen(con, name);
-    if (!dataset || !dataset->Active())
+    const TQelDatasetPtr dataset = TQelFrmTreeNodes::OpenQuery(AModule, ASql);
+    if (!dataset)
         return;
     const TQelDatasetFieldSource row(*dataset);
     int count = 0;

@@ -4,6 +4,7 @@
 #include "dmMain.h"
 #include "uQelComboHelper.h"
 #include "uQelDataMessages.h"
+#include "uQelDataset.h"
 #include "uQelError.h"
 #include "uQelDataCache.h"
 #include "uQelFrmModule.h"
@@ -184,19 +185,20 @@ void TQelFrmTreeNodes::NodeLookup(bool ASpecial, const QString &AName, const QSt
         AResult = list->GetCaptionGuid(AKey);
 }
 
-QString TQelFrmTreeNodes::ConnectionName(TQelFrmModule &AModule)
+std::shared_ptr<TQelDataset> TQelFrmTreeNodes::OpenQuery(TQelFrmModule &AModule,
+                                                         const QString &ASql)
 {
-    const QString name = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
-    if (name.isEmpty())
-        return QStringLiteral("default");
-    if (!dataMain || !dataMain->GetQelDbCon(name))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(name));
-    return name;
-}
-
-QString TQelFrmTreeNodes::QueryName(TQelFrmModule &AModule, const QString &AConName)
-{
-    return AModule.FInter->Name() + u'~' + AConName;
+    QString con = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
+    if (con.isEmpty())
+        con = QStringLiteral("default");
+    else if (!dataMain || !dataMain->GetQelDbCon(con))
+        throw EQelError(QelDataMsg::ConnectionNotFound.arg(con));
+    const QString name = AModule.FInter->Name() + u'~' + con;
+    AModule.SqlAndParams(con, name, ASql);
+    std::shared_ptr<TQelDataset> dataset = QelRequireDataMain().QueryOpen(con, name);
+    if (!dataset || !dataset->Active())
+        return nullptr;
+    return dataset;
 }
 
 QString TQelFrmTreeNodes::BuiltStatement(const QString &ATable, const QString &AWhere,

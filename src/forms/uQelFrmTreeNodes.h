@@ -31,10 +31,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class IQelFieldSource;
+class TQelDataset;
 class TQelFrmModule;
 class TStringIniFile;
 
@@ -92,11 +94,12 @@ public:
     // list AName; empty for a key the list does not hold.
     static void NodeLookup(bool ASpecial, const QString &AName, const QString &AKey,
                            QString &AResult);
-    // "db" (replaced, lower-cased; "default" without it); a name the data
-    // module does not know raises its "not found" error.
-    static QString ConnectionName(TQelFrmModule &AModule);
-    // The named query of a fill: the root's name, "~" and the connection.
-    static QString QueryName(TQelFrmModule &AModule, const QString &AConName);
+    // ASql prepared as the fills' named query (the root's name, "~" and the
+    // connection "db", replaced and lower-cased, "default" without it; a
+    // connection the data module does not know raises its "not found"
+    // error) with the line's parameters, and opened; nullptr when the user
+    // skipped it.
+    static std::shared_ptr<TQelDataset> OpenQuery(TQelFrmModule &AModule, const QString &ASql);
     // "select * from <t>[ where <qw>][ order by <ASuffix>]" with t checked
     // as a table name.
     static QString BuiltStatement(const QString &ATable, const QString &AWhere,

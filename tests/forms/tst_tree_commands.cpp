@@ -119,8 +119,8 @@ TEST_P(TreeCommands, FillThreadSkipsNodesFreedMeanwhileAndBelowOnlyItsTop)
 TEST_P(TreeCommands, PageFillStopsTheTreeLoaderBeforeAnyValueArrives)
 {
     ASSERT_TRUE(AddKeyedNodes()) << Error.toStdString();
-    ASSERT_TRUE(Run({ThreadLine(), "#tree_fillthread k=person_id",
-                     "#page_fill cmd=\"#logi page\""}))
+    ASSERT_TRUE(
+        Run({ThreadLine(), "#tree_fillthread k=person_id", "#page_fill cmd=\"#logi page\""}))
         << Error.toStdString();
     EXPECT_EQ(Frm().LoaderCount(), 0) << "the page fill joined it";
     QCoreApplication::processEvents();
@@ -140,9 +140,8 @@ TEST_P(TreeCommands, ASelectionCommandThatEmptiesTheTreeLeavesNothingBehind)
     // By a command, which goes on afterwards; the pending and remembered
     // nodes are gone with the tree.
     ASSERT_TRUE(Run({"#tree_add u=r f_n=A s=\"#tree_clear\" sn=Y", "#tree_add u=r f_n=C",
-                     "#tree_sel y=rf f=n z=C", "#tree_sel y=rf f=n z=A", "#tree_back",
-                     "#tree_fwd", "#tree_add u=spec f_n=D", "#tree_add u=l f_n=E",
-                     "#logi went on"}))
+                     "#tree_sel y=rf f=n z=C", "#tree_sel y=rf f=n z=A", "#tree_back", "#tree_fwd",
+                     "#tree_add u=spec f_n=D", "#tree_add u=l f_n=E", "#logi went on"}))
         << Error.toStdString();
     EXPECT_TRUE(Logged("went on"));
     ASSERT_EQ(Tree().Root()->ChildCount(), 1) << "D went to the root, and E below it";
@@ -159,8 +158,8 @@ TEST_P(TreeCommands, TheTreeTakesTheFocusUnlessTheNodeSaysNo)
 {
     auto *other = new QLineEdit(FPanel.get());
     other->show();
-    ASSERT_TRUE(Run({"#tree_add u=r f_n=Y s=\"#logi yes\"",
-                     "#tree_add u=r f_n=N tf=N s=\"#logi no\""}))
+    ASSERT_TRUE(
+        Run({"#tree_add u=r f_n=Y s=\"#logi yes\"", "#tree_add u=r f_n=N tf=N s=\"#logi no\""}))
         << Error.toStdString();
     other->setFocus();
     QApplication::processEvents();
@@ -175,8 +174,8 @@ TEST_P(TreeCommands, TheTreeTakesTheFocusUnlessTheNodeSaysNo)
 
 TEST_P(TreeCommands, ClosingANodeWithoutChildrenRunsItsOpenCommandAsOpeningDoes)
 {
-    ASSERT_TRUE(Run({"#tree_add u=r f_n=A s=\"#logi sel\" o=\"#logi open A\"",
-                     "#tree_sel y=rf f=n z=A o=Y"}))
+    ASSERT_TRUE(Run(
+        {"#tree_add u=r f_n=A s=\"#logi sel\" o=\"#logi open A\"", "#tree_sel y=rf f=n z=A o=Y"}))
         << Error.toStdString();
     EXPECT_EQ(LoggedCount("I\topen A"), 1);
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
@@ -188,9 +187,9 @@ TEST_P(TreeCommands, ClosingANodeWithoutChildrenRunsItsOpenCommandAsOpeningDoes)
 
 TEST_P(TreeCommands, BackAndForwardDoNothingWhileTheTreeIsDisabled)
 {
-    ASSERT_TRUE(Run({"#tree_add u=r f_n=A s=\"#logi sel A\"",
-                     "#tree_add u=r f_n=B s=\"#logi sel B\"", "#tree_sel y=rf f=n z=A",
-                     "#tree_sel y=rf f=n z=B"}))
+    ASSERT_TRUE(
+        Run({"#tree_add u=r f_n=A s=\"#logi sel A\"", "#tree_add u=r f_n=B s=\"#logi sel B\"",
+             "#tree_sel y=rf f=n z=A", "#tree_sel y=rf f=n z=B"}))
         << Error.toStdString();
     Tree().SetTreeEnabled(false);
     Log.clear();
