@@ -70,7 +70,7 @@ public:
     // The form's tree; without one "E" "<word>: the form has no tree".
     static TQelTree &RequireTree(TQelFrmModule &AModule);
     static TQelTreeNode *NodeBySelector(TQelFrmModule &AModule, const QString &AWord);
-    // The node ini of ALine (steps 1 to 6; see the Part's table):
+    // The node ini of ALine:
     //   table, key and "ins" (AInsert with a table) only for dqTable/dqSQL;
     //   "sel" always (default "_page_empty"); "treefocus" "J"/"N"; "open";
     //   "c1", "c2", "ld1", "ld2", "ls1", "ls2" lower-cased; with AFields and
@@ -87,7 +87,7 @@ public:
                           TQelDataQuelle AQuelle);
     // Binds the nodes' handlers: OnFunction always, OnLookup with ALookup.
     static void BindHandlers(TQelFrmModule &AModule, TQelTreeNode &ANode, bool ALookup);
-    // A captions's functions replaced in the restricted mode (it came from
+    // A caption's functions replaced in the restricted mode (it came from
     // data).
     static void NodeFunction(TQelFrmModule &AModule, QString &AText);
     // The caption of AKey in the data cache's special (ASpecial) or lookup
@@ -100,7 +100,7 @@ public:
     // error) with the line's parameters, and opened; nullptr when the user
     // skipped it.
     static std::shared_ptr<TQelDataset> OpenQuery(TQelFrmModule &AModule, const QString &ASql);
-    // "select * from <t>[ where <qw>][ order by <ASuffix>]" with t checked
+    // "select * from <t>[ where <qw>][ order by <AOrderBy>]" with t checked
     // as a table name.
     static QString BuiltStatement(const QString &ATable, const QString &AWhere,
                                   const QString &AOrderBy);
