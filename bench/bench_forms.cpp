@@ -63,9 +63,12 @@
 // ratio of at most 1.0.  The same line prints the time until "#page_fill"
 // returns against the sequential time; the goal is at most 0.1 (wall
 // clock: the threaded side works on other threads; best of three).
+//
+// The tenth is the tree fill (uBenchTreeFill.h).
 #include "uBenchClock.h"
 #include "uBenchForm.h"
 #include "uBenchServer.h"
+#include "uBenchTreeFill.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
 #include "uQelDataLayer.h"
@@ -1017,5 +1020,6 @@ int main(int argc, char **argv)
     CrossBenchmarks();
     LiveBenchmarks();
     ThreadFillBenchmarks();
+    TreeFillBenchmark();
     return 0;
 }

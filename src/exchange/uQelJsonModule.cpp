@@ -305,6 +305,16 @@ void TQelJsonModule::FillGridFromTree(TQelPageSegment &ASegment, TQelTree *ATree
     JsonLoopData(ASegment, ATree, AExecInter, ALineP);
 }
 
+void TQelJsonModule::ForEachChild(int ASlot, const QString &APath, const QString &ASep,
+                                  const std::function<void(const IQelFieldSource &)> &AEach)
+{
+    const TQelJsonNode *node = find(GetParsedJson(ASlot), APath, ASep);
+    if (!node)
+        return;
+    for (const auto &child : node->Childs())
+        AEach(TQelJsonFieldSource(*child));
+}
+
 void TQelJsonModule::JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree,
                                   TQelCustomInterpreter &AExecInter, const QString &ALineP)
 {

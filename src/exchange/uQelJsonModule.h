@@ -19,6 +19,7 @@
 #include "uQelCustomInterpreter.h"
 #include "uQelJsonNode.h"
 #include "uQelGridTreeSource.h"
+#include "uQelJsonChildSource.h"
 #include "uQelTreeModule.h"
 #include "uQelTreeSlots.h"
 
@@ -39,7 +40,9 @@ private:
     const TQelJsonNode &FNode;
 };
 
-class TQelJsonModule : public TQelTreeModule, public IQelGridTreeSource {
+class TQelJsonModule : public TQelTreeModule,
+                       public IQelGridTreeSource,
+                       public IQelJsonChildSource {
 public:
     TQelJsonModule();
     ~TQelJsonModule() override;
@@ -63,11 +66,14 @@ public:
     // inserted keys to the tree's selected node; the grid keeps the node's
     // text as GridJson and VlInsert when a value was inserted), any other
     // grid or map one data row per child.
-    void JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree,
-                      TQelCustomInterpreter &AExecInter, const QString &ALineP);
+    void JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree, TQelCustomInterpreter &AExecInter,
+                      const QString &ALineP);
     // "#grd_data q=json": JsonLoopData.
     void FillGridFromTree(TQelPageSegment &ASegment, TQelTree *ATree,
                           TQelCustomInterpreter &AExecInter, const QString &ALineP) override;
+    // "#tree_fill q=json": the children of the node at APath of slot ASlot.
+    void ForEachChild(int ASlot, const QString &APath, const QString &ASep,
+                      const std::function<void(const IQelFieldSource &AChild)> &AEach) override;
     static void FetchGridFields(const TQelJsonNode &ACurrentNode, int &ARow, int AXGridIndex,
                                 int AXXGridIndex, bool AIncRow, const QString &ASep,
                                 TQelCustomInterpreter &AExecInter, TQelPageSegment &ALastSeg);

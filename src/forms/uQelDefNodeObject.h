@@ -9,7 +9,17 @@
 //     #sgrd_node k=customer_id ...   FKeyColumn "customer_id", FNoRowYet
 //     record C1                      emits; FKeyColumnValue "C1"
 //     record C1                      same key: no row
+//
+// A level of the tree fills ("#tree_node") starts, and restarts after a
+// higher level's "nc", with the start key CTreeStartKey, which no key
+// equals, and remembers the node it added last as a weak handle:
+//
+//     #tree_node k=kid u=r nc=Y     FKeyColumnValue CTreeStartKey
+//     row K1                        adds K1; FLastInsertedNode K1
+//     row K1                        same key: nothing
 #pragma once
+
+#include "uQelTree.h"
 
 #include <QObject>
 #include <QString>
@@ -33,7 +43,17 @@ public:
         FNoRowYet = true;
     }
 
+    // A tree level: as made, or restarted by a higher level's "nc".
+    static inline const QString CTreeStartKey =
+        QStringLiteral("{FE6802CC-CE08-4399-91B0-F3F64EAACF89}");
+    void RestartTree()
+    {
+        FKeyColumnValue = CTreeStartKey;
+        FLastInsertedNode = TQelTreeNodeHandle();
+    }
+
     QString FKeyColumn;      // the record's key field of the node
     QString FKeyColumnValue; // the key of the last row it emitted
     bool FNoRowYet = true;
+    TQelTreeNodeHandle FLastInsertedNode; // a tree level's node added last
 };

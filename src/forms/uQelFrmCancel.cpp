@@ -3,8 +3,8 @@
 
 #include "uQelFrmFilter.h"
 #include "uQelFrmModule.h"
-#include "uQelFrmPageCommands.h"
 #include "uQelFrmPageStatus.h"
+#include "uQelFrmTreeNavigation.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
 
@@ -34,11 +34,5 @@ void TQelFrmCancel::CancelTreeNode(TQelFrmModule &AModule)
     }
     // The status handler disabled the tree while the page was changed.
     AModule.FTree->SetTreeEnabled(true);
-    const QString command = selected->GetSelectionCommand();
-    if (command.isEmpty()) {
-        AModule.ClearPage();
-        return;
-    }
-    TQelInterpreterLevel::ExecInNewLevel(command, &TQelFrmPageCommands::Exec(AModule),
-                                         AModule.FInter);
+    TQelFrmTreeNavigation::TreeSelect(AModule, *AModule.FTree);
 }

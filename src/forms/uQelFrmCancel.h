@@ -4,11 +4,12 @@
 //   with a tree and a selected node  the node undoes its edits (a node
 //                                    never stored leaves the tree and its
 //                                    parent is selected), the failed checks
-//                                    are emptied and their memo hidden, and
-//                                    the selected node's selection command
-//                                    runs in a new level, the tree enabled
-//                                    again; without a selected node left,
-//                                    the page is cleared
+//                                    are emptied and their memo hidden, the
+//                                    tree is enabled again and the
+//                                    selection runs anew (TreeSelect: the
+//                                    history, the node's command in a new
+//                                    level, the focus); without a selected
+//                                    node left, the page is cleared
 //   without a tree                   the routine of "#filter" runs (the
 //                                    form's filter code in a new level,
 //                                    the page status) and the page is laid

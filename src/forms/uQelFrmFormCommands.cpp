@@ -10,6 +10,7 @@
 #include "uQelFrmModule.h"
 #include "uQelFrmHintPanel.h"
 #include "uQelFrmPageEvents.h"
+#include "uQelFrmTreeNavigation.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
 #include "uQelSplitter.h"
@@ -163,9 +164,7 @@ void TQelFrmFormCommands::BuildTreePageForm(TQelFrmModule &AModule, QWidget *APa
     AModule.FRefreshDocks = true;
 
     TQelTree *tree = TQelTree::Place(splitter->Panel1());
-    // The selection and open handlers come with the tree navigation.
-    tree->OnOpenClose = nullptr;
-    tree->OnSelect = nullptr;
+    TQelFrmTreeNavigation::Bind(AModule, *tree);
     AModule.FTree = tree;
     AModule.FCompList.emplace_back(tree);
 

@@ -7,6 +7,7 @@
 #include "uQelInterpreter.h"
 #include "uQelLoader.h"
 #include "uQelLoaderGridView.h"
+#include "uQelLoaderTreeView.h"
 #include "uQelPage.h"
 #include "uQelPageSegment.h"
 
@@ -18,6 +19,14 @@ TQelFrmLoaderEntry::TQelFrmLoaderEntry(TQelFrmModule &AModule, TKind AKind,
 {
     if (FView && FView->Segment())
         FPage = FView->Segment()->Parents.Page;
+}
+
+std::unique_ptr<TQelFrmLoaderEntry>
+TQelFrmLoaderEntry::ForTree(TQelFrmModule &AModule, std::unique_ptr<TQelLoaderTreeView> AView)
+{
+    auto entry = std::make_unique<TQelFrmLoaderEntry>(AModule, lkTree, nullptr);
+    entry->FTreeView = std::move(AView);
+    return entry;
 }
 
 TQelFrmLoaderEntry::~TQelFrmLoaderEntry()

@@ -1,5 +1,6 @@
 // This file contains TQelFrmLoaderEntry, one loader thread the form builder
-// started: it owns the loader and the loader's view of its grid, enters the
+// started: it owns the loader and the loader's view of its grid (or, for
+// "#tree_fillthread", of its tree), enters the
 // module's thread list right before the start and leaves it in its
 // completion step; the module frees it after that (never inside its own
 // hand-over).
@@ -24,11 +25,12 @@
 class TQelFrmModule;
 class TQelLoader;
 class TQelLoaderGridView;
+class TQelLoaderTreeView;
 class TQelPage;
 
 class TQelFrmLoaderEntry : public IQelFrmLoader {
 public:
-    enum TKind { lkData, lkSegment };
+    enum TKind { lkData, lkSegment, lkTree };
 
     TQelFrmLoaderEntry(TQelFrmModule &AModule, TKind AKind,
                        std::unique_ptr<TQelLoaderGridView> AView);
@@ -36,8 +38,13 @@ public:
     TQelFrmLoaderEntry(const TQelFrmLoaderEntry &) = delete;
     TQelFrmLoaderEntry &operator=(const TQelFrmLoaderEntry &) = delete;
 
+    // A tree loader's entry (kind lkTree; no ready command, the loader
+    // repaints the tree itself).
+    static std::unique_ptr<TQelFrmLoaderEntry> ForTree(TQelFrmModule &AModule,
+                                                       std::unique_ptr<TQelLoaderTreeView> AView);
     // The view the loader writes through (owned by the entry).
     TQelLoaderGridView &View() const { return *FView; }
+    TQelLoaderTreeView &TreeView() const { return *FTreeView; }
     // Takes the loader (prepared already, not started).
     void SetLoader(std::unique_ptr<TQelLoader> ALoader);
     // The data loader's ready command (see ReadyCommandRuns).
@@ -64,6 +71,7 @@ private:
     // Declared before the loader: the loader, which may still apply a row
     // when it goes, is freed first.
     std::unique_ptr<TQelLoaderGridView> FView;
+    std::unique_ptr<TQelLoaderTreeView> FTreeView;
     std::unique_ptr<TQelLoader> FLoader;
     QPointer<TQelPage> FPage;
     QString FReadyCommand;

@@ -26,6 +26,7 @@
 #include "uQelFrmSegmentCommands.h"
 #include "uQelFrmStructuredGrid.h"
 #include "uQelFrmThreads.h"
+#include "uQelFrmTreeCommands.h"
 #include "uQelFrmValueListData.h"
 #include "uQelFrmValueListLines.h"
 #include "uQelFrmLoader.h"
@@ -316,6 +317,7 @@ const TQelFunctionRow<T> KFunctions[] = {
 TQelFrmModule::TQelFrmModule()
 {
     RegisterWords(KWords);
+    TQelFrmTreeCommands::RegisterTreeWords(*this);
     RegisterFunctions(KFunctions);
 }
 
@@ -330,6 +332,10 @@ TQelFrmModule::~TQelFrmModule()
     if (FPage) {
         FPage->HandOverViews();
         TQelFrmPageEvents::Unbind(*FPage);
+    }
+    if (FTree) {
+        FTree->OnSelect = nullptr;
+        FTree->OnOpenClose = nullptr;
     }
     FPageFailed.clear();
     FTreeNodeList.clear();

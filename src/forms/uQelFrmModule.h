@@ -9,7 +9,8 @@
 // uQelFrmColumnCommands, uQelFrmDiagramCommands, uQelFrmLookupHelper,
 // uQelFrmPageEvents, uQelFrmCellEvents, uQelFrmLiveLookup, the grid,
 // value-list, cross-grid and structured-grid units), which work on the
-// fields below.
+// fields below.  The tree words have a table of their own
+// (uQelFrmTreeCommands), registered beside the module's.
 //
 // Ownership: the layout controls belong to the parent panel and go with the
 // next "#frm" (ClearForm) or with the panel; the module only points at them
@@ -154,6 +155,10 @@ private:
     friend class TQelFrmStructuredGrid;
     friend class TQelFrmThreads;
     friend class TQelFrmPageFill;
+    friend class TQelFrmTreeNodes;
+    friend class TQelFrmTreeCommands;
+    friend class TQelFrmTreeNavigation;
+    friend class TQelFrmTreeFill;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).

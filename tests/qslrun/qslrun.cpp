@@ -21,6 +21,9 @@
 // (without --user) runs as an administrator: every rights definition gives
 // write, as the screen and console programs of a developer need.
 //
+// The debug node window (a tree node selected) prints "NODE<TAB>" and the
+// node's "Data" values as "name=value", blank-separated, in their order.
+//
 // Before it ends, the run waits for queued commands and for the loader
 // threads a form started (their ready commands and error boxes included).
 //
@@ -54,6 +57,7 @@
 #include "uQelDataServices.h"
 #include "uQelStringList.h"
 #include "uOsStuff.h"
+#include "uStringIniFile.h"
 
 #include <QDir>
 #include <QProcess>
@@ -74,6 +78,17 @@ void PrintLine(const QString &AType, const QString &AText)
     const QByteArray line = (AType + u'\t' + AText + u'\n').toUtf8();
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
+}
+
+// A node's "Data" values as "name=value", blank-separated.
+QString NodeDataText(const TStringIniFile &AIni)
+{
+    QStringList names;
+    AIni.ReadSection(QStringLiteral("Data"), names);
+    QStringList pairs;
+    for (const QString &name : names)
+        pairs << name + u'=' + AIni.ReadString(QStringLiteral("Data"), name, QString());
+    return pairs.join(u' ');
 }
 
 constexpr qint64 KMaxSourceBytes = 256 * 1024 * 1024;
@@ -226,6 +241,9 @@ int main(int argc, char **argv)
                 ARoot.OnNeedInfo = [](TQelInterpreter *, const QString &AName,
                                       const QString &AParam, QString &AInfo) {
                     QelAnswerUserInfo(AName.toLower(), AParam, AInfo);
+                };
+                ARoot.OnDebugNode = [](TQelInterpreter *, TStringIniFile *AIni) {
+                    PrintLine(QStringLiteral("NODE"), NodeDataText(*AIni));
                 };
                 ARoot.SetParentPanel(&panel);
             };
