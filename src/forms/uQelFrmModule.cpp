@@ -16,6 +16,7 @@
 #include "uQelFrmPageStatus.h"
 #include "uQelFrmFormCommands.h"
 #include "uQelFrmGridData.h"
+#include "uQelFrmGridRowWords.h"
 #include "uQelFrmGridValue.h"
 #include "uQelFrmLiveLookup.h"
 #include "uQelFrmPageCommands.h"
@@ -317,6 +318,8 @@ TQelFrmModule::TQelFrmModule()
 {
     RegisterWords(KWords);
     RegisterFunctions(KFunctions);
+    RegisterWords(qelfrmgridrows::KWords);
+    RegisterFunctions(qelfrmgridrows::KFunctions);
 }
 
 TQelFrmModule::~TQelFrmModule()

@@ -154,6 +154,14 @@ private:
     friend class TQelFrmStructuredGrid;
     friend class TQelFrmThreads;
     friend class TQelFrmPageFill;
+    friend class TQelFrmGridRows;
+    friend class TQelFrmGridLoops;
+    friend class TQelFrmGridPaste;
+    friend class TQelFrmGridCalc;
+    friend class TQelFrmPageValue;
+    friend class TQelFrmValueFunctions;
+    friend struct TQelFrmRowTest;
+    friend struct TQelFrmGridOf;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).
