@@ -6,6 +6,7 @@
 #include "uQelPage.h"
 #include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
+#include "uQelSimpleGrid.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelTree.h"
 
@@ -70,6 +71,24 @@ TEST_F(GridRows, FndReadsTheSelectedNodeOrItsParents)
     }
     EXPECT_FALSE(Run({"#logi [$FND(s)]"}));
     EXPECT_TRUE(Error.contains("FindTreeValue2 - 2 params needed")) << Error.toStdString();
+}
+
+TEST_F(GridRows, CciReadsTheCellBeingCalculated)
+{
+    ASSERT_TRUE(Run({"#frm y=page", "#page", "#page_prim", "#page_cat c=Lights", "#text a=12",
+                     "#text b=7", "#text c=1", "#text d=x", "#grd_seg n=g", "#grd_col f=key",
+                     "#grd_col f=value y=int ccc=\"$CCI(!,H,10,5)\"", "#grd_data q=text",
+                     "#page_ready"}))
+        << Error.toStdString();
+    TQelPageSegment *segment = Frm().Page()->PrimaryDivs()->FindSegmentByName("g");
+    ASSERT_TRUE(segment);
+    TQelSimpleGrid &grid = *segment->Grid()->SimpleGrid();
+    grid.RecalcCells();
+    const TQelCellColor colors[] = {ccRed, ccYellow, ccNone, ccNone};
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(grid.DataCells(1, r)->CellColor(), colors[r]);
+    }
 }
 
 } // namespace
