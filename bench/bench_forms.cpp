@@ -556,22 +556,35 @@ double BareMedianSeconds(const QStringList &ATexts, QString &AResult)
     return ThreadSeconds() - start;
 }
 
+// A page whose grid "g" holds the amounts of MedianTexts in its column
+// "amount" (ctCurr), on a root of its own.
+struct TAmountGrid {
+    QWidget Panel;
+    std::unique_ptr<TQelInterpreter> Root;
+    TQelSimpleGrid *Grid = nullptr; // not owned
+    QStringList Texts = MedianTexts();
+
+    TAmountGrid()
+    {
+        Panel.resize(1000, 700);
+        Panel.show();
+        Root = QelNewRootInterpreter(itClient, QStringLiteral("I1"),
+                                     [&](TQelInterpreter &ARoot) { ARoot.SetParentPanel(&Panel); });
+        RunQsl(*Root, "#frm y=page\n#page\n#page_prim\n#page_cat\n#grd_seg n=g\n"
+                      "#grd_col f=amount y=curr");
+        const auto &frm = static_cast<TQelFrmModule &>(*Root->GetModule(QStringLiteral("frm")));
+        TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
+        Grid = category.Segments()->Items(0)->Grid()->SimpleGrid();
+        for (int r = 0; r < CMedianRows; ++r)
+            Grid->DataCells(0, r)->SetText(Texts.at(r));
+    }
+};
+
 void MedianBenchmark()
 {
-    QWidget panel;
-    panel.resize(1000, 700);
-    panel.show();
-    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
-        ARoot.SetParentPanel(&panel);
-    });
-    RunQsl(*root, "#frm y=page\n#page\n#page_prim\n#page_cat\n#grd_seg n=g\n"
-                  "#grd_col f=amount y=curr");
-    const auto &frm = static_cast<TQelFrmModule &>(*root->GetModule(QStringLiteral("frm")));
-    TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
-    TQelSimpleGrid &grid = *category.Segments()->Items(0)->Grid()->SimpleGrid();
-    const QStringList texts = MedianTexts();
-    for (int r = 0; r < CMedianRows; ++r)
-        grid.DataCells(0, r)->SetText(texts.at(r));
+    TAmountGrid page;
+    TQelInterpreter *root = page.Root.get();
+    const QStringList &texts = page.Texts;
     double bare = 1e9, gval = 1e9;
     QString bareResult, gvalResult;
     for (int i = 0; i < CMedianRuns; ++i) {
@@ -1011,20 +1024,9 @@ void TimeCalcRound(TCalcTimes &ATimes, TRun ARun)
 
 void GridCalcBenchmark()
 {
-    QWidget panel;
-    panel.resize(1000, 700);
-    panel.show();
-    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
-        ARoot.SetParentPanel(&panel);
-    });
-    RunQsl(*root, "#frm y=page\n#page\n#page_prim\n#page_cat\n#grd_seg n=g\n"
-                  "#grd_col f=amount y=curr");
-    const auto &frm = static_cast<TQelFrmModule &>(*root->GetModule(QStringLiteral("frm")));
-    TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
-    TQelSimpleGrid &grid = *category.Segments()->Items(0)->Grid()->SimpleGrid();
-    const QStringList texts = MedianTexts();
-    for (int r = 0; r < CMedianRows; ++r)
-        grid.DataCells(0, r)->SetText(texts.at(r));
+    TAmountGrid page;
+    TQelInterpreter *root = page.Root.get();
+    TQelSimpleGrid &grid = *page.Grid;
     const QStringList line{QStringLiteral("#grd_calc i=g y=sum f=amount ry=curr n=s")};
     TCalcTimes bare, calc;
     QString bareResult;

@@ -32,8 +32,8 @@ const QString CUnknownFunction = QStringLiteral(" - unknown function: ");
 
 // The rows and columns of a grid or of a map.
 struct TCalcRows {
-    TQelSimpleGrid *Grid = nullptr;  // not owned
-    IQelSegmentMap *Map = nullptr;   // not owned
+    TQelSimpleGrid *Grid = nullptr;   // not owned
+    IQelSegmentMap *Map = nullptr;    // not owned
     TQelSgColumns *Columns = nullptr; // not owned
 
     explicit TCalcRows(TQelPageSegment *ASegment)
@@ -99,8 +99,9 @@ struct TRunning {
     int Count = 0;
 
     explicit TRunning(TCalcFunction AFunction)
-        : Function(AFunction),
-          Value(AFunction == cfMin ? double(KMinStart) : AFunction == cfMax ? double(KMaxStart) : 0)
+        : Function(AFunction), Value(AFunction == cfMin   ? double(KMinStart)
+                                     : AFunction == cfMax ? double(KMaxStart)
+                                                          : 0)
     {
     }
     void Take(double AValue)

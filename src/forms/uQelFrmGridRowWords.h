@@ -23,22 +23,22 @@ using C = TQelFrmGridCalc;
 
 #define QEL_GRD_ADD_SYNOPSIS "i=SEGMENT [y=bottom|top|bsel|asel] [chg=Y|N] [f_FIELD=VALUE]"
 #define QEL_GRD_DUB_SYNOPSIS                                                                       \
-    "i=SEGMENT cnt=N [col1..col9=COL|f1..f9=FIELD] [ocr=Y|N] [sc=COL] [ccnd=CONDITION] "          \
+    "i=SEGMENT cnt=N [col1..col9=COL|f1..f9=FIELD] [ocr=Y|N] [sc=COL] [ccnd=CONDITION] "           \
     "[n=TARGET] [d1..d9=TARGET] [cnd=CONDITION]"
 #define QEL_GRD_LOOP_SYNOPSIS                                                                      \
     "i=SEGMENT er=CMD [db=CON] [ert=Y|N] [nex=Y|N] [sc=COL] [nkomma=VARIABLE] [ov=Y|N] [ap=Y|N]"
 #define QEL_GRD_PASTE_SYNOPSIS                                                                     \
-    "i=SEGMENT [y=d|c|r] [sep=SEP] [add=Y|N] [lat=Y|N] [fr=TEXT] [hhr=Y|N] [ige=Y|N] "            \
-    "[trim=Y|N] [fxrow=FIELD] [frow=N] [frowpre=TEXT] [frowpost=TEXT] [f_FIELD=VALUE|rowN] "      \
+    "i=SEGMENT [y=d|c|r] [sep=SEP] [add=Y|N] [lat=Y|N] [fr=TEXT] [hhr=Y|N] [ige=Y|N] "             \
+    "[trim=Y|N] [fxrow=FIELD] [frow=N] [frowpre=TEXT] [frowpost=TEXT] [f_FIELD=VALUE|rowN] "       \
     "[cnd=CONDITION]"
 #define QEL_GRD_CALC_SYNOPSIS                                                                      \
-    "i=SEGMENT [y=sum|min|max|avg|cnt] [f=FIELD|col=COL] [ry=int|curr|curr2|curr4] [ocr=Y|N] "    \
+    "i=SEGMENT [y=sum|min|max|avg|cnt] [f=FIELD|col=COL] [ry=int|curr|curr2|curr4] [ocr=Y|N] "     \
     "[sc=COL] [ccnd=CONDITION] [n=TARGET]"
 #define QEL_XGRD_CALC_SYNOPSIS                                                                     \
-    "i=SEGMENT f=FIELD [y=xy|x] [fnc1=sum|min|max|avg|count] [fnc2=...] [nv0=Y|N] [ry=TYPE] "     \
+    "i=SEGMENT f=FIELD [y=xy|x] [fnc1=sum|min|max|avg|count] [fnc2=...] [nv0=Y|N] [ry=TYPE] "      \
     "[z=TARGET] [cnd=CONDITION]"
 #define QEL_PAGE_VAL_SYNOPSIS                                                                      \
-    "i=SEGMENT [z=VALUE] [f=FIELD|col=COL] [row=N|sel|looprow|checkrow|calcrow|all|allsel] "      \
+    "i=SEGMENT [z=VALUE] [f=FIELD|col=COL] [row=N|sel|looprow|checkrow|calcrow|all|allsel] "       \
     "[y=val|sel|allcol] [ie=Y|N] [chg=Y|N] [inr=Y|N] [c=HEADER] [sr=Y|N] [cnd=CONDITION]"
 
 inline const TQelWordRow<T> KWords[] = {

@@ -69,6 +69,15 @@ int TQelFrmGridOf::SelectedDataRow() const
     return row ? row->RowIndex : -1;
 }
 
+int TQelFrmGridOf::DisplayRowOf(int ARow) const
+{
+    const TQelSgRow *row = Grid->RowIfAny(rtData, ARow);
+    for (int d = 0; row && d < Grid->RowCount(rtDisplayData); ++d)
+        if (Grid->RowIfAny(rtDisplayData, d) == row)
+            return d;
+    return -1;
+}
+
 bool TQelFrmGridOf::CellIsTrue(int ACol, int ARow) const
 {
     const TQelSgCell *cell = ACol >= 0 ? Grid->CellIfAny(rtData, ACol, ARow) : nullptr;
@@ -175,7 +184,7 @@ void TQelFrmGridRows::GrdAdd(TQelFrmModule &AModule)
     const QString selectColumn = AModule.FindParamStringReplacedLower(QStringLiteral("sc"), "");
     if (const int col = selectColumn.isEmpty() ? -1 : target.ColumnOf(selectColumn); col >= 0)
         target.Body->SetSelectedCol(col);
-    target.Body->SetSelectedRow(row.RowIndex);
+    target.Body->SetSelectedRow(target.DisplayRowOf(row.RowIndex));
     target.FocusAndRepaint();
 }
 
@@ -285,8 +294,7 @@ void TQelFrmGridRows::GrdSort(TQelFrmModule &AModule)
     const QString field = AModule.FindParamStringReplacedLower(QStringLiteral("f"), QString());
     if (field.isEmpty())
         return;
-    const bool up =
-        AModule.FindParamStringReplacedLower(QStringLiteral("y"), "u").startsWith(u'u');
+    const bool up = AModule.FindParamStringReplacedLower(QStringLiteral("y"), "u").startsWith(u'u');
     const TQelSortDirection direction = up ? sdUp : sdDown;
     const int col = columns.FieldName2Ix(field);
     if (col <= 0)

@@ -46,6 +46,8 @@ struct TQelFrmGridOf {
     bool IsGridType() const;
     // The data row shown at the selection; -1 without one.
     int SelectedDataRow() const;
+    // The display row that shows data row ARow; -1 when none does.
+    int DisplayRowOf(int ARow) const;
     // The cell's text by the J/N rule; false for a column outside the grid
     // and a cell that does not exist.
     bool CellIsTrue(int ACol, int ARow) const;
@@ -78,8 +80,8 @@ private:
     // with the checks paused.  AChanged(new, old) says whether a cell is set
     // as a change.
     template <class TText, class TChanged>
-    static void FillRow(TQelFrmModule &AModule, TQelSimpleGrid &AGrid, TQelSgRow &ARow,
-                        TText AText, TChanged AChanged);
+    static void FillRow(TQelFrmModule &AModule, TQelSimpleGrid &AGrid, TQelSgRow &ARow, TText AText,
+                        TChanged AChanged);
     // The first data row whose cells in the search fields hold the values.
     static int FindRow(TQelFrmModule &AModule, TQelSimpleGrid &AGrid, bool AIgnoreCase);
 };

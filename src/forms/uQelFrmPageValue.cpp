@@ -43,16 +43,6 @@ struct TPageVal {
     void GridCell(const TQelFrmGridOf &AGrid, int ACol, int ARow) const;
 };
 
-// The display row that shows data row ARow; -1 when none does.
-int DisplayRowOf(const TQelSimpleGrid &AGrid, int ARow)
-{
-    const TQelSgRow *row = AGrid.RowIfAny(rtData, ARow);
-    for (int d = 0; row && d < AGrid.RowCount(rtDisplayData); ++d)
-        if (AGrid.RowIfAny(rtDisplayData, d) == row)
-            return d;
-    return -1;
-}
-
 void TPageVal::GridCell(const TQelFrmGridOf &AGrid, int ACol, int ARow) const
 {
     TQelSimpleGrid &grid = *AGrid.Grid;
@@ -66,7 +56,7 @@ void TPageVal::GridCell(const TQelFrmGridOf &AGrid, int ACol, int ARow) const
     if (!Select)
         return;
     AGrid.Body->SetSelectedCol(ACol);
-    AGrid.Body->SetSelectedRow(DisplayRowOf(grid, ARow));
+    AGrid.Body->SetSelectedRow(AGrid.DisplayRowOf(ARow));
     AGrid.FocusAndRepaint();
     if (auto *widget = dynamic_cast<TQelSimpleGridWidget *>(AGrid.Body))
         widget->IgnoreNextRow = IgnoreNextRow;

@@ -23,12 +23,12 @@ struct TSelectorWord {
 };
 
 const TSelectorWord KSelectors[] = {
-    {u"s", ssSelected, 0},    {u"sel", ssSelected, 0},     {u"sp", ssSelected, 1},
-    {u"selp", ssSelected, 1}, {u"spp", ssSelected, 2},     {u"selpp", ssSelected, 2},
-    {u"sppp", ssSelected, 3}, {u"selppp", ssSelected, 3},  {u"o", ssExpanded, 0},
-    {u"exp", ssExpanded, 0},  {u"l", ssLast, 0},           {u"last", ssLast, 0},
-    {u"lp", ssLast, 1},       {u"lastp", ssLast, 1},       {u"lpp", ssLast, 2},
-    {u"lastpp", ssLast, 2},   {u"lppp", ssLast, 3},        {u"lastppp", ssLast, 3},
+    {u"s", ssSelected, 0},    {u"sel", ssSelected, 0},    {u"sp", ssSelected, 1},
+    {u"selp", ssSelected, 1}, {u"spp", ssSelected, 2},    {u"selpp", ssSelected, 2},
+    {u"sppp", ssSelected, 3}, {u"selppp", ssSelected, 3}, {u"o", ssExpanded, 0},
+    {u"exp", ssExpanded, 0},  {u"l", ssLast, 0},          {u"last", ssLast, 0},
+    {u"lp", ssLast, 1},       {u"lastp", ssLast, 1},      {u"lpp", ssLast, 2},
+    {u"lastpp", ssLast, 2},   {u"lppp", ssLast, 3},       {u"lastppp", ssLast, 3},
     {u"spec", ssSpecial, 0},  {u"special", ssSpecial, 0},
 };
 
@@ -69,8 +69,8 @@ QString TQelFrmValueFunctions::FindTreeValue(TQelFrmModule &AModule, const QStri
     if (AParams.size() < 2)
         throw EQelError(CFndTooFew);
     const TQelTreeNode *node = NodeOfSelector(AModule, AParams[0]);
-    QString value =
-        node ? node->GetNodeOrParentValue(QStringLiteral("Data"), AParams[1], QString()) : QString();
+    QString value = node ? node->GetNodeOrParentValue(QStringLiteral("Data"), AParams[1], QString())
+                         : QString();
     if (value.isEmpty() && AParams.size() > 2)
         value = AParams[2];
     return value;
