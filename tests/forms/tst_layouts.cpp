@@ -205,8 +205,8 @@ TEST_F(FrmLayouts, EveryRowHasItsSynopsis)
     for (const TTableRows &r : rows) {
         if (r.Owner == u"frm") {
             frmSeen = true;
-            EXPECT_EQ(r.Words, 106);
-            EXPECT_EQ(r.Functions, 7);
+            EXPECT_EQ(r.Words, 126);
+            EXPECT_EQ(r.Functions, 11);
         }
     }
     EXPECT_TRUE(frmSeen);
