@@ -65,7 +65,13 @@
 // clock: the threaded side works on other threads; best of three).
 //
 // The tenth is the tree fill (uBenchTreeFill.h).
+// The eleventh is the grid calculation: "#grd_calc y=sum f=amount ry=curr"
+// over 100,000 ctCurr rows (the default "ccnd"), against a bare loop over
+// the same grid model that reads each cell's text as an amount through the
+// value layer and sums; the goal is a ratio of at most 2 (processor time
+// and wall clock, best and median of seven interleaved rounds).
 #include "uBenchClock.h"
+#include "uBenchRounds.h"
 #include "uBenchForm.h"
 #include "uBenchServer.h"
 #include "uBenchTreeFill.h"
@@ -104,6 +110,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -551,22 +558,35 @@ double BareMedianSeconds(const QStringList &ATexts, QString &AResult)
     return ThreadSeconds() - start;
 }
 
+// A page whose grid "g" holds the amounts of MedianTexts in its column
+// "amount" (ctCurr), on a root of its own.
+struct TAmountGrid {
+    QWidget Panel;
+    std::unique_ptr<TQelInterpreter> Root;
+    TQelSimpleGrid *Grid = nullptr; // not owned
+    QStringList Texts = MedianTexts();
+
+    TAmountGrid()
+    {
+        Panel.resize(1000, 700);
+        Panel.show();
+        Root = QelNewRootInterpreter(itClient, QStringLiteral("I1"),
+                                     [&](TQelInterpreter &ARoot) { ARoot.SetParentPanel(&Panel); });
+        RunQsl(*Root, "#frm y=page\n#page\n#page_prim\n#page_cat\n#grd_seg n=g\n"
+                      "#grd_col f=amount y=curr");
+        const auto &frm = static_cast<TQelFrmModule &>(*Root->GetModule(QStringLiteral("frm")));
+        TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
+        Grid = category.Segments()->Items(0)->Grid()->SimpleGrid();
+        for (int r = 0; r < CMedianRows; ++r)
+            Grid->DataCells(0, r)->SetText(Texts.at(r));
+    }
+};
+
 void MedianBenchmark()
 {
-    QWidget panel;
-    panel.resize(1000, 700);
-    panel.show();
-    auto root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [&](TQelInterpreter &ARoot) {
-        ARoot.SetParentPanel(&panel);
-    });
-    RunQsl(*root, "#frm y=page\n#page\n#page_prim\n#page_cat\n#grd_seg n=g\n"
-                  "#grd_col f=amount y=curr");
-    const auto &frm = static_cast<TQelFrmModule &>(*root->GetModule(QStringLiteral("frm")));
-    TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
-    TQelSimpleGrid &grid = *category.Segments()->Items(0)->Grid()->SimpleGrid();
-    const QStringList texts = MedianTexts();
-    for (int r = 0; r < CMedianRows; ++r)
-        grid.DataCells(0, r)->SetText(texts.at(r));
+    TAmountGrid page;
+    TQelInterpreter *root = page.Root.get();
+    const QStringList &texts = page.Texts;
     double bare = 1e9, gval = 1e9;
     QString bareResult, gvalResult;
     for (int i = 0; i < CMedianRuns; ++i) {
@@ -985,6 +1005,53 @@ void ThreadFillBenchmarks()
     QelShellServices().SetLoginValues(1, QString(), QString());
     OnSqliteAndPostgres(FillThreadTable, ThreadFillBench);
 }
+// --- the grid calculation ---------------------------------------------------------
+
+constexpr int CCalcRounds = 7;
+
+struct TCalcTimes {
+    std::vector<double> Cpu, Wall;
+};
+
+template <class TRun>
+void TimeCalcRound(TCalcTimes &ATimes, TRun ARun)
+{
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadSeconds();
+    ARun();
+    ATimes.Cpu.push_back(ThreadSeconds() - cpuStart);
+    ATimes.Wall.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+}
+
+void GridCalcBenchmark()
+{
+    TAmountGrid page;
+    TQelInterpreter *root = page.Root.get();
+    TQelSimpleGrid &grid = *page.Grid;
+    const QStringList line{QStringLiteral("#grd_calc i=g y=sum f=amount ry=curr n=s")};
+    TCalcTimes bare, calc;
+    QString bareResult;
+    for (int i = 0; i < CCalcRounds; ++i) {
+        TimeCalcRound(bare, [&] {
+            TQelCurrency sum;
+            for (int r = 0; r < grid.RowCount(rtData); ++r)
+                sum.Raw += StrToCurrDef(grid.DataCells(0, r)->Text(), TQelCurrency{}).Raw;
+            bareResult = FormatCurr(QStringLiteral("0.00"), sum);
+        });
+        TimeCalcRound(calc, [&] { root->ExecuteCode(line); });
+    }
+    const QString calcResult = root->GetVariable(QStringLiteral("s"));
+    if (bareResult != calcResult)
+        std::fprintf(stderr, "the sums differ: %s and %s\n", qPrintable(bareResult),
+                     qPrintable(calcResult));
+    std::printf("\"#grd_calc y=sum\" over %d ctCurr rows: processor time best %.4f s / %.4f s "
+                "(bare / calc, ratio %.2f), median %.4f s / %.4f s (ratio %.2f); wall clock best "
+                "%.4f s / %.4f s (ratio %.2f)\n",
+                CMedianRows, Best(bare.Cpu), Best(calc.Cpu), Best(calc.Cpu) / Best(bare.Cpu),
+                Median(bare.Cpu), Median(calc.Cpu), Median(calc.Cpu) / Median(bare.Cpu),
+                Best(bare.Wall), Best(calc.Wall), Best(calc.Wall) / Best(bare.Wall));
+}
 
 } // namespace
 
@@ -997,6 +1064,12 @@ int main(int argc, char **argv)
     QelRegisterLinkedLayers();
     TAdmin admin;
     TQelServiceRegistration<IQelUserRights> rights(QelUserRightsSlot, admin);
+    // "grd_calc" as the only argument runs the grid calculation alone.
+    if (argc > 1 && qstrcmp(argv[1], "grd_calc") == 0) {
+        QelRegisterGridBody();
+        GridCalcBenchmark();
+        return 0;
+    }
     double console = 1e9, bare = 1e9;
     for (int i = 0; i < CRuns; ++i) {
         bare = std::min(bare, BareSeconds());
@@ -1021,5 +1094,6 @@ int main(int argc, char **argv)
     LiveBenchmarks();
     ThreadFillBenchmarks();
     TreeFillBenchmark();
+    GridCalcBenchmark();
     return 0;
 }

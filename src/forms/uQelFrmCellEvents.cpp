@@ -3,6 +3,7 @@
 #include "uQelFrmCellEvents.h"
 
 #include "uQelConditionPlaceholder.h"
+#include "uQelFrmGridCellWalk.h"
 #include "uQelFrmLiveLookup.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
@@ -20,30 +21,9 @@
 namespace {
 
 const QString CTooFewParams = QStringLiteral("$GRD_CHECK number of params less 4");
-const QString CWrongSegmentType = QStringLiteral("Wrong segment type");
 const QString CSegmentNotFound = QStringLiteral("$GRD_CHECK, segment not found: ");
 const QString CUnknownMode = QStringLiteral("$GRD_CHECK, unknown mode: ");
 const QString CCellPlaceholder = QStringLiteral("$CELL$");
-
-enum TCheckMode { cmAll, cmCellChanged, cmRowChanged, cmRowSelected, cmUnknown };
-
-TCheckMode CheckModeOf(const QString &AMode)
-{
-    if (AMode == u"a" || AMode == u"all")
-        return cmAll;
-    if (AMode == u"cc" || AMode == u"cellchanged")
-        return cmCellChanged;
-    if (AMode == u"rc" || AMode == u"rowchanged")
-        return cmRowChanged;
-    if (AMode == u"rs" || AMode == u"rowselected")
-        return cmRowSelected;
-    return cmUnknown;
-}
-
-bool IsGridSegmentType(TQelPageSegmentType AType)
-{
-    return AType == stGrid || AType == stXGrid || AType == stXXGrid;
-}
 
 // Sets a cursor for a scope and sets it idle (AIdle) on every way out.
 template <class T>
@@ -201,48 +181,9 @@ void TQelFrmCellEvents::PageCellButton(TQelFrmModule &AModule, const TQelPagePar
 
 QString TQelFrmCellEvents::GrdCheck(TQelFrmModule &AModule, const QStringList &AParams)
 {
-    TQelInterpreter &root = *AModule.Inter();
-    if (AParams.size() < 4)
-        root.LogError(CTooFewParams);
-    TQelPage &page = TQelFrmPageCommands::RequirePage(AModule);
-    TQelPageSegment *segment = page.PrimaryDivs()->FindSegmentByName(AParams[0]);
-    if (!segment)
-        root.LogError(CSegmentNotFound + AParams[0]);
-    IQelSegmentGrid *body = segment->Grid();
-    TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
-    if (!IsGridSegmentType(segment->SegmentType()) || !grid)
-        root.LogError(CWrongSegmentType);
-    const QString modeWord = AParams[2].toLower();
-    const TCheckMode mode = CheckModeOf(modeWord);
-    if (mode == cmUnknown)
-        root.LogError(CUnknownMode + modeWord);
-    std::vector<int> columns;
-    if (const std::optional<qint32> index = TryStrToInt(AParams[1]); index && *index >= 0) {
-        columns.push_back(*index);
-    } else {
-        const TQelSgColumns &all = grid->Columns();
-        for (int c = 0; c < all.Count(); ++c)
-            if (all.Items(c)->CellFieldName().compare(AParams[1], Qt::CaseInsensitive) == 0)
-                columns.push_back(c);
-    }
-    const TQelSgRow *selected = nullptr;
-    if (mode == cmRowSelected && body->SelectedRow() >= 0)
-        selected = grid->RowIfAny(rtDisplayData, body->SelectedRow());
+    static const TQelCellWalkTexts texts{CTooFewParams, CSegmentNotFound, CUnknownMode};
     TQelCustomInterpreter &exec = TQelFrmPageCommands::Exec(AModule);
-    for (const int col : columns) {
-        for (int r = 0; r < grid->RowCount(rtData); ++r) {
-            TQelSgRow *row = grid->Rows(rtData, r);
-            if ((mode == cmRowChanged && !row->HasChanged()) ||
-                (mode == cmRowSelected && row != selected))
-                continue;
-            const TQelSgCell *cell = grid->DataCells(col, r);
-            if (mode == cmCellChanged && !cell->HasChanged())
-                continue;
-            grid->CheckRow = r;
-            if (!QelParseBoolWithPlaceholder(exec, AParams[3], CCellPlaceholder, cell->Text()))
-                return QStringLiteral("N");
-        }
-    }
-    grid->CheckRow = -1;
-    return QStringLiteral("Y");
+    return QelGridCellWalk(AModule, AParams, texts, [&](const QString &AText) {
+        return QelParseBoolWithPlaceholder(exec, AParams[3], CCellPlaceholder, AText);
+    });
 }

@@ -94,12 +94,16 @@ public:
     // a whole number, halves to the even neighbour.
     static QString JoinSum(const QStringList &AValues);
 
+    // A new caption list of the cell's own (owned by the module's object
+    // list) with the column's live-lookup command.
+    static void GiveLiveLookup(TQelFrmModule &AModule, const TQelSgColumn &AColumn,
+                               TQelSgCell &ACell);
+    // The "z" of the column's own line, replaced by the root; empty without.
+    static QString FixedText(TQelFrmModule &AModule, const TQelSgColumn &AColumn);
+
 private:
     static void CellExtras(TQelFrmModule &AModule, TQelPageSegment &ASegment, TQelSgColumn &AColumn,
                            TQelSgCell &ACell, const TQelRowFillRecord &ARecord);
-    static void GiveLiveLookup(TQelFrmModule &AModule, const TQelSgColumn &AColumn,
-                               TQelSgCell &ACell);
-    static QString FixedText(TQelFrmModule &AModule, const TQelSgColumn &AColumn);
     static void CollectJoin(TQelSgColumns &AColumns, const TQelRowFillRecord &ARecord, int ARow,
                             TQelFrmModule &AModule);
     static void EmitJoin(TQelFrmModule &AModule, TQelPageSegment &ASegment, int &ARow);

@@ -16,6 +16,7 @@
 #include "uQelFrmPageStatus.h"
 #include "uQelFrmFormCommands.h"
 #include "uQelFrmGridData.h"
+#include "uQelFrmGridRowWords.h"
 #include "uQelFrmGridValue.h"
 #include "uQelFrmLiveLookup.h"
 #include "uQelFrmPageCommands.h"
@@ -319,6 +320,8 @@ TQelFrmModule::TQelFrmModule()
     RegisterWords(KWords);
     TQelFrmTreeCommands::RegisterTreeWords(*this);
     RegisterFunctions(KFunctions);
+    RegisterWords(qelfrmgridrows::KWords);
+    RegisterFunctions(qelfrmgridrows::KFunctions);
 }
 
 TQelFrmModule::~TQelFrmModule()

@@ -159,6 +159,14 @@ private:
     friend class TQelFrmTreeCommands;
     friend class TQelFrmTreeNavigation;
     friend class TQelFrmTreeFill;
+    friend class TQelFrmGridRows;
+    friend class TQelFrmGridLoops;
+    friend class TQelFrmGridPaste;
+    friend class TQelFrmGridCalc;
+    friend class TQelFrmPageValue;
+    friend class TQelFrmValueFunctions;
+    friend struct TQelFrmRowTest;
+    friend struct TQelFrmGridOf;
 
     // Objects kept by name and freed by the list (a control already freed
     // with its panel is skipped).

@@ -187,6 +187,7 @@ TQelSgRow *TQelSimpleGrid::InsertRow(int ARow)
     FDataRows.insert(FDataRows.begin() + qint64(at),
                      TQelSgRow::NewWithCellRoom(rtData, this, &FColumns));
     TQelSgRow *row = FDataRows[at].get();
+    row->RowInserted = true;
     if (FFiltered) {
         // Before the first shown row that followed it in data order (the
         // row numbers are still those before the insert).

@@ -98,6 +98,8 @@ public:
     // by the J/N rule; -1 when none is (or the column is -1).
     int RadioRow(int ASelectionColumn) const;
     QString GetVlCellIndexFieldName(int AQIndex, const QString &AKeyField) const;
+    // A new data row at ARow (appended past the end), flagged RowInserted;
+    // the rows are numbered anew.
     TQelSgRow *InsertRow(int ARow);
     void DeleteRow(int ARow);
     bool IsFiltered() const { return FFiltered; }

@@ -205,8 +205,8 @@ TEST_F(FrmLayouts, EveryRowHasItsSynopsis)
     for (const TTableRows &r : rows) {
         if (r.Owner == u"frm") {
             frmSeen = true;
-            EXPECT_EQ(r.Words, 129);
-            EXPECT_EQ(r.Functions, 7);
+            EXPECT_EQ(r.Words, 149);
+            EXPECT_EQ(r.Functions, 11);
         }
     }
     EXPECT_TRUE(frmSeen);

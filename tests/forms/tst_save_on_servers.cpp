@@ -1,4 +1,5 @@
-// The save scripts of tests/qsl/frm, and the diagram's statement scripts,
+// The save scripts of tests/qsl/frm, the diagram's statement scripts and
+// the grid row loop with a transaction per row,
 // run through qslrun on PostgreSQL and MariaDB as well: the folder's
 // fixture fills a scratch database on the test server, a settings file
 // made from the test command's variables connects to it, and the output
@@ -21,8 +22,8 @@ QEL_ON_BACKENDS(SaveOnServers, Backend::Postgres, Backend::MariaDb);
 TEST_P(SaveOnServers, TheScriptsGiveTheirOutput)
 {
     // Scripts whose output holds no SQLite message.
-    for (const char *name :
-         {"save_rows", "save_tables", "save_keys", "dia_data_sql", "dia_data_missing_field"}) {
+    for (const char *name : {"save_rows", "save_tables", "save_keys", "dia_data_sql",
+                             "dia_data_missing_field", "grd_loop_trans"}) {
         SCOPED_TRACE(name);
         Exec({"drop table if exists person", "drop table if exists city",
               "drop table if exists price"});
