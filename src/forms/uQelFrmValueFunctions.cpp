@@ -3,6 +3,7 @@
 
 #include "uQelError.h"
 #include "uQelFrmModule.h"
+#include "uQelFrmTreeNodes.h"
 #include "uQelNumberRules.h"
 #include "uQelSimpleGrid.h"
 #include "uQelTree.h"
@@ -14,54 +15,13 @@ namespace {
 const QString CFndTooFew = QStringLiteral("FindTreeValue2 - 2 params needed");
 const QString CCciTooFew = QStringLiteral("$CCI - 3 params needed");
 
-// A selector word: where it starts and how many parents up it goes.
-enum TSelectorStart { ssSelected, ssLast, ssExpanded, ssSpecial };
-struct TSelectorWord {
-    const char16_t *Word;
-    TSelectorStart Start;
-    int Up;
-};
-
-const TSelectorWord KSelectors[] = {
-    {u"s", ssSelected, 0},    {u"sel", ssSelected, 0},    {u"sp", ssSelected, 1},
-    {u"selp", ssSelected, 1}, {u"spp", ssSelected, 2},    {u"selpp", ssSelected, 2},
-    {u"sppp", ssSelected, 3}, {u"selppp", ssSelected, 3}, {u"o", ssExpanded, 0},
-    {u"exp", ssExpanded, 0},  {u"l", ssLast, 0},          {u"last", ssLast, 0},
-    {u"lp", ssLast, 1},       {u"lastp", ssLast, 1},      {u"lpp", ssLast, 2},
-    {u"lastpp", ssLast, 2},   {u"lppp", ssLast, 3},       {u"lastppp", ssLast, 3},
-    {u"spec", ssSpecial, 0},  {u"special", ssSpecial, 0},
-};
-
 } // namespace
 
 TQelTreeNode *TQelFrmValueFunctions::NodeOfSelector(TQelFrmModule &AModule, const QString &AWord)
 {
-    TQelTree *tree = AModule.Tree();
-    if (!tree)
-        return nullptr;
-    for (const TSelectorWord &selector : KSelectors) {
-        if (AWord != QStringView(selector.Word))
-            continue;
-        TQelTreeNode *node = nullptr;
-        switch (selector.Start) {
-        case ssSelected:
-            node = tree->Selected();
-            break;
-        case ssLast:
-            node = AModule.FLast.Get();
-            break;
-        case ssExpanded:
-            node = AModule.FLastExpanded.Get();
-            break;
-        case ssSpecial:
-            node = AModule.FSpecialNode.Get();
-            break;
-        }
-        for (int up = 0; up < selector.Up && node; ++up)
-            node = node->ParentNode();
-        return node == tree->Root() ? nullptr : node;
-    }
-    return nullptr;
+    // The tree commands' parent selector; the root holds no values.
+    TQelTreeNode *node = TQelFrmTreeNodes::NodeBySelector(AModule, AWord);
+    return node && node == AModule.Tree()->Root() ? nullptr : node;
 }
 
 QString TQelFrmValueFunctions::FindTreeValue(TQelFrmModule &AModule, const QStringList &AParams)
