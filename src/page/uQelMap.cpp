@@ -36,7 +36,9 @@ void TQelMap::SegmentGone()
 {
     Parents = TQelPageParents();
     Parents.Map = this;
-    TQelMapModel::Columns().Parents = Parents;
+    TQelSgColumns &columns = TQelMapModel::Columns();
+    columns.Parents = Parents;
+    columns.Parents.Columns = &columns;
 }
 
 void TQelMap::SetPictureFileName(const QString &AFileName)
