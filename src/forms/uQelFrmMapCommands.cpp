@@ -184,14 +184,7 @@ void TQelFrmMapCommands::KeepSegmentProperties(TQelFrmModule &AModule, TLoad &AL
     if (!day)
         P::DefinitionError(AModule, QStringLiteral("sdt is no date: ") + start);
     segment.MapStartDate = QelToQDateTime(*day).date();
-    for (int i = 0; i < 10; ++i) {
-        const QString suffix = i == 0 ? QString() : QString::number(i);
-        const QString table = AModule.FindParamStringReplaced(u't' + suffix, QString());
-        if (table.isEmpty())
-            continue;
-        segment.SetDataTable(i, table);
-        segment.SetDataKey(i, exec.GetPrimaryKey(exec.LineP(), suffix));
-    }
+    TQelFrmSegmentCommands::KeepDataTables(AModule, segment);
     ALoad.IndexColors = AModule.FindParamBooleanReplaced(QStringLiteral("i2c"), false);
     ALoad.FontColor = BgrToAlphaColor(AModule.FindParamColor(QStringLiteral("cl"), 0));
 }
