@@ -2,6 +2,7 @@
 // uQelDeskFrame.h).
 #include "uQelDeskFrame.h"
 
+#include "uQelPageSegment.h"
 #include "uQelScale.h"
 #include "uQelZoomView.h"
 
@@ -95,4 +96,28 @@ void TQelDeskFrame::ShowZoomBars(const TQelZoomView &AView, int ABarSteps)
 {
     ShowZoomBar(horizontalScrollBar(), AView.HorzBar(), ABarSteps);
     ShowZoomBar(verticalScrollBar(), AView.VertBar(), ABarSteps);
+}
+
+void TQelDeskFrame::ShowBarAlways(bool AHorizontal, bool AShown)
+{
+    const Qt::ScrollBarPolicy policy = AShown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (AHorizontal)
+        setHorizontalScrollBarPolicy(policy);
+    else
+        setVerticalScrollBarPolicy(policy);
+}
+
+void TQelDeskFrame::ZoomBarMoved(TQelZoomView &AView, bool AHorizontal, int ABarSteps)
+{
+    const QScrollBar *bar = AHorizontal ? horizontalScrollBar() : verticalScrollBar();
+    AView.SetBarValue(AHorizontal, double(bar->value()) / ABarSteps);
+    viewport()->update();
+}
+
+void TQelDeskFrame::ZoomResize(TQelZoomView &AView, TQelPageSegment *ASegment, int ABarSteps)
+{
+    if (ASegment)
+        ASegment->GridCalcHeight();
+    AView.Resize(DeskDesignWidth(), DeskDesignHeight());
+    ShowZoomBars(AView, ABarSteps);
 }

@@ -5,8 +5,6 @@
 #include "uQelPageEvents.h"
 #include "uQelPageSegment.h"
 
-#include <QScrollBar>
-
 namespace {
 
 TQelMapMaker &MapMaker()
@@ -53,13 +51,13 @@ void TQelMap::SetPictureFileName(const QString &AFileName)
 void TQelMap::SetScrollHorzVisible(bool AValue)
 {
     FScrollHorzVisible = AValue;
-    setHorizontalScrollBarPolicy(AValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    ShowBarAlways(true, AValue);
 }
 
 void TQelMap::SetScrollVertVisible(bool AValue)
 {
     FScrollVertVisible = AValue;
-    setVerticalScrollBarPolicy(AValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    ShowBarAlways(false, AValue);
 }
 
 void TQelMap::MapRefresh()
@@ -97,10 +95,7 @@ void TQelMap::HandOverView()
 
 void TQelMap::Resize()
 {
-    if (TQelPageSegment *segment = Parents.Segment)
-        segment->GridCalcHeight();
-    FView.Resize(DeskDesignWidth(), DeskDesignHeight());
-    ShowBars();
+    ZoomResize(FView, Parents.Segment, BarSteps);
 }
 
 void TQelMap::resizeEvent(QResizeEvent *AEvent)
@@ -111,11 +106,7 @@ void TQelMap::resizeEvent(QResizeEvent *AEvent)
 
 void TQelMap::ScrollChanged(bool AHorizontal)
 {
-    QelPageEventEntry([&] {
-        const QScrollBar *bar = AHorizontal ? horizontalScrollBar() : verticalScrollBar();
-        FView.SetBarValue(AHorizontal, double(bar->value()) / BarSteps);
-        viewport()->update();
-    });
+    QelPageEventEntry([&] { ZoomBarMoved(FView, AHorizontal, BarSteps); });
 }
 
 void QelSetMapMaker(TQelMapMaker AMaker)

@@ -9,7 +9,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QWheelEvent>
 
 TQelPic::TQelPic(QWidget *AParent, const TQelPageParents &AParents) : TQelDeskFrame(AParent)
@@ -71,13 +70,13 @@ void TQelPic::Repaint()
 void TQelPic::SetScrollHorzVisible(bool AValue)
 {
     FScrollHorzVisible = AValue;
-    setHorizontalScrollBarPolicy(AValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    ShowBarAlways(true, AValue);
 }
 
 void TQelPic::SetScrollVertVisible(bool AValue)
 {
     FScrollVertVisible = AValue;
-    setVerticalScrollBarPolicy(AValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    ShowBarAlways(false, AValue);
 }
 
 void TQelPic::Zoom0()
@@ -114,10 +113,7 @@ QPointF TQelPic::DeskPoint(const QMouseEvent *AEvent) const
 
 void TQelPic::Resize()
 {
-    if (TQelPageSegment *segment = FParents.Segment)
-        segment->GridCalcHeight();
-    FView.Resize(DeskDesignWidth(), DeskDesignHeight());
-    ShowBars();
+    ZoomResize(FView, FParents.Segment, BarSteps);
 }
 
 // ---------------------------------------------------------------------------
@@ -178,11 +174,7 @@ void TQelPic::wheelEvent(QWheelEvent *AEvent)
 
 void TQelPic::ScrollChanged(bool AHorizontal)
 {
-    QelPageEventEntry([&] {
-        const QScrollBar *bar = AHorizontal ? horizontalScrollBar() : verticalScrollBar();
-        FView.SetBarValue(AHorizontal, double(bar->value()) / BarSteps);
-        viewport()->update();
-    });
+    QelPageEventEntry([&] { ZoomBarMoved(FView, AHorizontal, BarSteps); });
 }
 
 void QelRegisterPicBody()
