@@ -10,6 +10,7 @@
 #include "uQelFrmGridRowFill.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
+#include "uQelFrmSegmentCommands.h"
 #include "uQelGridCache.h"
 #include "uQelInterpreter.h"
 #include "uQelPageCategories.h"
@@ -141,14 +142,7 @@ void TQelFrmCrossGridData::KeepSegmentProperties(TQelFrmModule &AModule, const T
     TQelCustomInterpreter &exec = P::Exec(AModule);
     segment.DataLineP = exec.LineP();
     segment.SetQelConName(0, ALoad.ConName);
-    for (int i = 0; i < 10; ++i) {
-        const QString suffix = i == 0 ? QString() : QString::number(i);
-        const QString table = AModule.FindParamStringReplaced(u't' + suffix, QString());
-        if (table.isEmpty())
-            continue;
-        segment.SetDataTable(i, table);
-        segment.SetDataKey(i, exec.GetPrimaryKey(exec.LineP(), suffix));
-    }
+    TQelFrmSegmentCommands::KeepDataTables(AModule, segment);
 }
 
 void TQelFrmCrossGridData::CheckFields(TQelFrmModule &AModule, const TLoad &ALoad)

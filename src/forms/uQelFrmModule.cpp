@@ -19,6 +19,7 @@
 #include "uQelFrmGridRowWords.h"
 #include "uQelFrmGridValue.h"
 #include "uQelFrmLiveLookup.h"
+#include "uQelFrmMapCommands.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelFrmPageEvents.h"
 #include "uQelFrmPageFill.h"
@@ -319,6 +320,7 @@ TQelFrmModule::TQelFrmModule()
 {
     RegisterWords(KWords);
     TQelFrmTreeCommands::RegisterTreeWords(*this);
+    RegisterWords(QelFrmMapWords);
     RegisterFunctions(KFunctions);
     RegisterWords(qelfrmgridrows::KWords);
     RegisterFunctions(qelfrmgridrows::KFunctions);

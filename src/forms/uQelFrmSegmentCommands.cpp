@@ -68,6 +68,19 @@ TQelPageSegment &TQelFrmSegmentCommands::AddSegment(TQelFrmModule &AModule,
     return segment;
 }
 
+void TQelFrmSegmentCommands::KeepDataTables(TQelFrmModule &AModule, TQelPageSegment &ASegment)
+{
+    TQelCustomInterpreter &exec = P::Exec(AModule);
+    for (int i = 0; i < 10; ++i) {
+        const QString suffix = i == 0 ? QString() : QString::number(i);
+        const QString table = AModule.FindParamStringReplaced(u't' + suffix, QString());
+        if (table.isEmpty())
+            continue;
+        ASegment.SetDataTable(i, table);
+        ASegment.SetDataKey(i, exec.GetPrimaryKey(exec.LineP(), suffix));
+    }
+}
+
 // ---- grids -------------------------------------------------------------------------
 
 void TQelFrmSegmentCommands::ApplyGridParams(TQelFrmModule &AModule, TQelPageSegment &ASegment,

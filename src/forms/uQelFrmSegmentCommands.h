@@ -37,6 +37,10 @@ public:
     // commands from the executing line.  It becomes the module's FLastSeg.
     // Without a current category logs "E" "<word>: no category".
     static TQelPageSegment &AddSegment(TQelFrmModule &AModule, TQelPageSegmentType AType);
+    // The data tables of the save from the executing line: each non-empty
+    // "t", "t1" .. "t9" becomes DataTable [i], its key (GetPrimaryKey of
+    // "k" + the same suffix) DataKey [i].
+    static void KeepDataTables(TQelFrmModule &AModule, TQelPageSegment &ASegment);
 
     static void TextSeg(TQelFrmModule &AModule);
     static void MemoSeg(TQelFrmModule &AModule);

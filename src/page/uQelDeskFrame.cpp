@@ -2,11 +2,37 @@
 // uQelDeskFrame.h).
 #include "uQelDeskFrame.h"
 
+#include "uQelPageSegment.h"
 #include "uQelScale.h"
+#include "uQelZoomView.h"
 
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+namespace {
+
+// A bar's figure (picture pixels) as steps of Qt's bar, within its range.
+int StepsOf(double AFigure, int ABarSteps)
+{
+    if (!(AFigure > 0))
+        return 0;
+    const double most = double(std::numeric_limits<int>::max() / ABarSteps);
+    return int(std::lround(std::min(AFigure, most) * ABarSteps));
+}
+
+void ShowZoomBar(QScrollBar *ABar, const TQelZoomBar &AModel, int ABarSteps)
+{
+    const QSignalBlocker blocker(ABar);
+    ABar->setRange(0, StepsOf(AModel.Maximum - AModel.Viewport, ABarSteps));
+    ABar->setPageStep(std::max(1, StepsOf(AModel.Viewport, ABarSteps)));
+    ABar->setSingleStep(ABarSteps);
+    ABar->setValue(StepsOf(AModel.Value, ABarSteps));
+    ABar->setEnabled(AModel.Enabled);
+}
+
+} // namespace
 
 TQelDeskFrame::TQelDeskFrame(QWidget *AParent) : QAbstractScrollArea(AParent)
 {
@@ -64,4 +90,34 @@ double TQelDeskFrame::FrameDesignWidth() const
 double TQelDeskFrame::HorzBarDesignHeight() const
 {
     return horizontalScrollBar()->sizeHint().height() / ScaleFactor();
+}
+
+void TQelDeskFrame::ShowZoomBars(const TQelZoomView &AView, int ABarSteps)
+{
+    ShowZoomBar(horizontalScrollBar(), AView.HorzBar(), ABarSteps);
+    ShowZoomBar(verticalScrollBar(), AView.VertBar(), ABarSteps);
+}
+
+void TQelDeskFrame::ShowBarAlways(bool AHorizontal, bool AShown)
+{
+    const Qt::ScrollBarPolicy policy = AShown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (AHorizontal)
+        setHorizontalScrollBarPolicy(policy);
+    else
+        setVerticalScrollBarPolicy(policy);
+}
+
+void TQelDeskFrame::ZoomBarMoved(TQelZoomView &AView, bool AHorizontal, int ABarSteps)
+{
+    const QScrollBar *bar = AHorizontal ? horizontalScrollBar() : verticalScrollBar();
+    AView.SetBarValue(AHorizontal, double(bar->value()) / ABarSteps);
+    viewport()->update();
+}
+
+void TQelDeskFrame::ZoomResize(TQelZoomView &AView, TQelPageSegment *ASegment, int ABarSteps)
+{
+    if (ASegment)
+        ASegment->GridCalcHeight();
+    AView.Resize(DeskDesignWidth(), DeskDesignHeight());
+    ShowZoomBars(AView, ABarSteps);
 }

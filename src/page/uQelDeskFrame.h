@@ -17,6 +17,9 @@
 
 #include <QAbstractScrollArea>
 
+class TQelPageSegment;
+class TQelZoomView;
+
 class TQelDeskFrame : public QAbstractScrollArea {
 public:
     explicit TQelDeskFrame(QWidget *AParent);
@@ -35,5 +38,15 @@ public:
 protected:
     // A bar's value changed (AHorizontal: the bottom one).
     virtual void ScrollChanged(bool AHorizontal) = 0;
+    // Shows a zoom view's bars on Qt's integer bars at ABarSteps steps per
+    // picture pixel, without change events.
+    void ShowZoomBars(const TQelZoomView &AView, int ABarSteps);
+    // A bar always shown (AShown) or never.
+    void ShowBarAlways(bool AHorizontal, bool AShown);
+    // Qt's bar moved: the zoom view follows, the desk repaints.
+    void ZoomBarMoved(TQelZoomView &AView, bool AHorizontal, int ABarSteps);
+    // The desk took a new size: the segment's height (GridCalcHeight), the
+    // view's desk (Zoom0 unless a stored view was restored) and the bars.
+    void ZoomResize(TQelZoomView &AView, TQelPageSegment *ASegment, int ABarSteps);
     void scrollContentsBy(int, int) override {}
 };

@@ -9,25 +9,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QWheelEvent>
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
-namespace {
-
-// The largest figure (picture pixels) Qt's bars can show at their steps.
-constexpr double CMaxBarFigure = double(std::numeric_limits<int>::max() / TQelPic::BarSteps);
-
-int StepsOf(double AFigure)
-{
-    if (!(AFigure > 0))
-        return 0;
-    return int(std::lround(std::min(AFigure, CMaxBarFigure) * TQelPic::BarSteps));
-}
-
-} // namespace
 
 TQelPic::TQelPic(QWidget *AParent, const TQelPageParents &AParents) : TQelDeskFrame(AParent)
 {
@@ -88,13 +70,13 @@ void TQelPic::Repaint()
 void TQelPic::SetScrollHorzVisible(bool AValue)
 {
     FScrollHorzVisible = AValue;
-    setHorizontalScrollBarPolicy(AValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    ShowBarAlways(true, AValue);
 }
 
 void TQelPic::SetScrollVertVisible(bool AValue)
 {
     FScrollVertVisible = AValue;
-    setVerticalScrollBarPolicy(AValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    ShowBarAlways(false, AValue);
 }
 
 void TQelPic::Zoom0()
@@ -119,20 +101,9 @@ void TQelPic::HandOverView()
         handler(FParents, FView.Stored(), FDefinition);
 }
 
-void TQelPic::ShowBar(QScrollBar *ABar, const TQelZoomBar &AModel)
-{
-    const QSignalBlocker blocker(ABar);
-    ABar->setRange(0, StepsOf(AModel.Maximum - AModel.Viewport));
-    ABar->setPageStep(std::max(1, StepsOf(AModel.Viewport)));
-    ABar->setSingleStep(BarSteps);
-    ABar->setValue(StepsOf(AModel.Value));
-    ABar->setEnabled(AModel.Enabled);
-}
-
 void TQelPic::ShowBars()
 {
-    ShowBar(horizontalScrollBar(), FView.HorzBar());
-    ShowBar(verticalScrollBar(), FView.VertBar());
+    ShowZoomBars(FView, BarSteps);
 }
 
 QPointF TQelPic::DeskPoint(const QMouseEvent *AEvent) const
@@ -142,10 +113,7 @@ QPointF TQelPic::DeskPoint(const QMouseEvent *AEvent) const
 
 void TQelPic::Resize()
 {
-    if (TQelPageSegment *segment = FParents.Segment)
-        segment->GridCalcHeight();
-    FView.Resize(DeskDesignWidth(), DeskDesignHeight());
-    ShowBars();
+    ZoomResize(FView, FParents.Segment, BarSteps);
 }
 
 // ---------------------------------------------------------------------------
@@ -206,11 +174,7 @@ void TQelPic::wheelEvent(QWheelEvent *AEvent)
 
 void TQelPic::ScrollChanged(bool AHorizontal)
 {
-    QelPageEventEntry([&] {
-        const QScrollBar *bar = AHorizontal ? horizontalScrollBar() : verticalScrollBar();
-        FView.SetBarValue(AHorizontal, double(bar->value()) / BarSteps);
-        viewport()->update();
-    });
+    QelPageEventEntry([&] { ZoomBarMoved(FView, AHorizontal, BarSteps); });
 }
 
 void QelRegisterPicBody()

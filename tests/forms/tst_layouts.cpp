@@ -205,7 +205,7 @@ TEST_F(FrmLayouts, EveryRowHasItsSynopsis)
     for (const TTableRows &r : rows) {
         if (r.Owner == u"frm") {
             frmSeen = true;
-            EXPECT_EQ(r.Words, 149);
+            EXPECT_EQ(r.Words, 151);
             EXPECT_EQ(r.Functions, 11);
         }
     }
