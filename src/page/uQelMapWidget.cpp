@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWheelEvent>
 #include <cmath>
+#include <exception>
 
 TQelMapWidget::TQelMapWidget(const TQelPageParents &AParents, QWidget *AParent)
     : TQelMap(AParents, AParent), FPainter(font().family())
@@ -46,9 +47,16 @@ void TQelMapWidget::ZoomInOut(int APercent)
 
 int TQelMapWidget::HitAt(QPointF ADesk) const
 {
-    if (!(ZoomView().Stretch() > 0))
+    const TQelZoomView &view = ZoomView();
+    if (!(view.Stretch() > 0))
         return -1;
-    const int row = FPainter.HitRow(ZoomView().DeskToPicture(ADesk));
+    // A point whose picture position leaves the 32-bit range meets no row.
+    const double x = (ADesk.x() - view.DestRect().Left) * view.Stretch();
+    const double y = (ADesk.y() - view.DestRect().Top) * view.Stretch();
+    constexpr double limit = 2147483647.0;
+    if (!(std::abs(x) < limit && std::abs(y) < limit))
+        return -1;
+    const int row = FPainter.HitRow(view.DeskToPicture(ADesk));
     return row < RowCount(rtDisplayData) ? row : -1;
 }
 
@@ -90,6 +98,9 @@ void TQelMapWidget::Toggle(int AIndex)
     row->SetHasChanged(true);
     ClickRow = AIndex;
     const int refreshes = FRefreshCount;
+    // The map shows the new state and ClickRow is -1 again also when the
+    // change command fails; its error is reported after that.
+    std::exception_ptr failure;
     try {
         TQelSgCell *cell =
             Field_IsChecked.isEmpty() ? nullptr : row->GetCellByFieldName(Field_IsChecked);
@@ -101,19 +112,20 @@ void TQelMapWidget::Toggle(int AIndex)
                               column ? column->CellChangeCommand : QString(), HasChanged());
         }
     } catch (...) {
-        if (self)
-            ClickRow = -1;
-        throw;
+        failure = std::current_exception();
     }
-    if (!self)
-        return;
-    // A command that drew the map anew has drawn this row too.
-    if (refreshes == FRefreshCount && AIndex < RowCount(rtDisplayData) && DisplayRow(AIndex) == row)
-        FPainter.RedrawAround(PaintBitmap(), BmpBack(), *this, AIndex);
-    viewport()->update();
-    ClickRow = -1;
-    if (page && Parents.Page == page)
-        page->SetStatus();
+    if (self) {
+        // A command that drew the map anew has drawn this row too.
+        if (refreshes == FRefreshCount && AIndex < RowCount(rtDisplayData) &&
+            DisplayRow(AIndex) == row)
+            FPainter.RedrawAround(PaintBitmap(), BmpBack(), *this, AIndex);
+        viewport()->update();
+        ClickRow = -1;
+        if (page && Parents.Page == page)
+            page->SetStatus();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // ---------------------------------------------------------------------------

@@ -551,7 +551,9 @@ TEST_F(MapWidget, ClickWhoseCommandClearsThePage)
 // scaled point ticks the row; the view fits the design size.
 TEST_F(MapWidget, ScaleOneAndAHalf)
 {
-    TQelMapWidget *map = MakeMap(KTwoRows);
+    std::vector<TRow> rows = KTwoRows;
+    rows[0].Hint = QStringLiteral("Raum A");
+    TQelMapWidget *map = MakeMap(rows);
     QelApplyScale(FHost.get(), 1.5);
     QelActivateLayouts(FHost.get());
     QApplication::processEvents();
@@ -564,6 +566,8 @@ TEST_F(MapWidget, ScaleOneAndAHalf)
     EXPECT_TRUE(map->DisplayRow(1)->IsChecked());
     QTest::mouseMove(map->Desk(), DeskPx(map, {200, 150}));
     EXPECT_EQ(map->HintRow(), 0);
+    const QImage desk = map->Desk()->grab().toImage();
+    EXPECT_GT(CountColor(desk, desk.rect(), 0xFFFFFF00), 200) << "the hint box, scaled";
     map->Desk()->grab().save(ArtifactPath(QStringLiteral("map_150.png")));
     ExpectNoErrors();
 }
