@@ -2,8 +2,9 @@
 // in interleaved rounds (best and median, wall clock and the thread's
 // processor time), one line per goal:
 //   1. a click that ticks a row plus the repaint after it, on a map of
-//      100,000 rows against one of 1,000 rows, in the same zoomed view
-//      (goal: at most 1.3 — a click costs the rows near it);
+//      100,000 rows against one of 1,000 rows, in the same zoomed view,
+//      the clicked row with the same neighbours on both (goal: at most 1.3
+//      — a click costs the rows near it, not the row count);
 //   2. a repaint of that view alone, 100,000 rows against 1,000 (goal: at
 //      most 1.1 — the rows are drawn on the picture once);
 //   3. MapRefresh of 100,000 check rows against a bare loop that draws the
@@ -78,16 +79,31 @@ QString WritePlan(const QTemporaryDir &ADir)
     return path;
 }
 
-// The row positions: a square lattice over the picture, the clicked row
-// (index 0) at (2000, 1500).
+// The row positions: a square lattice about the picture's middle, at the
+// pitch that spreads 100,000 rows over the whole picture, so that the
+// clicked row (the one in the middle) has the same neighbours on both
+// maps: the smaller map covers a patch about the middle.
+constexpr int CLargeSide = 317; // ceil(sqrt(100,000))
+constexpr double CPitchX = (4000.0 - 20) / CLargeSide;
+constexpr double CPitchY = (3000.0 - 20) / CLargeSide;
+
+int Side(int ACount)
+{
+    return int(std::ceil(std::sqrt(double(ACount))));
+}
+
 QPoint RowPos(int AIndex, int ACount)
 {
-    if (AIndex == 0)
-        return QPoint(2000, 1500);
-    const int side = int(std::ceil(std::sqrt(double(ACount))));
-    const int col = AIndex % side, row = AIndex / side;
-    return QPoint(10 + col * (CPicture.width() - 20) / side,
-                  10 + row * (CPicture.height() - 20) / side);
+    const int side = Side(ACount);
+    const int col = AIndex % side - side / 2, row = AIndex / side - side / 2;
+    return QPoint(int(std::lround(2000 + col * CPitchX)), int(std::lround(1500 + row * CPitchY)));
+}
+
+// The row in the middle, which the clicks tick.
+int MiddleRow(int ACount)
+{
+    const int side = Side(ACount);
+    return side / 2 * side + side / 2;
 }
 
 struct TMapOnPage {
@@ -146,7 +162,8 @@ QPoint DeskPx(const TQelMapWidget &AMap, QPointF APicture)
 
 void ClickAndRepaint(TQelMapWidget &AMap)
 {
-    const QPointF at(DeskPx(AMap, QPointF(2000, 1500)));
+    const int middle = MiddleRow(AMap.RowCount(rtDisplayData));
+    const QPointF at(DeskPx(AMap, QPointF(AMap.DisplayRow(middle)->Pos())));
     const QPointF global = AMap.Desk()->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);

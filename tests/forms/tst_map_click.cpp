@@ -69,6 +69,7 @@ protected:
                       int(std::lround(view.DestRect().Top + APicture.y() / view.Stretch())));
     }
     QStringList Logged(const QString &AText) const { return Log.filter(AText); }
+    int Ran() const { return int(Log.count(QStringLiteral("I\tchanged"))); }
 
     QTemporaryDir FDir;
     QString FPicture;
@@ -81,7 +82,7 @@ QEL_ON_EVERY_BACKEND(MapClick);
 // runs once and sees the map's change; room C cannot be ticked.
 TEST_P(MapClick, ClickRunsTheChangeCommandOnce)
 {
-    TQelMapWidget *map = Build("#logi changed [$PAGE(changerow)]");
+    TQelMapWidget *map = Build("\"#logi changed\"");
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->DataRowCount(), 3);
     ASSERT_TRUE(map->DisplayRow(0)->IsChecked());
@@ -89,10 +90,10 @@ TEST_P(MapClick, ClickRunsTheChangeCommandOnce)
     EXPECT_FALSE(map->DisplayRow(0)->IsChecked());
     EXPECT_EQ(map->DisplayRow(0)->GetCellByFieldName("done")->Text(), "N");
     EXPECT_TRUE(map->HasChanged());
-    EXPECT_EQ(Logged("changed").size(), 1) << Log.join("\n").toStdString();
+    EXPECT_EQ(Ran(), 1) << Log.join("\n").toStdString();
     QTest::mouseClick(map->Desk(), Qt::LeftButton, {}, DeskPx(*map, {300, 200}));
     EXPECT_FALSE(map->DisplayRow(2)->IsChecked());
-    EXPECT_EQ(Logged("changed").size(), 1);
+    EXPECT_EQ(Ran(), 1);
     EXPECT_EQ(map->ClickRow, -1);
 }
 
