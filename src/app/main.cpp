@@ -15,7 +15,7 @@
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelDiagramBody.h"
-#include "uQelMap.h"
+#include "uQelMapWidget.h"
 #include "uQelHeap.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelPic.h"
@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     QelRegisterGridBody();
     QelRegisterPicBody();
     QelRegisterDiagramBody();
-    QelRegisterMapBody();
+    QelRegisterMapWidget();
     // The developer tools' windows, before the main window creates them.
     QelRegisterTools();
     int result = 0;

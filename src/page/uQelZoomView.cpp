@@ -120,32 +120,63 @@ void TQelZoomView::ZoomBand(QPointF ADown, QPointF AUp)
         y0 = middle - half;
         y1 = middle + half;
     }
-    const QPoint p0 = DeskToPicture(QPointF(x0, y0));
-    const QPoint p1 = DeskToPicture(QPointF(x1, y1));
-    const double sx = std::abs(double(p0.x()) - double(p1.x()));
-    const double sy = std::abs(double(p0.y()) - double(p1.y()));
+    ShowSpan(DeskToPicture(QPointF(x0, y0)), DeskToPicture(QPointF(x1, y1)));
+}
+
+bool TQelZoomView::ShowSpan(QPoint AP0, QPoint AP1)
+{
+    const double dw = FDeskWidth;
+    const double dh = FDeskHeight;
+    const double sx = std::abs(double(AP0.x()) - double(AP1.x()));
+    const double sy = std::abs(double(AP0.y()) - double(AP1.y()));
     const double stretch = std::max(sx / dw, sy / dh);
-    // A band that covers no picture pixel has nothing to zoom to.
-    if (!(stretch > 0))
-        return;
+    // A span that covers no picture pixel has nothing to zoom to.
+    if (!(stretch > 0) || !std::isfinite(stretch))
+        return false;
     FStretch = stretch;
-    const double cx = (double(p0.x()) + double(p1.x())) / 2;
-    const double cy = (double(p0.y()) + double(p1.y())) / 2;
+    const double cx = (double(AP0.x()) + double(AP1.x())) / 2;
+    const double cy = (double(AP0.y()) + double(AP1.y())) / 2;
     FDestRect.Left = dw / 2 - cx / FStretch;
     FDestRect.Right = dw / 2 + (FSrcRect.width() - cx) / FStretch;
     FDestRect.Top = dh / 2 - cy / FStretch;
     FDestRect.Bottom = dh / 2 + (FSrcRect.height() - cy) / FStretch;
-    // A direction in which the band holds the whole picture has nothing to
+    // A direction in which the span holds the whole picture has nothing to
     // scroll: its bar shows the whole range, so panning cannot move it.
-    const auto bandBar = [](TQelZoomBar &ABar, double AExtent, double AStart) {
+    const auto spanBar = [](TQelZoomBar &ABar, double AExtent, double AStart) {
         ABar.Enabled = AExtent < ABar.Maximum;
         if (ABar.Enabled)
             SetDetached(ABar, AExtent, AStart);
         else
             SetDetached(ABar, ABar.Maximum, 0);
     };
-    bandBar(FHorz, sx, p0.x());
-    bandBar(FVert, sy, p0.y());
+    spanBar(FHorz, sx, std::min(AP0.x(), AP1.x()));
+    spanBar(FVert, sy, std::min(AP0.y(), AP1.y()));
+    return true;
+}
+
+bool TQelZoomView::ZoomInOut(double APercent)
+{
+    if (!CanZoom() || !(APercent > 0))
+        return false;
+    const double w = FDeskWidth;
+    const double h = FDeskHeight;
+    const QPoint p0 = DeskToPicture(QPointF(w - w * 100 / APercent, h - h * 100 / APercent));
+    const QPoint p1 = DeskToPicture(QPointF(w * 100 / APercent, h * 100 / APercent));
+    return ShowSpan(p0, p1);
+}
+
+bool TQelZoomView::Wheel(int AAngleDelta)
+{
+    constexpr int step = 120;
+    FWheelRest += AAngleDelta;
+    bool changed = false;
+    while (FWheelRest <= -step || FWheelRest >= step) {
+        const bool towardsUser = FWheelRest < 0;
+        FWheelRest += towardsUser ? step : -step;
+        if (ZoomInOut(towardsUser ? 111 : 90))
+            changed = true;
+    }
+    return changed;
 }
 
 void TQelZoomView::Pan(QPointF ADown, QPointF AUp)

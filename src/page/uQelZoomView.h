@@ -15,6 +15,8 @@
 //   | both ways                    |                                        |
 //   | left up otherwise            | nothing (a repaint)                    |
 //   | double click                 | Zoom0                                  |
+//   | wheel (the map)              | one ZoomInOut step per 120 units of    |
+//   |                              | angle: towards the user 111, away 90   |
 //   | an up without a down (the    | nothing                                |
 //   | release after a double click)|                                        |
 //
@@ -25,8 +27,14 @@
 // the changes made by Zoom0, the band zoom and SetDestRect set the bars
 // without moving anything.
 //
-// Zoom0 and the band zoom do nothing without a picture or while the desk has
-// no width or no height. Once a stored view is restored (SetDestRect),
+// ZoomInOut(P) zooms about the desk centre by the factor P / (200 - P): 111
+// shows the middle 80 % of the width in view, 90 widens it to 122 %, 125
+// shows the middle 60 %, 80 widens to 150 %. A direction in which the new
+// view holds the whole picture disables its bar.
+//
+// Zoom0, the band zoom and ZoomInOut do nothing without a picture or while
+// the desk has no width or no height, nor when the new view would cover no
+// picture pixel. Once a stored view is restored (SetDestRect),
 // RectLoaded stays true: resizes then leave the view as it is.
 #pragma once
 
@@ -105,6 +113,12 @@ public:
     // Zooms to the band between two desk points, widened or heightened about
     // its middle to the desk's proportions.
     void ZoomBand(QPointF ADown, QPointF AUp);
+    // Zooms about the desk centre (see above); false when nothing changed.
+    bool ZoomInOut(double APercent);
+    // A wheel turn of AAngleDelta (Qt's eighths of a degree; negative:
+    // towards the user): a ZoomInOut step for every whole 120 units, the
+    // rest kept for the next turn. True when the view changed.
+    bool Wheel(int AAngleDelta);
     // Moves the view so that the picture point under ADown comes under AUp.
     void Pan(QPointF ADown, QPointF AUp);
     // A bar moved to AValue (kept within its range).
@@ -122,6 +136,9 @@ private:
     bool CanZoom() const;
     TQelZoomBar &Bar(bool AHorizontal) { return AHorizontal ? FHorz : FVert; }
     static void SetDetached(TQelZoomBar &ABar, double AViewport, double AValue);
+    // The view of the picture span p0 .. p1 (picture pixels) centred on the
+    // desk; false (nothing changed) when it covers no pixel.
+    bool ShowSpan(QPoint AP0, QPoint AP1);
 
     QRectF FSrcRect;
     TQelDeskRect FDestRect;
@@ -133,4 +150,5 @@ private:
     double FDeskHeight = 0;
     QPointF FMouseDown;
     bool FMouseDownValid = false;
+    int FWheelRest = 0; // angle delta below a whole step
 };

@@ -49,7 +49,7 @@
 #include "uQelFormsServices.h"
 #include "uQelFrmModule.h"
 #include "uQelDiagramBody.h"
-#include "uQelMap.h"
+#include "uQelMapWidget.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelPic.h"
 #include "uQelInterpreterModuleList.h"
@@ -175,7 +175,7 @@ int main(int argc, char **argv)
     QelRegisterGridBody();
     QelRegisterPicBody();
     QelRegisterDiagramBody();
-    QelRegisterMapBody();
+    QelRegisterMapWidget();
     TRunnerOptions options;
     const QString admin = QStringLiteral("--admin");
     const QString saveAs = QStringLiteral("--save-as");
