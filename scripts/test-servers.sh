@@ -17,6 +17,7 @@ STATE=${QEL_SERVER_STATE:-/tmp/qelclientfm-test-servers}
 DRY=${QEL_SERVER_DRY_RUN:-}
 PG_PASSWORD=qeltest_pw
 MY_PASSWORD=qeltest_pw
+PG_SCRATCH_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
 
 wait_for() { # seconds command...
   local n=$1; shift
@@ -80,7 +81,10 @@ start_pg() {
     pg_createcluster "$v" main >/dev/null
   fi
   if ! pg_running; then
-    pg_ctlcluster "$v" main start 9>&-
+    # A server started here holds scratch databases only: it need not
+    # survive a crash of the machine, so nothing waits for the disk (every
+    # test makes a database of its own, which otherwise syncs its files).
+    pg_ctlcluster "$v" main start -- -o "$PG_SCRATCH_OPTIONS" 9>&-
     count_start pg 1
   else
     count_start pg 0
@@ -105,7 +109,9 @@ start_my() {
   fi
   if ! my_running; then
     mkdir -p /run/mysqld && chown mysql:mysql /run/mysqld
-    (mysqld_safe --user=mysql --bind-address=127.0.0.1 >/dev/null 2>&1 &) 9>&-
+    # As for PostgreSQL: scratch data, so commits do not wait for the disk.
+    (mysqld_safe --user=mysql --bind-address=127.0.0.1 --innodb-flush-log-at-trx-commit=0 \
+      --innodb-doublewrite=0 >/dev/null 2>&1 &) 9>&-
     count_start my 1
   else
     count_start my 0

@@ -57,32 +57,52 @@ run_stage() { # name command...
   echo "stage $stage: $((SECONDS - t0)) s"
 }
 
+# One fuzz target: the inputs that once failed are replayed first (each must
+# pass now), then a short run from a scratch copy of its corpus (the stored
+# one stays as committed).  Its output goes to build-fuzz/<name>.log.
+fuzz_target() { # executable
+  local f=$1 name corpus work dict
+  name=$(basename "$f")
+  corpus=fuzz/corpus/$name
+  if [ -d fuzz/regressions/$name ] && [ -n "$(ls -A fuzz/regressions/$name)" ]; then
+    echo "replaying the regression inputs of $name"
+    QT_QPA_PLATFORM=offscreen "$f" -timeout=10 -rss_limit_mb=2048 fuzz/regressions/$name/* \
+      >build-fuzz/$name.replay.log 2>&1 || { tail -50 build-fuzz/$name.replay.log; return 1; }
+  fi
+  work=build-fuzz/corpus/$name
+  rm -rf "$work" && mkdir -p "$work"
+  [ -d "$corpus" ] && cp "$corpus"/* "$work"/ 2>/dev/null || true
+  dict=()
+  [ -f fuzz/$name.dict ] && dict=(-dict=fuzz/$name.dict)
+  echo "fuzzing $name for ${QEL_FUZZ_SECONDS:-20} s"
+  QT_QPA_PLATFORM=offscreen "$f" "${dict[@]}" -max_total_time="${QEL_FUZZ_SECONDS:-20}" -max_len=4096 \
+    -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/$name- "$work" \
+    >build-fuzz/$name.log 2>&1 || { tail -50 build-fuzz/$name.log; return 1; }
+}
+
 # Short fuzz runs of the parsers, built with clang into a folder of their own.
+# Each run is one process on one core, so the targets run side by side, as
+# many at a time as there are cores.
 fuzz_stage() {
-  local f name corpus work dict
+  local f failed=0 running=0
   BUILD_DIR=build-fuzz bash scripts/build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQEL_BUILD_FUZZ=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF
+    -DQEL_BUILD_FUZZ=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
   for f in build-fuzz/fuzz/fuzz_*; do
     [ -f "$f" ] && [ -x "$f" ] || continue
-    name=$(basename "$f")
-    corpus=fuzz/corpus/$name
-    # Inputs that once failed are replayed first; each must pass now.
-    if [ -d fuzz/regressions/$name ] && [ -n "$(ls -A fuzz/regressions/$name)" ]; then
-      echo "replaying the regression inputs of $name"
-      QT_QPA_PLATFORM=offscreen "$f" -timeout=10 -rss_limit_mb=2048 fuzz/regressions/$name/* \
-        >build-fuzz/$name.replay.log 2>&1 || { tail -50 build-fuzz/$name.replay.log; exit 1; }
+    if ((running >= $(nproc))); then
+      wait -n || failed=1
+      running=$((running - 1))
     fi
-    # New inputs go to a scratch copy of the corpus; the stored one stays as committed.
-    work=build-fuzz/corpus/$name
-    rm -rf "$work" && mkdir -p "$work"
-    [ -d "$corpus" ] && cp "$corpus"/* "$work"/ 2>/dev/null || true
-    dict=()
-    [ -f fuzz/$name.dict ] && dict=(-dict=fuzz/$name.dict)
-    echo "fuzzing $name for ${QEL_FUZZ_SECONDS:-20} s"
-    QT_QPA_PLATFORM=offscreen "$f" "${dict[@]}" -max_total_time="${QEL_FUZZ_SECONDS:-20}" -max_len=4096 \
-      -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/$name- "$work" \
-      >build-fuzz/$name.log 2>&1 || { tail -50 build-fuzz/$name.log; exit 1; }
+    fuzz_target "$f" &
+    running=$((running + 1))
   done
+  while ((running > 0)); do
+    wait -n || failed=1
+    running=$((running - 1))
+  done
+  return $failed
 }
 
 plain_stage() {

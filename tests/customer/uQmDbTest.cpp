@@ -123,6 +123,10 @@ QStringList QmDbTest::OperatorTablesSql() const
             "bit_pro_person varchar(1), wert numeric(10, 2), bemerkung varchar(200) check "
             "(bemerkung <> 'refused'), datum_gueltigab " +
             timestamp + ", bit_entwertet varchar(1))",
+        // Vouchers are looked up by code and number. Without an index
+        // MariaDB's plan for the "K" numbers reads every voucher once per
+        // candidate number: over a minute for 270 vouchers.
+        "create index mgs_code_nr on mgs (gutschein_code, gutschein_nr)",
         "create table asd (adrnr integer, email varchar(100), anrede integer, nachnamemc "
         "integer, vornamemc integer, strmc integer, plzreg integer, plzrest integer, gebdatum "
         "date, ag integer, vorname varchar(60), nachname varchar(60), str varchar(80), hnr "
