@@ -1,6 +1,8 @@
 // This file contains "#page_val" (see uQelFrmPageValue.h).
 #include "uQelFrmPageValue.h"
 
+#include "uQelMap.h"
+
 #include "uQelFrmGridRows.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
@@ -168,7 +170,12 @@ void TQelFrmPageValue::PageVal(TQelFrmModule &AModule)
         for (int c = 0; c < mapColumns->Count() && col < 0; ++c)
             if (mapColumns->Items(c)->CellFieldName().compare(field, Qt::CaseInsensitive) == 0)
                 col = c;
-        const int row = AModule.FindParamIntegerReplaced(QStringLiteral("row"), -1);
+        // "click" names the row the user is ticking (its change command runs).
+        const QString rowWord = AModule.FindParamStringReplaced(QStringLiteral("row"), QString());
+        const TQelMap *model = map->AsMap();
+        const int row = rowWord.compare(QStringLiteral("click"), Qt::CaseInsensitive) == 0
+                            ? (model ? model->ClickRow : -1)
+                            : AModule.FindParamIntegerReplaced(QStringLiteral("row"), -1);
         TQelSgRow *mapRow = row >= 0 ? map->DataRowIfAny(row) : nullptr;
         if (mapRow && col >= 0 && col < mapColumns->Count())
             val.Write(*mapRow->GetCell(col));

@@ -114,3 +114,16 @@ TEST_P(MapClick, ChangeCommandClearingThePage)
     EXPECT_FALSE(alive);
     EXPECT_TRUE(Logged("E\t").isEmpty()) << Log.join("\n").toStdString();
 }
+
+// "#page_val row=click" in the change command writes into the row being
+// ticked (room B), not into the first row.
+TEST_P(MapClick, PageValueOfTheClickedRow)
+{
+    TQelMapWidget *map = Build("\"#page_val i=m f=room row=click z=ticked\"");
+    ASSERT_NE(map, nullptr);
+    QTest::mouseClick(map->Desk(), Qt::LeftButton, {}, DeskPx(*map, {450, 300}));
+    EXPECT_EQ(map->DisplayRow(1)->GetCellByFieldName("room")->Text(), "ticked")
+        << Log.join("\n").toStdString();
+    EXPECT_EQ(map->DisplayRow(0)->GetCellByFieldName("room")->Text(), "A");
+    EXPECT_EQ(map->ClickRow, -1);
+}
