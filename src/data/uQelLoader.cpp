@@ -13,6 +13,10 @@ namespace {
 
 constexpr int CDrainIntervalMs = 5;
 constexpr int CInterruptRepeatMs = 50;
+// The timer applies items in batches for at most one slice of the
+// user-interface thread's time per turn.
+constexpr qint64 CDrainSliceNs = 1000000;
+constexpr size_t CDrainBatch = 32;
 
 // Runs a job's body, measured by ACounter, and ends the run on the channel
 // (giving back APool's slot AIx when there is one); an error the body did
@@ -179,7 +183,7 @@ void TQelLoader::Start()
     if (QCoreApplication::instance()) {
         FTimer = std::make_unique<QTimer>();
         FTimer->setInterval(CDrainIntervalMs);
-        FTimer->callOnTimeout([this] { Drain(); });
+        FTimer->callOnTimeout([this] { DrainSlice(); });
         FTimer->start();
     }
     if (TOwnJobBody own = MakeOwnJob()) {
@@ -245,6 +249,33 @@ void TQelLoader::Wait()
 
 bool TQelLoader::Drain(size_t AMax)
 {
+    size_t taken = 0;
+    return DrainBatch(AMax, taken);
+}
+
+// A pass of pending events (a page being laid out, a key press) waits for
+// no loader longer than a slice; with items left the timer comes again at
+// the next turn of the event loop instead of after its interval.
+void TQelLoader::DrainSlice()
+{
+    const qint64 end = QelSteadyNanoseconds() + CDrainSliceNs;
+    for (;;) {
+        size_t taken = 0;
+        if (DrainBatch(CDrainBatch, taken))
+            return; // completed: the timer is stopped
+        if (taken < CDrainBatch) {
+            FTimer->setInterval(CDrainIntervalMs);
+            return;
+        }
+        if (QelSteadyNanoseconds() >= end) {
+            FTimer->setInterval(0);
+            return;
+        }
+    }
+}
+
+bool TQelLoader::DrainBatch(size_t AMax, size_t &ATaken)
+{
     if (FCompleted)
         return true;
     if (FApplying || !FStarted)
@@ -252,6 +283,7 @@ bool TQelLoader::Drain(size_t AMax)
     FApplying = true;
     bool ended = false;
     std::deque<TQelLoaderItem> items = FChannel->Take(AMax, ended);
+    ATaken = items.size();
     for (TQelLoaderItem &item : items) {
         if (FChannel->Stop || FChannel->ReadingEnded)
             break;
