@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the data and form tests with clang under ThreadSanitizer into
-# build-tsan/ and runs the background-loader tests there, with the form
+# Builds the data, form and exchange tests with clang under ThreadSanitizer
+# into build-tsan/ and runs the background-loader tests there, with the form
 # builder's loader threads ("#page_fill", "#frm" and the interpreter's end
-# during a load); any report fails the run.  Then
+# during a load of every kind, the web kinds against the loopback peer);
+# any report fails the run.  Then
 # checks that a planted race (a counter written by a worker slot and by the
 # user-interface thread without a lock) is reported, so the suppressions
 # cannot hide our own races.  The test servers must be running.
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 JOBS=${QEL_JOBS:-$(nproc)}
 FLAGS="-O1 -g -fsanitize=thread -fno-omit-frame-pointer"
 
-CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-tsan BUILD_TYPE=Debug BUILD_TARGET="test_data test_forms" \
+CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-tsan BUILD_TYPE=Debug BUILD_TARGET="test_data test_forms test_exchange" \
   bash scripts/build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=OFF \
   -DQEL_TEST_DATA_ALONE=ON "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
 
@@ -34,6 +35,8 @@ QT_QPA_PLATFORM=offscreen build-tsan/tests/test_data --gtest_filter="$LOADERS"
 # runs in the plain and AddressSanitizer suites only.
 QT_QPA_PLATFORM=offscreen build-tsan/tests/test_forms \
   --gtest_filter='Db/LoaderThreads.*:-Db/LoaderThreads.TheModulesEndDuringASegmentAndADataLoad/*'
+QT_QPA_PLATFORM=offscreen build-tsan/tests/test_exchange \
+  --gtest_filter='Db/LoaderThreadStops.*:Db/WebLoaderThreads.*'
 
 if QEL_PLANT_RACE=1 QT_QPA_PLATFORM=offscreen build-tsan/tests/test_data \
   --gtest_filter='LoaderRace.*' >build-tsan/planted-race.log 2>&1; then

@@ -99,8 +99,8 @@ TEST_P(WebLoaderThreads, GridKindsFetchOneAnswerPerKeyIntoTheThreadColumns)
         {"json: method, body, content type and headers replaced on the line",
          {"method", "body", "headers.x-token"},
          "y=gridjson method=POST url=" + Url("/echo/:person_id") +
-             " cy=application/json request=$CHR(34){$CHR(92)$CHR(34)id$CHR(92)$CHR(34):"
-             "$CHR(92)$CHR(34):person_id$CHR(92)$CHR(34)}$CHR(34) f_X-Token=$UPP(t)",
+             " cy=application/json request=\"{$CHR(34)id$CHR(34):$CHR(34):person_id$CHR(34)}\" "
+             "f_X-Token=$UPP(t)",
          "POST|{\"id\":\"a\"}|T",
          "POST|{\"id\":\"a2\"}|T",
          ""},
@@ -139,12 +139,19 @@ TEST_P(WebLoaderThreads, XmlThreadCreatesTheRowsOfItsSegment)
         {"method is not its parameter",
          "url=" + Url("/many/2") + " path=r.rows pfx=row method=HEAD", 2, "1|Row 1"},
     };
+    // The record elements' fields reach the columns of source "xml".
+    const QStringList xmlPage{"#page",
+                              "#page_prim",
+                              "#page_cat c=Cat",
+                              "#grd_seg n=x c=Loading",
+                              "#grd_col f=id q=xml",
+                              "#grd_col f=name q=xml"};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         Log.clear();
         ASSERT_TRUE(Run({"#frm y=page"}));
-        ASSERT_TRUE(Run(Page("x") +
-                        QStringList{"#grd_data q=xmlthread c=Loaded rc=\"#logi rc\" " + c.Line}))
+        ASSERT_TRUE(
+            Run(xmlPage + QStringList{"#grd_data q=xmlthread c=Loaded rc=\"#logi rc\" " + c.Line}))
             << Error.toStdString();
         EXPECT_EQ(Grid("x").RowCount(rtData), 0) << "the command returns at once";
         ASSERT_TRUE(WaitForLoaders());
