@@ -939,10 +939,10 @@ void CheckFilledPage(TQelFrmModule &AFrm)
 }
 
 struct TFillTimes {
-    double Returned = 0;  // until "#page_fill" returned (wall clock)
-    double Filled = 0;    // until the thread list was empty (wall clock)
-    double FilledCpu = 0; // processor time of every thread of the program
-    double ReturnedCpu = 0;
+    double Returned = 0;    // until "#page_fill" returned (wall clock)
+    double Filled = 0;      // until the thread list was empty (wall clock)
+    double FilledCpu = 0;   // processor time of every thread of the program
+    double ReturnedCpu = 0; // of the user-interface thread until it returned
 };
 
 // "#page_fill" of the program with ASource.
@@ -955,10 +955,11 @@ TFillTimes PageFillSeconds(TQelInterpreter &ARoot, const QString &ASource)
     TFillTimes times;
     QElapsedTimer timer;
     const double cpu = ProcessSeconds();
+    const double uiCpu = ThreadSeconds();
     timer.start();
     RunQsl(ARoot, QStringLiteral("#page_fill cmd=$VAR(bench_prog)"));
     times.Returned = double(timer.nsecsElapsed()) / 1e9;
-    times.ReturnedCpu = ProcessSeconds() - cpu;
+    times.ReturnedCpu = ThreadSeconds() - uiCpu;
     while (frm.LoaderCount() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     times.Filled = double(timer.nsecsElapsed()) / 1e9;
@@ -973,25 +974,28 @@ constexpr int CFillRounds = 5;
 void ThreadFillBench(const char *ALabel, const QString &ASection)
 {
     TBenchForm form(ASection);
-    std::vector<double> sequential, sequentialCpu, returned, filled, filledCpu;
+    std::vector<double> sequential, sequentialCpu, returned, returnedCpu, filled, filledCpu;
     for (int i = 0; i < CFillRounds; ++i) {
         const TFillTimes sql = PageFillSeconds(*form.Root, "sql");
         sequential.push_back(sql.Filled);
         sequentialCpu.push_back(sql.FilledCpu);
         const TFillTimes threads = PageFillSeconds(*form.Root, "thread");
         returned.push_back(threads.Returned);
+        returnedCpu.push_back(threads.ReturnedCpu);
         filled.push_back(threads.Filled);
         filledCpu.push_back(threads.FilledCpu);
     }
     std::printf("%-10s \"#page_fill\" of %d segments x %d rows x 6 columns, best/median of %d: "
                 "\"q=sql\" one after another %.3f/%.3f s (processor %.3f/%.3f s)   \"q=thread\" "
                 "until loaded %.3f/%.3f s (processor %.3f/%.3f s)   ratio %.2f/%.2f   until "
-                "\"#page_fill\" returned %.3f/%.3f s   ratio %.3f/%.3f\n",
+                "\"#page_fill\" returned %.3f/%.3f s (user-interface thread's processor %.3f/%.3f "
+                "s)   ratio %.3f/%.3f\n",
                 ALabel, CFillSegments, CFillRows, CFillRounds, Best(sequential), Median(sequential),
                 Best(sequentialCpu), Median(sequentialCpu), Best(filled), Median(filled),
                 Best(filledCpu), Median(filledCpu), Best(filled) / Best(sequential),
                 Median(filled) / Median(sequential), Best(returned), Median(returned),
-                Best(returned) / Best(sequential), Median(returned) / Median(sequential));
+                Best(returnedCpu), Median(returnedCpu), Best(returned) / Best(sequential),
+                Median(returned) / Median(sequential));
 }
 
 void ThreadFillBenchmarks()

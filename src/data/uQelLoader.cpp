@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -14,8 +15,12 @@ namespace {
 constexpr int CDrainIntervalMs = 5;
 constexpr int CInterruptRepeatMs = 50;
 // The timer applies items in batches for at most one slice of the
-// user-interface thread's time per turn.
-constexpr qint64 CDrainSliceNs = 1000000;
+// user-interface thread's time per turn: a millisecond at first, so that
+// the first pass of events after a page was built (its lay-out) waits
+// little, twice as long on each turn that leaves items behind, up to about
+// a frame, so that a long load does not repaint its page on every turn.
+constexpr qint64 CFirstSliceNs = 1000000;
+constexpr qint64 CLongestSliceNs = 16000000;
 constexpr size_t CDrainBatch = 32;
 
 // Runs a job's body, measured by ACounter, and ends the run on the channel
@@ -258,16 +263,18 @@ bool TQelLoader::Drain(size_t AMax)
 // the next turn of the event loop instead of after its interval.
 void TQelLoader::DrainSlice()
 {
-    const qint64 end = QelSteadyNanoseconds() + CDrainSliceNs;
+    const qint64 end = QelSteadyNanoseconds() + FSliceNs;
     for (;;) {
         size_t taken = 0;
         if (DrainBatch(CDrainBatch, taken))
             return; // completed: the timer is stopped
         if (taken < CDrainBatch) {
+            FSliceNs = CFirstSliceNs;
             FTimer->setInterval(CDrainIntervalMs);
             return;
         }
         if (QelSteadyNanoseconds() >= end) {
+            FSliceNs = std::min(FSliceNs * 2, CLongestSliceNs);
             FTimer->setInterval(0);
             return;
         }

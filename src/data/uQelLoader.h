@@ -11,7 +11,7 @@
 //     applies each item, then the         gives the slot back, ends
 //     end step after the last one; the
 //     timer's turn applies batches for
-//     at most a millisecond
+//     a slice of 1 to 16 ms
 //
 // The job never touches a page object, the interpreter, the log or a
 // window, and never waits for the user-interface thread, so Wait cannot
@@ -202,6 +202,7 @@ private:
     bool FCompleted = false;
     bool FApplying = false;
     bool FInComplete = false;
+    qint64 FSliceNs = 1000000; // the timer's next slice
 };
 
 // The nanoseconds of the steady clock.
