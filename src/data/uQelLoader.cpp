@@ -21,7 +21,7 @@ constexpr int CInterruptRepeatMs = 50;
 // a frame, so that a long load does not repaint its page on every turn.
 constexpr qint64 CFirstSliceNs = 1000000;
 constexpr qint64 CLongestSliceNs = 16000000;
-constexpr size_t CDrainBatch = 32;
+constexpr size_t CDrainBatch = 128;
 
 // Runs a job's body, measured by ACounter, and ends the run on the channel
 // (giving back APool's slot AIx when there is one); an error the body did
