@@ -5,8 +5,7 @@
 // nothing of the loader is touched once its grid is gone (the sanitizer
 // runs show that last part).  The statements take seconds on every
 // backend, the web answers come after three seconds.
-#include "uHttpPeer.h"
-#include "uLoaderThreadTest.h"
+#include "uWebLoaderThreadTest.h"
 #include "uQStringPrint.h"
 #include "uQelPageSegment.h"
 
@@ -14,21 +13,8 @@ using namespace qeltest;
 
 namespace {
 
-class LoaderThreadStops : public LoaderThreadTest {
+class LoaderThreadStops : public WebLoaderThreadTest {
 protected:
-    static void SetUpTestSuite() { Peer = new HttpPeer(false); }
-    static void TearDownTestSuite()
-    {
-        delete Peer;
-        Peer = nullptr;
-    }
-    void SetUp() override
-    {
-        LoaderThreadTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_FALSE(Peer->Plain.isEmpty()) << "the peer did not start";
-    }
     // The lines that start one load of each kind on a fresh page; its
     // ready command or end step logs "ran".
     struct TKind {
@@ -64,11 +50,7 @@ protected:
                                                     late + "/many/5"}},
         };
     }
-
-    static HttpPeer *Peer;
 };
-
-HttpPeer *LoaderThreadStops::Peer = nullptr;
 
 TEST_P(LoaderThreadStops, EveryKindStoppedByEachWayAPageGoes)
 {

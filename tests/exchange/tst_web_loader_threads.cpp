@@ -3,8 +3,7 @@
 // grid per key, "#grd_data q=xmlthread" creates the rows of a segment from
 // one XML answer.  The answers are parsed by this layer's trees and the
 // "xml" module's row fill, as in the client.
-#include "uHttpPeer.h"
-#include "uLoaderThreadTest.h"
+#include "uWebLoaderThreadTest.h"
 #include "uQStringPrint.h"
 #include "uQelPageSegment.h"
 
@@ -12,20 +11,13 @@ using namespace qeltest;
 
 namespace {
 
-class WebLoaderThreads : public LoaderThreadTest {
+class WebLoaderThreads : public WebLoaderThreadTest {
 protected:
-    static void SetUpTestSuite() { Peer = new HttpPeer(false); }
-    static void TearDownTestSuite()
-    {
-        delete Peer;
-        Peer = nullptr;
-    }
     void SetUp() override
     {
-        LoaderThreadTest::SetUp();
+        WebLoaderThreadTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_FALSE(Peer->Plain.isEmpty()) << "the peer did not start";
         Exec({"create table person (person_id varchar(10) primary key, sort_no integer)",
               "insert into person values ('a', 1)", "insert into person values ('b', 2)",
               "insert into person values ('a2', 3)"});
@@ -55,11 +47,7 @@ protected:
         return texts.join(u'|');
     }
     static QString Url(const QString &APath) { return Peer->Plain + APath; }
-
-    static HttpPeer *Peer;
 };
-
-HttpPeer *WebLoaderThreads::Peer = nullptr;
 
 TEST_P(WebLoaderThreads, GridKindsFetchOneAnswerPerKeyIntoTheThreadColumns)
 {
