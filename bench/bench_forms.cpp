@@ -62,7 +62,9 @@
 // the user-interface thread, on SQLite and on PostgreSQL; the goal is a
 // ratio of at most 1.0.  The same line prints the time until "#page_fill"
 // returns against the sequential time; the goal is at most 0.1 (wall
-// clock: the threaded side works on other threads; best of three).
+// clock, as the threaded side works on other threads, with the processor
+// time of the whole program beside it; best and median of five rounds
+// taken in turns).  "bench_forms --thread-fill" runs this one alone.
 //
 // The tenth is the tree fill (uBenchTreeFill.h).
 // The eleventh is the grid calculation: "#grd_calc y=sum f=amount ry=curr"
@@ -112,6 +114,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -958,11 +961,13 @@ void CheckFilledPage(TQelFrmModule &AFrm)
 }
 
 struct TFillTimes {
-    double Returned = 0; // until "#page_fill" returned
-    double Filled = 0;   // until the thread list was empty
+    double Returned = 0;    // until "#page_fill" returned (wall clock)
+    double Filled = 0;      // until the thread list was empty (wall clock)
+    double FilledCpu = 0;   // processor time of every thread of the program
+    double ReturnedCpu = 0; // of the user-interface thread until it returned
 };
 
-// "#page_fill" of the program with ASource (wall clock).
+// "#page_fill" of the program with ASource.
 TFillTimes PageFillSeconds(TQelInterpreter &ARoot, const QString &ASource)
 {
     auto &frm = static_cast<TQelFrmModule &>(*ARoot.GetModule(QStringLiteral("frm")));
@@ -971,31 +976,48 @@ TFillTimes PageFillSeconds(TQelInterpreter &ARoot, const QString &ASource)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TFillTimes times;
     QElapsedTimer timer;
+    const double cpu = ProcessSeconds();
+    const double uiCpu = ThreadSeconds();
     timer.start();
     RunQsl(ARoot, QStringLiteral("#page_fill cmd=$VAR(bench_prog)"));
     times.Returned = double(timer.nsecsElapsed()) / 1e9;
+    times.ReturnedCpu = ThreadSeconds() - uiCpu;
     while (frm.LoaderCount() > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     times.Filled = double(timer.nsecsElapsed()) / 1e9;
+    times.FilledCpu = ProcessSeconds() - cpu;
     CheckFilledPage(frm);
     return times;
 }
 
+// Rounds of each side, taken in turns.
+constexpr int CFillRounds = 5;
+
 void ThreadFillBench(const char *ALabel, const QString &ASection)
 {
     TBenchForm form(ASection);
-    double sequential = 1e9, returned = 1e9, filled = 1e9;
-    for (int i = 0; i < CRuns; ++i) {
-        sequential = std::min(sequential, PageFillSeconds(*form.Root, "sql").Filled);
+    std::vector<double> sequential, sequentialCpu, returned, returnedCpu, filled, filledCpu;
+    for (int i = 0; i < CFillRounds; ++i) {
+        const TFillTimes sql = PageFillSeconds(*form.Root, "sql");
+        sequential.push_back(sql.Filled);
+        sequentialCpu.push_back(sql.FilledCpu);
         const TFillTimes threads = PageFillSeconds(*form.Root, "thread");
-        returned = std::min(returned, threads.Returned);
-        filled = std::min(filled, threads.Filled);
+        returned.push_back(threads.Returned);
+        returnedCpu.push_back(threads.ReturnedCpu);
+        filled.push_back(threads.Filled);
+        filledCpu.push_back(threads.FilledCpu);
     }
-    std::printf("%-10s \"#page_fill\" of %d segments x %d rows x 6 columns (wall clock): "
-                "\"q=sql\" one after another %.3f s   \"q=thread\" until loaded %.3f s   "
-                "ratio %.2f   until \"#page_fill\" returned %.3f s   ratio %.3f\n",
-                ALabel, CFillSegments, CFillRows, sequential, filled, filled / sequential, returned,
-                returned / sequential);
+    std::printf("%-10s \"#page_fill\" of %d segments x %d rows x 6 columns, best/median of %d: "
+                "\"q=sql\" one after another %.3f/%.3f s (processor %.3f/%.3f s)   \"q=thread\" "
+                "until loaded %.3f/%.3f s (processor %.3f/%.3f s)   ratio %.2f/%.2f   until "
+                "\"#page_fill\" returned %.3f/%.3f s (user-interface thread's processor %.3f/%.3f "
+                "s)   ratio %.3f/%.3f\n",
+                ALabel, CFillSegments, CFillRows, CFillRounds, Best(sequential), Median(sequential),
+                Best(sequentialCpu), Median(sequentialCpu), Best(filled), Median(filled),
+                Best(filledCpu), Median(filledCpu), Best(filled) / Best(sequential),
+                Median(filled) / Median(sequential), Best(returned), Median(returned),
+                Best(returnedCpu), Median(returnedCpu), Best(returned) / Best(sequential),
+                Median(returned) / Median(sequential));
 }
 
 void ThreadFillBenchmarks()
@@ -1068,6 +1090,12 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], "grd_calc") == 0) {
         QelRegisterGridBody();
         GridCalcBenchmark();
+        return 0;
+    }
+    // "--thread-fill" runs the threaded page fill alone (for a profiler).
+    if (argc > 1 && std::strcmp(argv[1], "--thread-fill") == 0) {
+        QelRegisterGridBody();
+        ThreadFillBenchmarks();
         return 0;
     }
     double console = 1e9, bare = 1e9;

@@ -18,6 +18,14 @@ inline double ThreadSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The processor time of every thread of the program (seconds).
+inline double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The shortest of ARuns runs of ARun (each returns its seconds).
 inline double BestOf(int ARuns, const std::function<double()> &ARun)
 {

@@ -173,22 +173,26 @@ int Cell(IQelXlsReportView &AView, const QString &AText, const TQelXlsStyle &ASt
     return column;
 }
 
+// Every region row has the same day columns (a month's shorter regions
+// padded with empty cells), so the first one sets their widths.
 void WriteRegion(IQelXlsReportView &AView, const TBusrouten &ARoutes, int ARegion, int AMin, int AZ)
 {
+    static const TQelXlsStyle bordered = Bordered(), centred = Bordered(xhCenter);
+    const double width = ARegion == 0 ? KDayWidth : -1;
     AView.AppendRow();
-    Cell(AView, QStringLiteral("PLZ ") + IntToStr(ARegion), Bordered());
-    Cell(AView, ARoutes.Places[size_t(ARegion)].mid(2), Bordered());
+    Cell(AView, QStringLiteral("PLZ ") + IntToStr(ARegion), bordered);
+    Cell(AView, ARoutes.Places[size_t(ARegion)].mid(2), bordered);
+    const QString star = QStringLiteral("*");
     for (const auto &month : ARoutes.Months) {
         int written = 0;
         for (const TBusroutenTag &day : month->FPlz) {
             if (day.FPLZ != ARegion || day.FCount < AMin)
                 continue;
-            Cell(AView, day.FTag + (day.FCount <= AZ ? QStringLiteral("*") : QString()),
-                 Bordered(xhCenter), KDayWidth);
+            Cell(AView, day.FCount <= AZ ? day.FTag + star : day.FTag, centred, width);
             ++written;
         }
         for (; written < month->FCellCount; ++written)
-            Cell(AView, QString(), Bordered(), KDayWidth);
+            Cell(AView, QString(), bordered, width);
     }
 }
 

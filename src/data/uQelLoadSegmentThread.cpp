@@ -146,64 +146,88 @@ void TQelLoadSegmentThread::ApplyElement(TQelLoaderItem &AItem)
     }
 }
 
-void TQelLoadSegmentThread::FillSegmentRow(const TQelLoaderRecord &ARecord, int ARow)
+void TQelLoadSegmentThread::PlanColumns(const TQelLoaderRecord &ARecord)
 {
-    const TQelLoaderHandle row = Segment->GetDataRow(ARow);
+    FPlan.clear();
+    FPlanFields = ARecord.Fields.get();
     const int cols = Segment->ColumnCount();
     for (int c = 0; c < cols; ++c) {
-        const TQelLoaderColumn col = Segment->Column(c);
+        TPlannedColumn planned;
+        planned.Col = c;
+        planned.Column = Segment->Column(c);
+        const TQelLoaderColumn &col = planned.Column;
         if (col.IsMapSpecCol || col.XGridIndex != -1 || col.XXGridIndex != -1)
             continue;
-        FillSegmentCell(ARecord, row, c, col, ARow);
+        planned.DataColumn = !col.CellFieldName.isEmpty() &&
+                             (col.CellDataQuelle == dqSQL || col.CellDataQuelle == dqY);
+        if (planned.DataColumn)
+            planned.Field = ARecord.IndexOf(col.CellFieldName);
+        else if (col.CellCommand.isEmpty() && FRoot)
+            planned.FixedText = FRoot->FindParamString(col.LineP, QStringLiteral("z"), {});
+        if (!col.CellHintFieldName.isEmpty())
+            planned.Hint = ARecord.IndexOf(col.CellHintFieldName);
+        if (!col.CellReadOnlyFieldName.isEmpty())
+            planned.ReadOnly = ARecord.IndexOf(col.CellReadOnlyFieldName);
+        planned.Key = Segment->DataKey(col.CellDataQIndex) == col.CellFieldName;
+        FPlan.push_back(std::move(planned));
+    }
+}
+
+void TQelLoadSegmentThread::FillSegmentRow(const TQelLoaderRecord &ARecord, int ARow)
+{
+    if (FPlan.empty() || FPlanFields != ARecord.Fields.get())
+        PlanColumns(ARecord);
+    const TQelLoaderHandle row = Segment->GetDataRow(ARow);
+    for (const TPlannedColumn &planned : FPlan) {
+        const TQelLoaderColumn &col = planned.Column;
+        const int c = planned.Col;
+        FillSegmentCell(ARecord, row, planned, ARow);
         if (!col.CellHintFieldName.isEmpty()) {
-            const int hint = ARecord.IndexOf(col.CellHintFieldName);
-            Segment->SetCellHint(row, c,
-                                 hint >= 0 ? ConvertColumnValue(ARecord.Text(hint), col.CellCommand)
-                                           : col.CellHintFieldName);
+            Segment->SetCellHint(
+                row, c,
+                planned.Hint >= 0 ? ConvertColumnValue(ARecord.Text(planned.Hint), col.CellCommand)
+                                  : col.CellHintFieldName);
         }
-        if (!col.CellReadOnlyFieldName.isEmpty()) {
-            const int ro = ARecord.IndexOf(col.CellReadOnlyFieldName);
-            if (ro >= 0 && StrToBoolJN(ARecord.Text(ro).left(1) + u'Y'))
-                Segment->SetCellReadOnly(row, c, true);
-        }
-        if (Segment->DataKey(col.CellDataQIndex) == col.CellFieldName)
+        if (planned.ReadOnly >= 0 && StrToBoolJN(ARecord.Text(planned.ReadOnly).left(1) + u'Y'))
+            Segment->SetCellReadOnly(row, c, true);
+        if (planned.Key)
             Segment->SetRowDataKeyValue(row, Segment->CellText(row, c));
     }
 }
 
 void TQelLoadSegmentThread::FillSegmentCell(const TQelLoaderRecord &ARecord, TQelLoaderHandle ARow,
-                                            int ACol, const TQelLoaderColumn &AColumn, int ARowIx)
+                                            const TPlannedColumn &APlanned, int ARowIx)
 {
-    Segment->SetCellType(ARow, ACol, AColumn.CellType);
-    const QString &name = AColumn.CellFieldName;
-    if (!name.isEmpty() && (AColumn.CellDataQuelle == dqSQL || AColumn.CellDataQuelle == dqY)) {
-        const int ix = ARecord.IndexOf(name);
+    const TQelLoaderColumn &column = APlanned.Column;
+    const int c = APlanned.Col;
+    Segment->SetCellType(ARow, c, column.CellType);
+    if (APlanned.DataColumn) {
+        const int ix = APlanned.Field;
         if (ix >= 0) {
             QString text;
-            if (AColumn.CellType == ctDateMin)
+            if (column.CellType == ctDateMin)
                 text = DateText(ARecord.DateTime(ix), QStringLiteral("dd.MM.yyyy hh:mm"));
-            else if (AColumn.CellType == ctDateSek)
+            else if (column.CellType == ctDateSek)
                 text = DateText(ARecord.DateTime(ix), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
             else
                 text = ARecord.Text(ix);
-            Segment->SetCellText(ARow, ACol, ConvertColumnValue(text, AColumn.CellCommand));
+            Segment->SetCellText(ARow, c, ConvertColumnValue(text, column.CellCommand));
         } else if (ARowIx == 0) {
-            LogError(QStringLiteral("#grd_data / #xgrd_data, f \"%1\" not found").arg(name));
+            LogError(QStringLiteral("#grd_data / #xgrd_data, f \"%1\" not found")
+                         .arg(column.CellFieldName));
         }
-    } else if (!AColumn.CellCommand.isEmpty()) {
-        Segment->SetCellCommand(ARow, ACol, AColumn.CellCommand);
+    } else if (!column.CellCommand.isEmpty()) {
+        Segment->SetCellCommand(ARow, c, column.CellCommand);
     } else {
-        const QString z =
-            FRoot ? FRoot->FindParamString(AColumn.LineP, QStringLiteral("z"), {}) : QString();
-        Segment->SetCellText(ARow, ACol, Replaced(z));
+        Segment->SetCellText(ARow, c, Replaced(APlanned.FixedText));
     }
-    ApplyNullValue(ARow, ACol, AColumn);
+    ApplyNullValue(ARow, c, column);
 }
 
 void TQelLoadSegmentThread::ApplyNullValue(TQelLoaderHandle ARow, int ACol,
                                            const TQelLoaderColumn &AColumn)
 {
-    if (!Segment->CellText(ARow, ACol).isEmpty() || AColumn.CellNullValueAction == nvNone)
+    if (AColumn.CellNullValueAction == nvNone || !Segment->CellText(ARow, ACol).isEmpty())
         return;
     Segment->SetCellText(ARow, ACol, Replaced(AColumn.CellNullValue));
     switch (AColumn.CellNullValueAction) {

@@ -56,9 +56,22 @@ private:
     void ApplyElement(TQelLoaderItem &AItem);
     void EndStep() override;
 
+    // A column as the records of one query fill it: its settings and the
+    // positions of its fields, looked up once.
+    struct TPlannedColumn {
+        int Col = 0;
+        TQelLoaderColumn Column;
+        bool DataColumn = false; // a field name, source dqSQL or dqY
+        int Field = -1;          // of a data column
+        int Hint = -1;           // the hint field (with a hint field name)
+        int ReadOnly = -1;       // the read-only field
+        bool Key = false;        // the row's key column
+        QString FixedText;       // "z" of the other columns, not replaced
+    };
+    void PlanColumns(const TQelLoaderRecord &ARecord);
     void FillSegmentRow(const TQelLoaderRecord &ARecord, int ARow);
-    void FillSegmentCell(const TQelLoaderRecord &ARecord, TQelLoaderHandle ARow, int ACol,
-                         const TQelLoaderColumn &AColumn, int ARowIx);
+    void FillSegmentCell(const TQelLoaderRecord &ARecord, TQelLoaderHandle ARow,
+                         const TPlannedColumn &APlanned, int ARowIx);
     void ApplyNullValue(TQelLoaderHandle ARow, int ACol, const TQelLoaderColumn &AColumn);
     void ShowThreadError();
     void SegmentReady();
@@ -69,6 +82,8 @@ private:
     bool FInitDone = false;
     int FGridDataRow = 0;
     QString FThreadError;
+    std::vector<TPlannedColumn> FPlan;
+    const TQelRecordFields *FPlanFields = nullptr; // the query the plan is for
     // ttSegGrdXml, fixed in Init.
     TQelWebLoadSettings FWeb;
     QString FPath;

@@ -7,12 +7,21 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 namespace {
 
 constexpr int CDrainIntervalMs = 5;
 constexpr int CInterruptRepeatMs = 50;
+// The timer applies items in batches for at most one slice of the
+// user-interface thread's time per turn: a millisecond at first, so that
+// the first pass of events after a page was built (its lay-out) waits
+// little, twice as long on each turn that leaves items behind, up to about
+// a frame, so that a long load does not repaint its page on every turn.
+constexpr qint64 CFirstSliceNs = 1000000;
+constexpr qint64 CLongestSliceNs = 16000000;
+constexpr size_t CDrainBatch = 128;
 
 // Runs a job's body, measured by ACounter, and ends the run on the channel
 // (giving back APool's slot AIx when there is one); an error the body did
@@ -179,7 +188,7 @@ void TQelLoader::Start()
     if (QCoreApplication::instance()) {
         FTimer = std::make_unique<QTimer>();
         FTimer->setInterval(CDrainIntervalMs);
-        FTimer->callOnTimeout([this] { Drain(); });
+        FTimer->callOnTimeout([this] { DrainSlice(); });
         FTimer->start();
     }
     if (TOwnJobBody own = MakeOwnJob()) {
@@ -245,6 +254,35 @@ void TQelLoader::Wait()
 
 bool TQelLoader::Drain(size_t AMax)
 {
+    size_t taken = 0;
+    return DrainBatch(AMax, taken);
+}
+
+// A pass of pending events (a page being laid out, a key press) waits for
+// no loader longer than a slice; with items left the timer comes again at
+// the next turn of the event loop instead of after its interval.
+void TQelLoader::DrainSlice()
+{
+    const qint64 end = QelSteadyNanoseconds() + FSliceNs;
+    for (;;) {
+        size_t taken = 0;
+        if (DrainBatch(CDrainBatch, taken))
+            return; // completed: the timer is stopped
+        if (taken < CDrainBatch) {
+            FSliceNs = CFirstSliceNs;
+            FTimer->setInterval(CDrainIntervalMs);
+            return;
+        }
+        if (QelSteadyNanoseconds() >= end) {
+            FSliceNs = std::min(FSliceNs * 2, CLongestSliceNs);
+            FTimer->setInterval(0);
+            return;
+        }
+    }
+}
+
+bool TQelLoader::DrainBatch(size_t AMax, size_t &ATaken)
+{
     if (FCompleted)
         return true;
     if (FApplying || !FStarted)
@@ -252,6 +290,7 @@ bool TQelLoader::Drain(size_t AMax)
     FApplying = true;
     bool ended = false;
     std::deque<TQelLoaderItem> items = FChannel->Take(AMax, ended);
+    ATaken = items.size();
     for (TQelLoaderItem &item : items) {
         if (FChannel->Stop || FChannel->ReadingEnded)
             break;

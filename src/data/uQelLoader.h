@@ -9,7 +9,9 @@
 //                                         pushes plain values (a lock
 //   Drain (a timer, or the caller) <----- around the queue, nothing else),
 //     applies each item, then the         gives the slot back, ends
-//     end step after the last one
+//     end step after the last one; the
+//     timer's turn applies batches for
+//     a slice of 1 to 16 ms
 //
 // The job never touches a page object, the interpreter, the log or a
 // window, and never waits for the user-interface thread, so Wait cannot
@@ -184,6 +186,10 @@ protected:
     void EndWithoutJob(bool AFinished);
 
 private:
+    // The timer's turn: batches for at most one slice of time.
+    void DrainSlice();
+    // Drain, telling how many items it took.
+    bool DrainBatch(size_t AMax, size_t &ATaken);
     void Complete();
     void StartOwnThread(TOwnJobBody ABody);
     std::shared_ptr<TQelLoaderChannel> FChannel;
@@ -196,6 +202,7 @@ private:
     bool FCompleted = false;
     bool FApplying = false;
     bool FInComplete = false;
+    qint64 FSliceNs = 1000000; // the timer's next slice
 };
 
 // The nanoseconds of the steady clock.

@@ -79,7 +79,8 @@ static_assert(int(xbSlantDashDot) == int(LXW_BORDER_SLANT_DASH_DOT));
 class TXlsxSave {
 public:
     TXlsxSave(const TQelXlsWorkbook &AModel, const QString &AFileName, const QString &ATempName)
-        : FModel(AModel), FFileName(AFileName), FFormats(size_t(AModel.StyleCount()), nullptr)
+        : FModel(AModel), FFileName(AFileName), FFormats(size_t(AModel.StyleCount()), nullptr),
+          FUtf8(size_t(AModel.TextCount()))
     {
         FBook = workbook_new(QFile::encodeName(ATempName).constData());
         if (!FBook)
@@ -120,6 +121,17 @@ private:
         if (!format)
             format = MakeFormat(FModel.Style(AStyle));
         return format;
+    }
+
+    // A text of the model in UTF-8, converted once however many cells
+    // show it.
+    const char *Utf8(double AIndex)
+    {
+        const auto index = size_t(AIndex);
+        QByteArray &text = FUtf8[index];
+        if (text.isNull())
+            text = FModel.Text(quint32(index)).toUtf8();
+        return text.constData();
     }
 
     lxw_format *MakeFormat(const TQelXlsStyle &AStyle)
@@ -201,9 +213,7 @@ private:
                 Check(worksheet_write_blank(ASheet, ARow, ACol, format));
             return;
         case xkText:
-            Check(worksheet_write_string(ASheet, ARow, ACol,
-                                         FModel.Text(quint32(ACell.Value)).toUtf8().constData(),
-                                         format));
+            Check(worksheet_write_string(ASheet, ARow, ACol, Utf8(ACell.Value), format));
             return;
         case xkNumber:
             Check(worksheet_write_number(ASheet, ARow, ACol, ACell.Value, format));
@@ -214,9 +224,7 @@ private:
                                          format));
             return;
         case xkFormula:
-            Check(worksheet_write_formula(ASheet, ARow, ACol,
-                                          FModel.Text(quint32(ACell.Value)).toUtf8().constData(),
-                                          format));
+            Check(worksheet_write_formula(ASheet, ARow, ACol, Utf8(ACell.Value), format));
             return;
         }
     }
@@ -225,6 +233,7 @@ private:
     QString FFileName;
     lxw_workbook *FBook = nullptr;      // owned until closed
     std::vector<lxw_format *> FFormats; // by style; owned by FBook
+    std::vector<QByteArray> FUtf8;      // by text, made when first written
 };
 
 } // namespace

@@ -78,10 +78,18 @@ void TQelLoaderGridView::Reindex() const
 
 TQelSgRow *TQelLoaderGridView::Find(TQelLoaderHandle AHandle) const
 {
-    const auto known = FKnown.find(AHandle);
-    if (known == FKnown.end())
-        return nullptr;
-    TKnown &k = known->second;
+    if (!FLast || FLastHandle != AHandle) {
+        const auto known = FKnown.find(AHandle);
+        if (known == FKnown.end())
+            return nullptr;
+        FLast = &known->second;
+        FLastHandle = AHandle;
+    }
+    TKnown &k = *FLast;
+    const auto forget = [&] {
+        FKnown.erase(AHandle);
+        FLast = nullptr;
+    };
     auto &grid = const_cast<TQelSimpleGrid &>(FGrid);
     const auto at = [&](int AIx) {
         return AIx >= 0 && AIx < grid.RowCount(rtData) && grid.Rows(rtData, AIx) == k.Row;
@@ -93,14 +101,14 @@ TQelSgRow *TQelLoaderGridView::Find(TQelLoaderHandle AHandle) const
             ix = FIndex.find(k.Row);
         }
         if (ix == FIndex.end()) {
-            FKnown.erase(known);
+            forget();
             return nullptr; // the row is no longer in the grid
         }
         k.Index = ix->second;
     }
     // The pointer is among the grid's rows, so it may be read now.
     if (TQelLoaderHandle(k.Row->Serial) != AHandle) {
-        FKnown.erase(known);
+        forget();
         return nullptr;
     }
     return k.Row;

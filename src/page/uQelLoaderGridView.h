@@ -78,4 +78,8 @@ private:
     TQelPageSegment *FSegment;
     mutable std::unordered_map<TQelLoaderHandle, TKnown> FKnown;
     mutable std::unordered_map<const TQelSgRow *, int> FIndex; // rebuilt on a miss
+    // The entry of the last handle looked up: a loader fills a row cell by
+    // cell (an entry stays where it is while others are added).
+    mutable TQelLoaderHandle FLastHandle = 0;
+    mutable TKnown *FLast = nullptr;
 };

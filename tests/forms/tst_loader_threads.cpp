@@ -4,7 +4,7 @@
 // load, "#grd_thread" with one statement per key, its ready command and
 // "rni", the error box of a segment load and "#vl_thread" with "chgine".
 // What a script shows alone is in tests/qsl/frm.
-#include "uGridDataSupport.h"
+#include "uLoaderThreadTest.h"
 
 #include "uQelDataServices.h"
 #include "uQelFrmModule.h"
@@ -31,11 +31,11 @@ public:
     QStringList Shown;
 };
 
-class LoaderThreads : public GridDataTest {
+class LoaderThreads : public LoaderThreadTest {
 protected:
     void SetUp() override
     {
-        GridDataTest::SetUp();
+        LoaderThreadTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         Exec({"create table person (person_id varchar(10) primary key, name varchar(40), "
@@ -45,57 +45,6 @@ protected:
               "create table orders (order_id varchar(10) primary key, person_id varchar(10))",
               "insert into orders values ('O1', 'P1')", "insert into orders values ('O2', 'P2')",
               "insert into orders values ('O3', 'P1')"});
-    }
-    // "select n from 1 to ACount": columns id and name.
-    QString Series(int ACount) const
-    {
-        if (GetParam() == Backend::Postgres)
-            return QString("select cast(n as varchar(20)) as id, 'v' || n as name from "
-                           "generate_series(1, %1) as g(n) order by n")
-                .arg(ACount);
-        if (GetParam() == Backend::MariaDb)
-            return QString("select cast(seq as char(20)) as id, concat('v', seq) as name from "
-                           "seq_1_to_%1 order by seq")
-                .arg(ACount);
-        return QString("with recursive c(n) as (select 1 union all select n + 1 from c where n "
-                       "< %1) select cast(n as char(20)) as id, 'v' || n as name from c "
-                       "order by n")
-            .arg(ACount);
-    }
-    // Events run until the thread list is empty (at most 60 s).
-    bool WaitForLoaders()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (Frm().LoaderCount() > 0 && timer.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return Frm().LoaderCount() == 0;
-    }
-    // Events run for AMs milliseconds.
-    static void RunEvents(int AMs)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < AMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    TQelPageSegment *Segment(const QString &AName) const
-    {
-        return Frm().Page()->PrimaryDivs()->FindSegmentByName(AName);
-    }
-    TQelSimpleGrid &Grid(const QString &AName) const { return GridOf(*Segment(AName)); }
-    // The first lines of a page with one grid segment AName of columns
-    // "id" and "name".
-    static QStringList Page(const QString &AName)
-    {
-        return {"#page",           "#page_prim",
-                "#page_cat c=Cat", "#grd_seg n=" + AName + " c=Loading",
-                "#grd_col f=id",   "#grd_col f=name"};
-    }
-    bool Logged(const QString &AText) const
-    {
-        return std::any_of(Log.begin(), Log.end(),
-                           [&](const QString &ALine) { return ALine.contains(AText); });
     }
 };
 

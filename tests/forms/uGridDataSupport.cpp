@@ -32,6 +32,11 @@ void GridDataTest::SetUp()
     FPanel = std::make_unique<QWidget>();
     FPanel->resize(1200, 800);
     FPanel->show();
+    NewRoot();
+}
+
+void GridDataTest::NewRoot()
+{
     FRoot = QelNewRootInterpreter(itClient, QStringLiteral("I1"), [this](TQelInterpreter &ARoot) {
         ARoot.OnLog = [this](TQelInterpreter *, const QString &AType, const QString &AText) {
             Log << AType + u'\t' + AText;

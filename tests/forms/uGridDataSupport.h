@@ -24,6 +24,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The root interpreter on the panel, its form a page (a new one
+    // replaces the one before).
+    void NewRoot();
     // Runs the lines; false when an error ended them (Error holds it).
     bool Run(const QStringList &ALines);
     TQelFrmModule &Frm() const;
