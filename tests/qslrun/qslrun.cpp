@@ -52,7 +52,6 @@
 #include "uQelInterpreterModules.h"
 #include "uQelInterpreterServices.h"
 #include "uQelDataServices.h"
-#include "uQelStringList.h"
 #include "uOsStuff.h"
 
 #include <QDir>
@@ -230,7 +229,7 @@ int main(int argc, char **argv)
                 ARoot.SetParentPanel(&panel);
             };
             root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), setup);
-            root->ExecuteCode(QelSplitLines(source));
+            root->ExecuteCodeText(source);
             RunQueue(*root);
         } catch (const EQelError &E) {
             PrintLine(QStringLiteral("ERROR"), E.Message());
