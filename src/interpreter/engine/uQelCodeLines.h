@@ -14,6 +14,7 @@ public:
     // The lines of AText as QelSplitLines splits them.
     void SetText(const QString &AText);
     void SetLines(const QStringList &ALines);
+    bool IsEmpty() const { return FText.isEmpty() && FLines.isEmpty(); }
 
     // A forward walk over the lines of a code, which must outlive it.
     class TWalk {

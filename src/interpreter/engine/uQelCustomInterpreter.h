@@ -50,6 +50,7 @@ public:
     TQelInterpreter *Inter() const { return FInter; } // not owned (a root: itself)
     void SetInter(TQelInterpreter *AInter) { FInter = AInter; }
     TQelCustomInterpreter *ParentInter() const { return FParentInter; } // not owned
+    const TQelCodeLines &Code() const { return FCode; }
     // The filter status and break flag of the innermost running run.
     TQelInterpreterFilterStatus FilterStatus() const;
     void SetFilterStatus(TQelInterpreterFilterStatus AValue);
