@@ -5,8 +5,11 @@
 //     lines with QFile;
 //   - "#sql_importtables" of that file against the same statements (a count
 //     and an insert per row, one transaction) as bare prepared QSqlQuerys.
-// Prints the rows per second of each and their ratios; the goal is a ratio
-// of at most 1.5 for each.
+// Prints the rows per second of each and their ratios, best and median of
+// five interleaved rounds, by the time passed and by this thread's processor
+// time; the goal is a ratio of at most 1.5 for each.
+#include "uBenchClock.h"
+#include "uBenchRounds.h"
 #include "uBenchServer.h"
 #include "uQelHeap.h"
 #include "uRegisterLayers.h"
@@ -33,28 +36,45 @@
 
 namespace {
 
+// The time a step took and the processor time of this thread in it (the
+// server's own work for PostgreSQL is in the first only).
+struct TTimes {
+    double Wall = 0;
+    double Cpu = 0;
+};
+
+class TRunClock {
+public:
+    TRunClock() : FCpu(ThreadSeconds()) { FWall.start(); }
+    TTimes Times() const { return {FWall.nsecsElapsed() / 1e9, ThreadSeconds() - FCpu}; }
+
+private:
+    QElapsedTimer FWall;
+    double FCpu;
+};
+
 const int CRows = 100000;
-const int CRuns = 3;
+const int CRuns = 5; // interleaved rounds
 const QString CTable = QStringLiteral("bench_t");
 
 void Fill(QSqlDatabase &ADb, bool APostgres)
 {
     BenchExec(ADb, "create table " + CTable +
-                  " (bench_t_id varchar(36) primary key, name varchar(40), "
-                  "qty integer, price numeric(12,2), day date, note varchar(80))");
+                       " (bench_t_id varchar(36) primary key, name varchar(40), "
+                       "qty integer, price numeric(12,2), day date, note varchar(80))");
     if (APostgres) {
         BenchExec(ADb, "insert into " + CTable +
-                      " select 'K' || g, 'name ' || g, g, g / 4.0, "
-                      "date '2024-01-01' + (g % 365), 'a somewhat longer note for row ' || g "
-                      "from generate_series(1, " +
-                      QString::number(CRows) + ") g");
+                           " select 'K' || g, 'name ' || g, g, g / 4.0, "
+                           "date '2024-01-01' + (g % 365), 'a somewhat longer note for row ' || g "
+                           "from generate_series(1, " +
+                           QString::number(CRows) + ") g");
         return;
     }
     BenchExec(ADb, "with recursive g(n) as (select 1 union all select n + 1 from g where n < " +
-                  QString::number(CRows) + ") insert into " + CTable +
-                  " select 'K' || n, 'name ' || "
-                  "n, n, n / 4.0, date('2024-01-01', '+' || (n % 365) || ' days'), "
-                  "'a somewhat longer note for row ' || n from g");
+                       QString::number(CRows) + ") insert into " + CTable +
+                       " select 'K' || n, 'name ' || "
+                       "n, n, n / 4.0, date('2024-01-01', '+' || (n % 365) || ' days'), "
+                       "'a somewhat longer note for row ' || n from g");
 }
 
 // The QSL run; aborts the benchmark on an error.
@@ -68,18 +88,16 @@ void Run(TQelInterpreter &ARoot, const QString &ACode)
     }
 }
 
-double ModuleExport(TQelInterpreter &ARoot, const QString &AFile)
+TTimes ModuleExport(TQelInterpreter &ARoot, const QString &AFile)
 {
-    QElapsedTimer t;
-    t.start();
+    const TRunClock clock;
     Run(ARoot, "#sql_exporttables fn=" + AFile + " t=" + CTable);
-    return t.nsecsElapsed() / 1e9;
+    return clock.Times();
 }
 
-double BareExport(QSqlDatabase &ADb, const QString &AFile)
+TTimes BareExport(QSqlDatabase &ADb, const QString &AFile)
 {
-    QElapsedTimer t;
-    t.start();
+    const TRunClock clock;
     QSqlQuery q(ADb);
     q.setForwardOnly(true);
     q.exec("select * from " + CTable);
@@ -104,25 +122,23 @@ double BareExport(QSqlDatabase &ADb, const QString &AFile)
     QStringEncoder encoder("windows-1252");
     f.write(encoder.encode(text));
     f.close();
-    return t.nsecsElapsed() / 1e9;
+    return clock.Times();
 }
 
-double ModuleImport(TQelInterpreter &ARoot, QSqlDatabase &ADb, const QString &AFile)
+TTimes ModuleImport(TQelInterpreter &ARoot, QSqlDatabase &ADb, const QString &AFile)
 {
     BenchExec(ADb, "delete from " + CTable);
-    QElapsedTimer t;
-    t.start();
+    const TRunClock clock;
     Run(ARoot, "#sql_importdefs t=" + CTable + " hst=N\n#sql_importtables fn=" + AFile);
-    return t.nsecsElapsed() / 1e9;
+    return clock.Times();
 }
 
 // The same statements as the import: per row a count of the key and an
 // insert of the row's six values, in one transaction.
-double BareImport(QSqlDatabase &ADb, const QString &AFile)
+TTimes BareImport(QSqlDatabase &ADb, const QString &AFile)
 {
     BenchExec(ADb, "delete from " + CTable);
-    QElapsedTimer t;
-    t.start();
+    const TRunClock clock;
     QFile f(AFile);
     f.open(QIODevice::ReadOnly);
     QStringDecoder decoder("windows-1252");
@@ -164,7 +180,7 @@ double BareImport(QSqlDatabase &ADb, const QString &AFile)
     }
     write();
     ADb.commit();
-    return t.nsecsElapsed() / 1e9;
+    return clock.Times();
 }
 
 void Bench(const char *ALabel, const QString &ASection, QSqlDatabase &ADb,
@@ -180,17 +196,33 @@ void Bench(const char *ALabel, const QString &ASection, QSqlDatabase &ADb,
     std::unique_ptr<TQelInterpreter> root = QelNewRootInterpreter(itClient, "I1", {});
     const QString moduleFile = ADir.filePath("module.txt");
     const QString bareFile = ADir.filePath("bare.txt");
-    double bareOut = 1e9, moduleOut = 1e9, bareIn = 1e9, moduleIn = 1e9;
+    std::vector<TTimes> bareOut, moduleOut, bareIn, moduleIn;
     for (int i = 0; i < CRuns; ++i) {
-        bareOut = std::min(bareOut, BareExport(ADb, bareFile));
-        moduleOut = std::min(moduleOut, ModuleExport(*root, moduleFile));
-        bareIn = std::min(bareIn, BareImport(ADb, moduleFile));
-        moduleIn = std::min(moduleIn, ModuleImport(*root, ADb, moduleFile));
+        bareOut.push_back(BareExport(ADb, bareFile));
+        moduleOut.push_back(ModuleExport(*root, moduleFile));
+        bareIn.push_back(BareImport(ADb, moduleFile));
+        moduleIn.push_back(ModuleImport(*root, ADb, moduleFile));
     }
-    std::printf("%-10s export: bare %9.0f rows/s   #sql_exporttables %9.0f rows/s   ratio %.2f\n",
-                ALabel, CRows / bareOut, CRows / moduleOut, moduleOut / bareOut);
-    std::printf("%-10s import: bare %9.0f rows/s   #sql_importtables %9.0f rows/s   ratio %.2f\n",
-                ALabel, CRows / bareIn, CRows / moduleIn, moduleIn / bareIn);
+    const auto print = [&](const char *AWhat, const char *AWord, const std::vector<TTimes> &ABare,
+                           const std::vector<TTimes> &AModule) {
+        for (const bool cpu : {false, true}) {
+            std::vector<double> bareRounds, moduleRounds;
+            for (std::size_t i = 0; i < ABare.size(); ++i) {
+                bareRounds.push_back(cpu ? ABare[i].Cpu : ABare[i].Wall);
+                moduleRounds.push_back(cpu ? AModule[i].Cpu : AModule[i].Wall);
+            }
+            for (const bool median : {false, true}) {
+                const double bare = median ? Median(bareRounds) : Best(bareRounds);
+                const double module = median ? Median(moduleRounds) : Best(moduleRounds);
+                std::printf("%-10s %s %-9s %-6s bare %9.0f rows/s   %s %9.0f rows/s   ratio "
+                            "%.2f\n",
+                            ALabel, AWhat, cpu ? "processor" : "passed", median ? "median" : "best",
+                            CRows / bare, AWord, CRows / module, module / bare);
+            }
+        }
+    };
+    print("export:", "#sql_exporttables", bareOut, moduleOut);
+    print("import:", "#sql_importtables", bareIn, moduleIn);
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 // grid with the plain Text setter, on SQLite and on PostgreSQL (when the
 // test server's variables are set); QueryOpen alone is printed too; the
 // goal is a ratio of at most 2 (processor time of the user-interface
-// thread, best of three).
+// thread, best and median of five interleaved rounds).
 //
 // The fourth is the save: "#save" of a grid of 10,000 rows with one changed
 // cell each, against a loop that builds the same upsert records from a
@@ -284,6 +284,7 @@ void PageSeconds(TPageTimes &ATimes, int ARun)
 // --- grid data ------------------------------------------------------------------
 
 constexpr int CGridRows = 100000;
+constexpr int CGridRounds = 5;
 const QString CGridSelect = QStringLiteral("select * from bench_g");
 const QString CGridColumns = QStringLiteral("#grd_col f=id\n#grd_col f=name\n#grd_col f=city\n"
                                             "#grd_col f=note\n#grd_col f=qty y=int\n"
@@ -392,17 +393,21 @@ void GridBench(const char *ALabel, const QString &ASection)
 {
     TBenchForm form(ASection);
     TdataMain &dm = *form.Dm;
-    double open = 1e9, plain = 1e9, grd = 1e9;
-    for (int i = 0; i < CRuns; ++i) {
-        open = std::min(open, QueryOpenSeconds(dm));
+    std::vector<double> open, plain, grd;
+    for (int i = 0; i < CGridRounds; ++i) {
+        open.push_back(QueryOpenSeconds(dm));
         dm.QueryClose(QStringLiteral("default"), QStringLiteral("bench~open"));
-        plain = std::min(plain, PlainLoopSeconds(dm, *form.Root));
-        grd = std::min(grd, GridDataSeconds(*form.Root));
+        plain.push_back(PlainLoopSeconds(dm, *form.Root));
+        grd.push_back(GridDataSeconds(*form.Root));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::printf("%-10s %d rows x 8 columns (processor time): QueryOpen %.3f s   QueryOpen + "
-                "plain loop %.3f s   \"#grd_data\" %.3f s   ratio %.2f\n",
-                ALabel, CGridRows, open, plain, grd, grd / plain);
+    const auto print = [&](const char *AKind, double AOpen, double APlain, double AGrd) {
+        std::printf("%-10s %-6s %d rows x 8 columns (processor time): QueryOpen %.3f s   "
+                    "QueryOpen + plain loop %.3f s   \"#grd_data\" %.3f s   ratio %.2f\n",
+                    ALabel, AKind, CGridRows, AOpen, APlain, AGrd, AGrd / APlain);
+    };
+    print("best", Best(open), Best(plain), Best(grd));
+    print("median", Median(open), Median(plain), Median(grd));
 }
 
 void GridBenchmarks()

@@ -1,7 +1,8 @@
 // Benchmark of the grid widget, one line per figure with both figures and
 // the ratio:
 // - painting one viewport of a 100,000-row x 10-column grid against one of
-//   a 1,000-row grid (goal: at most 1.2, a pass costs the visible cells);
+//   a 1,000-row grid (goal: at most 1.2, a pass costs the visible cells;
+//   best and median of interleaved rounds, as for the Down keys);
 // - painting one viewport against a bare loop drawing the same frames,
 //   fills and texts with QPainter (goal: at most 2);
 // - filling a shown 100,000 x 10 grid (cells, one layout, one paint)
@@ -16,6 +17,7 @@
 #include "uQelHeap.h"
 #include "uQelSimpleGridWidget.h"
 #include "uBenchClock.h"
+#include "uBenchRounds.h"
 #include "uRegisterLayers.h"
 
 #include <QApplication>
@@ -33,14 +35,29 @@
 namespace {
 
 constexpr int CRuns = 3;
+constexpr int CRounds = 7; // the interleaved rounds of the figures against a smaller grid
 constexpr int CCols = 10;
 constexpr int CBigRows = 100000;
 constexpr int CPaints = 50;
 const QSize CSize(900, 500);
 
-double Best(const std::function<double()> &ARun)
+double BestRun(const std::function<double()> &ARun)
 {
     return BestOf(CRuns, ARun);
+}
+
+// A figure of interleaved rounds of two sides: best and median, each with
+// the ratio of the second side to the first.
+void PrintRounds(const char *AFigure, const char *AFirst, const std::vector<double> &AFirstRounds,
+                 const char *ASecond, const std::vector<double> &ASecondRounds, double AGoal)
+{
+    for (const bool median : {false, true}) {
+        const double first = median ? Median(AFirstRounds) : Best(AFirstRounds);
+        const double second = median ? Median(ASecondRounds) : Best(ASecondRounds);
+        std::printf("%s %-6s %s %.4f s   %s %.4f s   ratio %.2f (goal <= %.1f)\n", AFigure,
+                    median ? "median" : "best", AFirst, first, ASecond, second, second / first,
+                    AGoal);
+    }
 }
 
 // Texts of the same length in every row, so that viewports at different
@@ -125,12 +142,15 @@ void PaintFigures()
     Fill(*small, 1000);
     big->verticalScrollBar()->setValue(CBigRows / 2);
     small->verticalScrollBar()->setValue(500);
-    const double bigSeconds = Best([&] { return PaintSeconds(big.get()); });
-    const double smallSeconds = Best([&] { return PaintSeconds(small.get()); });
-    std::printf("paint one viewport (%d times): 1,000 rows %.4f s   100,000 rows %.4f s   ratio "
-                "%.2f (goal <= 1.2)\n",
-                CPaints, smallSeconds, bigSeconds, bigSeconds / smallSeconds);
-    const double bare = Best([&] { return BarePaintSeconds(*big); });
+    std::vector<double> bigRounds, smallRounds;
+    for (int i = 0; i < CRounds; ++i) {
+        smallRounds.push_back(PaintSeconds(small.get()));
+        bigRounds.push_back(PaintSeconds(big.get()));
+    }
+    PrintRounds("paint one viewport (50 times):", "1,000 rows", smallRounds, "100,000 rows",
+                bigRounds, 1.2);
+    const double bigSeconds = Best(bigRounds);
+    const double bare = BestRun([&] { return BarePaintSeconds(*big); });
     std::printf("paint one viewport (%d times, %zu cells): bare QPainter loop %.4f s   grid %.4f "
                 "s   ratio %.2f (goal <= 2)\n",
                 CPaints, big->Painter().Painted().size(), bare, bigSeconds, bigSeconds / bare);
@@ -138,7 +158,7 @@ void PaintFigures()
 
 void FillFigures()
 {
-    const double grid = Best([&] {
+    const double grid = BestRun([&] {
         const double start = ThreadSeconds();
         auto g = ShownGrid();
         Fill(*g, CBigRows);
@@ -146,7 +166,7 @@ void FillFigures()
         g->render(&image);
         return ThreadSeconds() - start;
     });
-    const double plain = Best([&] {
+    const double plain = BestRun([&] {
         const double start = ThreadSeconds();
         std::vector<std::vector<QString>> rows;
         rows.reserve(CBigRows);
@@ -157,7 +177,7 @@ void FillFigures()
         }
         return ThreadSeconds() - start;
     });
-    const double peer = Best([&] {
+    const double peer = BestRun([&] {
         const double start = ThreadSeconds();
         QStandardItemModel model(CBigRows, CCols);
         for (int r = 0; r < CBigRows; ++r)
@@ -217,13 +237,15 @@ void KeyFigures()
     Fill(*big, CBigRows);
     auto small = ShownGrid();
     Fill(*small, keys + 1);
-    const double bigSeconds = Best([&] { return DownKeysSeconds(*big, keys); });
-    const double smallSeconds = Best([&] { return DownKeysSeconds(*small, keys); });
-    std::printf("%d Down keys: 1,000-row grid %.4f s   100,000-row grid %.4f s   ratio %.2f "
-                "(goal <= 1.2)\n",
-                keys, smallSeconds, bigSeconds, bigSeconds / smallSeconds);
+    std::vector<double> bigRounds, smallRounds;
+    for (int i = 0; i < CRounds; ++i) {
+        smallRounds.push_back(DownKeysSeconds(*small, keys));
+        bigRounds.push_back(DownKeysSeconds(*big, keys));
+    }
+    PrintRounds("1000 Down keys:", "1,000-row grid", smallRounds, "100,000-row grid", bigRounds,
+                1.2);
 
-    const double fill = Best([&] {
+    const double fill = BestRun([&] {
         big->SetSelectedCol(0);
         big->SetSelectedRow(0);
         const double start = ThreadSeconds();
@@ -232,7 +254,7 @@ void KeyFigures()
         QApplication::processEvents();
         return ThreadSeconds() - start;
     });
-    const double direct = Best([&] {
+    const double direct = BestRun([&] {
         const double start = ThreadSeconds();
         const QString value = big->Grid().Cells(rtDisplayData, 0, 0)->Text();
         for (int r = 0; r < CBigRows; ++r)

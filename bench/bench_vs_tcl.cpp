@@ -9,9 +9,10 @@
 // their ratio are printed; the QSL run starts from the source text (the line
 // split included), the tclsh run has the start-up of an empty script
 // subtracted.  Then both run as whole programs, "qslrun work.qsl" against
-// "tclsh work.tcl", each with its own start-up subtracted, best and median
-// of interleaved rounds.  The append cost per line is printed at 1e4, 1e5 and 1e6
-// lines (QEL_BENCH_MAX_APPENDS lowers the top).  QEL_BENCH_RATIOS=0 runs
+// "tclsh work.tcl", each with its own start-up (an empty script, run in the
+// same rounds) subtracted, best and median of interleaved rounds.  The
+// append cost per line is printed at 1e4, 1e5 and 1e6 lines
+// (QEL_BENCH_MAX_APPENDS lowers the top).  QEL_BENCH_RATIOS=0 runs
 // the Google benchmarks only.
 #include "uBenchRounds.h"
 #include "uQelHeap.h"
@@ -242,8 +243,10 @@ TMedians Measure(const QString &ATclsh, const QTemporaryDir &ADir, const TWorklo
 }
 
 // Both sides as a user runs them: "qslrun work.qsl" against "tclsh
-// work.tcl", interleaved, each with the start-up of its empty script
-// subtracted; best and median of the rounds.
+// work.tcl", interleaved; each round runs the empty script of each program
+// too, and the median start-up of its rounds is subtracted from each work
+// run (a start-up measured apart, at another load, would shift them all).
+// Best and median of the rounds.
 void PrintWholePrograms(const QString &ATclsh, const QTemporaryDir &ADir, int AReps)
 {
 #ifndef QEL_QSLRUN_PATH
@@ -255,20 +258,11 @@ void PrintWholePrograms(const QString &ATclsh, const QTemporaryDir &ADir, int AR
     const QString emptyQsl = WriteScript(ADir, QStringLiteral("empty.qsl"), QString());
     const QString emptyTcl = WriteScript(ADir, QStringLiteral("empty.tcl"), QString());
     for (const bool cpu : {false, true}) {
-        std::vector<double> qslStart;
-        std::vector<double> tclStart;
-        for (int i = 0; i < 2 * rounds + 1; ++i) {
-            qslStart.push_back(RunProgram(qslrun, emptyQsl, nullptr, cpu));
-            tclStart.push_back(RunProgram(ATclsh, emptyTcl, nullptr, cpu));
-        }
-        const double qslStartup = Median(qslStart);
-        const double tclStartup = Median(tclStart);
-        std::printf("\nWhole programs, qslrun against tclsh, %s (%d interleaved rounds; "
-                    "start-up qslrun %.1f ms, tclsh %.1f ms, subtracted)\n",
-                    cpu ? "processor time" : "time passed", rounds, qslStartup * 1e3,
-                    tclStartup * 1e3);
-        std::printf("%-24s %-6s %10s %10s %8s  %s\n", "work", "", "qslrun ms", "tclsh ms", "ratio",
-                    "output");
+        std::printf("\nWhole programs, qslrun against tclsh, %s (%d interleaved rounds, each "
+                    "program's start-up in the same rounds subtracted)\n",
+                    cpu ? "processor time" : "time passed", rounds);
+        std::printf("%-24s %-6s %10s %10s %8s  %-9s  %s\n", "work", "", "qslrun ms", "tclsh ms",
+                    "ratio", "output", "start-up qslrun / tclsh ms");
         const auto row = [&](const char *AName, const TWorkload &AWork) {
             const QString qslFile = WriteScript(ADir, QStringLiteral("work.qsl"), AWork.Qsl);
             const QString tclFile = WriteScript(ADir, QStringLiteral("work.tcl"), AWork.Tcl);
@@ -277,16 +271,23 @@ void PrintWholePrograms(const QString &ATclsh, const QTemporaryDir &ADir, int AR
             RunProgram(qslrun, qslFile, &qslOut);
             RunProgram(ATclsh, tclFile, &tclOut);
             const bool same = InfoLines(qslOut) == tclOut;
-            std::vector<double> qsl;
-            std::vector<double> tcl;
+            std::vector<double> qslStart, tclStart, qslRuns, tclRuns;
             for (int i = 0; i < rounds; ++i) {
-                qsl.push_back(
-                    std::max(RunProgram(qslrun, qslFile, nullptr, cpu) - qslStartup, 1e-6));
-                tcl.push_back(
-                    std::max(RunProgram(ATclsh, tclFile, nullptr, cpu) - tclStartup, 1e-6));
+                qslStart.push_back(RunProgram(qslrun, emptyQsl, nullptr, cpu));
+                qslRuns.push_back(RunProgram(qslrun, qslFile, nullptr, cpu));
+                tclStart.push_back(RunProgram(ATclsh, emptyTcl, nullptr, cpu));
+                tclRuns.push_back(RunProgram(ATclsh, tclFile, nullptr, cpu));
             }
-            std::printf("%-24s %-6s %10.1f %10.1f %8.2f  %s\n", AName, "best", Best(qsl) * 1e3,
-                        Best(tcl) * 1e3, Best(qsl) / Best(tcl), same ? "same" : "DIFFERENT");
+            const double qslStartup = Median(qslStart);
+            const double tclStartup = Median(tclStart);
+            std::vector<double> qsl, tcl;
+            for (int i = 0; i < rounds; ++i) {
+                qsl.push_back(std::max(qslRuns[std::size_t(i)] - qslStartup, 1e-6));
+                tcl.push_back(std::max(tclRuns[std::size_t(i)] - tclStartup, 1e-6));
+            }
+            std::printf("%-24s %-6s %10.1f %10.1f %8.2f  %-9s  %.1f / %.1f\n", AName, "best",
+                        Best(qsl) * 1e3, Best(tcl) * 1e3, Best(qsl) / Best(tcl),
+                        same ? "same" : "DIFFERENT", qslStartup * 1e3, tclStartup * 1e3);
             std::printf("%-24s %-6s %10.1f %10.1f %8.2f\n", "", "median", Median(qsl) * 1e3,
                         Median(tcl) * 1e3, Median(qsl) / Median(tcl));
         };

@@ -11,6 +11,7 @@ namespace {
 
 const QString CDate = QStringLiteral("dd.MM.yyyy");
 const QString CDateTime = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+const QString CDateMinutes = QStringLiteral("dd.MM.yyyy hh:mm");
 
 // "dd.mm.yyyy" of a date, written digit by digit: a grid of dates reads
 // thousands of them, and the format parser costs more than the date.
@@ -20,32 +21,20 @@ QString DateText(const QDate &ADate)
     ADate.getDate(&y, &m, &d);
     if (!ADate.isValid() || y < 1 || y > 9999)
         return ADate.toString(CDate);
-    const char16_t text[10] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), u'.',
-                               char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'.',
-                               char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
-                               char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10)};
+    const char16_t text[10] = {
+        char16_t(u'0' + d / 10),   char16_t(u'0' + d % 10),       u'.',
+        char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),       u'.',
+        char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+        char16_t(u'0' + y % 10)};
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
-// "dd.mm.yyyy hh:mm:ss", or the date alone at midnight; written digit by
-// digit as DateText.
+// "dd.mm.yyyy hh:mm:ss", or the date alone at midnight.
 QString DateTimeText(const QDateTime &ADt)
 {
-    if (!ADt.isValid())
-        return QString();
-    const QTime time = ADt.time();
-    if (time == QTime(0, 0))
+    if (ADt.isValid() && ADt.time() == QTime(0, 0))
         return DateText(ADt.date());
-    const QDate date = ADt.date();
-    if (date.year() < 1 || date.year() > 9999)
-        return ADt.toString(CDateTime);
-    QString text = DateText(date);
-    const int h = time.hour(), m = time.minute(), sec = time.second();
-    const char16_t clock[9] = {u' ', char16_t(u'0' + h / 10),   char16_t(u'0' + h % 10),
-                               u':', char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
-                               u':', char16_t(u'0' + sec / 10), char16_t(u'0' + sec % 10)};
-    text.append(reinterpret_cast<const QChar *>(clock), 9);
-    return text;
+    return QelDateTimeText(ADt, true);
 }
 
 // The date of an ISO text "yyyy-MM-dd"; invalid for anything else.
@@ -196,6 +185,23 @@ QString NumberText(const QVariant &v)
 }
 
 } // namespace
+
+QString QelDateTimeText(const QDateTime &ADt, bool ASeconds)
+{
+    if (!ADt.isValid())
+        return QString();
+    const QDate date = ADt.date();
+    if (date.year() < 1 || date.year() > 9999)
+        return ADt.toString(ASeconds ? CDateTime : CDateMinutes);
+    QString text = DateText(date);
+    const QTime time = ADt.time();
+    const int h = time.hour(), m = time.minute(), sec = time.second();
+    const char16_t clock[9] = {u' ', char16_t(u'0' + h / 10),   char16_t(u'0' + h % 10),
+                               u':', char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
+                               u':', char16_t(u'0' + sec / 10), char16_t(u'0' + sec % 10)};
+    text.append(reinterpret_cast<const QChar *>(clock), ASeconds ? 9 : 6);
+    return text;
+}
 
 QString QelDecimalText(const QString &ADecimal)
 {

@@ -33,6 +33,10 @@ QString QelFieldText(TQelFieldKind AKind, const QVariant &AValue);
 // type and for a text that is no date.
 QDateTime QelFieldDateTime(const QVariant &AValue);
 
+// "dd.mm.yyyy hh:mm", with ASeconds ":ss" too, written digit by digit (the
+// general formatter costs more than the value); empty for an invalid value.
+QString QelDateTimeText(const QDateTime &ADt, bool ASeconds);
+
 // The text of a decimal number text ("-12.3400") in the program's form
 // ("-12,34"); more than 15 significant digits are rounded to 15.
 QString QelDecimalText(const QString &ADecimal);

@@ -4,6 +4,7 @@
 #include "uQelCustomInterpreter.h"
 #include "uQelDataServices.h"
 #include "uQelError.h"
+#include "uQelFieldText.h"
 #include "uQelInterpreter.h"
 
 #include <algorithm>
@@ -301,12 +302,10 @@ void LoadGridHttp(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelLoaderC
 // the text.
 QString RecordText(const TQelLoaderRecord &ARecord, int AIx, TQelPageCellType ACellType)
 {
+    if (ACellType != ctDateMin && ACellType != ctDateSek)
+        return ARecord.Text(AIx);
     const QDateTime dt = ARecord.DateTime(AIx);
-    if (ACellType == ctDateMin && dt.isValid())
-        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-    if (ACellType == ctDateSek && dt.isValid())
-        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    return ARecord.Text(AIx);
+    return dt.isValid() ? QelDateTimeText(dt, ACellType == ctDateSek) : ARecord.Text(AIx);
 }
 
 } // namespace

@@ -190,11 +190,10 @@ QString TQelFrmGridRowFill::FixedText(TQelFrmModule &AModule, const TQelSgColumn
 
 QString TQelFrmGridRowFill::DateCellText(const QDateTime &AValue, TQelPageCellType AType)
 {
-    static const QDateTime dayOne(QDate(1899, 12, 31), QTime(0, 0));
-    if (!AValue.isValid() || QDateTime(AValue.date(), AValue.time()) < dayOne)
+    // Before 31.12.1899 00:00 by the value's own day and time.
+    if (!AValue.isValid() || AValue.date() < QDate(1899, 12, 31))
         return QString();
-    return AValue.toString(AType == ctDateMin ? QStringLiteral("dd.MM.yyyy hh:mm")
-                                              : QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    return QelDateTimeText(AValue, AType != ctDateMin);
 }
 
 QString TQelFrmGridRowFill::JoinSum(const QStringList &AValues)

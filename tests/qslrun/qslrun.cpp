@@ -56,7 +56,6 @@
 #include "uQelInterpreterModules.h"
 #include "uQelInterpreterServices.h"
 #include "uQelDataServices.h"
-#include "uQelStringList.h"
 #include "uOsStuff.h"
 #include "uStringIniFile.h"
 
@@ -250,7 +249,7 @@ int main(int argc, char **argv)
                 ARoot.SetParentPanel(&panel);
             };
             root = QelNewRootInterpreter(itClient, QStringLiteral("I1"), setup);
-            root->ExecuteCode(QelSplitLines(source));
+            root->ExecuteCodeText(source);
             RunQueue(*root);
         } catch (const EQelError &E) {
             PrintLine(QStringLiteral("ERROR"), E.Message());

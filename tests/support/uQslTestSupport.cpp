@@ -3,7 +3,6 @@
 
 #include "uQelError.h"
 #include "uQelInterpreterModuleList.h"
-#include "uQelStringList.h"
 #include "uQelTextRules.h"
 
 namespace qeltest {
@@ -40,7 +39,7 @@ QString LogCapture::dump() const
 QString runQsl(TQelCustomInterpreter &ARoot, const QString &AText)
 {
     try {
-        ARoot.ExecuteCode(QelSplitLines(AText));
+        ARoot.ExecuteCodeText(AText);
     } catch (const EQelError &E) {
         return E.Message();
     }

@@ -127,7 +127,7 @@ void TQelCustomInterpreter::Execute(const QString &ACommand, bool AClear)
     root.DoLog(QStringLiteral("C"), QelMaskSecrets(ACommand));
     QString text = ACommand;
     if (ACommand.startsWith(u'#')) {
-        FCode = QelSplitLines(ACommand);
+        FCode.SetText(ACommand);
     } else {
         text = SplitCommand(ACommand, FCommandParameters);
         root.SetCommandName(text);
@@ -138,7 +138,13 @@ void TQelCustomInterpreter::Execute(const QString &ACommand, bool AClear)
 
 void TQelCustomInterpreter::ExecuteCode(const QStringList &ACode)
 {
-    FCode = ACode;
+    FCode.SetLines(ACode);
+    RunWithEvents(QString());
+}
+
+void TQelCustomInterpreter::ExecuteCodeText(const QString &ACode)
+{
+    FCode.SetText(ACode);
     RunWithEvents(QString());
 }
 
@@ -169,22 +175,19 @@ void TQelCustomInterpreter::interpret()
     const auto popRun = qScopeGuard([this] { FRuns.pop_back(); });
     const auto keepLine = KeepLine(FLineF, FLineP);
 
-    const QStringList code = FCode;
-    const qsizetype count = code.size();
-    QString trimmed; // the buffer of the lines that need trimming
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString &raw = code.at(i);
-        const QStringView view = QelTrimmed(raw);
+    // Each line is copied, trimmed, into one buffer of the run: a line
+    // costs no allocation of its own.
+    const TQelCodeLines code = FCode;
+    TQelCodeLines::TWalk walk(code);
+    QString line;
+    QStringView raw;
+    while (walk.Next(raw)) {
         if (run.Break) {
             run.Break = false;
             break;
         }
-        if (view.size() == raw.size()) {
-            InterpretCodeLine(raw);
-        } else {
-            AssignText(trimmed, view, false);
-            InterpretCodeLine(trimmed);
-        }
+        AssignText(line, QelTrimmed(raw), false);
+        InterpretCodeLine(line);
     }
 }
 

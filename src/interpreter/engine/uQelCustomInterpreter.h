@@ -3,7 +3,7 @@
 // split of a line into command word and parameter text, $-function
 // replacement, condition evaluation and the parameter readers.
 //
-// A run works on its own snapshot: interpret() copies Code, and the filter
+// A run works on its own snapshot: interpret() copies the code lines, and the filter
 // status and break flag belong to the innermost run of the interpreter.  A
 // run that starts while an earlier run of the same interpreter waits (a modal
 // dialog opened by one of its lines) therefore never changes the lines, the
@@ -15,6 +15,7 @@
 // Conditional blocks read:  "~ cond" / lines / "~ cond2" / lines / "~" / lines / "~~".
 #pragma once
 
+#include "uQelCodeLines.h"
 #include "uQelColors.h"
 #include "uQelInterpreterTypes.h"
 
@@ -49,8 +50,7 @@ public:
     TQelInterpreter *Inter() const { return FInter; } // not owned (a root: itself)
     void SetInter(TQelInterpreter *AInter) { FInter = AInter; }
     TQelCustomInterpreter *ParentInter() const { return FParentInter; } // not owned
-    QStringList &Code() { return FCode; }
-    const QStringList &Code() const { return FCode; }
+    const TQelCodeLines &Code() const { return FCode; }
     // The filter status and break flag of the innermost running run.
     TQelInterpreterFilterStatus FilterStatus() const;
     void SetFilterStatus(TQelInterpreterFilterStatus AValue);
@@ -72,6 +72,8 @@ public:
     void Execute(const QString &ACommand, bool AClear);
     // Runs the given lines (module events with an empty text).
     void ExecuteCode(const QStringList &ACode);
+    // The same for the lines of a code text (split as QelSplitLines splits).
+    void ExecuteCodeText(const QString &ACode);
     // The line loop over Code.
     void interpret();
     // Interprets one line (also called by modules with single words).
@@ -181,7 +183,7 @@ protected:
 
     QString FLineF;                                // command word of the current line
     QString FLineP;                                // parameter text of the current line
-    QStringList FCode;                             // code lines of the current run
+    TQelCodeLines FCode;                           // code lines of the current run
     TQelInterpreter *FInter = nullptr;             // not owned: the root
     TQelCustomInterpreter *FParentInter = nullptr; // not owned: the creator of a level
     QStringList FCommandParameters;                // parameters of "name(p1, p2)"

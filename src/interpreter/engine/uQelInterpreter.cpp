@@ -214,18 +214,19 @@ void TQelInterpreter::LogStoppedError(const QString &AMessage) noexcept
 
 // --- Code and events ----------------------------------------------------------------
 
-void TQelInterpreter::DoNeedCode(const QString &AName, QStringList &ACode)
+void TQelInterpreter::DoNeedCode(const QString &AName, TQelCodeLines &ACode)
 {
     const std::optional<qint32> LNumber = TryStrToInt(AName);
     if (LNumber && *LNumber > 0 && !AName.startsWith(u'X') && !AName.startsWith(u'x')) {
-        ACode = QelSplitLines(RequireModule(QStringLiteral("var")).GetCmdText(*LNumber));
+        ACode.SetText(RequireModule(QStringLiteral("var")).GetCmdText(*LNumber));
         return;
     }
     // A root without a bound handler runs nothing, never the lines of an
     // earlier run.
-    ACode.clear();
+    QStringList lines;
     if (OnNeedCommand)
-        OnNeedCommand(this, AName, ACode);
+        OnNeedCommand(this, AName, lines);
+    ACode.SetLines(lines);
 }
 
 void TQelInterpreter::DoModuleEvent(TQelInterpreterEvent AEvent, const QString &AText)

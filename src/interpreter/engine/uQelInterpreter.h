@@ -104,7 +104,7 @@ public:
     }
     // Fills ACode with the code of a command name (a numbered command list
     // of "var", else OnNeedCommand; empty when that is not bound).
-    void DoNeedCode(const QString &AName, QStringList &ACode);
+    void DoNeedCode(const QString &AName, TQelCodeLines &ACode);
     void DoModuleEvent(TQelInterpreterEvent AEvent, const QString &AText);
     // True while a text from data is replaced (ReplaceFunctionsRestricted).
     bool InTextFromData() const { return FRestrictedDepth > 0; }

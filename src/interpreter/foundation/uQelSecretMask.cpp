@@ -67,8 +67,9 @@ std::vector<TParam> Params(const QString &ALine)
 
 bool QelIsSecretName(QStringView AName)
 {
-    for (const char *secret : {"pw", "pwd", "password", "cpassword"})
-        if (AName.compare(QLatin1String(secret), Qt::CaseInsensitive) == 0)
+    for (const QLatin1String secret : {QLatin1String("pw"), QLatin1String("pwd"),
+                                       QLatin1String("password"), QLatin1String("cpassword")})
+        if (AName.size() == secret.size() && AName.compare(secret, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

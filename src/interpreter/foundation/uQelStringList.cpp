@@ -49,34 +49,46 @@ int QelCompareText(const QString &A, const QString &B)
     return GermanCollator().compare(A, B);
 }
 
-QStringList QelSplitLines(const QString &AText)
+TQelLineWalk::TQelLineWalk(QStringView AText)
+    : FText(AText), FNextCr(AText.indexOf(u'\r')), FNextLf(AText.indexOf(u'\n'))
+{
+}
+
+bool TQelLineWalk::Next(QStringView &ALine)
 {
     // The breaks are found with the library's character search; the next
     // CR and the next LF are each searched again only once passed, so a
     // text without CR (the usual case) is walked once.
-    QStringList result;
-    const qsizetype length = AText.size();
-    result.reserve(AText.count(u'\n') + 1);
-    qsizetype nextCr = AText.indexOf(u'\r');
-    qsizetype nextLf = AText.indexOf(u'\n');
-    qsizetype start = 0;
-    while (start < length) {
-        if (nextCr >= 0 && nextCr < start)
-            nextCr = AText.indexOf(u'\r', start);
-        if (nextLf >= 0 && nextLf < start)
-            nextLf = AText.indexOf(u'\n', start);
-        qsizetype end = nextLf;
-        if (nextCr >= 0 && (end < 0 || nextCr < end))
-            end = nextCr;
-        if (end < 0) {
-            result.append(AText.mid(start));
-            break;
-        }
-        result.append(AText.mid(start, end - start));
-        start = end + 1;
-        if (AText.at(end) == u'\r' && start < length && AText.at(start) == u'\n')
-            ++start;
+    const qsizetype length = FText.size();
+    if (FStart >= length)
+        return false;
+    if (FNextCr >= 0 && FNextCr < FStart)
+        FNextCr = FText.indexOf(u'\r', FStart);
+    if (FNextLf >= 0 && FNextLf < FStart)
+        FNextLf = FText.indexOf(u'\n', FStart);
+    qsizetype end = FNextLf;
+    if (FNextCr >= 0 && (end < 0 || FNextCr < end))
+        end = FNextCr;
+    if (end < 0) {
+        ALine = FText.mid(FStart);
+        FStart = length;
+        return true;
     }
+    ALine = FText.mid(FStart, end - FStart);
+    FStart = end + 1;
+    if (FText.at(end) == u'\r' && FStart < length && FText.at(FStart) == u'\n')
+        ++FStart;
+    return true;
+}
+
+QStringList QelSplitLines(const QString &AText)
+{
+    QStringList result;
+    result.reserve(AText.count(u'\n') + 1);
+    TQelLineWalk walk(AText);
+    QStringView line;
+    while (walk.Next(line))
+        result.append(line.size() == AText.size() ? AText : line.toString());
     return result;
 }
 

@@ -117,6 +117,21 @@ private:
     TQelDuplicates FDuplicates = dupIgnore;
 };
 
+// The lines of a text as QelSplitLines splits them, one after another, as
+// views into the text (which must outlive the walk).
+class TQelLineWalk {
+public:
+    explicit TQelLineWalk(QStringView AText);
+    // The next line in ALine (OUT); false after the last one.
+    bool Next(QStringView &ALine);
+
+private:
+    QStringView FText;
+    qsizetype FStart = 0;
+    qsizetype FNextCr;
+    qsizetype FNextLf;
+};
+
 // Splits a text into lines at CR LF, LF or CR; a last line break adds no
 // empty line, and the empty text gives no line.
 QStringList QelSplitLines(const QString &AText);

@@ -7,6 +7,7 @@
 
 #include "uQelError.h"
 #include "uQelInterpreterModuleList.h"
+#include "uQelStringList.h"
 #include "uQelTextRules.h"
 
 #include <gtest/gtest.h>
@@ -114,12 +115,35 @@ TEST_F(InterpreterCore, ExecuteInlineCodeAndEmptyCommand)
     EXPECT_EQ(FRec->Events, (QStringList{"0:#mark c=1\r\n#mark c=2", "1:#mark c=1\r\n#mark c=2"}));
 }
 
+// A code text is walked line by line as QelSplitLines splits it: CR, LF
+// and CR LF each end a line, every line is trimmed, "----" ends the run.
+TEST_F(InterpreterCore, CodeTextRunsItsLinesAsSplit)
+{
+    const struct {
+        QString Text;
+        QStringList Marks;
+    } cases[] = {
+        {"#mark c=1\r#mark c=2\n\n#mark c=3\r\n", {"rec:1", "rec:2", "rec:3"}},
+        {"  #mark c=a \t\r\n\r\n\t#mark c=b", {"rec:a", "rec:b"}},
+        {"#mark c=x\n----\n#mark c=y", {"rec:x"}},
+        {"~ N\r#mark c=no\r~\r#mark c=yes\r~~\r#mark c=end", {"rec:yes", "rec:end"}},
+    };
+    for (const auto &c : cases) {
+        FRec->Marks.clear();
+        Q.Root->ExecuteCodeText(c.Text);
+        EXPECT_EQ(marks(), c.Marks) << c.Text.toStdString();
+        FRec->Marks.clear();
+        Q.Root->ExecuteCode(QelSplitLines(c.Text));
+        EXPECT_EQ(marks(), c.Marks) << c.Text.toStdString();
+    }
+}
+
 TEST_F(InterpreterCore, NeedCodeWithoutHandlerRunsNothing)
 {
     Q.Root->Execute(QStringLiteral("#mark c=first"), false);
     Q.Root->Execute(QStringLiteral("missing"), false);
     EXPECT_EQ(marks(), QStringList{"rec:first"});
-    EXPECT_TRUE(Q.Root->Code().isEmpty());
+    EXPECT_TRUE(Q.Root->Code().IsEmpty());
 }
 
 TEST_F(InterpreterCore, ErrorEndsTheRunAndStillRaisesAfterExec)
