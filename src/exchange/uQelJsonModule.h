@@ -19,6 +19,7 @@
 #include "uQelCustomInterpreter.h"
 #include "uQelJsonNode.h"
 #include "uQelGridTreeSource.h"
+#include "uQelJsonBodySource.h"
 #include "uQelTreeModule.h"
 #include "uQelTreeSlots.h"
 
@@ -39,7 +40,7 @@ private:
     const TQelJsonNode &FNode;
 };
 
-class TQelJsonModule : public TQelTreeModule, public IQelGridTreeSource {
+class TQelJsonModule : public TQelTreeModule, public IQelGridTreeSource, public IQelJsonBodySource {
 public:
     TQelJsonModule();
     ~TQelJsonModule() override;
@@ -63,11 +64,13 @@ public:
     // inserted keys to the tree's selected node; the grid keeps the node's
     // text as GridJson and VlInsert when a value was inserted), any other
     // grid or map one data row per child.
-    void JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree,
-                      TQelCustomInterpreter &AExecInter, const QString &ALineP);
+    void JsonLoopData(TQelPageSegment &ALastSeg, TQelTree *ATree, TQelCustomInterpreter &AExecInter,
+                      const QString &ALineP);
     // "#grd_data q=json": JsonLoopData.
     void FillGridFromTree(TQelPageSegment &ASegment, TQelTree *ATree,
                           TQelCustomInterpreter &AExecInter, const QString &ALineP) override;
+    // The body of a save through a web request (uQelJsonBody.h).
+    std::unique_ptr<IQelJsonBody> NewJsonBody() override;
     static void FetchGridFields(const TQelJsonNode &ACurrentNode, int &ARow, int AXGridIndex,
                                 int AXXGridIndex, bool AIncRow, const QString &ASep,
                                 TQelCustomInterpreter &AExecInter, TQelPageSegment &ALastSeg);
