@@ -7,6 +7,7 @@
 #include "uQelFrmPageCommands.h"
 #include "uQelFrmSaveCrossGrid.h"
 #include "uQelFrmSaveGrid.h"
+#include "uQelFrmSaveMap.h"
 #include "uQelFrmSaveMemo.h"
 #include "uQelFrmSaveRest.h"
 #include "uQelFrmSaveRun.h"
@@ -34,6 +35,7 @@ enum TQelSaveRoutine {
     srXGrid,
     srXXGrid,
     srSGrid,
+    srMap,
     srGridRest, // JSON-fed: requests or "sc"
     srValueListRest,
     srGridXml, // XML-fed: "sc"
@@ -55,6 +57,8 @@ TQelSaveRoutine DatabaseRoutine(TQelPageSegmentType AType)
         return srXXGrid;
     case stSGrid:
         return srSGrid;
+    case stMap:
+        return srMap;
     default:
         return srMissing;
     }
@@ -98,6 +102,7 @@ struct TQelSegmentSave {
     TQelFrmSaveValueList::TPlan ValueList;
     TQelFrmSaveCrossGrid::TPlan Cross;
     TQelFrmSaveStructuredGrid::TPlan Structured;
+    TQelFrmSaveMap::TPlan Map;
 };
 
 TQelSegmentSave PrepareSave(TQelFrmModule &AModule, TQelPageSegment &ASegment)
@@ -118,6 +123,9 @@ TQelSegmentSave PrepareSave(TQelFrmModule &AModule, TQelPageSegment &ASegment)
         break;
     case srSGrid:
         save.Structured = TQelFrmSaveStructuredGrid::Prepare(AModule, ASegment);
+        break;
+    case srMap:
+        save.Map = TQelFrmSaveMap::Prepare(AModule, ASegment);
         break;
     case srGridXml:
         TQelFrmSaveXml::Check(AModule, ASegment);
@@ -149,6 +157,9 @@ void RunSave(TQelFrmModule &AModule, const TQelSegmentSave &ASave, TQelFrmSaveRu
         break;
     case srSGrid:
         TQelFrmSaveStructuredGrid::SaveSGrid(AModule, ASave.Structured, ARun);
+        break;
+    case srMap:
+        TQelFrmSaveMap::SaveMap(AModule, ASave.Map, ARun);
         break;
     case srGridRest:
         TQelFrmSaveRest::SaveGridRest(AModule, segment, ARun);

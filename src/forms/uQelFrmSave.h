@@ -25,7 +25,7 @@
 //   | any other  | memo              | the data memo or the file           |
 //   | any other  | cross grids       | one record per changed cell group   |
 //   | any other  | structured grid   | one record per changed record       |
-//   | any other  | map               | none yet: kept, "W"                 |
+//   | any other  | map               | one record per changed map row      |
 //   | any        | text, buttons,    | nothing to write: reset             |
 //   |            | diagram, picture  |                                     |
 //

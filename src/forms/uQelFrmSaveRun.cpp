@@ -49,7 +49,7 @@ void TQelFrmSaveRun::Keep(const std::vector<TQelSgCell *> &ACells)
     ++FKeptRecords;
 }
 
-void TQelFrmSaveRun::KeepRow(TQelPageSegment &ASegment, const TQelSgRow &ARow)
+void TQelFrmSaveRun::KeepRow(TQelPageSegment &ASegment, TQelSgRow &ARow)
 {
     std::vector<TQelSgCell *> cells;
     for (int c = 0; c < ARow.Count(); ++c)
@@ -57,12 +57,15 @@ void TQelFrmSaveRun::KeepRow(TQelPageSegment &ASegment, const TQelSgRow &ARow)
             cells.push_back(cell);
     Keep(cells);
     FKeptSegments.push_back(&ASegment);
+    FKeptRows.push_back(&ARow);
 }
 
 void TQelFrmSaveRun::RestoreKept()
 {
     for (TQelPageSegment *segment : FKeptSegments)
         segment->SetHasChanged(true);
+    for (TQelSgRow *row : FKeptRows)
+        row->SetHasChanged(true);
     for (const TKeptCell &kept : FKept) {
         if (kept.Changed)
             kept.Cell->SetHasChanged(true); // flags row, grid and segment again

@@ -46,10 +46,11 @@ public:
     // The cells of a record that wrote nothing: their changed and inserted
     // flags are given back by RestoreKept after the segments' reset.
     void Keep(const std::vector<TQelSgCell *> &ACells);
-    // A row or list a request or save command did not save: its cells keep
-    // their flags and its segment stays changed, so that the next save
-    // sends it again (an inserted row may have no changed cell).
-    void KeepRow(TQelPageSegment &ASegment, const TQelSgRow &ARow);
+    // A row (a grid's, a value list's or a map's) that a request or record
+    // did not save: the row, its cells and its segment keep their flags, so
+    // that the next save sends it again (an inserted or a ticked row may
+    // have no changed cell).
+    void KeepRow(TQelPageSegment &ASegment, TQelSgRow &ARow);
     void RestoreKept();
     // The number of records kept.
     int KeptRecords() const { return FKeptRecords; }
@@ -68,6 +69,7 @@ private:
     QStringList FBegun;       // connections whose transaction the run began
     std::vector<TKeptCell> FKept;
     std::vector<TQelPageSegment *> FKeptSegments; // not owned
+    std::vector<TQelSgRow *> FKeptRows;           // not owned
     int FKeptRecords = 0;
     std::vector<std::function<void()>> FTakeBack;
 };

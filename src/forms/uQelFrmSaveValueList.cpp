@@ -112,9 +112,12 @@ void TQelFrmSaveValueList::SaveTable(TQelFrmModule &AModule, const TPlan &APlan,
     TStringIniFile record;
     R::Template(record, ATable.Name, ATable.Key, ATable.History);
     TQelMultiLineFields multiLine;
+    QStringList secret; // the password fields, masked in the confirmation
     for (const TQelSgCell *cell : cells) {
         if (inserted == 0 && !cell->HasChanged())
             continue;
+        if (cell->Password())
+            secret << cell->YFieldName();
         if (cell->CellType() == ctMemo) {
             multiLine.insert(cell->DataFieldName().toLower(), QelSplitLines(cell->Text()));
             record.WriteString(R::CData, cell->DataFieldName(), cell->Text());
@@ -136,6 +139,8 @@ void TQelFrmSaveValueList::SaveTable(TQelFrmModule &AModule, const TPlan &APlan,
     record.WriteString(R::CAdditional, QStringLiteral("k"), keyField);
     record.WriteString(R::CAdditional, QStringLiteral("ins"), R::BoolText(inserted > 0));
     record.WriteString(R::CAdditional, QStringLiteral("kv"), keyValue);
+    if (!secret.isEmpty())
+        record.WriteString(R::CAdditional, QStringLiteral("pw"), secret.join(u','));
     R::Write(AModule, ARun, record, APlan.ConName, QStringLiteral("table %1").arg(ATable.Name),
              cells, multiLine.isEmpty() ? nullptr : &multiLine);
 }

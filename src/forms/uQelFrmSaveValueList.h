@@ -14,7 +14,8 @@
 // an insert), "memo" cells as their lines, and the key from the cells
 // whose field is the table's key (the last wins; for table 0 it becomes
 // the segment's DataKeyValue).  The history flag is "hst", for table i
-// above 0 "hst" and i, taken as written.
+// above 0 "hst" and i, taken as written.  Password cells ("pw") show as
+// "****" in the upsert confirmation; the record keeps their values.
 #pragma once
 
 #include <QString>

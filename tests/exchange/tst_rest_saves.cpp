@@ -145,7 +145,7 @@ TEST_F(RestSaves, InsertedRowsArePostedWholeAndUpdatesPutTheirChangedCells)
         Requests(),
         QStringList(
             {R"(PUT /rest/items/1 {"amount":"12,34","adr": {"city":"Köln"}})",
-             R"(POST /rest/items {"id":"N1","name":"new","amount":2.5,"adr": {"city":null}})"}));
+             R"(POST /rest/items {"id":"N1","name":"new","amount":2.5,"adr": {"city":""}})"}));
     EXPECT_FALSE(Segment("items").HasChanged());
     EXPECT_FALSE(Grid("items").RowIfAny(rtData, 2)->RowInserted) << "a request that went is final";
 
@@ -192,11 +192,10 @@ TEST_F(RestSaves, AFailingRowIsKeptAndSentAloneByTheNextSave)
               QString());
     Edit("items", 1, 0, "Ada");
     EXPECT_EQ(Run({"#save"}), "#save: not all rows were saved");
-    EXPECT_EQ(
-        Requests(),
-        QStringList(
-            {R"(PUT /rest/items/1 {"name":"Ada"})",
-             R"(POST /rest/fail {"id":"N1","name":"new","amount":2.5,"adr": {"city":null}})"}));
+    EXPECT_EQ(Requests(),
+              QStringList(
+                  {R"(PUT /rest/items/1 {"name":"Ada"})",
+                   R"(POST /rest/fail {"id":"N1","name":"new","amount":2.5,"adr": {"city":""}})"}));
     EXPECT_TRUE(Warnings().contains("W\t#save: row 2 of segment items not saved: request failed"))
         << Warnings().join(u'\n').toStdString();
     EXPECT_TRUE(Segment("items").HasChanged());
@@ -204,16 +203,16 @@ TEST_F(RestSaves, AFailingRowIsKeptAndSentAloneByTheNextSave)
     EXPECT_TRUE(Grid("items").DataCells(0, 2)->Inserted());
 
     EXPECT_EQ(Run({"#save"}), "#save: not all rows were saved");
-    EXPECT_EQ(
-        Requests(),
-        QStringList(
-            {R"(POST /rest/fail {"id":"N1","name":"new","amount":2.5,"adr": {"city":null}})"}));
+    EXPECT_EQ(Requests(),
+              QStringList(
+                  {R"(POST /rest/fail {"id":"N1","name":"new","amount":2.5,"adr": {"city":""}})"}));
 }
 
 TEST_F(RestSaves, ASaveCommandRunsOncePerChangedRow)
 {
-    ASSERT_EQ(Run(ItemsPage("sc=#logi saved $GVAL(items,id,saverow) $GVAL(items,name,saverow)")),
-              QString());
+    ASSERT_EQ(
+        Run(ItemsPage("sc=\"#logi saved $GVAL(items,id,saverow) $GVAL(items,name,saverow)\"")),
+        QString());
     Edit("items", 1, 0, "Ada");
     ASSERT_EQ(Run({"#save"}), QString());
     EXPECT_EQ(FLog.filter(QStringLiteral("saved")),
@@ -268,7 +267,7 @@ TEST_F(RestSaves, ValueLists)
             EXPECT_EQ(
                 Requests(),
                 QStringList(
-                    {R"(POST /rest/p {"id":"7","name":"Eve","born":01.02.1990,"adr": {"zip":null}})"}));
+                    {R"(POST /rest/p {"id":"7","name":"Eve","born":01.02.1990,"adr": {"zip":""}})"}));
             continue;
         }
         ASSERT_EQ(Run({"#save"}), QString());
@@ -308,7 +307,8 @@ TEST_F(RestSaves, XmlGridsRunTheirSaveCommandThroughTheLoopRow)
     EXPECT_EQ(Run({"#save"}), "#save, XML, sc not set");
     EXPECT_TRUE(Segment("x").HasChanged());
 
-    ASSERT_EQ(Run(XmlPage("sc=#logi xml $GVAL(x,id,looprow) $GVAL(x,name,saverow)")), QString());
+    ASSERT_EQ(Run(XmlPage("sc=\"#logi xml $GVAL(x,id,looprow) $GVAL(x,name,saverow)\"")),
+              QString());
     Edit("x", 1, 1, "Bea");
     ASSERT_EQ(Run({"#save"}), QString());
     EXPECT_EQ(FLog.filter(QStringLiteral("xml ")), QStringList({"I\txml 2 Bea"}));
@@ -324,7 +324,7 @@ TEST_F(RestSaves, XmlGridsRunTheirSaveCommandThroughTheLoopRow)
     Grid("x").LoopRow = -1;
 
     // A failing command ends the save; LoopRow is back to -1.
-    ASSERT_EQ(Run(XmlPage("sc=#log y=E c=broken")), QString());
+    ASSERT_EQ(Run(XmlPage("sc=\"#log y=E c=broken\"")), QString());
     Edit("x", 1, 0, "Ann");
     EXPECT_EQ(Run({"#save"}), "broken");
     EXPECT_EQ(Grid("x").LoopRow, -1);

@@ -22,7 +22,7 @@ TEST_P(SaveOnServers, TheScriptsGiveTheirOutput)
 {
     // Scripts whose output holds no SQLite message.
     for (const char *name :
-         {"save_rows", "save_tables", "save_keys", "dia_data_sql", "dia_data_missing_field"}) {
+         {"save_rows", "save_tables", "save_keys", "save_value_lists", "dia_data_sql", "dia_data_missing_field"}) {
         SCOPED_TRACE(name);
         Exec({"drop table if exists person", "drop table if exists city",
               "drop table if exists price"});
