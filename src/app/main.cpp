@@ -15,6 +15,7 @@
 #include "uQelExchangeModules.h"
 #include "uQelFormsModules.h"
 #include "uQelDiagramBody.h"
+#include "uQelMap.h"
 #include "uQelHeap.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelPic.h"
@@ -58,6 +59,7 @@ int main(int argc, char **argv)
     QelRegisterGridBody();
     QelRegisterPicBody();
     QelRegisterDiagramBody();
+    QelRegisterMapBody();
     // The developer tools' windows, before the main window creates them.
     QelRegisterTools();
     int result = 0;

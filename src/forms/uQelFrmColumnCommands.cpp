@@ -5,6 +5,7 @@
 #include "uQelDataset.h"
 #include "uQelFrmLineParams.h"
 #include "uQelFrmLookupHelper.h"
+#include "uQelFrmMapCommands.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelInterpreter.h"
@@ -194,7 +195,11 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
         column.CellDataQuelle = dqSQL;
         column.CellDataQIndex = 0;
     }
-    column.SetCellType(line.ConvertLower(u"y", QString(), StrToCellType));
+    // A map's special column carries a map property; any other type is read
+    // as in a grid.
+    if (segment->SegmentType() != stMap ||
+        !TQelFrmMapCommands::MapColumn(*segment, own.ReplacedLower(u"y"), column))
+        column.SetCellType(line.ConvertLower(u"y", QString(), StrToCellType));
     if (IsLookupType(column.CellType())) {
         QString description;
         column.CellLookupHelper =

@@ -292,8 +292,16 @@ void TQelFrmGridData::LoadTree(TQelFrmModule &AModule, const TLoad &ALoad,
 TQelFrmGridData::TDataset TQelFrmGridData::OpenQuery(TQelFrmModule &AModule, const TLoad &ALoad,
                                                      const QString &AConName, const QString &ASql)
 {
-    AModule.SqlAndParams(AConName, ALoad.QueryName, ASql);
-    return QelRequireDataMain().QueryOpen(AConName, ALoad.QueryName);
+    return OpenNamedQuery(AModule, AConName, ALoad.QueryName, ASql);
+}
+
+std::shared_ptr<TQelDataset> TQelFrmGridData::OpenNamedQuery(TQelFrmModule &AModule,
+                                                             const QString &AConName,
+                                                             const QString &AQueryName,
+                                                             const QString &ASql)
+{
+    AModule.SqlAndParams(AConName, AQueryName, ASql);
+    return QelRequireDataMain().QueryOpen(AConName, AQueryName);
 }
 
 QString TQelFrmGridData::TakeStatement(TQelFrmModule &AModule)

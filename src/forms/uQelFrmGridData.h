@@ -32,6 +32,15 @@ class TQelFrmGridData {
 public:
     // The command (see the file comment).
     static void GrdData(TQelFrmModule &AModule);
+    // Prepares the query AQueryName on AConName with every parameter bound
+    // (SqlAndParams) and opens it.
+    static std::shared_ptr<TQelDataset> OpenNamedQuery(TQelFrmModule &AModule,
+                                                       const QString &AConName,
+                                                       const QString &AQueryName,
+                                                       const QString &ASql);
+    // The statement of SQL buffer 1, trimmed; "empty SQL statement" when
+    // there is none.
+    static QString TakeStatement(TQelFrmModule &AModule);
 
 private:
     struct TLoad; // what the line asks for (see the .cpp)
@@ -52,9 +61,6 @@ private:
     // bound (SqlAndParams) and opens it.
     static TDataset OpenQuery(TQelFrmModule &AModule, const TLoad &ALoad, const QString &AConName,
                               const QString &ASql);
-    // The statement of SQL buffer 1, trimmed; "empty SQL statement" when
-    // there is none.
-    static QString TakeStatement(TQelFrmModule &AModule);
     // One row per record up to the row limit; the "ior" row for an empty
     // record set.
     static void RecordLoop(TQelFrmModule &AModule, const TLoad &ALoad, TQelDataset &ADataset);

@@ -18,6 +18,7 @@
 #include "uQelFrmGridData.h"
 #include "uQelFrmGridValue.h"
 #include "uQelFrmLiveLookup.h"
+#include "uQelFrmMapCommands.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelFrmPageEvents.h"
 #include "uQelFrmPageFill.h"
@@ -316,6 +317,7 @@ const TQelFunctionRow<T> KFunctions[] = {
 TQelFrmModule::TQelFrmModule()
 {
     RegisterWords(KWords);
+    RegisterWords(QelFrmMapWords);
     RegisterFunctions(KFunctions);
 }
 

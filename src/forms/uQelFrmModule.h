@@ -156,6 +156,7 @@ private:
     friend class TQelFrmLiveLookup;
     friend class TQelFrmAutoColumns;
     friend class TQelFrmPicSegment;
+    friend class TQelFrmMapCommands;
     friend class TQelFrmCrossGridColumns;
     friend class TQelFrmCrossGridData;
     friend class TQelFrmStructuredGrid;

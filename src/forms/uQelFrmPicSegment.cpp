@@ -118,14 +118,19 @@ void TQelFrmPicSegment::RestoreView(TQelFrmModule &AModule, TQelPageSegment &ASe
     IQelSegmentPic *pic = ASegment.Pic();
     if (!pic)
         return;
-    const std::optional<TQelStoredView> view =
-        TQelFrmViewStore::Read(UserId(AModule), pic->Definition());
+    const std::optional<TQelStoredView> view = StoredView(AModule, pic->Definition());
     if (!view)
         return;
     pic->SetDestRect(view->DestRect.Left, view->DestRect.Top, view->DestRect.Right,
                      view->DestRect.Bottom, view->HorzVal, view->HorzVP, view->VertVal,
                      view->VertVP, view->Stretch);
     pic->Repaint();
+}
+
+std::optional<TQelStoredView> TQelFrmPicSegment::StoredView(TQelFrmModule &AModule,
+                                                            const QString &ADefinition)
+{
+    return TQelFrmViewStore::Read(UserId(AModule), ADefinition);
 }
 
 void TQelFrmPicSegment::SaveMapRect(TQelFrmModule &AModule, const TQelStoredView &AView,

@@ -24,6 +24,7 @@
 #include "uQelZoomView.h"
 
 #include <QString>
+#include <optional>
 
 class TQelFrmModule;
 class TQelPageSegment;
@@ -35,6 +36,10 @@ public:
     // (the root interpreter's "usrid").
     static void SaveMapRect(TQelFrmModule &AModule, const TQelStoredView &AView,
                             const QString &ADefinition);
+    // The user's stored view under ADefinition, when there is a usable one;
+    // a failing read raises.
+    static std::optional<TQelStoredView> StoredView(TQelFrmModule &AModule,
+                                                    const QString &ADefinition);
 
 private:
     static void LoadFromUrl(TQelFrmModule &AModule, TQelPageSegment &ASegment,

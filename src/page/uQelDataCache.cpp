@@ -112,16 +112,34 @@ TQelGridSegmentCache &TQelDataCache::GridCacheEntry(const QString &AKey)
     return *entry;
 }
 
+namespace {
+
+// The picture of a file; a file that gives none raises.
+QImage LoadedBitmap(const QString &AFilename)
+{
+    QImage image = QelLoadPictureFile(AFilename);
+    if (image.isNull())
+        throw EQelError("Cannot load the picture " + AFilename);
+    return image;
+}
+
+} // namespace
+
 void TQelDataCache::LoadBitmap(QImage &ABitmap, const QString &AFilename)
 {
     auto it = FGlobalBitmapCache.constFind(AFilename);
-    if (it == FGlobalBitmapCache.constEnd()) {
-        const QImage image = QelLoadPictureFile(AFilename);
-        if (image.isNull())
-            throw EQelError("Cannot load the picture " + AFilename);
-        it = FGlobalBitmapCache.insert(AFilename, image);
-    }
+    if (it == FGlobalBitmapCache.constEnd())
+        it = FGlobalBitmapCache.insert(AFilename, LoadedBitmap(AFilename));
     ABitmap = *it;
+}
+
+QImage QelCachedBitmap(const QString &AFilename)
+{
+    if (!DataCache)
+        return LoadedBitmap(AFilename);
+    QImage bitmap;
+    DataCache->LoadBitmap(bitmap, AFilename);
+    return bitmap;
 }
 
 QStringList TQelDataCache::AdminGroupPaths() const

@@ -135,3 +135,6 @@ extern TQelDataCache *DataCache; // not owned
 // data cache.
 void QelCreateCaches();
 void QelFreeCaches();
+// The picture of a file through the bitmap cache (LoadBitmap), loaded
+// directly when no caches were made; a file that gives none raises.
+QImage QelCachedBitmap(const QString &AFilename);

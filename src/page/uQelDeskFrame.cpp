@@ -3,10 +3,35 @@
 #include "uQelDeskFrame.h"
 
 #include "uQelScale.h"
+#include "uQelZoomView.h"
 
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+namespace {
+
+// A bar's figure (picture pixels) as steps of Qt's bar, within its range.
+int StepsOf(double AFigure, int ABarSteps)
+{
+    if (!(AFigure > 0))
+        return 0;
+    const double most = double(std::numeric_limits<int>::max() / ABarSteps);
+    return int(std::lround(std::min(AFigure, most) * ABarSteps));
+}
+
+void ShowZoomBar(QScrollBar *ABar, const TQelZoomBar &AModel, int ABarSteps)
+{
+    const QSignalBlocker blocker(ABar);
+    ABar->setRange(0, StepsOf(AModel.Maximum - AModel.Viewport, ABarSteps));
+    ABar->setPageStep(std::max(1, StepsOf(AModel.Viewport, ABarSteps)));
+    ABar->setSingleStep(ABarSteps);
+    ABar->setValue(StepsOf(AModel.Value, ABarSteps));
+    ABar->setEnabled(AModel.Enabled);
+}
+
+} // namespace
 
 TQelDeskFrame::TQelDeskFrame(QWidget *AParent) : QAbstractScrollArea(AParent)
 {
@@ -64,4 +89,10 @@ double TQelDeskFrame::FrameDesignWidth() const
 double TQelDeskFrame::HorzBarDesignHeight() const
 {
     return horizontalScrollBar()->sizeHint().height() / ScaleFactor();
+}
+
+void TQelDeskFrame::ShowZoomBars(const TQelZoomView &AView, int ABarSteps)
+{
+    ShowZoomBar(horizontalScrollBar(), AView.HorzBar(), ABarSteps);
+    ShowZoomBar(verticalScrollBar(), AView.VertBar(), ABarSteps);
 }

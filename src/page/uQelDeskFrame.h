@@ -17,6 +17,8 @@
 
 #include <QAbstractScrollArea>
 
+class TQelZoomView;
+
 class TQelDeskFrame : public QAbstractScrollArea {
 public:
     explicit TQelDeskFrame(QWidget *AParent);
@@ -35,5 +37,8 @@ public:
 protected:
     // A bar's value changed (AHorizontal: the bottom one).
     virtual void ScrollChanged(bool AHorizontal) = 0;
+    // Shows a zoom view's bars on Qt's integer bars at ABarSteps steps per
+    // picture pixel, without change events.
+    void ShowZoomBars(const TQelZoomView &AView, int ABarSteps);
     void scrollContentsBy(int, int) override {}
 };

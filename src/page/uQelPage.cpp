@@ -67,12 +67,13 @@ void TQelPage::AddPageButton(TQelButton *AButton)
 void TQelPage::HandOverViews()
 {
     AllSegFunction([](TQelPageSegment *ASegment) {
-        if (IQelSegmentPic *pic = ASegment->Pic()) {
-            try {
+        try {
+            if (IQelSegmentPic *pic = ASegment->Pic())
                 pic->HandOverView();
-            } catch (...) {
-                QelPageLogLine(QStringLiteral("E"), QelCurrentErrorMessage());
-            }
+            if (IQelSegmentMap *map = ASegment->Map())
+                map->HandOverView();
+        } catch (...) {
+            QelPageLogLine(QStringLiteral("E"), QelCurrentErrorMessage());
         }
         return true;
     });

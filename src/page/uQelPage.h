@@ -115,7 +115,7 @@ public:
     // inline editors without saving and without edit events; empties
     // PageButtonList; drops stale tasks. The check list stays.
     void Clear();
-    // Hands the view of every picture to its OnSaveRect (each once), while
+    // Hands the view of every picture and map to its OnSaveRect (each once), while
     // everything still exists; an error of a handler is logged.
     void HandOverViews();
     // Calls AFunc for every segment in page order, also after a false

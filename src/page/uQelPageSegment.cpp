@@ -105,6 +105,8 @@ TQelPageSegment::~TQelPageSegment()
         FPic->SegmentGone();
     if (FDia)
         FDia->SegmentGone();
+    if (FMap)
+        FMap->SegmentGone();
     if (!FButtonDock)
         return;
     FButtonDock->OnHeightChange = nullptr;

@@ -11,23 +11,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
-namespace {
-
-// The largest figure (picture pixels) Qt's bars can show at their steps.
-constexpr double CMaxBarFigure = double(std::numeric_limits<int>::max() / TQelPic::BarSteps);
-
-int StepsOf(double AFigure)
-{
-    if (!(AFigure > 0))
-        return 0;
-    return int(std::lround(std::min(AFigure, CMaxBarFigure) * TQelPic::BarSteps));
-}
-
-} // namespace
 
 TQelPic::TQelPic(QWidget *AParent, const TQelPageParents &AParents) : TQelDeskFrame(AParent)
 {
@@ -119,20 +102,9 @@ void TQelPic::HandOverView()
         handler(FParents, FView.Stored(), FDefinition);
 }
 
-void TQelPic::ShowBar(QScrollBar *ABar, const TQelZoomBar &AModel)
-{
-    const QSignalBlocker blocker(ABar);
-    ABar->setRange(0, StepsOf(AModel.Maximum - AModel.Viewport));
-    ABar->setPageStep(std::max(1, StepsOf(AModel.Viewport)));
-    ABar->setSingleStep(BarSteps);
-    ABar->setValue(StepsOf(AModel.Value));
-    ABar->setEnabled(AModel.Enabled);
-}
-
 void TQelPic::ShowBars()
 {
-    ShowBar(horizontalScrollBar(), FView.HorzBar());
-    ShowBar(verticalScrollBar(), FView.VertBar());
+    ShowZoomBars(FView, BarSteps);
 }
 
 QPointF TQelPic::DeskPoint(const QMouseEvent *AEvent) const

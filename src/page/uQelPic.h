@@ -87,7 +87,6 @@ private:
     void ShowPicture(QImage APicture, bool AFit);
     // The model's bars on Qt's, without change events.
     void ShowBars();
-    static void ShowBar(QScrollBar *ABar, const TQelZoomBar &AModel);
     QPointF DeskPoint(const QMouseEvent *AEvent) const;
 
     bool FScrollHorzVisible = true;

@@ -5,7 +5,8 @@
 // grid (no rows, one line per record, no horizontal scroll bar) and blank
 // diagram, map and picture panels; the height rules of the segment work
 // the same on them.  The owner-drawn diagram registers with
-// QelRegisterDiagramBody (uQelDiagramBody.h).
+// QelRegisterDiagramBody (uQelDiagramBody.h), the map with
+// QelRegisterMapBody (uQelMap.h).
 //
 // The header button "F" (filter dialog) calls the entry point the filter
 // dialog registers; without a registration it does nothing. The button "H"
@@ -23,6 +24,7 @@
 #include <functional>
 
 class TQelDiagram;
+class TQelMap;
 class TQelPageSegment;
 class TQelSgCell;
 class TQelSgColumns;
@@ -101,6 +103,13 @@ public:
     virtual int DataRowCount() const { return 0; }
     virtual TQelSgRow *DataRowIfAny(int) const { return nullptr; }
     virtual QString CheckedFieldName() const { return QString(); }
+    // The map behind the body (uQelMap.h); none for the placeholder.
+    virtual TQelMap *AsMap() { return nullptr; }
+    // Hands the view to OnSaveRect when a definition is set, once: the page
+    // calls it when the segment goes, before anything is freed.
+    virtual void HandOverView() {}
+    // The segment is freed; its panel frees the body later.
+    virtual void SegmentGone() {}
 };
 
 // The picture of a picture segment (the placeholder keeps only the name).

@@ -160,7 +160,7 @@ void TQelSgCell::SetTextChange(const QString &AText, bool AAlwaysChanged, bool A
 {
     bool changed = FText != AText;
     TQelSimpleGrid *grid = FRow->Grid();
-    bool loading = grid && grid->IsDataLoading();
+    bool loading = grid ? grid->IsDataLoading() : FRow->Map && FRow->Map->MapDataLoading();
     if (changed) {
         QString text = Normalised(AText, ALookupAsText);
         TQelSgColumn *column = Column();
@@ -434,6 +434,8 @@ TQelPageParents TQelSgRow::Parents() const
     TQelPageParents parents;
     if (FGrid)
         parents.CreateFrom(FGrid->Parents);
+    else if (Map)
+        parents.CreateFrom(Map->MapParents());
     parents.Columns = FColumns;
     parents.Row = const_cast<TQelSgRow *>(this);
     return parents;
@@ -529,6 +531,13 @@ void TQelSgRow::WriteRole(TQelMapRowRole ARole, const QString &AText)
     TQelSgCell *cell = fieldName.isEmpty() ? nullptr : GetCellByFieldName(fieldName);
     if (cell)
         cell->SetTextChange(AText, false, false, false);
+}
+
+void TQelSgRow::SetPos(QPoint AValue)
+{
+    FPos = AValue;
+    WriteRole(mrPosX, QString::number(AValue.x()));
+    WriteRole(mrPosY, QString::number(AValue.y()));
 }
 
 void TQelSgRow::SetCaption(const QString &AValue)

@@ -10,6 +10,8 @@
 #include "uQelPageParents.h"
 #include "uQelTypes.h"
 
+#include <QPoint>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -190,7 +192,9 @@ enum TQelMapRowRole {
     mrFontBold,
     mrFontColor,
     mrCanCheck,
-    mrIsChecked
+    mrIsChecked,
+    mrPosX,
+    mrPosY
 };
 
 class IQelSgRowMap {
@@ -199,6 +203,10 @@ public:
     // The field name of the column holding the role; empty for none.
     virtual QString RoleFieldName(TQelMapRowRole ARole) const = 0;
     virtual void SetMapHasChanged() = 0;
+    // The map's record (the rows' and cells' records start from it).
+    virtual TQelPageParents MapParents() const = 0;
+    // The map's segment loads its data: changes raise no flags.
+    virtual bool MapDataLoading() const = 0;
 };
 
 class TQelSgRow {
@@ -248,7 +256,13 @@ public:
     void SetCanCheck(bool AValue);
     bool IsChecked() const { return FIsChecked; }
     void SetIsChecked(bool AValue);
+    // The position in picture pixels; writes "map_x" and "map_y".
+    QPoint Pos() const { return FPos; }
+    void SetPos(QPoint AValue);
     TQelDiaLegendPos CaptionPos = lpNone;
+    // The painted area of the item's check box, picture pixels: set when
+    // the row is drawn, read by the hit test.
+    QRectF CheckboxRect;
 
     int RowIndex = 0;
     // Unique for the program's run: names the row while it lives, never
@@ -280,6 +294,7 @@ private:
     int FFontSize = 0;
     bool FFontBold = false, FCanCheck = false, FIsChecked = false;
     uint32_t FFontColor = 0;
+    QPoint FPos;
     // The cells: the first FInRoom are the room's first slots in column
     // order, found without a pointer; the rest are listed in FMore (owned:
     // one in the room is destroyed in place, any other deleted).  Last, so

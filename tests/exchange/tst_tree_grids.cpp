@@ -211,6 +211,9 @@ TEST_F(TreeGridTest, MapSegmentsTakeTheirRowsFromXmlAndJson)
             json.JsonLoopData(segment, nullptr, *FRoot.Root, QStringLiteral("path=seats"));
         ASSERT_EQ(TTreeGridPage::MapRowCount(segment), c.Rows);
         TQelSgRow *first = segment.Map()->DataRow(0);
+        // The map's own rows, which the map draws and saves.
+        ASSERT_NE(segment.Map()->AsMap(), nullptr);
+        EXPECT_EQ(first->Parents().Map, segment.Map()->AsMap());
         EXPECT_EQ(first->GetCell(1)->Text(), QStringLiteral("40"));
         EXPECT_EQ(first->GetCell(1)->CellType(), ctInt);
         EXPECT_EQ(first->DataKeyValue, c.Quelle == dqXML ? QStringLiteral("1A")

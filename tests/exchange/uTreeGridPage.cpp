@@ -2,14 +2,13 @@
 // uTreeGridPage.h).
 #include "uTreeGridPage.h"
 
+#include "uQelMap.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
 #include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
 #include "uQelSegmentBodies.h"
 #include "uQelSimpleGrid.h"
-
-#include <vector>
 
 namespace {
 
@@ -26,29 +25,6 @@ public:
     TQelSimpleGrid Grid;
 };
 
-// A blank map panel with the columns and data rows of a map behind it.
-class TModelMap : public TQelBodyPlaceholder {
-public:
-    TModelMap(TQelPageSegment &ASegment, QWidget *AParent)
-        : TQelBodyPlaceholder(AParent, stMap), FColumns(ASegment.Parents)
-    {
-    }
-    TQelSgColumns *Columns() override { return &FColumns; }
-    TQelSgRow *DataRow(int ARow) override
-    {
-        while (int(Rows.size()) <= ARow) {
-            Rows.push_back(std::make_unique<TQelSgRow>(rtData, nullptr, &FColumns));
-            Rows.back()->RowIndex = int(Rows.size()) - 1;
-        }
-        return Rows[size_t(ARow)].get();
-    }
-
-    std::vector<std::unique_ptr<TQelSgRow>> Rows;
-
-private:
-    TQelSgColumns FColumns;
-};
-
 } // namespace
 
 TTreeGridPage::TTreeGridPage() : FHost(std::make_unique<QWidget>())
@@ -56,9 +32,7 @@ TTreeGridPage::TTreeGridPage() : FHost(std::make_unique<QWidget>())
     QelSegmentBodies().Grid = [](TQelPageSegment &ASegment, QWidget *AParent) {
         return static_cast<IQelSegmentGrid *>(new TModelGrid(ASegment, AParent));
     };
-    QelSegmentBodies().Map = [](TQelPageSegment &ASegment, QWidget *AParent) {
-        return static_cast<IQelSegmentMap *>(new TModelMap(ASegment, AParent));
-    };
+    QelRegisterMapBody();
     TQelPage *page = TQelPage::Place(FHost.get(), FHost.get());
     FCategory = page->PrimaryDivs()->Add()->Categories()->Add();
 }
@@ -88,5 +62,5 @@ TQelSgColumns &TTreeGridPage::MapColumnsOf(TQelPageSegment &ASegment)
 
 int TTreeGridPage::MapRowCount(TQelPageSegment &ASegment)
 {
-    return int(dynamic_cast<TModelMap &>(*ASegment.Map()).Rows.size());
+    return ASegment.Map()->DataRowCount();
 }

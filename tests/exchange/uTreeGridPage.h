@@ -1,8 +1,8 @@
 // This file contains TTreeGridPage, a page on a hidden host with one
 // category, whose grid segments hold the real grid model (TQelSimpleGrid)
-// behind a body without a widget of its own, and whose map segments hold
-// columns and data rows of the grid model behind a blank map panel.  It stays apart from the
-// interpreter's headers, which name an event type as the page does.
+// behind a body without a widget of its own, and whose map segments are
+// the real map body.  It stays apart from the interpreter's headers, which
+// name an event type as the page does.
 #pragma once
 
 #include "uQelTypes.h"

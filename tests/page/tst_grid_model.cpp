@@ -409,6 +409,8 @@ struct TTestMap : IQelSgRowMap {
         return ARole == mrIsChecked ? "checked" : ARole == mrFontColor ? "color" : QString();
     }
     void SetMapHasChanged() override { HasChanged = true; }
+    TQelPageParents MapParents() const override { return TQelPageParents(); }
+    bool MapDataLoading() const override { return false; }
     bool HasChanged = false;
 };
 
@@ -488,8 +490,7 @@ TEST(GridRows, SortOfManyRowsIsAStableSortOfTheirKeys)
     std::stable_sort(expected.begin(), expected.end(),
                      [](const auto &A, const auto &B) { return A.first > B.first; });
     for (int i = 0; i < count; ++i) {
-        ASSERT_EQ(f.Grid.DataCells(0, i)->Text(), QString::number(expected[size_t(i)].second))
-            << i;
+        ASSERT_EQ(f.Grid.DataCells(0, i)->Text(), QString::number(expected[size_t(i)].second)) << i;
         EXPECT_EQ(f.Grid.Rows(rtData, i)->RowIndex, i);
     }
     ASSERT_EQ(f.Grid.RowCount(rtDisplayData), int(filtered.size()));

@@ -46,6 +46,7 @@
 #include "uQelFormsServices.h"
 #include "uQelFrmModule.h"
 #include "uQelDiagramBody.h"
+#include "uQelMap.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelPic.h"
 #include "uQelInterpreterModuleList.h"
@@ -159,6 +160,7 @@ int main(int argc, char **argv)
     QelRegisterGridBody();
     QelRegisterPicBody();
     QelRegisterDiagramBody();
+    QelRegisterMapBody();
     TRunnerOptions options;
     const QString admin = QStringLiteral("--admin");
     const QString saveAs = QStringLiteral("--save-as");
