@@ -104,6 +104,20 @@ protected:
     {
         Grid(ASegment).DataCells(ACol, ARow)->SetTextChange(AText, false, false, false);
     }
+    // Row 2 of the items becomes a new row with the id N1, as "#grd_add" and
+    // a null value of the id make one.
+    void NewRow()
+    {
+        TQelSgRow &row = *Grid("items").RowIfAny(rtData, 2);
+        row.RowInserted = true;
+        Grid("items").DataCells(0, 2)->SetInserted(true);
+        Edit("items", 0, 2, "N1");
+    }
+    // The lines of type "I" that hold AText.
+    QStringList Infos(const QString &AText) const
+    {
+        return FLog.filter(QRegularExpression(QStringLiteral("^I\t.*") + AText));
+    }
     QStringList Warnings() const { return FLog.filter(QRegularExpression(QStringLiteral("^W\t"))); }
 
     qeltest::HttpPeer FPeer{false};
@@ -114,15 +128,15 @@ protected:
     QStringList FLog;
 };
 
-// Items from slot 1: row 0 and 1 loaded, row 2 without an id, which "nvic"
-// makes a new row.
+// Items from slot 1: rows 0 and 1 loaded, row 2 without an id (a new row
+// once NewRow ran).
 QStringList ItemsPage(const QString &AData)
 {
     return {"#page",
             "#page_prim",
             "#page_cat c=Items",
             "#grd_seg n=items",
-            "#grd_col f=id q=json nvic=N1",
+            "#grd_col f=id q=json",
             "#grd_col f=name q=json",
             "#grd_col f=amount q=json y=currint",
             "#grd_col f=adr.city q=json",
@@ -137,7 +151,7 @@ const QString CUrls =
 TEST_F(RestSaves, InsertedRowsArePostedWholeAndUpdatesPutTheirChangedCells)
 {
     ASSERT_EQ(Run(ItemsPage(CUrls)), QString());
-    ASSERT_TRUE(Grid("items").RowIfAny(rtData, 2)->RowInserted);
+    NewRow();
     Edit("items", 2, 0, "12,34");
     Edit("items", 3, 0, "Köln");
     ASSERT_EQ(Run({"#save"}), QString());
@@ -168,7 +182,6 @@ TEST_F(RestSaves, UpdateMethods)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Mu);
         ASSERT_EQ(Run(ItemsPage(CUrls + QStringLiteral(" mu=") + c.Mu)), QString());
-        Grid("items").RowIfAny(rtData, 2)->SetHasChanged(false); // the new row stays out
         Edit("items", 1, 1, "Bea");
         ASSERT_EQ(Run({"#save"}), QString());
         EXPECT_EQ(Requests(), c.Expected);
@@ -178,7 +191,6 @@ TEST_F(RestSaves, UpdateMethods)
 TEST_F(RestSaves, APutWithNothingChangedIsNotSent)
 {
     ASSERT_EQ(Run(ItemsPage(CUrls)), QString());
-    Grid("items").RowIfAny(rtData, 2)->SetHasChanged(false);
     Grid("items").RowIfAny(rtData, 0)->SetHasChanged(true); // a row flag alone
     ASSERT_EQ(Run({"#save"}), QString());
     EXPECT_EQ(Requests(), QStringList());
@@ -190,8 +202,9 @@ TEST_F(RestSaves, AFailingRowIsKeptAndSentAloneByTheNextSave)
     ASSERT_EQ(Run(ItemsPage(QStringLiteral(
                   "iurl=PEER/rest/fail uurl=PEER/rest/items/$GVAL(items,id,saverow)"))),
               QString());
+    NewRow();
     Edit("items", 1, 0, "Ada");
-    EXPECT_EQ(Run({"#save"}), "#save: not all rows were saved");
+    EXPECT_EQ(Run({"#save"}), "Error: #save: not all rows were saved");
     EXPECT_EQ(Requests(),
               QStringList(
                   {R"(PUT /rest/items/1 {"name":"Ada"})",
@@ -202,7 +215,7 @@ TEST_F(RestSaves, AFailingRowIsKeptAndSentAloneByTheNextSave)
     EXPECT_TRUE(Grid("items").RowIfAny(rtData, 2)->RowInserted);
     EXPECT_TRUE(Grid("items").DataCells(0, 2)->Inserted());
 
-    EXPECT_EQ(Run({"#save"}), "#save: not all rows were saved");
+    EXPECT_EQ(Run({"#save"}), "Error: #save: not all rows were saved");
     EXPECT_EQ(Requests(),
               QStringList(
                   {R"(POST /rest/fail {"id":"N1","name":"new","amount":2.5,"adr": {"city":""}})"}));
@@ -228,7 +241,7 @@ QStringList PersonList(const QString &AData, const QString &ANull = QString())
         "#page",
         "#page_prim",
         "#page_cat c=Person",
-        "#vl_seg n=vl cc=2",
+        "#vl_seg n=vl cc=2 w1=100 w2=200",
         "#vl_line c1=Id f2=id" + ANull,
         "#vl_line c1=Name f2=name",
         "#vl_line c1=Born f2=born y2=date",
@@ -280,7 +293,7 @@ TEST_F(RestSaves, AFailingValueListKeepsItsFlags)
 {
     ASSERT_EQ(Run(PersonList("uurl=PEER/rest/fail")), QString());
     Edit("vl", 1, 1, "Eve");
-    EXPECT_EQ(Run({"#save"}), "#save: not all rows were saved");
+    EXPECT_EQ(Run({"#save"}), "Error: #save: not all rows were saved");
     EXPECT_TRUE(Warnings().contains("W\t#save: segment vl not saved: request failed"))
         << Warnings().join(u'\n').toStdString();
     EXPECT_TRUE(Grid("vl").DataCells(1, 1)->HasChanged());
@@ -304,14 +317,14 @@ TEST_F(RestSaves, XmlGridsRunTheirSaveCommandThroughTheLoopRow)
 {
     ASSERT_EQ(Run(XmlPage(QString())), QString());
     Edit("x", 1, 1, "Bea");
-    EXPECT_EQ(Run({"#save"}), "#save, XML, sc not set");
+    EXPECT_EQ(Run({"#save"}), "Error: #save, XML, sc not set");
     EXPECT_TRUE(Segment("x").HasChanged());
 
     ASSERT_EQ(Run(XmlPage("sc=\"#logi xml $GVAL(x,id,looprow) $GVAL(x,name,saverow)\"")),
               QString());
     Edit("x", 1, 1, "Bea");
     ASSERT_EQ(Run({"#save"}), QString());
-    EXPECT_EQ(FLog.filter(QStringLiteral("xml ")), QStringList({"I\txml 2 Bea"}));
+    EXPECT_EQ(Infos("xml "), QStringList({"I\txml 2 Bea"}));
     EXPECT_EQ(Grid("x").LoopRow, -1);
     EXPECT_FALSE(Grid("x").RowIfAny(rtData, 1)->HasChanged());
 
@@ -326,7 +339,7 @@ TEST_F(RestSaves, XmlGridsRunTheirSaveCommandThroughTheLoopRow)
     // A failing command ends the save; LoopRow is back to -1.
     ASSERT_EQ(Run(XmlPage("sc=\"#log y=E c=broken\"")), QString());
     Edit("x", 1, 0, "Ann");
-    EXPECT_EQ(Run({"#save"}), "broken");
+    EXPECT_TRUE(Run({"#save"}).contains("broken"));
     EXPECT_EQ(Grid("x").LoopRow, -1);
     EXPECT_TRUE(Segment("x").HasChanged());
 }

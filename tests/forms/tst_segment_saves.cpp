@@ -65,7 +65,7 @@ QEL_ON_EVERY_BACKEND(SegmentSaves);
 const QStringList CPersonList{"#page",
                               "#page_prim",
                               "#page_cat c=Person",
-                              "#vl_seg n=vl cc=2",
+                              "#vl_seg n=vl cc=2 w1=100 w2=200",
                               "#vl_line c1=Id f2=person_id",
                               "#vl_line c1=Name f2=name",
                               "#vl_line c1=Note f2=note y2=memo",
@@ -102,7 +102,7 @@ TEST_P(SegmentSaves, AValueListMemoCellIsWrittenWithItsThreeLines)
 
 TEST_P(SegmentSaves, ANewValueListInsertsEveryField)
 {
-    ASSERT_TRUE(Run({"#page", "#page_prim", "#page_cat c=Person", "#vl_seg n=vl cc=2",
+    ASSERT_TRUE(Run({"#page", "#page_prim", "#page_cat c=Person", "#vl_seg n=vl cc=2 w1=100 w2=200",
                      "#vl_line c1=Id f2=person_id nvic2=P9", "#vl_line c1=Name f2=name",
                      "#vl_line c1=Cents f2=cents y2=currint nvi2=5", "#vl_data t=person kid=P9"}))
         << Error.toStdString();
@@ -141,7 +141,7 @@ TEST_P(SegmentSaves, ADataMemoSavedTwiceStaysOneRow)
     Segment("memo").Memo()->setPlainText(QStringLiteral("first"));
     ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
     const QString id = Segment("memo").DataKeyValue;
-    EXPECT_EQ(id.size(), 38) << id.toStdString();
+    EXPECT_EQ(id.size(), 36) << id.toStdString();
     Segment("memo").Memo()->setPlainText(QStringLiteral("second"));
     ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
     EXPECT_EQ(Rows("data_memo", "count(*)", "1"), "1");
@@ -220,7 +220,7 @@ TEST_P(CrossGridSaves, AValueTypedIntoAnEmptyGroupCreatesItsRecord)
     Edit("x", 4, 0, "7,25");
     ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
     const QString key = Cell("x", 3, 0).Text();
-    EXPECT_EQ(key.size(), 38) << key.toStdString();
+    EXPECT_EQ(key.size(), 36) << key.toStdString();
     EXPECT_EQ(Rows("sale", "amount", "month"), "1100|725");
     EXPECT_EQ(Rows("sale", "month", "month"), "2024-01|2024-02");
     EXPECT_EQ(Rows("sale", "customer", "month"), "C1|C1");
@@ -239,7 +239,7 @@ TEST_P(CrossGridSaves, AFixedCellWithoutAChangedGroupKeepsItsFlag)
     ASSERT_TRUE(Sales()) << Error.toStdString();
     Edit("x", 0, 0, "C9");
     EXPECT_FALSE(Run({"#save"}));
-    EXPECT_EQ(Error, "#save: not all rows were saved");
+    EXPECT_EQ(Error, "Error: #save: not all rows were saved");
     EXPECT_TRUE(LogText().contains("#save: row 0 of table sale not saved: no changed cell group"))
         << LogText().toStdString();
     EXPECT_TRUE(Cell("x", 0, 0).HasChanged());
@@ -280,16 +280,17 @@ TEST_P(CrossGridSaves, ADoubleCrossGridSavesAGroupPerPosition)
           "'Q1', '2024-01', 100)"});
     ASSERT_TRUE(Run(
         {"#page", "#page_prim", "#page_cat c=Quarters", "#xxgrd_seg n=x hrc=1",
-         "#xxgrd_col f=customer c1=Id", "#xxgrd_col f=quarter c1=Quarter nd=Y",
+         "#xxgrd_col f=customer c1=Id", "#xxgrd_xcol f=quarter c1= f1=quarter",
          "#xxgrd_xxcol f=qsale_id c1= f1=month w=0", "#xxgrd_xxcol f=amount c1= f1=month y=currint",
          "#sql select quarter, month from period order by pos", "#xxgrd_xdata k=quarter",
          "#sql select qsale_id, customer, quarter, month, amount from qsale",
          "#xxgrd_data t=qsale k=qsale_id fcol=quarter fxcol=quarter "
          "fxxcol=month frow=customer"}))
         << Error.toStdString();
-    // Columns: customer | quarter | Q id, amount (2024-01) | id, amount (2024-02).
+    // Columns: customer | Q1: quarter | id Q, amount (2024-01) | id, amount
+    // (2024-02).
     ASSERT_EQ(Cell("x", 2, 0).Text(), "Q");
-    Edit("x", 1, 0, "Q1");
+    ASSERT_EQ(Cell("x", 1, 0).Text(), "Q1");
     Edit("x", 5, 0, "2,50");
     ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
     EXPECT_EQ(Rows("qsale", "month", "month"), "2024-01|2024-02");
@@ -305,12 +306,13 @@ TEST_P(SegmentSaves, AStructuredGridSavesItsRecordsFromTheirRowsOnly)
               QString(", usrchg varchar(36), datechg ") + Stamp() + ", progchg varchar(40))",
           "insert into orders (order_id, customer, note, cents) values ('O1', 'C1', 'a', 1)",
           "insert into orders (order_id, customer, note, cents) values ('O2', 'C1', 'b', 2)"});
-    ASSERT_TRUE(Run({"#page", "#page_prim", "#page_cat c=Orders", "#sgrd_seg n=s cc=3",
-                     "#sgrd_node k=customer c1=Customer f2=customer",
-                     "#sgrd_node k=order_id t=orders c1=Order f2=order_id f3=cents y3=currint",
-                     "#sgrd_node k=order_id t=orders u=a c1=Note f2=note",
-                     "#sql select customer, order_id, note, cents from orders order by order_id",
-                     "#sgrd_data"}))
+    ASSERT_TRUE(
+        Run({"#page", "#page_prim", "#page_cat c=Orders", "#sgrd_seg n=s cc=3 w1=80 w2=100 w3=100",
+             "#sgrd_node k=customer c1=Customer f2=customer",
+             "#sgrd_node k=order_id t=orders c1=Order f2=order_id f3=cents y3=currint",
+             "#sgrd_node k=order_id t=orders u=a c1=Note f2=note",
+             "#sql select customer, order_id, note, cents from orders order by order_id",
+             "#sgrd_data"}))
         << Error.toStdString();
     TQelSimpleGrid &grid = GridOf(Segment("s"));
     // Rows: customer (no "t") | O1 | O1 note | O2 | O2 note.
@@ -323,6 +325,41 @@ TEST_P(SegmentSaves, AStructuredGridSavesItsRecordsFromTheirRowsOnly)
     EXPECT_EQ(Rows("orders", "cents", "order_id"), "1|300");
     EXPECT_EQ(Rows("orders", "customer", "order_id"), "C1|C1");
     EXPECT_EQ(grid.RowCount(rtData), 5);
+}
+
+TEST_P(SegmentSaves, AMapRowOnlyTickedWritesItsKeyAndTheCheckField)
+{
+    Exec({"create table room (room_id varchar(10) primary key, caption varchar(20), "
+          "ticked varchar(1), note varchar(20)" +
+              QString(", usrchg varchar(36), datechg ") + Stamp() + ", progchg varchar(40))",
+          "insert into room (room_id, caption, ticked, note) values ('R1', 'Hall', 'N', 'a')",
+          "insert into room (room_id, caption, ticked, note) values ('R2', 'Kitchen', 'N', 'b')"});
+    ASSERT_TRUE(Run({"#page", "#page_prim", "#page_cat c=Plan", "#map_seg n=m",
+                     "#grd_col f=caption y=map_c", "#grd_col f=ticked y=map_z",
+                     "#grd_col f=room_id", "#grd_col f=note", "#map_data q=table t=room"}))
+        << Error.toStdString();
+    IQelSegmentMap &map = *Segment("m").Map();
+    ASSERT_EQ(map.DataRowCount(), 2);
+    map.DataRowIfAny(1)->SetIsChecked(true);
+    map.DataRowIfAny(1)->SetHasChanged(true); // as a tick by the user
+    ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
+    EXPECT_EQ(Rows("room", "ticked", "room_id"), "N|Y");
+    EXPECT_EQ(Rows("room", "coalesce(progchg, '-')", "room_id"), "-|QC - ");
+    EXPECT_EQ(Rows("room", "note", "room_id"), "a|b");
+    EXPECT_FALSE(map.DataRowIfAny(1)->HasChanged());
+}
+
+TEST_P(SegmentSaves, AMapWithoutItsKeyIsRefused)
+{
+    Exec({"create table room (room_id varchar(10) primary key, caption varchar(20))",
+          "insert into room values ('R1', 'Hall')"});
+    ASSERT_TRUE(Run({"#page", "#page_prim", "#page_cat c=Plan", "#map_seg n=m",
+                     "#grd_col f=caption y=map_c", "#grd_col f=room_id",
+                     "#sql select room_id, caption from room", "#map_data q=sql"}))
+        << Error.toStdString();
+    Segment("m").Map()->DataRowIfAny(0)->SetHasChanged(true);
+    EXPECT_FALSE(Run({"#save"}));
+    EXPECT_EQ(Error, "Error: #map_data, Parameter t or k not set");
 }
 
 } // namespace
