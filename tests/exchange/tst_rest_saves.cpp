@@ -226,10 +226,11 @@ TEST_F(RestSaves, ASaveCommandRunsOncePerChangedRow)
     ASSERT_EQ(
         Run(ItemsPage("sc=\"#logi saved $GVAL(items,id,saverow) $GVAL(items,name,saverow)\"")),
         QString());
+    NewRow();
     Edit("items", 1, 0, "Ada");
     ASSERT_EQ(Run({"#save"}), QString());
-    EXPECT_EQ(FLog.filter(QStringLiteral("saved")),
-              QStringList({"I\tsaved 1 Ada", "I\tsaved N1 new"}));
+    EXPECT_EQ(Infos("saved"), QStringList({"I\tsaved 1 Ada", "I\tsaved N1 new"}));
+    EXPECT_FALSE(Grid("items").RowIfAny(rtData, 2)->RowInserted) << "a command that ran is final";
     EXPECT_EQ(Requests(), QStringList());
     EXPECT_EQ(Grid("items").LoopRow, -1);
 }

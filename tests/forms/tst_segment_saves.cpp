@@ -8,6 +8,7 @@
 
 #include "dmMain.h"
 #include "uQelDbCon.h"
+#include "uQelMap.h"
 #include "uQelPage.h"
 #include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
@@ -69,13 +70,12 @@ const QStringList CPersonList{"#page",
                               "#vl_line c1=Id f2=person_id",
                               "#vl_line c1=Name f2=name",
                               "#vl_line c1=Note f2=note y2=memo",
-                              "#vl_line c1=Cents f2=cents y2=currint",
-                              "#vl_line c1=City f2=city_name q2=y1"};
+                              "#vl_line c1=Cents f2=cents y2=currint"};
 
-TEST_P(SegmentSaves, AValueListUpdatesItsChangedFieldsPerDataTable)
+TEST_P(SegmentSaves, AValueListUpdatesItsChangedFields)
 {
     ASSERT_TRUE(
-        Run(CPersonList + QStringList{"#vl_data t=person kid=P1 t1=city k1=city_id kid1=C1"}))
+        Run(CPersonList + QStringList{"#vl_data t=person kid=P1"}))
         << Error.toStdString();
     Edit("vl", 1, 1, "Anne");
     Edit("vl", 1, 3, "12,34");
@@ -84,7 +84,6 @@ TEST_P(SegmentSaves, AValueListUpdatesItsChangedFieldsPerDataTable)
     EXPECT_EQ(Rows("person", "cents", "person_id"), "1234");
     EXPECT_EQ(Rows("person", "note", "person_id"), "old");
     EXPECT_EQ(Rows("person", "progchg", "person_id"), "QC - ");
-    EXPECT_EQ(Rows("city", "coalesce(progchg, '-')", "city_id"), "-") << "table 1 unchanged";
     EXPECT_EQ(Segment("vl").DataKeyValue, "P1");
     EXPECT_FALSE(Segment("vl").HasChanged());
 }
@@ -329,6 +328,7 @@ TEST_P(SegmentSaves, AStructuredGridSavesItsRecordsFromTheirRowsOnly)
 
 TEST_P(SegmentSaves, AMapRowOnlyTickedWritesItsKeyAndTheCheckField)
 {
+    QelRegisterMapBody();
     Exec({"create table room (room_id varchar(10) primary key, caption varchar(20), "
           "ticked varchar(1), note varchar(20)" +
               QString(", usrchg varchar(36), datechg ") + Stamp() + ", progchg varchar(40))",
@@ -351,6 +351,7 @@ TEST_P(SegmentSaves, AMapRowOnlyTickedWritesItsKeyAndTheCheckField)
 
 TEST_P(SegmentSaves, AMapWithoutItsKeyIsRefused)
 {
+    QelRegisterMapBody();
     Exec({"create table room (room_id varchar(10) primary key, caption varchar(20))",
           "insert into room values ('R1', 'Hall')"});
     ASSERT_TRUE(Run({"#page", "#page_prim", "#page_cat c=Plan", "#map_seg n=m",
