@@ -18,6 +18,7 @@
 #include "uQelPage.h"
 #include "uQelPageSegment.h"
 #include "uQelSegmentBodies.h"
+#include "uQelSgCell.h"
 #include "uQelSimpleGrid.h"
 
 #include <QString>
@@ -183,6 +184,14 @@ void RunSave(TQelFrmModule &AModule, const TQelSegmentSave &ASave, TQelFrmSaveRu
 // The segments whose changed flag is set, in page order.
 std::vector<TQelPageSegment *> ChangedSegments(TQelPage &APage)
 {
+    // A memo edited alone changes the value list whose cell it is linked to:
+    // the list writes it.
+    APage.AllSegFunction([](TQelPageSegment *ASegment) {
+        if (ASegment->HasChanged() && ASegment->DataQuelle == dqLink && ASegment->LinkedCell)
+            if (TQelPageSegment *list = ASegment->LinkedCell->Parents().Segment)
+                list->SetHasChanged(true);
+        return true;
+    });
     std::vector<TQelPageSegment *> changed;
     APage.AllSegFunction([&](TQelPageSegment *ASegment) {
         if (ASegment->HasChanged())
