@@ -205,7 +205,7 @@ TEST_F(FrmLayouts, EveryRowHasItsSynopsis)
     for (const TTableRows &r : rows) {
         if (r.Owner == u"frm") {
             frmSeen = true;
-            EXPECT_EQ(r.Words, 106);
+            EXPECT_EQ(r.Words, 108);
             EXPECT_EQ(r.Functions, 7);
         }
     }
