@@ -72,6 +72,12 @@
 // the same grid model that reads each cell's text as an amount through the
 // value layer and sums; the goal is a ratio of at most 2 (processor time
 // and wall clock, best and median of seven interleaved rounds).
+// The twelfth is the cross-grid save: "#save" of a cross grid of 1,000 rows
+// with one changed cell in each of 10 month groups (10,000 update records),
+// against a loop that builds the same records and hands them to UpsertIni
+// in one transaction, on SQLite and on PostgreSQL; processor and wall
+// time, best and median of interleaved rounds; the goal is a ratio of at
+// most 1.3.
 #include "uBenchClock.h"
 #include "uBenchRounds.h"
 #include "uBenchForm.h"
@@ -525,6 +531,146 @@ void SaveBenchmarks()
     TQelDataLayer dataLayer;
     QelShellServices().SetLoginValues(1, QString(), QString());
     OnSqliteAndPostgres(FillSave, SaveBench);
+}
+
+// --- the cross-grid save ------------------------------------------------------------
+
+constexpr int CXSaveRows = 1000;
+constexpr int CXSaveMonths = 10;
+constexpr int CXSaveRounds = 5;
+
+void FillCrossSave(QSqlDatabase &ADb, bool APostgres)
+{
+    BenchExec(ADb, "create table bench_xm (month varchar(7))");
+    for (int m = 1; m <= CXSaveMonths; ++m)
+        BenchExec(ADb, QStringLiteral("insert into bench_xm values ('2024-%1')")
+                           .arg(m, 2, 10, QLatin1Char('0')));
+    BenchExec(ADb, "create table bench_x (sale_id varchar(20) primary key, customer varchar(10), "
+                   "month varchar(7), amount integer, usrchg varchar(36), datechg " +
+                       QString(APostgres ? "timestamp" : "datetime") + ", progchg varchar(40))");
+    const QString n = QString::number(CXSaveRows);
+    const QString insert = "insert into bench_x (sale_id, customer, month, amount) select "
+                           "'S' || c.n || '-' || m.month, 'C' || c.n, m.month, c.n from ";
+    if (APostgres) {
+        BenchExec(ADb, insert + "(select g as n from generate_series(1000, 999 + " + n +
+                           ") g) c cross join bench_xm m");
+        return;
+    }
+    BenchExec(ADb, "with recursive g(n) as (select 1000 union all select n + 1 from g where n < "
+                   "999 + " +
+                       n + ") " + insert + "g c cross join bench_xm m");
+}
+
+// The cross grid loaded, one changed amount per month group and row; the
+// sale ids and the new amounts in record order (rows, then groups).
+void ChangedCrossGrid(TQelInterpreter &ARoot, int ARound, QStringList &AIds, QStringList &AAmounts)
+{
+    RunQsl(ARoot, "#page\n#page_prim\n#page_cat\n#xgrd_seg n=x hrc=1\n"
+                  "#xgrd_col f=customer c1=Id\n#xgrd_xcol f=sale_id c1= f1=month nd1=Y\n"
+                  "#xgrd_xcol f=amount y=int c1= f1=month\n"
+                  "#sql select month from bench_xm order by month\n#xgrd_xdata\n"
+                  "#sql select sale_id, customer, month, amount from bench_x order by customer, "
+                  "month\n#xgrd_data t=bench_x k=sale_id fcol=month frow=customer");
+    const auto &frm = static_cast<TQelFrmModule &>(*ARoot.GetModule(QStringLiteral("frm")));
+    TQelPageCategory &category = *frm.Page()->PrimaryDivs()->Items(0)->Categories()->Items(0);
+    TQelSimpleGrid &grid = *category.Segments()->Items(0)->Grid()->SimpleGrid();
+    AIds.clear();
+    AAmounts.clear();
+    for (int r = 0; r < grid.RowCount(rtData); ++r)
+        for (int m = 0; m < CXSaveMonths; ++m) {
+            const QString amount = QString::number(r * 100 + m + ARound * 7);
+            grid.DataCells(2 + 2 * m, r)->SetTextChange(amount, false, false, false);
+            AIds << grid.DataCells(1 + 2 * m, r)->Text();
+            AAmounts << amount;
+        }
+    if (AIds.size() != CXSaveRows * CXSaveMonths)
+        std::fprintf(stderr, "the cross grid does not hold %d cells\n", CXSaveRows * CXSaveMonths);
+}
+
+struct TBenchTimes {
+    double Cpu = 0;
+    double Wall = 0;
+};
+
+template <class TRun>
+TBenchTimes Timed(TRun ARun)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double start = ThreadSeconds();
+    ARun();
+    return {ThreadSeconds() - start, double(wall.nsecsElapsed()) / 1e9};
+}
+
+void CheckCrossSave(TdataMain &ADm, int AExpected)
+{
+    ADm.QueryPrepare(QStringLiteral("default"), QStringLiteral("bench~xcheck"),
+                     "select sum(amount) from bench_x");
+    const auto check = ADm.QueryOpen(QStringLiteral("default"), QStringLiteral("bench~xcheck"));
+    if (!check || check->AsString(0).toLongLong() != AExpected)
+        std::fprintf(stderr, "the cross-grid save did not write its amounts\n");
+}
+
+TBenchTimes CrossUpsertLoop(TdataMain &ADm, const QStringList &AIds, const QStringList &AAmounts)
+{
+    const QString prog = ADm.GetQelDbCon(QStringLiteral("default"))->ProgChg;
+    return Timed([&] {
+        ADm.StartTransaction(QStringLiteral("default"));
+        for (int i = 0; i < AIds.size(); ++i) {
+            TStringIniFile record;
+            record.WriteString("Additional", "t", "bench_x");
+            record.WriteString("Additional", "k", "sale_id");
+            record.WriteString("Additional", "hst", "1");
+            record.WriteString("Additional", "ins", "0");
+            record.WriteString("Data", "amount", AAmounts.at(i));
+            record.WriteString("Additional", "kv", AIds.at(i));
+            int rows = 0;
+            ADm.UpsertIni(record, QStringLiteral("default"), prog, rows);
+        }
+        ADm.Commit(QStringLiteral("default"));
+    });
+}
+
+long long AmountSum(const QStringList &AAmounts)
+{
+    long long sum = 0;
+    for (const QString &amount : AAmounts)
+        sum += amount.toLongLong();
+    return sum;
+}
+
+void CrossSaveBench(const char *ALabel, const QString &ASection)
+{
+    TBenchForm form(ASection);
+    std::vector<double> loopCpu, loopWall, saveCpu, saveWall;
+    QStringList ids, amounts;
+    for (int i = 0; i < CXSaveRounds; ++i) {
+        ChangedCrossGrid(*form.Root, 2 * i, ids, amounts);
+        const TBenchTimes loop = CrossUpsertLoop(*form.Dm, ids, amounts);
+        CheckCrossSave(*form.Dm, int(AmountSum(amounts)));
+        ChangedCrossGrid(*form.Root, 2 * i + 1, ids, amounts);
+        const TBenchTimes save = Timed([&] { RunQsl(*form.Root, QStringLiteral("#save")); });
+        CheckCrossSave(*form.Dm, int(AmountSum(amounts)));
+        loopCpu.push_back(loop.Cpu);
+        loopWall.push_back(loop.Wall);
+        saveCpu.push_back(save.Cpu);
+        saveWall.push_back(save.Wall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::printf("%-10s cross-grid save of %d rows x %d groups, one changed cell each: records + "
+                "UpsertIni %.3f s (median %.3f, wall %.3f)   \"#save\" %.3f s (median %.3f, "
+                "wall %.3f)   ratio %.2f (median %.2f, wall %.2f)\n",
+                ALabel, CXSaveRows, CXSaveMonths, Best(loopCpu), Median(loopCpu), Best(loopWall),
+                Best(saveCpu), Median(saveCpu), Best(saveWall), Best(saveCpu) / Best(loopCpu),
+                Median(saveCpu) / Median(loopCpu), Best(saveWall) / Best(loopWall));
+}
+
+void CrossSaveBenchmarks()
+{
+    QelCryptSetKeyTableText(QelCryptKeyTableText());
+    TQelDataLayer dataLayer;
+    QelShellServices().SetLoginValues(1, QString(), QString());
+    OnSqliteAndPostgres(FillCrossSave, CrossSaveBench);
 }
 
 // --- the median -----------------------------------------------------------------
@@ -1103,6 +1249,12 @@ int main(int argc, char **argv)
         ThreadFillBenchmarks();
         return 0;
     }
+    // "bench_forms crosssave" runs the cross-grid save alone.
+    if (argc > 1 && qstrcmp(argv[1], "crosssave") == 0) {
+        QelRegisterGridBody();
+        CrossSaveBenchmarks();
+        return 0;
+    }
     double console = 1e9, bare = 1e9;
     for (int i = 0; i < CRuns; ++i) {
         bare = std::min(bare, BareSeconds());
@@ -1128,5 +1280,6 @@ int main(int argc, char **argv)
     ThreadFillBenchmarks();
     TreeFillBenchmark();
     GridCalcBenchmark();
+    CrossSaveBenchmarks();
     return 0;
 }

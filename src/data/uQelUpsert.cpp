@@ -523,7 +523,7 @@ bool Confirmed(TdataMain &ADm, const TStringIniFile &AIni)
     IQelShellServices &shell = QelShellServices();
     if (!shell.HasMainWindow() || !shell.DebugChecked(TQelDebugKind::dkUpsert))
         return true;
-    return ADm.DebugUpsert(AIni.AsString());
+    return ADm.DebugUpsert(QelUpsertConfirmationText(AIni));
 }
 
 bool Execute(const TUpsertContext &ACtx, const QString &ASql, const QString &AKeyValue,
@@ -535,6 +535,24 @@ bool Execute(const TUpsertContext &ACtx, const QString &ASql, const QString &AKe
 }
 
 } // namespace
+
+// The record as the confirmation window shows it: the "Data" values of the
+// fields "Additional" "pw" names (comma-separated) as "****", that key left
+// out.
+QString QelUpsertConfirmationText(const TStringIniFile &AIni)
+{
+    const QString secret =
+        AIni.ReadString(QStringLiteral("Additional"), QStringLiteral("pw"), QString());
+    if (secret.isEmpty())
+        return AIni.AsString();
+    TStringIniFile shown;
+    shown.SetAsString(AIni.AsString());
+    shown.DeleteKey(QStringLiteral("Additional"), QStringLiteral("pw"));
+    for (const QString &field : secret.split(u',', Qt::SkipEmptyParts))
+        if (shown.ValueExists(QStringLiteral("Data"), field))
+            shown.WriteString(QStringLiteral("Data"), field, QStringLiteral("****"));
+    return shown.AsString();
+}
 
 QString QelUpsertQueryName(const QString &AQelConName)
 {

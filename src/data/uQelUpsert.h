@@ -5,6 +5,7 @@
 //     t=<table>  k=<key column>     <column>=<value as text, regional forms>
 //     kv=<key value>  hst=1 ins=0   ...  (the order is the statement's)
 //     autoins=0  checkupdate=0
+//     pw=<fields>                   shown as "****" in the confirmation
 //
 // General booleans ("1"/"0"). Every value is bound as a parameter, typed by
 // its column's letter from the connection's column-type cache; the key value
@@ -53,6 +54,11 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
                    TUpsert2KeyValue AUpsert2KeyValue,
                    const TQelMultiLineFields *AMultiLineFields = nullptr,
                    const TQelLookupBinder &ABindLookup = {});
+
+// The record as the confirmation window shows it: the "Data" values of the
+// fields that "Additional" "pw" names (comma-separated) as "****", that key
+// left out; the record itself is not changed.
+QString QelUpsertConfirmationText(const TStringIniFile &AIni);
 
 // The named query of every statement of an upsert on that connection.
 QString QelUpsertQueryName(const QString &AQelConName);

@@ -4,6 +4,7 @@
 #include "uQelCustomInterpreter.h"
 #include "uQelFrmValueListFill.h"
 #include "uQelInterpreter.h"
+#include "uQelJsonBody.h"
 #include "uQelNumberRules.h"
 #include "uQelPageSegment.h"
 #include "uQelSegmentBodies.h"
@@ -362,4 +363,9 @@ void TQelJsonModule::FillValueList(TQelPageSegment &ALastSeg, const TQelJsonNode
                                                  AExecInter, ATree, *FInter);
         }
     }
+}
+
+std::unique_ptr<IQelJsonBody> TQelJsonModule::NewJsonBody()
+{
+    return std::make_unique<TQelJsonBody>();
 }

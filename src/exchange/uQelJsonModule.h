@@ -20,6 +20,7 @@
 #include "uQelJsonNode.h"
 #include "uQelGridTreeSource.h"
 #include "uQelJsonChildSource.h"
+#include "uQelJsonBodySource.h"
 #include "uQelTreeModule.h"
 #include "uQelTreeSlots.h"
 
@@ -42,7 +43,8 @@ private:
 
 class TQelJsonModule : public TQelTreeModule,
                        public IQelGridTreeSource,
-                       public IQelJsonChildSource {
+                       public IQelJsonChildSource,
+                       public IQelJsonBodySource {
 public:
     TQelJsonModule();
     ~TQelJsonModule() override;
@@ -74,6 +76,8 @@ public:
     // "#tree_fill q=json": the children of the node at APath of slot ASlot.
     void ForEachChild(int ASlot, const QString &APath, const QString &ASep,
                       const std::function<void(const IQelFieldSource &AChild)> &AEach) override;
+    // The body of a save through a web request (uQelJsonBody.h).
+    std::unique_ptr<IQelJsonBody> NewJsonBody() override;
     static void FetchGridFields(const TQelJsonNode &ACurrentNode, int &ARow, int AXGridIndex,
                                 int AXXGridIndex, bool AIncRow, const QString &ASep,
                                 TQelCustomInterpreter &AExecInter, TQelPageSegment &ALastSeg);

@@ -498,3 +498,11 @@ void TQelWebModule::LoopJson(const QString &ALine)
     if (!error.isEmpty() && FindParamBooleanReplaced(ALine, QStringLiteral("se"), true))
         QelShowErrorMessage(error);
 }
+
+bool TQelWebModule::SendRequest(const QString &AUrl, const QString &AMethod, const QString &ABody,
+                                const QString &AEncoding, bool AIgnoreServerCertificate,
+                                TQelInterpreter *AInter)
+{
+    QString answer;
+    return ExecHttp(AUrl, AMethod, ABody, AEncoding, AIgnoreServerCertificate, AInter, answer);
+}

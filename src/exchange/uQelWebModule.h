@@ -7,6 +7,7 @@
 #include "uQelHttpClient.h"
 #include "uQelInterpreterCustomModule.h"
 #include "uQelPictureUrlSource.h"
+#include "uQelRestRequestSource.h"
 
 #include <QList>
 #include <QString>
@@ -47,7 +48,9 @@ bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &AReque
 bool GetBitmapFromUrl(const QString &AUrl, bool AIgnoreServerCertificate, QImage &ABitmap,
                       TQelInterpreter *AInter);
 
-class TQelWebModule : public TQelInterpreterCustomModule, public IQelPictureUrlSource {
+class TQelWebModule : public TQelInterpreterCustomModule,
+                      public IQelPictureUrlSource,
+                      public IQelRestRequestSource {
 public:
     TQelWebModule();
     ~TQelWebModule() override;
@@ -55,6 +58,11 @@ public:
     // IQelPictureUrlSource, on the module's connection.
     bool PictureBytesFromUrl(const QString &AUrl, bool AIgnoreServerCertificate,
                              TQelInterpreter *AInter, QByteArray &ABytes) override;
+
+    // IQelRestRequestSource: ExecHttp, the answer dropped.
+    bool SendRequest(const QString &AUrl, const QString &AMethod, const QString &ABody,
+                     const QString &AEncoding, bool AIgnoreServerCertificate,
+                     TQelInterpreter *AInter) override;
 
     // The module's request core: one connection kept between requests.
     TQelHttpClient &HttpClient() { return FHttp; }

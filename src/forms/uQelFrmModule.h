@@ -139,6 +139,13 @@ private:
     friend class TQelFrmGridData;
     friend class TQelFrmSave;
     friend class TQelFrmSaveGrid;
+    friend class TQelFrmSaveRecord;
+    friend class TQelFrmSaveValueList;
+    friend class TQelFrmSaveMemo;
+    friend class TQelFrmSaveCrossGrid;
+    friend class TQelFrmSaveStructuredGrid;
+    friend class TQelFrmSaveRest;
+    friend class TQelFrmSaveXml;
     friend class TQelFrmCancel;
     friend class TQelFrmFilter;
     friend class TQelFrmFreeControls;

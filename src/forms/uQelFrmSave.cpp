@@ -5,12 +5,20 @@
 #include "uQelFrmCancel.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
+#include "uQelFrmSaveCrossGrid.h"
 #include "uQelFrmSaveGrid.h"
+#include "uQelFrmSaveMap.h"
+#include "uQelFrmSaveMemo.h"
+#include "uQelFrmSaveRest.h"
 #include "uQelFrmSaveRun.h"
+#include "uQelFrmSaveStructuredGrid.h"
+#include "uQelFrmSaveValueList.h"
+#include "uQelFrmSaveXml.h"
 #include "uQelInterpreter.h"
 #include "uQelPage.h"
 #include "uQelPageSegment.h"
 #include "uQelSegmentBodies.h"
+#include "uQelSgCell.h"
 #include "uQelSimpleGrid.h"
 
 #include <QString>
@@ -22,13 +30,45 @@ const QString CNotAllSaved = QStringLiteral("#save: not all rows were saved");
 
 enum TQelSaveRoutine {
     srNothing, // holds nothing a user typed: reset
-    srGrid,    // the database save of a grid
-    srMissing  // no routine for its source and type yet: kept
+    srGrid,    // the database saves
+    srValueList,
+    srMemo,
+    srXGrid,
+    srXXGrid,
+    srSGrid,
+    srMap,
+    srGridRest, // JSON-fed: requests or "sc"
+    srValueListRest,
+    srGridXml, // XML-fed: "sc"
+    srMissing  // no routine for its source and type: kept
 };
 
-TQelSaveRoutine RoutineOf(const TQelPageSegment &ASegment)
+TQelSaveRoutine DatabaseRoutine(TQelPageSegmentType AType)
 {
-    switch (ASegment.SegmentType()) {
+    switch (AType) {
+    case stGrid:
+        return srGrid;
+    case stValueList:
+        return srValueList;
+    case stMemo:
+        return srMemo;
+    case stXGrid:
+        return srXGrid;
+    case stXXGrid:
+        return srXXGrid;
+    case stSGrid:
+        return srSGrid;
+    case stMap:
+        return srMap;
+    default:
+        return srMissing;
+    }
+}
+
+TQelSaveRoutine RoutineOf(TQelFrmModule &AModule, const TQelPageSegment &ASegment)
+{
+    const TQelPageSegmentType type = ASegment.SegmentType();
+    switch (type) {
     case stNone:
     case stText:
     case stButtons:
@@ -41,17 +81,117 @@ TQelSaveRoutine RoutineOf(const TQelPageSegment &ASegment)
     switch (ASegment.DataQuelle) {
     case dqXML:
     case dqXMLThread:
+        return type == stGrid ? srGridXml : srMissing;
     case dqJSON:
     case dqJSONThread:
-        return srMissing;
+        if (type != stGrid && type != stValueList)
+            return srMissing;
+        if (!TQelFrmSaveRest::CanSave(AModule, ASegment))
+            return srMissing;
+        return type == stGrid ? srGridRest : srValueListRest;
     default:
-        return ASegment.SegmentType() == stGrid ? srGrid : srMissing;
+        return DatabaseRoutine(type);
+    }
+}
+
+// One changed segment with its routine and what the routine read before
+// anything is written.
+struct TQelSegmentSave {
+    TQelPageSegment *Segment = nullptr; // not owned
+    TQelSaveRoutine Routine = srNothing;
+    TQelFrmSaveGrid::TPlan Grid;
+    TQelFrmSaveValueList::TPlan ValueList;
+    TQelFrmSaveCrossGrid::TPlan Cross;
+    TQelFrmSaveStructuredGrid::TPlan Structured;
+    TQelFrmSaveMap::TPlan Map;
+};
+
+TQelSegmentSave PrepareSave(TQelFrmModule &AModule, TQelPageSegment &ASegment)
+{
+    TQelSegmentSave save;
+    save.Segment = &ASegment;
+    save.Routine = RoutineOf(AModule, ASegment);
+    switch (save.Routine) {
+    case srGrid:
+        save.Grid = TQelFrmSaveGrid::Prepare(AModule, ASegment);
+        break;
+    case srValueList:
+        save.ValueList = TQelFrmSaveValueList::Prepare(AModule, ASegment);
+        break;
+    case srXGrid:
+    case srXXGrid:
+        save.Cross = TQelFrmSaveCrossGrid::Prepare(AModule, ASegment, save.Routine == srXXGrid);
+        break;
+    case srSGrid:
+        save.Structured = TQelFrmSaveStructuredGrid::Prepare(AModule, ASegment);
+        break;
+    case srMap:
+        save.Map = TQelFrmSaveMap::Prepare(AModule, ASegment);
+        break;
+    case srGridXml:
+        TQelFrmSaveXml::Check(AModule, ASegment);
+        break;
+    default:
+        break;
+    }
+    return save;
+}
+
+void RunSave(TQelFrmModule &AModule, const TQelSegmentSave &ASave, TQelFrmSaveRun &ARun)
+{
+    TQelPageSegment &segment = *ASave.Segment;
+    switch (ASave.Routine) {
+    case srGrid:
+        TQelFrmSaveGrid::SaveGrid(AModule, ASave.Grid, ARun);
+        break;
+    case srValueList:
+        TQelFrmSaveValueList::SaveValueList(AModule, ASave.ValueList, ARun);
+        break;
+    case srMemo:
+        TQelFrmSaveMemo::SaveMemo(AModule, segment, ARun);
+        break;
+    case srXGrid:
+        TQelFrmSaveCrossGrid::SaveXGrid(AModule, ASave.Cross, ARun);
+        break;
+    case srXXGrid:
+        TQelFrmSaveCrossGrid::SaveXXGrid(AModule, ASave.Cross, ARun);
+        break;
+    case srSGrid:
+        TQelFrmSaveStructuredGrid::SaveSGrid(AModule, ASave.Structured, ARun);
+        break;
+    case srMap:
+        TQelFrmSaveMap::SaveMap(AModule, ASave.Map, ARun);
+        break;
+    case srGridRest:
+        TQelFrmSaveRest::SaveGridRest(AModule, segment, ARun);
+        break;
+    case srValueListRest:
+        TQelFrmSaveRest::SaveValueListRest(AModule, segment, ARun);
+        break;
+    case srGridXml:
+        TQelFrmSaveXml::SaveGridXml(AModule, segment);
+        break;
+    case srMissing:
+        AModule.Inter()->DoLog(QStringLiteral("W"),
+                               QStringLiteral("#save: segment %1 not saved: no save routine")
+                                   .arg(segment.SegmentName));
+        break;
+    case srNothing:
+        break;
     }
 }
 
 // The segments whose changed flag is set, in page order.
 std::vector<TQelPageSegment *> ChangedSegments(TQelPage &APage)
 {
+    // A memo edited alone changes the value list whose cell it is linked to:
+    // the list writes it.
+    APage.AllSegFunction([](TQelPageSegment *ASegment) {
+        if (ASegment->HasChanged() && ASegment->DataQuelle == dqLink && ASegment->LinkedCell)
+            if (TQelPageSegment *list = ASegment->LinkedCell->Parents().Segment)
+                list->SetHasChanged(true);
+        return true;
+    });
     std::vector<TQelPageSegment *> changed;
     APage.AllSegFunction([&](TQelPageSegment *ASegment) {
         if (ASegment->HasChanged())
@@ -118,36 +258,24 @@ void TQelFrmSave::SavePage(TQelFrmModule &AModule)
         return;
     const std::vector<TQelPageSegment *> changed = ChangedSegments(*AModule.FPage);
     // Everything that can refuse the save is read before anything is written.
-    std::vector<TQelFrmSaveGrid::TPlan> plans;
+    std::vector<TQelSegmentSave> saves;
+    saves.reserve(changed.size());
     for (TQelPageSegment *segment : changed)
-        if (RoutineOf(*segment) == srGrid)
-            plans.push_back(TQelFrmSaveGrid::Prepare(AModule, *segment));
+        saves.push_back(PrepareSave(AModule, *segment));
 
     TQelFrmSaveRun run;
     try {
-        size_t plan = 0;
-        for (TQelPageSegment *segment : changed) {
-            switch (RoutineOf(*segment)) {
-            case srGrid:
-                TQelFrmSaveGrid::SaveGrid(AModule, plans.at(plan++), run);
-                break;
-            case srMissing:
-                AModule.FInter->DoLog(QStringLiteral("W"),
-                                      QStringLiteral("#save: segment %1 not saved: no save routine")
-                                          .arg(segment->SegmentName));
-                break;
-            case srNothing:
-                break;
-            }
-        }
+        for (const TQelSegmentSave &save : saves)
+            RunSave(AModule, save, run);
         run.Commit();
     } catch (...) {
         run.RollbackBegun();
+        run.TakeBack();
         throw;
     }
-    for (TQelPageSegment *segment : changed)
-        if (RoutineOf(*segment) != srMissing)
-            ResetSaved(*segment);
+    for (const TQelSegmentSave &save : saves)
+        if (save.Routine != srMissing)
+            ResetSaved(*save.Segment);
     run.RestoreKept();
     if (run.KeptRecords() > 0)
         AModule.FInter->LogError(CNotAllSaved);

@@ -13,17 +13,24 @@
 // SavePage visits the changed segments in page order and chooses a routine
 // by the segment's data source, then its type:
 //
-//   | source          | type             | routine                          |
-//   |-----------------|------------------|----------------------------------|
-//   | xml, json       | any              | none yet: kept, "W"              |
-//   | any other       | grid             | one upsert record per changed    |
-//   |                 |                  | row and data table (SaveGrid)    |
-//   | any other       | value list, memo,| none yet: kept, "W"              |
-//   |                 | cross grids, map,|                                  |
-//   |                 | structured grid  |                                  |
-//   | any             | text, buttons,   | nothing to write: reset          |
-//   |                 | diagram, picture |                                  |
+//   | source     | type              | routine                             |
+//   |------------|-------------------|-------------------------------------|
+//   | xml        | grid              | "sc" per changed row (SaveGridXml)  |
+//   | json       | grid              | a request or "sc" per changed row   |
+//   | json       | value list        | one request or "sc" (SaveRest)      |
+//   | xml, json  | any other         | none: kept, "W"                     |
+//   | any other  | grid              | one upsert record per changed row   |
+//   |            |                   | and data table (SaveGrid)           |
+//   | any other  | value list        | one record per data table           |
+//   | any other  | memo              | the data memo or the file           |
+//   | any other  | cross grids       | one record per changed cell group   |
+//   | any other  | structured grid   | one record per changed record       |
+//   | any other  | map               | one record per changed map row      |
+//   | any        | text, buttons,    | nothing to write: reset             |
+//   |            | diagram, picture  |                                     |
 //
+// JSON-fed segments without "sc" need the "json" and "web" modules; without
+// them they have no routine either.
 // A segment without a routine keeps its flags and logs "W" "#save: segment
 // <name> not saved: no save routine".  The save is one transaction per
 // connection it writes (a script's open transaction is used as it is); an
@@ -45,7 +52,9 @@ public:
     // The page-wide save (see the file comment); nothing without a page.
     static void SavePage(TQelFrmModule &AModule);
 
+    // Runs ACommand in a new level below the executing one.
+    static void RunInNewLevel(TQelFrmModule &AModule, const QString &ACommand);
+
 private:
     static void Save(TQelFrmModule &AModule);
-    static void RunInNewLevel(TQelFrmModule &AModule, const QString &ACommand);
 };

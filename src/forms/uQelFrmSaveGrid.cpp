@@ -2,34 +2,24 @@
 // uQelFrmSaveGrid.h).
 #include "uQelFrmSaveGrid.h"
 
-#include "dmMain.h"
 #include "uQelCellNumbers.h"
-#include "uQelDataMessages.h"
-#include "uQelError.h"
 #include "uQelFrmModule.h"
+#include "uQelFrmSaveRecord.h"
 #include "uQelFrmSaveRun.h"
+#include "uQelFrmSelectedRowHold.h"
 #include "uQelInterpreter.h"
 #include "uQelPageSegment.h"
 #include "uQelSegmentBodies.h"
 #include "uQelSimpleGrid.h"
 #include "uStringIniFile.h"
 
-#include <QPointer>
-
 namespace {
 
-const QString CAdditional = QStringLiteral("Additional");
-const QString CData = QStringLiteral("Data");
 const QString CNoTableOrKey = QStringLiteral("#grddata, Parameter t or k not set");
 
 QString Suffix(int AIndex)
 {
     return AIndex == 0 ? QString() : QString::number(AIndex);
-}
-
-QString BoolText(bool AValue)
-{
-    return AValue ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 // A column whose cells belong to the record of data table AIndex.
@@ -46,34 +36,6 @@ bool Written(const TQelSgColumn &AColumn)
            AColumn.CellDataQuelle == dqThread;
 }
 
-// The grid's selected row is -1 while the save runs and comes back however
-// the save ends.
-class TQelSelectedRowHold {
-public:
-    explicit TQelSelectedRowHold(IQelSegmentGrid &AGrid)
-        : FGrid(AGrid), FWidget(AGrid.Widget()), FRow(AGrid.SelectedRow())
-    {
-        FGrid.SetSelectedRow(-1);
-    }
-    ~TQelSelectedRowHold()
-    {
-        if (!FWidget)
-            return;
-        try {
-            FGrid.SetSelectedRow(FRow);
-        } catch (...) {
-            // The selection's own handlers report what fails in them.
-        }
-    }
-    TQelSelectedRowHold(const TQelSelectedRowHold &) = delete;
-    TQelSelectedRowHold &operator=(const TQelSelectedRowHold &) = delete;
-
-private:
-    IQelSegmentGrid &FGrid;
-    QPointer<QWidget> FWidget; // the grid goes with it
-    int FRow;
-};
-
 } // namespace
 
 TQelFrmSaveGrid::TPlan TQelFrmSaveGrid::Prepare(TQelFrmModule &AModule, TQelPageSegment &ASegment)
@@ -82,7 +44,6 @@ TQelFrmSaveGrid::TPlan TQelFrmSaveGrid::Prepare(TQelFrmModule &AModule, TQelPage
     plan.Segment = &ASegment;
     if (ASegment.GetDataTable(0).isEmpty() || ASegment.GetDataKey(0).isEmpty())
         AModule.FInter->LogError(CNoTableOrKey);
-    TdataMain &dm = QelRequireDataMain();
     const QString &line = ASegment.DataLineP;
     for (int i = 0; i < ASegment.GetDataTableCount(); ++i) {
         TTable table;
@@ -96,8 +57,7 @@ TQelFrmSaveGrid::TPlan TQelFrmSaveGrid::Prepare(TQelFrmModule &AModule, TQelPage
                                                         QStringLiteral("default"));
         if (table.ConName.isEmpty())
             table.ConName = QStringLiteral("default");
-        if (!dm.GetQelDbCon(table.ConName))
-            throw EQelError(QelDataMsg::ConnectionNotFound.arg(table.ConName));
+        TQelFrmSaveRecord::RequireConnection(table.ConName);
         table.History = AModule.FindParamBoolean(line, QStringLiteral("hst") + suffix, true);
         plan.Tables.push_back(table);
     }
@@ -110,7 +70,7 @@ void TQelFrmSaveGrid::SaveGrid(TQelFrmModule &AModule, const TPlan &APlan, TQelF
     TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
     if (!grid)
         return;
-    TQelSelectedRowHold hold(*body);
+    TQelFrmSelectedRowHold hold(*body);
     for (const TTable &table : APlan.Tables) {
         const int rows = grid->RowCount(rtData);
         for (int j = 0; j < rows; ++j) {
@@ -146,21 +106,6 @@ TQelRecordCells RecordCells(const TQelSgRow &ARow, const TQelSgColumns &AColumns
     return record;
 }
 
-// Why a record wrote nothing; empty when it was written.
-QString NotSavedReason(const QString &AKeyField, const QString &AKeyValue, bool AInsert,
-                       bool AWritten, int ARowsAffected)
-{
-    if (AKeyField.isEmpty())
-        return QStringLiteral("no key column");
-    if (AKeyValue.isEmpty())
-        return QStringLiteral("empty key");
-    if (!AWritten || ARowsAffected < 0)
-        return QStringLiteral("skipped");
-    if (!AInsert && ARowsAffected == 0)
-        return QStringLiteral("no row with this key");
-    return QString();
-}
-
 } // namespace
 
 void TQelFrmSaveGrid::SaveGridRow(TQelFrmModule &AModule, const TPlan &APlan, const TTable &ATable,
@@ -170,16 +115,15 @@ void TQelFrmSaveGrid::SaveGridRow(TQelFrmModule &AModule, const TPlan &APlan, co
     TQelSgRow &row = *grid.RowIfAny(rtData, ARow);
     const TQelSgColumns &columns = grid.Columns();
     const int i = ATable.Index;
+    using R = TQelFrmSaveRecord;
     const TQelRecordCells cells = RecordCells(row, columns, i);
     if (cells.Changed == 0)
         return;
 
     const bool insert = cells.Inserted > 0;
     TStringIniFile record;
-    record.WriteString(CAdditional, QStringLiteral("t"), ATable.Name);
-    record.WriteString(CAdditional, QStringLiteral("k"), ATable.Key);
-    record.WriteString(CAdditional, QStringLiteral("hst"), BoolText(ATable.History));
-    record.WriteString(CAdditional, QStringLiteral("ins"), BoolText(insert));
+    R::Template(record, ATable.Name, ATable.Key, ATable.History);
+    record.WriteString(R::CAdditional, QStringLiteral("ins"), R::BoolText(insert));
     QString keyField, keyValue;
     for (int c = 0; c < columns.Count(); ++c) {
         const TQelSgColumn &column = *columns.Items(c);
@@ -189,34 +133,19 @@ void TQelFrmSaveGrid::SaveGridRow(TQelFrmModule &AModule, const TPlan &APlan, co
         const QString text = cell ? cell->Text() : QString();
         const QString field = column.GetCellYFieldName();
         if (Counted(column, i) && (insert || (cell && cell->HasChanged())))
-            record.WriteString(CData, field, QelCellSavedText(column.CellType(), text));
+            record.WriteString(R::CData, field, QelCellSavedText(column.CellType(), text));
         if (!column.CellNoData && (column.CellFieldName() == ATable.Key || field == ATable.Key)) {
             keyField = field;
             keyValue = text;
             if (i == 0)
                 row.DataKeyValue = text;
-            record.WriteString(CData, keyField, keyValue);
+            record.WriteString(R::CData, keyField, keyValue);
         }
     }
-    record.WriteString(CAdditional, QStringLiteral("k"), keyField);
-    record.WriteString(CAdditional, QStringLiteral("ins"), BoolText(insert));
-    record.WriteString(CAdditional, QStringLiteral("kv"), keyValue);
+    record.WriteString(R::CAdditional, QStringLiteral("k"), keyField);
+    record.WriteString(R::CAdditional, QStringLiteral("ins"), R::BoolText(insert));
+    record.WriteString(R::CAdditional, QStringLiteral("kv"), keyValue);
 
-    TdataMain &dm = QelRequireDataMain();
-    const TQelDbCon *con = dm.GetQelDbCon(ATable.ConName);
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(ATable.ConName));
-    if (!keyField.isEmpty() && !keyValue.isEmpty())
-        ARun.Join(dm, ATable.ConName);
-    int rowsAffected = -2; // stays when no statement ran
-    const bool written = dm.UpsertIni(record, ATable.ConName,
-                                      con->ProgChg + AModule.FInter->CommandName(), rowsAffected);
-    const QString reason = NotSavedReason(keyField, keyValue, insert, written, rowsAffected);
-    if (reason.isEmpty())
-        return;
-    AModule.FInter->DoLog(QStringLiteral("W"),
-                          QStringLiteral("#save: row %1 of table %2 not saved: %3")
-                              .arg(ARow)
-                              .arg(ATable.Name, reason));
-    ARun.Keep(cells.Cells);
+    R::Write(AModule, ARun, record, ATable.ConName,
+             QStringLiteral("row %1 of table %2").arg(ARow).arg(ATable.Name), cells.Cells);
 }

@@ -2,6 +2,7 @@
 #include "uQelFrmSaveRun.h"
 
 #include "dmMain.h"
+#include "uQelPageSegment.h"
 #include "uQelSgCell.h"
 
 TQelFrmSaveRun::~TQelFrmSaveRun()
@@ -48,11 +49,43 @@ void TQelFrmSaveRun::Keep(const std::vector<TQelSgCell *> &ACells)
     ++FKeptRecords;
 }
 
+void TQelFrmSaveRun::KeepRow(TQelPageSegment &ASegment, TQelSgRow &ARow)
+{
+    std::vector<TQelSgCell *> cells;
+    for (int c = 0; c < ARow.Count(); ++c)
+        if (TQelSgCell *cell = ARow.CellIfAny(c))
+            cells.push_back(cell);
+    Keep(cells);
+    FKeptSegments.push_back(&ASegment);
+    FKeptRows.push_back(&ARow);
+}
+
 void TQelFrmSaveRun::RestoreKept()
 {
+    for (TQelPageSegment *segment : FKeptSegments)
+        segment->SetHasChanged(true);
+    for (TQelSgRow *row : FKeptRows)
+        row->SetHasChanged(true);
     for (const TKeptCell &kept : FKept) {
         if (kept.Changed)
             kept.Cell->SetHasChanged(true); // flags row, grid and segment again
         kept.Cell->SetInserted(kept.Inserted);
+    }
+}
+
+void TQelFrmSaveRun::OnTakeBack(std::function<void()> AStep)
+{
+    FTakeBack.push_back(std::move(AStep));
+}
+
+void TQelFrmSaveRun::TakeBack() noexcept
+{
+    std::vector<std::function<void()>> steps;
+    steps.swap(FTakeBack);
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        try {
+            (*step)();
+        } catch (...) {
+        }
     }
 }

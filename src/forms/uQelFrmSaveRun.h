@@ -10,6 +10,9 @@
 //     ... reset the flags ...
 //     run.RestoreKept();       the kept cells get their flags back
 //
+// On an error the caller rolls back (RollbackBegun) and takes back what the
+// save put into the page for rows that are no longer written (TakeBack).
+//
 // A transaction that a script opened before "#save" is used as it is: the
 // run neither commits nor rolls it back.  A run that ends without Commit
 // rolls back what it began, so an error leaves nothing half-written.
@@ -17,10 +20,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TdataMain;
+class TQelPageSegment;
 class TQelSgCell;
+class TQelSgRow;
 
 class TQelFrmSaveRun {
 public:
@@ -40,9 +46,18 @@ public:
     // The cells of a record that wrote nothing: their changed and inserted
     // flags are given back by RestoreKept after the segments' reset.
     void Keep(const std::vector<TQelSgCell *> &ACells);
+    // A row (a grid's, a value list's or a map's) that a request or record
+    // did not save: the row, its cells and its segment keep their flags, so
+    // that the next save sends it again (an inserted or a ticked row may
+    // have no changed cell).
+    void KeepRow(TQelPageSegment &ASegment, TQelSgRow &ARow);
     void RestoreKept();
     // The number of records kept.
     int KeptRecords() const { return FKeptRecords; }
+    // What a rolled-back save takes back (a key it generated, a memo id it
+    // got): TakeBack runs the steps, last first, after RollbackBegun.
+    void OnTakeBack(std::function<void()> AStep);
+    void TakeBack() noexcept;
 
 private:
     struct TKeptCell {
@@ -53,5 +68,8 @@ private:
     TdataMain *FDm = nullptr; // not owned
     QStringList FBegun;       // connections whose transaction the run began
     std::vector<TKeptCell> FKept;
+    std::vector<TQelPageSegment *> FKeptSegments; // not owned
+    std::vector<TQelSgRow *> FKeptRows;           // not owned
     int FKeptRecords = 0;
+    std::vector<std::function<void()>> FTakeBack;
 };

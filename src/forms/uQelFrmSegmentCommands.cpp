@@ -4,6 +4,8 @@
 
 #include "dmMain.h"
 #include "uOsStuff.h"
+#include "uQelEncoding.h"
+#include "uQelError.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelInterpreter.h"
@@ -13,8 +15,8 @@
 #include "uQelPageSegment.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelStringList.h"
-#include "uQelTextFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using P = TQelFrmPageCommands;
@@ -337,7 +339,13 @@ void TQelFrmSegmentCommands::MemoFromFile(TQelFrmModule &AModule, TQelPageSegmen
     const QString path = QelLocalPath(ASegment.DataFileName);
     if (!QFileInfo(path).isFile())
         return;
-    ASegment.SetLinkedText(QelSplitLines(QelReadTextFile(path, QString())).join(u'\n'));
+    // Windows-1252, or the encoding a byte-order mark names (the save writes
+    // UTF-8 with its mark when Windows-1252 lacks a character).
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EQelError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    ASegment.SetLinkedText(QelSplitLines(DecodeText(file.readAll())).join(u'\n'));
     ASegment.SetHasChanged(false);
     AModule.FPage->SetStatus();
 }

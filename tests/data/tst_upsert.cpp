@@ -311,3 +311,22 @@ TEST_P(Upsert, UpsertIni2KeysAndIdenticalRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(UpsertConfirmation, PasswordFieldsShowAsStars)
+{
+    TStringIniFile ini;
+    ini.WriteString("Additional", "t", "user_user");
+    ini.WriteString("Additional", "pw", "pw,cpassword");
+    ini.WriteString("Data", "name", "anna");
+    ini.WriteString("Data", "pw", "geheim");
+    const QString shown = QelUpsertConfirmationText(ini);
+    EXPECT_TRUE(shown.contains("pw=****")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("geheim")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("cpassword")) << "the list itself is not shown";
+    EXPECT_TRUE(shown.contains("name=anna"));
+    EXPECT_EQ(ini.ReadString("Data", "pw", ""), "geheim") << "the record keeps the value";
+}
+
+} // namespace

@@ -122,25 +122,28 @@ TEST_P(GridSave, TheSelectedRowAndTheInsertedFlags)
 
 TEST_P(GridSave, SegmentsWithoutASaveRoutineKeepTheirChanges)
 {
-    ASSERT_TRUE(
-        Items("#grd_data q=sql t=item", {"#grd_seg n=fromxml", "#grd_col f=key", "#vl_seg n=list",
-                                         "#grd_col f=v", "#text_seg n=words"}))
+    // A JSON-fed grid without a save command in a program without the
+    // "json" and "web" modules, and an XML-fed value list.
+    ASSERT_TRUE(Items("#grd_data q=sql t=item", {"#grd_seg n=fromjson", "#grd_col f=key",
+                                                 "#vl_seg n=list", "#grd_col f=v",
+                                                 "#text_seg n=words"}))
         << Error.toStdString();
-    TQelPageSegment &xml = Segment(1);
-    xml.DataQuelle = dqXML;
-    GridOf(xml).DataCells(0, 0)->SetTextChange("k", false, false, false);
+    TQelPageSegment &json = Segment(1);
+    json.DataQuelle = dqJSON;
+    GridOf(json).DataCells(0, 0)->SetTextChange("k", false, false, false);
     TQelPageSegment &list = Segment(2);
+    list.DataQuelle = dqXML;
     GridOf(list).DataCells(0, 0)->SetTextChange("v", false, false, false);
     TQelPageSegment &text = Segment(3);
     text.SetHasChanged(true);
     Edit(1, 0, "uno");
-    ASSERT_TRUE(xml.HasChanged() && list.HasChanged());
+    ASSERT_TRUE(json.HasChanged() && list.HasChanged());
     Log.clear();
     ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
-    EXPECT_EQ(Log, QStringList({"W\t#save: segment fromxml not saved: no save routine",
+    EXPECT_EQ(Log, QStringList({"W\t#save: segment fromjson not saved: no save routine",
                                 "W\t#save: segment list not saved: no save routine"}));
-    EXPECT_TRUE(xml.HasChanged());
-    EXPECT_TRUE(GridOf(xml).DataCells(0, 0)->HasChanged());
+    EXPECT_TRUE(json.HasChanged());
+    EXPECT_TRUE(GridOf(json).DataCells(0, 0)->HasChanged());
     EXPECT_TRUE(list.HasChanged());
     EXPECT_FALSE(text.HasChanged());
     EXPECT_FALSE(Segment().HasChanged());

@@ -22,8 +22,8 @@ QEL_ON_BACKENDS(SaveOnServers, Backend::Postgres, Backend::MariaDb);
 TEST_P(SaveOnServers, TheScriptsGiveTheirOutput)
 {
     // Scripts whose output holds no SQLite message.
-    for (const char *name : {"save_rows", "save_tables", "save_keys", "dia_data_sql",
-                             "dia_data_missing_field", "grd_loop_trans"}) {
+    for (const char *name : {"save_rows", "save_tables", "save_keys", "save_value_lists",
+                             "dia_data_sql", "dia_data_missing_field", "grd_loop_trans"}) {
         SCOPED_TRACE(name);
         Exec({"drop table if exists person", "drop table if exists city",
               "drop table if exists price"});

@@ -24,6 +24,11 @@ Routes of the document server (the customer module):
                             gets a location, an update none
   /wdlog                    the recorded requests as a JSON array, then forgotten
 
+Routes of the saves through web requests:
+  /rest/...                 recorded (method, path, body as text) and answered
+                            200 "{}", or 500 when the path holds "/fail"
+  /restlog                  the recorded requests as a JSON array, then forgotten
+
 Routes of the bounds:
   /big/<n>                  n bytes with their Content-Length; ?nolength
                             without it, the connection closed at the end
@@ -49,6 +54,8 @@ COUNTS = Counter()
 COUNTS_LOCK = threading.Lock()
 WD = {"case": "ok", "log": []}
 WD_LOCK = threading.Lock()
+REST_LOG = []
+REST_LOCK = threading.Lock()
 WD_LOCATIONS = {"ok": r"\\akten\\2024\\brief.pdf", "dotdot": r"\\..\\..\\etc\\passwd"}
 
 
@@ -186,6 +193,19 @@ class Handler(BaseHTTPRequestHandler):
             self.answer(200, json.dumps(data).encode())
         elif path.startswith("/wd/"):
             self.document_server(path, body)
+        elif path == "/restlog":
+            with REST_LOCK:
+                data = REST_LOG[:]
+                del REST_LOG[:]
+            self.answer(200, json.dumps(data, ensure_ascii=False).encode())
+        elif path.startswith("/rest/"):
+            with REST_LOCK:
+                REST_LOG.append({"method": self.command, "path": self.path,
+                                 "body": body.decode("utf-8", "replace")})
+            if "/fail" in path:
+                self.answer(500, b"{}", reason="Failed")
+            else:
+                self.answer(200, b"{}")
         elif path == "/count":
             with COUNTS_LOCK:
                 count = COUNTS[urllib.parse.unquote(query)]

@@ -69,9 +69,16 @@ HttpPeer::~HttpPeer()
 
 int HttpPeer::Count(const QString &APathAndQuery) const
 {
-    const QByteArray url = (Plain + QStringLiteral("/count?") +
-                            QString::fromLatin1(QUrl::toPercentEncoding(APathAndQuery, "/?=&")))
-                               .toUtf8();
+    bool ok = false;
+    const int count = Get(QStringLiteral("/count?") +
+                          QString::fromLatin1(QUrl::toPercentEncoding(APathAndQuery, "/?=&")))
+                          .toInt(&ok);
+    return ok ? count : -1;
+}
+
+QByteArray HttpPeer::Get(const QString &APathAndQuery) const
+{
+    const QByteArray url = (Plain + APathAndQuery).toUtf8();
     QByteArray body;
     CURL *curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -79,7 +86,7 @@ int HttpPeer::Count(const QString &APathAndQuery) const
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
-    return code == CURLE_OK ? body.toInt() : -1;
+    return code == CURLE_OK ? body : QByteArray();
 }
 
 } // namespace qeltest

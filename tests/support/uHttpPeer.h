@@ -27,6 +27,9 @@ public:
     QString Plain, Second, Tls;
     // How often the peer was asked for APathAndQuery ("/xml/7?enc=x").
     int Count(const QString &APathAndQuery) const;
+    // The body of a GET of APathAndQuery on the plain port ("/restlog");
+    // empty when the request failed.
+    QByteArray Get(const QString &APathAndQuery) const;
 
 private:
     void Start(const QStringList &AArguments);
