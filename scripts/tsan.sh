@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
-# Builds the data and form tests with clang under ThreadSanitizer into
-# build-tsan/ and runs the background-loader tests there, with the form
-# builder's loader threads ("#page_fill", "#frm" and the interpreter's end
-# during a load); any report fails the run.  Then
-# checks that a planted race (a counter written by a worker slot and by the
-# user-interface thread without a lock) is reported, so the suppressions
+# Builds the data and form tests and the loader stops' own program with clang
+# under ThreadSanitizer into build-tsan/ and runs the background-loader
+# tests there: the data layer's loaders, the form builder's loader threads
+# (the interpreter's end during a segment and a data load among them) and
+# every loader kind stopped by "#page_fill", "#frm" and the interpreter's end
+# on the three databases (test_loader_stops); any report fails the run.
+# Then checks that a planted race (a counter written by a worker slot and by
+# the user-interface thread without a lock) is reported, so the suppressions
 # cannot hide our own races.  The test servers must be running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The test programs leave the threads of Qt's global pool unwatched (Qt's
+# own hand-overs there are invisible to ThreadSanitizer, see
+# tests/support/uQtPoolThreads.h); that holds only while none of our code
+# runs on a Qt thread pool.
+if grep -rlE 'QThreadPool|QRunnable|QtConcurrent' src; then
+  echo "our code starts work on a Qt thread pool, which the sanitized tests leave unwatched"
+  exit 1
+fi
 JOBS=${QEL_JOBS:-$(nproc)}
 FLAGS="-O1 -fsanitize=thread -fno-omit-frame-pointer"
 # Line tables name every frame of a report, at a fraction of full debug
 # information's build time.
 DEBUG_INFO=-gline-tables-only
 
-CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-tsan BUILD_TYPE=Debug BUILD_TARGET="test_data test_forms" \
+CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-tsan BUILD_TYPE=Debug BUILD_TARGET="test_data test_forms test_loader_stops" \
   bash scripts/build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=OFF \
   -DQEL_TEST_DATA_ALONE=ON "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" \
   "-DCMAKE_C_FLAGS_DEBUG=$DEBUG_INFO" "-DCMAKE_CXX_FLAGS_DEBUG=$DEBUG_INFO" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
@@ -32,12 +42,8 @@ export QEL_TEST_HTTP_PEER="http://127.0.0.1:$plain http://127.0.0.1:$second http
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)/scripts/tsan.supp"
 LOADERS='LoaderStore*:WebLoaders.*:WebSegmentLoaders.*:LoaderFilterStatement*:Db/Loaders.*:Db/SegmentLoaders.*:Db/PoolFailures.*:Db/KilledSlot.*'
 QT_QPA_PLATFORM=offscreen build-tsan/tests/test_data --gtest_filter="$LOADERS"
-# While the interpreter's end during two loads waits for its events, Qt
-# gives work of its own to its global thread pool, whose hand-overs (Qt's
-# own mutexes, not built for ThreadSanitizer) it cannot see; that case
-# runs in the plain and AddressSanitizer suites only.
-QT_QPA_PLATFORM=offscreen build-tsan/tests/test_forms \
-  --gtest_filter='Db/LoaderThreads.*:-Db/LoaderThreads.TheModulesEndDuringASegmentAndADataLoad/*'
+QT_QPA_PLATFORM=offscreen build-tsan/tests/test_forms --gtest_filter='Db/LoaderThreads.*'
+QT_QPA_PLATFORM=offscreen build-tsan/tests/test_loader_stops
 
 if QEL_PLANT_RACE=1 QT_QPA_PLATFORM=offscreen build-tsan/tests/test_data \
   --gtest_filter='LoaderRace.*' >build-tsan/planted-race.log 2>&1; then

@@ -2,6 +2,7 @@
 // QApplication with fixed German regional settings around GoogleTest, and
 // the interpreter modules of every layer the test program links.  It is
 // compiled into each test program, so it sees what that program links.
+#include "uQtPoolThreads.h"
 #include "uRegisterLayers.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     // still set so that a slip shows the German form the users expect.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QApplication app(argc, argv);
+    const qeltest::QtPoolThreadsIgnored poolIgnored;
     QelRegisterLinkedLayers();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
