@@ -23,6 +23,26 @@ function(qel_add_library name)
   qel_qt_modules_of(modules ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES QEL_QT_MODULES "${modules}")
   qel_precompile(${name} ${modules})
+  qel_unity(${name})
+endfunction()
+
+# qel_unity(<target>)
+# With QEL_UNITY_BUILD, <target> is compiled in batches of QEL_UNITY_BATCH_SIZE
+# units.  A unit whose source carries definitions of its own (see
+# qel_path_definitions) stays apart by CMake's rule, as does one marked
+# SKIP_UNITY_BUILD_INCLUSION.
+function(qel_unity target)
+  if(NOT QEL_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${QEL_UNITY_BATCH_SIZE})
+  # gcc takes every unit of a batch for a header and so warns of each class
+  # that uses a type of its unit's anonymous namespace, which in a unit of
+  # its own is as it should be.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # qel_qt_modules_of(<out> <targets...>)
@@ -99,6 +119,7 @@ endfunction()
 function(qel_test_code target)
   target_compile_options(${target} PRIVATE -O0)
   qel_precompile(${target} TEST Core Gui Sql Widgets)
+  qel_unity(${target})
 endfunction()
 
 # qel_add_test_folder(<name> DIRS <folders...> [DEPS <targets...>])

@@ -16,7 +16,7 @@ FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omi
 DEBUG_INFO=-gline-tables-only
 
 CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=ON -DQEL_UNITY_BUILD=ON \
   "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" \
   "-DCMAKE_C_FLAGS_DEBUG=$DEBUG_INFO" "-DCMAKE_CXX_FLAGS_DEBUG=$DEBUG_INFO" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"

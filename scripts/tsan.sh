@@ -26,7 +26,7 @@ DEBUG_INFO=-gline-tables-only
 
 CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-tsan BUILD_TYPE=Debug BUILD_TARGET="test_data test_forms test_loader_stops" \
   bash scripts/build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=OFF \
-  -DQEL_TEST_DATA_ALONE=ON "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" \
+  -DQEL_TEST_DATA_ALONE=ON -DQEL_UNITY_BUILD=ON "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" \
   "-DCMAKE_C_FLAGS_DEBUG=$DEBUG_INFO" "-DCMAKE_CXX_FLAGS_DEBUG=$DEBUG_INFO" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
 
 # The web loaders' peer is started here and named to the tests: a process

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString CQuery = QStringLiteral("flugtabelle");
+const QString CFlugtabelleQuery = QStringLiteral("flugtabelle");
 const QString CCodeSql =
     QStringLiteral("select kuerzel   from xr_jahr j   where j.xr_jahr_id = :kid");
 const QString CNoWeeks =
@@ -52,19 +52,19 @@ struct TParams {
 void RunPass(TQelDbCon &ACon, const QString &ASql, const QString &AKey, QChar ALetter,
              const TParams &AParams, TFlugtabelle &ATable)
 {
-    TQelParams &code = QelQmPrepare(ACon, CQuery, CCodeSql);
+    TQelParams &code = QelQmPrepare(ACon, CFlugtabelleQuery, CCodeSql);
     code.ParamAsString(QStringLiteral("kid"), AKey);
     TQelDatasetPtr rows;
-    if (QelQmOpen(ACon, CQuery, rows)) {
+    if (QelQmOpen(ACon, CFlugtabelleQuery, rows)) {
         const QString kuerzel = rows->AsString(QStringLiteral("kuerzel"));
         ATable.Code = ALetter == u'A' ? kuerzel : ATable.Code + QStringLiteral(" / ") + kuerzel;
     }
-    TQelParams &query = QelQmPrepare(ACon, CQuery, ASql);
+    TQelParams &query = QelQmPrepare(ACon, CFlugtabelleQuery, ASql);
     for (int i = 0; i < query.Count(); ++i) {
         if (query.GetParamName(i).compare(QLatin1String("kid"), Qt::CaseInsensitive) == 0)
             query.ParamAsString(i, AKey);
     }
-    if (!QelQmOpen(ACon, CQuery, rows))
+    if (!QelQmOpen(ACon, CFlugtabelleQuery, rows))
         return;
     const int name = rows->FieldByName(QStringLiteral("name"));
     const int surcharge = rows->FieldByName(QStringLiteral("flh_zuschlag"));

@@ -24,7 +24,7 @@ bool IsChangeColumn(const QString &AColumn)
     return name == u"datechg" || name == u"usrchg" || name == u"progchg";
 }
 
-QString IsoDate(const QString &AValue)
+QString IsoDateText(const QString &AValue)
 {
     const std::optional<TDateTime> date = TryStrToDate(AValue);
     const std::optional<TQelDateParts> parts = date ? DecodeDateTime(*date) : std::nullopt;
@@ -72,7 +72,7 @@ TQelUpsert2Lookup QelUpsert2Lookup(const QString &ATable, const QString &AKeyCol
         if (key.Type == u"int")
             lookup.Values << QVariant(StrToIntDef(key.Value, 0));
         else if (key.Type == u"date")
-            lookup.Values << QVariant(IsoDate(key.Value));
+            lookup.Values << QVariant(IsoDateText(key.Value));
         else
             lookup.Values << QVariant(key.Value);
     }

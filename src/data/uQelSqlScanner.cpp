@@ -3,12 +3,12 @@
 
 namespace {
 
-bool IsIdentStart(QChar c)
+bool IsNameStart(QChar c)
 {
     return c.isLetter() || c == u'_';
 }
 
-bool IsIdentChar(QChar c)
+bool IsNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
 }
@@ -34,11 +34,11 @@ qsizetype SkipQuoted(const QString &s, qsizetype APos, QChar AQuote)
 // Length of the dollar-quote tag ("$$" or "$tag$") at APos, 0 when none.
 qsizetype DollarTagLength(const QString &s, qsizetype APos)
 {
-    if (APos > 0 && (IsIdentChar(s.at(APos - 1)) || s.at(APos - 1) == u'$'))
+    if (APos > 0 && (IsNameChar(s.at(APos - 1)) || s.at(APos - 1) == u'$'))
         return 0;
     qsizetype i = APos + 1;
-    if (i < s.size() && IsIdentStart(s.at(i))) {
-        while (i < s.size() && IsIdentChar(s.at(i)))
+    if (i < s.size() && IsNameStart(s.at(i))) {
+        while (i < s.size() && IsNameChar(s.at(i)))
             ++i;
     }
     if (i < s.size() && s.at(i) == u'$')
@@ -94,9 +94,9 @@ TQelSqlScan QelScanSql(const QString &ASql)
         } else if (c == u':' && (next == u':' || next == u'=')) {
             out += QStringView(s).mid(i, 2);
             i += 2;
-        } else if (c == u':' && IsIdentStart(next)) {
+        } else if (c == u':' && IsNameStart(next)) {
             qsizetype end = i + 1;
-            while (end < s.size() && IsIdentChar(s.at(end)))
+            while (end < s.size() && IsNameChar(s.at(end)))
                 ++end;
             const QString name = s.mid(i + 1, end - i - 1);
             int ix = QelScanIndexOf(scan, name);

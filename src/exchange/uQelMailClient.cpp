@@ -19,7 +19,7 @@ struct TUpload {
     qsizetype Sent = 0;
 };
 
-size_t OnRead(char *ABuffer, size_t ASize, size_t ACount, void *AUser)
+size_t OnMailRead(char *ABuffer, size_t ASize, size_t ACount, void *AUser)
 {
     auto *upload = static_cast<TUpload *>(AUser);
     const size_t left = size_t(upload->Bytes.size() - upload->Sent);
@@ -98,7 +98,7 @@ void TQelMailClient::TImpl::Text(const QByteArray &ALine)
 
 namespace {
 
-int OnDebug(CURL *, curl_infotype AType, char *AData, size_t ASize, void *AUser)
+int OnMailDebug(CURL *, curl_infotype AType, char *AData, size_t ASize, void *AUser)
 {
     auto *impl = static_cast<TQelMailClient::TImpl *>(AUser);
     if (AType != CURLINFO_HEADER_IN && AType != CURLINFO_HEADER_OUT && AType != CURLINFO_TEXT)
@@ -216,11 +216,11 @@ void TQelMailClient::Send(const TQelMimeMessage &AMessage)
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients.List());
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &OnRead);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &OnMailRead);
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.Bytes.size()));
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &OnDebug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &OnMailDebug);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &d);
     curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket);
     curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &d);

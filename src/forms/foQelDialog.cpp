@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int KDesignWidth = 648;
-constexpr int KDesignHeight = 272;
+constexpr int KDialogWidth = 648;
+constexpr int KDialogHeight = 272;
 
 QWidget *BottomPanel(QWidget *ADesk, QVBoxLayout *ALayout, const char *AName, int AHeight)
 {
@@ -69,7 +69,7 @@ QPoint QelCenterOnForm(const QRect &AForm, const QSize &ABox)
 
 TfrmQelDialog::TfrmQelDialog()
 {
-    resize(KDesignWidth, KDesignHeight);
+    resize(KDialogWidth, KDialogHeight);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     pnlDesk = new QWidget(this);

@@ -18,7 +18,7 @@ using P = TQelFrmPageCommands;
 
 namespace {
 
-const QString CEmptySql = QStringLiteral("empty SQL statement");
+const QString CEmptyColumnSql = QStringLiteral("empty SQL statement");
 
 // The templates in list order (copies: a column line may run a command
 // that changes the list).
@@ -59,7 +59,7 @@ std::shared_ptr<TQelDataset> TQelFrmCrossGridColumns::OpenColumnStatement(TQelFr
     // the driver's unknown error.
     const QString sql = AModule.Inter()->GetSqlAndClear(1);
     if (sql.trimmed().isEmpty())
-        AModule.Inter()->LogError(CEmptySql);
+        AModule.Inter()->LogError(CEmptyColumnSql);
     const QString name = AModule.Inter()->Name() + u'~' + con;
     AModule.SqlAndParams(con, name, sql);
     std::shared_ptr<TQelDataset> dataset = QelRequireDataMain().QueryOpen(con, name);

@@ -17,8 +17,8 @@ const QString CDateSek = QStringLiteral("dd.mm.yyyy hh:mm:ss");
 const QString CTwoDecimals = QStringLiteral("0.00");
 const QString CFourDecimals = QStringLiteral("0.0000");
 
-constexpr double KMinStart = 2147483647.0;
-constexpr double KMaxStart = -2147483647.0;
+constexpr double KMinAggregateStart = 2147483647.0;
+constexpr double KMaxAggregateStart = -2147483647.0;
 
 bool IsAmountType(TQelPageCellType AType)
 {
@@ -89,8 +89,8 @@ QString ByFormat(double AValue, const QString &AFormat)
 struct TNumbers {
     int Count = 0;
     double Sum = 0;
-    double Min = KMinStart;
-    double Max = KMaxStart;
+    double Min = KMinAggregateStart;
+    double Max = KMaxAggregateStart;
 
     void Add(double AValue)
     {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString CNoTableOrKey = QStringLiteral("#xgriddata, Parameter t or k or lcol not set");
+const QString CNoCrossTableOrKey = QStringLiteral("#xgriddata, Parameter t or k or lcol not set");
 
 TQelSimpleGrid *GridOf(const TQelPageSegment &ASegment)
 {
@@ -61,7 +61,7 @@ TQelFrmSaveCrossGrid::Prepare(TQelFrmModule &AModule, TQelPageSegment &ASegment,
     if (ATwoLevels)
         plan.PosField = AModule.FindParamStringLower(line, QStringLiteral("fxxcol"), QString());
     if (plan.Table.isEmpty() || plan.Key.isEmpty() || plan.ColField.isEmpty())
-        AModule.FInter->LogError(CNoTableOrKey);
+        AModule.FInter->LogError(CNoCrossTableOrKey);
     plan.History = AModule.FindParamBoolean(line, QStringLiteral("hst"), true);
     plan.ConName = ASegment.GetQelConName(0);
     if (plan.ConName.isEmpty())

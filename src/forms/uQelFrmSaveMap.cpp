@@ -17,10 +17,10 @@
 
 namespace {
 
-const QString CNoTableOrKey = QStringLiteral("#map_data, Parameter t or k not set");
+const QString CNoMapTableOrKey = QStringLiteral("#map_data, Parameter t or k not set");
 
 // A column whose cells belong to the map's record.
-bool Counted(const TQelSgColumn &AColumn)
+bool CountedMapColumn(const TQelSgColumn &AColumn)
 {
     return !AColumn.CellNoData && AColumn.CellDataQIndex == 0 &&
            !AColumn.GetCellYFieldName().isEmpty();
@@ -35,7 +35,7 @@ TQelFrmSaveMap::TPlan TQelFrmSaveMap::Prepare(TQelFrmModule &AModule, TQelPageSe
     plan.Table = ASegment.GetDataTable(0);
     plan.Key = ASegment.GetDataKey(0);
     if (plan.Table.isEmpty() || plan.Key.isEmpty())
-        AModule.Inter()->LogError(CNoTableOrKey);
+        AModule.Inter()->LogError(CNoMapTableOrKey);
     plan.ConName = ASegment.GetQelConName(0);
     if (plan.ConName.isEmpty())
         plan.ConName = QStringLiteral("default");
@@ -65,7 +65,7 @@ void TQelFrmSaveMap::SaveMapRow(TQelFrmModule &AModule, const TPlan &APlan, TQel
     int inserted = 0;
     for (int c = 0; c < columns.Count(); ++c) {
         const TQelSgCell *cell = ARow.CellIfAny(c);
-        if (cell && cell->Inserted() && Counted(*columns.Items(c)))
+        if (cell && cell->Inserted() && CountedMapColumn(*columns.Items(c)))
             ++inserted;
     }
     using R = TQelFrmSaveRecord;
@@ -78,7 +78,7 @@ void TQelFrmSaveMap::SaveMapRow(TQelFrmModule &AModule, const TPlan &APlan, TQel
             continue;
         const TQelSgCell *cell = ARow.CellIfAny(c);
         const QString text = cell ? cell->Text() : QString();
-        if (Counted(column) && (inserted > 0 || (cell && cell->HasChanged())))
+        if (CountedMapColumn(column) && (inserted > 0 || (cell && cell->HasChanged())))
             record.WriteString(R::CData, column.CellFieldName(), text);
         if (column.CellFieldName() == APlan.Key && !column.CellNoData) {
             keyField = column.GetCellYFieldName();

@@ -14,7 +14,7 @@
 
 namespace {
 
-TQelSimpleGrid *GridOf(const TQelPageSegment &ASegment)
+TQelSimpleGrid *RestGridOf(const TQelPageSegment &ASegment)
 {
     return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
 }
@@ -137,7 +137,7 @@ void TQelFrmSaveRest::Settle(TQelSgRow &ARow)
 void TQelFrmSaveRest::SaveGridRest(TQelFrmModule &AModule, TQelPageSegment &ASegment,
                                    TQelFrmSaveRun &ARun)
 {
-    TQelSimpleGrid *grid = GridOf(ASegment);
+    TQelSimpleGrid *grid = RestGridOf(ASegment);
     if (!grid)
         return;
     TQelFrmSelectedRowHold hold(*ASegment.Grid());
@@ -197,7 +197,7 @@ bool TQelFrmSaveRest::SaveGridRow(TQelFrmModule &AModule, TQelPageSegment &ASegm
 void TQelFrmSaveRest::SaveValueListRest(TQelFrmModule &AModule, TQelPageSegment &ASegment,
                                         TQelFrmSaveRun &ARun)
 {
-    TQelSimpleGrid *grid = GridOf(ASegment);
+    TQelSimpleGrid *grid = RestGridOf(ASegment);
     if (!grid)
         return;
     const QString command =
@@ -225,7 +225,7 @@ bool TQelFrmSaveRest::SaveList(TQelFrmModule &AModule, TQelPageSegment &ASegment
     IQelJsonBodySource *json = JsonSource(AModule);
     if (!json)
         return false;
-    const TQelSimpleGrid &grid = *GridOf(ASegment);
+    const TQelSimpleGrid &grid = *RestGridOf(ASegment);
     const TRequest request = ReadRequest(AModule, ASegment);
     bool insert = false;
     EachCell(grid, [&](const TQelSgCell &ACell) { insert = insert || ACell.Inserted(); });

@@ -17,7 +17,7 @@ namespace {
 
 const QString CNoTableOrKey = QStringLiteral("#vldata, Parameter t or k not set");
 
-TQelSimpleGrid *GridOf(const TQelPageSegment &ASegment)
+TQelSimpleGrid *ValueListGridOf(const TQelPageSegment &ASegment)
 {
     return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
 }
@@ -70,7 +70,7 @@ TQelFrmSaveValueList::TPlan TQelFrmSaveValueList::Prepare(TQelFrmModule &AModule
 
 void TQelFrmSaveValueList::TakeLinkedMemos(TQelPageSegment &ASegment)
 {
-    TQelSimpleGrid *grid = GridOf(ASegment);
+    TQelSimpleGrid *grid = ValueListGridOf(ASegment);
     if (!grid)
         return;
     EachCell(*grid, [](TQelSgCell &ACell) {
@@ -91,7 +91,7 @@ void TQelFrmSaveValueList::SaveValueList(TQelFrmModule &AModule, const TPlan &AP
 void TQelFrmSaveValueList::SaveTable(TQelFrmModule &AModule, const TPlan &APlan,
                                      const TTable &ATable, TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid *grid = GridOf(*APlan.Segment);
+    const TQelSimpleGrid *grid = ValueListGridOf(*APlan.Segment);
     if (!grid)
         return;
     const int i = ATable.Index;

@@ -13,7 +13,7 @@
 
 namespace {
 
-TQelSimpleGrid *GridOf(const TQelPageSegment &ASegment)
+TQelSimpleGrid *XmlGridOf(const TQelPageSegment &ASegment)
 {
     return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
 }
@@ -39,14 +39,14 @@ void TQelFrmSaveXml::Check(TQelFrmModule &AModule, TQelPageSegment &ASegment)
     if (!TQelCustomInterpreter::FindParamIn(ASegment.DataLineP, QStringLiteral("sc"), command) ||
         command.isEmpty())
         AModule.FInter->LogError(QStringLiteral("#save, XML, sc not set"));
-    const TQelSimpleGrid *grid = GridOf(ASegment);
+    const TQelSimpleGrid *grid = XmlGridOf(ASegment);
     if (grid && grid->LoopRow != -1)
         throw EQelError(QStringLiteral("#save, XML, LoopRow is not -1"));
 }
 
 void TQelFrmSaveXml::SaveGridXml(TQelFrmModule &AModule, TQelPageSegment &ASegment)
 {
-    TQelSimpleGrid *grid = GridOf(ASegment);
+    TQelSimpleGrid *grid = XmlGridOf(ASegment);
     if (!grid)
         return;
     Check(AModule, ASegment);

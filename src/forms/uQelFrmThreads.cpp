@@ -23,7 +23,7 @@ namespace {
 
 using TType = TQelLoadDataThreadType;
 
-const QString CEmptySql = QStringLiteral("empty SQL statement");
+const QString CEmptyThreadSql = QStringLiteral("empty SQL statement");
 
 TQelSimpleGrid *GridOf(TQelPageSegment &ASegment)
 {
@@ -201,7 +201,7 @@ void TQelFrmThreads::StartSegmentLoad(TQelFrmModule &AModule, TQelPageSegment &A
         loader->ThreadType = TType::ttSegGrd;
         loader->SQL = QelTrim(AModule.Inter()->GetSqlAndClear(1));
         if (loader->SQL.isEmpty())
-            AModule.Inter()->LogError(CEmptySql);
+            AModule.Inter()->LogError(CEmptyThreadSql);
         loader->ReadyCommand = AModule.FindParamString(QStringLiteral("rc"), QString());
     }
     AModule.FGridDataRow = 0;

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString CAdditional = QStringLiteral("Additional");
+const QString CAdditionalField = QStringLiteral("Additional");
 const QString CData = QStringLiteral("Data");
 
 enum TStart { stSelected, stLast, stExpanded, stSpecial };
@@ -59,7 +59,7 @@ bool SpeaksSql(TQelDataQuelle AQuelle)
 void TQelFrmNodeIni::WriteTo(TStringIniFile &AIni) const
 {
     for (const TEntry &entry : Entries)
-        AIni.WriteString(entry.Data ? CData : CAdditional, entry.Key, entry.Value);
+        AIni.WriteString(entry.Data ? CData : CAdditionalField, entry.Key, entry.Value);
 }
 
 TQelTreeUpdate::TQelTreeUpdate(TQelTree &ATree) : FTree(&ATree)

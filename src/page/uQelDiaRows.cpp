@@ -155,7 +155,7 @@ qint32 NextDayCode(qint32 ACode)
     return year * 10000 + month * 100 + day;
 }
 
-[[noreturn]] void IndexError(int AIndex)
+[[noreturn]] void RowIndexError(int AIndex)
 {
     throw EQelError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
 }
@@ -395,7 +395,7 @@ int TQelDiaRowList::IndexOf(const QString &AKey) const
 const TQelDiaRowList::TEntry &TQelDiaRowList::EntryAt(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FCount)
-        IndexError(AIndex);
+        RowIndexError(AIndex);
     if (!FStartsValid) {
         FStarts.resize(FBlocks.size());
         int start = 0;

@@ -44,7 +44,7 @@ const QColor CSourceOnly(0, 100, 0);
 const QColor CDestOnly(139, 0, 0);
 constexpr int CRepaintMs = 100;
 
-bool IsAdministrator()
+bool UserIsAdministrator()
 {
     const IQelUserRights *rights = QelUserRightsSlot.Get();
     return rights && rights->RightIsAdmin();
@@ -287,7 +287,7 @@ void TfrmQelMigration::Init()
 
 void TfrmQelMigration::Execute()
 {
-    if (!IsAdministrator())
+    if (!UserIsAdministrator())
         return;
     if (!FHasInit)
         Init();

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString CCrLf = QStringLiteral("\r\n");
+const QString CLineBreak = QStringLiteral("\r\n");
 
 // The change columns no generated select or upsert names.
 bool IsChangeColumn(const QString &AColumn)
@@ -132,7 +132,7 @@ QString QelLinesAsText(const QStringList &ALines)
 {
     QString text;
     for (const QString &line : ALines)
-        text += line + CCrLf;
+        text += line + CLineBreak;
     return text;
 }
 
@@ -213,14 +213,14 @@ QString QelSelectFromTableDef(const QStringList &ALines, bool ACrLf)
         if (IsChangeColumn(column))
             continue;
         if (ACrLf)
-            list += (first ? QString() : QStringLiteral(",")) + CCrLf + QStringLiteral("    ");
+            list += (first ? QString() : QStringLiteral(",")) + CLineBreak + QStringLiteral("    ");
         else if (!first)
             list += QStringLiteral(", ");
         list += column;
         first = false;
     }
     if (ACrLf)
-        list += CCrLf;
+        list += CLineBreak;
     return QStringLiteral("select %1 from %2").arg(list, table);
 }
 

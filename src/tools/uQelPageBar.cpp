@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int CGap = 2;
+constexpr int CButtonGap = 2;
 
 } // namespace
 
@@ -67,12 +67,12 @@ int TQelPageBar::Arrange(int AWidth, bool APlace) const
         const QSize size = button->sizeHint();
         if (x > 0 && x + size.width() > AWidth) {
             x = 0;
-            y += rowHeight + CGap;
+            y += rowHeight + CButtonGap;
             rowHeight = 0;
         }
         if (APlace)
             button->setGeometry(x, y, std::min(size.width(), std::max(AWidth, 1)), size.height());
-        x += size.width() + CGap;
+        x += size.width() + CButtonGap;
         rowHeight = std::max(rowHeight, size.height());
     }
     return y + rowHeight;

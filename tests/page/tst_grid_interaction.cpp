@@ -868,7 +868,7 @@ TEST_F(GridInteraction, EditorAtScale)
     EXPECT_EQ(FGrid->Editors().Edit()->font(), FGrid->font());
 }
 
-void SaveShot(QWidget *AWidget, const QString &AName)
+void SaveInteractionShot(QWidget *AWidget, const QString &AName)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
     QDir().mkpath(dir);
@@ -893,7 +893,7 @@ TEST_F(GridInteraction, Screenshot)
     FGrid->SetSelectedRow(0);
     Key(Qt::Key_F2);
     FGrid->Editors().Edit()->setText("Annabel");
-    SaveShot(FHost.get(), "grid_editing_edit.png");
+    SaveInteractionShot(FHost.get(), "grid_editing_edit.png");
     Key(Qt::Key_Escape);
     FGrid->SetSelectedRow(1);
     FGrid->SetSelectedCol(0);

@@ -27,7 +27,7 @@
 namespace {
 
 // The fixed text font of the owner-drawn widget tests.
-const QFont CFont(QStringLiteral("DejaVu Sans"), 9);
+const QFont CMapFont(QStringLiteral("DejaVu Sans"), 9);
 constexpr TAlphaColor CBlue = 0xFF1040C0;
 
 QString ArtifactPath(const QString &AName)
@@ -124,7 +124,7 @@ protected:
         FSeg->MapStartDate = QDate(2024, 9, 1);
         auto *map = dynamic_cast<TQelMapWidget *>(FSeg->Map());
         EXPECT_NE(map, nullptr);
-        map->setFont(CFont);
+        map->setFont(CMapFont);
         map->MapType = AType;
         map->MonthCalendarSize = 70;
         TQelSgColumn *done = map->Columns()->Add();

@@ -83,7 +83,7 @@ QByteArray TooLargePng()
     return png;
 }
 
-QString ArtifactPath(const QString &AName)
+QString PicArtifactPath(const QString &AName)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
     QDir().mkpath(dir);
@@ -308,7 +308,7 @@ TEST_F(PicWidget, Screenshots)
 {
     TQelPic *pic = MakePic(1.0, true);
     QImage shot = pic->grab().toImage();
-    EXPECT_TRUE(shot.save(ArtifactPath("picture.png")));
+    EXPECT_TRUE(shot.save(PicArtifactPath("picture.png")));
     const QPoint deskAt = pic->Desk()->geometry().topLeft();
     const auto deskPixel = [&](const QImage &AShot, QPointF ADesign, double AScale) {
         return AShot.pixelColor(deskAt +
@@ -328,14 +328,14 @@ TEST_F(PicWidget, Screenshots)
     QTest::mouseRelease(pic->Desk(), Qt::LeftButton, {}, QPoint(280, 170));
     QApplication::processEvents();
     shot = pic->grab().toImage();
-    EXPECT_TRUE(shot.save(ArtifactPath("picture_zoomed.png")));
+    EXPECT_TRUE(shot.save(PicArtifactPath("picture_zoomed.png")));
     EXPECT_TRUE(pic->horizontalScrollBar()->isEnabled());
 
     FHost = std::make_unique<QWidget>();
     FHost->resize(900, 600);
     pic = MakePic(1.5, true);
     shot = pic->grab().toImage();
-    EXPECT_TRUE(shot.save(ArtifactPath("picture_150.png")));
+    EXPECT_TRUE(shot.save(PicArtifactPath("picture_150.png")));
     EXPECT_EQ(pic->width(), 750);
     const TQelDeskRect scaled = pic->View().DestRect;
     EXPECT_EQ(deskPixel(shot, {scaled.Left + 20, scaled.Top + 40}, 1.5), QColor(0xE5, 0x39, 0x35));

@@ -47,7 +47,7 @@ using namespace qeltest;
 
 namespace {
 
-class TAdmin : public IQelUserRights {
+class TSwitchableAdmin : public IQelUserRights {
 public:
     bool Admin = true;
     bool RightIsAdmin() const override { return Admin; }
@@ -100,7 +100,7 @@ protected:
                 shown << b->text() + "@" + QString::number(b->y());
         return shown;
     }
-    TAdmin FRights;
+    TSwitchableAdmin FRights;
     TQelServiceRegistration<IQelUserRights> FRightsRegistration{QelUserRightsSlot, FRights};
     std::unique_ptr<TfrmQelCode> FWindow;
 };

@@ -8,15 +8,15 @@
 
 namespace {
 
-struct TCase {
+struct TListToolsCase {
     const char *Name;
     const char *Steps;
     const char *Out;
 };
 
-void RunCases(const std::vector<TCase> &ACases)
+void RunCases(const std::vector<TListToolsCase> &ACases)
 {
-    for (const TCase &c : ACases) {
+    for (const TListToolsCase &c : ACases) {
         const TListToolsRun run = RunListTools(QString::fromUtf8(c.Steps));
         EXPECT_EQ(run.Out.toStdString(), c.Out) << c.Name;
     }

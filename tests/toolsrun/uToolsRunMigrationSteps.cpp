@@ -26,7 +26,7 @@
 
 namespace {
 
-std::unique_ptr<TfrmQelMigration> &Window()
+std::unique_ptr<TfrmQelMigration> &MigrationWindow()
 {
     static std::unique_ptr<TfrmQelMigration> window;
     return window;
@@ -34,11 +34,11 @@ std::unique_ptr<TfrmQelMigration> &Window()
 
 TfrmQelMigration &Mig()
 {
-    std::unique_ptr<TfrmQelMigration> &window = Window();
+    std::unique_ptr<TfrmQelMigration> &window = MigrationWindow();
     if (!window) {
         window = std::make_unique<TfrmQelMigration>();
         window->Init();
-        ToolsRunAtEnd([] { Window().reset(); });
+        ToolsRunAtEnd([] { MigrationWindow().reset(); });
     }
     return *window;
 }
@@ -53,14 +53,14 @@ void PrintDiffRows(const std::vector<TQelDiffRow> &ARows)
                                             : QStringLiteral("none")});
 }
 
-TQelTreeViewItem *FindNamed(QTreeWidgetItem *AItem, const QString &AName)
+TQelTreeViewItem *FindNamedMigration(QTreeWidgetItem *AItem, const QString &AName)
 {
     TQelTreeViewItem *item = QelTreeViewItemCast(AItem);
     TCodeItemData *data = nullptr;
     if (TQelCodeTrees::GetData(item, data) && data->Name() == AName)
         return item;
     for (int i = 0; i < AItem->childCount(); ++i)
-        if (TQelTreeViewItem *found = FindNamed(AItem->child(i), AName))
+        if (TQelTreeViewItem *found = FindNamedMigration(AItem->child(i), AName))
             return found;
     return nullptr;
 }
@@ -89,7 +89,7 @@ void CmSelect(const QStringList &AArgs)
     TfrmQelMigration &mig = Mig();
     TQelTreeViewItem *found = nullptr;
     for (int i = 0; !found && i < mig.tvCode->topLevelItemCount(); ++i)
-        found = FindNamed(mig.tvCode->topLevelItem(i), AArgs[0]);
+        found = FindNamedMigration(mig.tvCode->topLevelItem(i), AArgs[0]);
     if (!found)
         throw EQelError(QStringLiteral("cmselect: no item ") + AArgs[0]);
     {

@@ -29,7 +29,7 @@ std::array<TQelModuleSlot, 10> &ModuleSlots()
     return table;
 }
 
-std::unique_ptr<TQelInterpreterCustomModule> NewModule(const TQelModuleSlot &ASlot)
+std::unique_ptr<TQelInterpreterCustomModule> NewModuleOf(const TQelModuleSlot &ASlot)
 {
     if (ASlot.Create)
         return ASlot.Create();
@@ -41,7 +41,7 @@ std::unique_ptr<TQelInterpreterCustomModule> NewModule(const TQelModuleSlot &ASl
 void TQelInterpreterModuleList::CreateModule(TQelInterpreter *AInter)
 {
     for (const TQelModuleSlot &slot : ModuleSlots())
-        AInter->RegisterModule(QString::fromLatin1(slot.Name), NewModule(slot));
+        AInter->RegisterModule(QString::fromLatin1(slot.Name), NewModuleOf(slot));
 }
 
 QStringList TQelInterpreterModuleList::ModuleNames()

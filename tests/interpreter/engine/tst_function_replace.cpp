@@ -154,7 +154,7 @@ TEST_F(FunctionReplace, MalformedTextsEndWithAResultOrAClearError)
 
 // --- ParseBoolStatement ---------------------------------------------------------------------
 
-struct BoolCase {
+struct BoolStatementCase {
     const char *Statement;
     bool Result;
 };
@@ -162,7 +162,7 @@ struct BoolCase {
 TEST(ParseBoolStatement, Statements)
 {
     qeltest::QslRoot Q;
-    const BoolCase KCases[] = {
+    const BoolStatementCase KCases[] = {
         {"", true},
         {"Y", true},
         {"y", true},
@@ -208,7 +208,7 @@ TEST(ParseBoolStatement, Statements)
         {" OR ", true},
         {"N AND", false},
     };
-    for (const BoolCase &C : KCases)
+    for (const BoolStatementCase &C : KCases)
         EXPECT_EQ(Q.Root->ParseBoolStatement(QString::fromUtf8(C.Statement)), C.Result)
             << C.Statement;
 }
