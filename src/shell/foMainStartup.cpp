@@ -16,6 +16,7 @@
 #include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelFmxUtils.h"
+#include "uQelHeap.h"
 #include "uQelRunMode.h"
 #include "uQelLoginResults.h"
 #include "uQelScaleBar.h"
@@ -197,6 +198,8 @@ void TfrmMain::RunStartup()
 
     StartupStage = 5000;
     ActivatePage(tabPlus); // opens the first client tab "Neuer Tab"
+    // What the start-up read and built only on its way is freed by now.
+    QTimer::singleShot(0, this, [] { QelReleaseFreedHeap(); });
 }
 
 void TfrmMain::Init()
