@@ -19,6 +19,7 @@
 #include "uQelHeap.h"
 #include "uQelRunMode.h"
 #include "uQelLoginResults.h"
+#include "uQelScale.h"
 #include "uQelScaleBar.h"
 #include "uQelSettingsCheck.h"
 #include "uQelShellBridge.h"
@@ -92,9 +93,26 @@ void TfrmMain::CreateWindows()
     RunMode = 0;
     FDataMain = std::make_unique<TdataMain>(
         TdataMain::TPlaces{QelProgramFolder(), QString(), QelUserSettingsFolder()});
+    // The large tool windows wait for their first use; the debug windows,
+    // which the client tabs and the debug column talk to, are made now.
     for (TQelToolWindowKind kind : QelToolWindowOrder)
-        FToolWindows.push_back(QelCreateToolWindow(kind));
+        if (!QelToolWindowDef(kind).MadeAtFirstUse)
+            FToolWindows.push_back(QelCreateToolWindow(kind));
+    FWindowsCreated = true;
     WireDebugWindows();
+}
+
+TfrmQelToolWindow *TfrmMain::CreateToolWindowAtFirstUse(TQelToolWindowKind AKind)
+{
+    FToolWindows.push_back(QelCreateToolWindow(AKind));
+    TfrmQelToolWindow *w = FToolWindows.back().get();
+    if (tbScale->value() != 100)
+        QelApplyScale(w->Desk(), Scale());
+    if (FRestoredWindows && w->Def().RestoredAtStartup)
+        w->StartupRestore();
+    if (FInitialisedWindows)
+        w->StartupInit();
+    return w;
 }
 
 void TfrmMain::Terminate()
@@ -103,25 +121,28 @@ void TfrmMain::Terminate()
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-TfrmQelToolWindow *TfrmMain::ToolWindow(int AKind) const
+TfrmQelToolWindow *TfrmMain::ToolWindow(int AKind)
 {
     for (const auto &w : FToolWindows)
         if (int(w->Kind()) == AKind)
             return w.get();
+    for (TQelToolWindowKind kind : QelToolWindowOrder)
+        if (int(kind) == AKind && FWindowsCreated && QelToolWindowDef(kind).MadeAtFirstUse)
+            return CreateToolWindowAtFirstUse(kind);
     return nullptr;
 }
 
-TfrmQelDbDebug *TfrmMain::DbDebugWindow() const
+TfrmQelDbDebug *TfrmMain::DbDebugWindow()
 {
     return qobject_cast<TfrmQelDbDebug *>(ToolWindow(int(TQelToolWindowKind::twDbDebug)));
 }
 
-TfrmDebugLog *TfrmMain::DebugLogWindow() const
+TfrmDebugLog *TfrmMain::DebugLogWindow()
 {
     return qobject_cast<TfrmDebugLog *>(ToolWindow(int(TQelToolWindowKind::twDebugLog)));
 }
 
-TfrmDebugNodeIni *TfrmMain::DebugNodeWindow() const
+TfrmDebugNodeIni *TfrmMain::DebugNodeWindow()
 {
     return qobject_cast<TfrmDebugNodeIni *>(ToolWindow(int(TQelToolWindowKind::twDebugNode)));
 }
@@ -188,10 +209,13 @@ void TfrmMain::RunStartup()
     for (const auto &w : FToolWindows)
         if (w->Def().RestoredAtStartup)
             w->StartupRestore();
+    FRestoredWindows = true;
 
     StartupStage = 3000;
-    if (TfrmQelToolWindow *migration = ToolWindow(int(TQelToolWindowKind::twMigration)))
-        migration->StartupInit();
+    // A window made at its first use gets its Init then.
+    for (const auto &w : FToolWindows)
+        w->StartupInit();
+    FInitialisedWindows = true;
 
     StartupStage = 4000;
     Init();
