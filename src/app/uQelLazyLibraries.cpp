@@ -28,11 +28,12 @@ extern "C" void *QelLazyResolve(const TQelLazySymbol *ASymbol)
     void *address = library ? dlsym(library, ASymbol->Name) : nullptr;
     if (!address) {
         const char *reason = dlerror();
-        MissingText = QStringLiteral("The library %1 is needed here and could not be loaded: %2")
-                          .arg(QString::fromLatin1(ASymbol->Library),
-                               reason ? QString::fromLocal8Bit(reason)
-                                      : QStringLiteral("%1 not found")
-                                            .arg(QString::fromLatin1(ASymbol->Name)));
+        MissingText =
+            QStringLiteral("The library %1 is needed here and could not be loaded: %2")
+                .arg(QString::fromLatin1(ASymbol->Library),
+                     reason
+                         ? QString::fromLocal8Bit(reason)
+                         : QStringLiteral("%1 not found").arg(QString::fromLatin1(ASymbol->Name)));
         return reinterpret_cast<void *>(&RaiseMissing);
     }
     __atomic_store_n(ASymbol->Slot, address, __ATOMIC_RELEASE);
