@@ -145,6 +145,15 @@ void PrintTimes(const char *AName, const TSide &ASide)
         Median(ASide.ProcessorMs));
 }
 
+void PrintRatio(const char *AName, const TSide &AClient, const TSide &ABase, const char *AGoal)
+{
+    std::printf(
+        "  %-12s best %7.2f     median %7.2f      processor best %6.2f     median %6.2f%s\n", AName,
+        Best(AClient.Ms) / Best(ABase.Ms), Median(AClient.Ms) / Median(ABase.Ms),
+        Best(AClient.ProcessorMs) / Best(ABase.ProcessorMs),
+        Median(AClient.ProcessorMs) / Median(ABase.ProcessorMs), AGoal);
+}
+
 void PrintMemory(const char *AName, const TSide &ASide, const char *AGoal)
 {
     std::printf("  %-27s %6.1f MB  (anonymous %5.1f, file-backed %5.1f)%s\n", AName,
@@ -181,10 +190,13 @@ int main(int argc, char **argv)
     const QString load = LoadAverage();
     // One start of each first, so both find their libraries in the page cache.
     bench.Run(QStringLiteral(QEL_BARE_DIALOG), "paint");
+    bench.Run(QStringLiteral(QEL_BARE_LOGIN_DIALOG), "paint");
     bench.Run(client, "paint");
-    TSide bare, qel, login;
+    TSide bare, texts, qel, login;
     for (int i = 0; i < rounds; ++i) {
         if (!Add(bare, bench.Run(QStringLiteral(QEL_BARE_DIALOG), "paint"), "the bare dialog") ||
+            !Add(texts, bench.Run(QStringLiteral(QEL_BARE_LOGIN_DIALOG), "paint"),
+                 "the bare dialog with texts") ||
             !Add(qel, bench.Run(client, "paint"), "the client"))
             return 1;
     }
@@ -194,14 +206,13 @@ int main(int argc, char **argv)
     std::printf("start to login dialog painted, %d interleaved rounds on Xvfb (load %s):\n", rounds,
                 qPrintable(load));
     PrintTimes("bare dialog", bare);
+    PrintTimes("with texts", texts);
     PrintTimes("client", qel);
-    std::printf("  ratio        best %7.2f     median %7.2f      processor best %6.2f     median "
-                "%6.2f     (goal <= 1.2)\n",
-                Best(qel.Ms) / Best(bare.Ms), Median(qel.Ms) / Median(bare.Ms),
-                Best(qel.ProcessorMs) / Best(bare.ProcessorMs),
-                Median(qel.ProcessorMs) / Median(bare.ProcessorMs));
+    PrintRatio("ratio", qel, bare, "     (goal <= 1.2)");
+    PrintRatio("to texts", qel, texts, "");
     std::printf("resident memory (VmRSS, median):\n");
     PrintMemory("bare dialog at the dialog", bare, "");
+    PrintMemory("with texts at the dialog", texts, "");
     PrintMemory("client at the login dialog", qel, "");
     PrintMemory("client after login (demo)", login, "  (goal <= 45)");
     std::printf("load after the runs: %s\n", qPrintable(LoadAverage()));
