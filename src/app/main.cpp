@@ -84,7 +84,9 @@ int main(int argc, char **argv)
             QelUserSwitchSourceSlot, userSwitch);
         TQelDataLayer dataLayer;
         {
-            TfrmMain main;
+            // The panel area above the bottom bar, hidden until the login,
+            // gets its controls when the login shows it.
+            TfrmMain main(TfrmMain::TTopPanelBuild::tbAtLogin);
             main.show();
             result = app.exec();
         }

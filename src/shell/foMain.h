@@ -50,9 +50,13 @@ class TStringIniFile;
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
+    // When the panel area above the bottom bar gets its controls: with the
+    // window, or when the login makes it visible (the program: the login
+    // dialog then does not wait for controls it hides).
+    enum class TTopPanelBuild { tbWithWindow, tbAtLogin };
     // Creates the window (its list of client tabs, the layout) with the panel
     // area hidden: before the login only the bottom bar shows.
-    TfrmMain();
+    explicit TfrmMain(TTopPanelBuild ABuild = TTopPanelBuild::tbWithWindow);
     // Frees the client tabs with their pages, then the tool windows (last
     // created first), then the data modules.
     ~TfrmMain() override;
@@ -81,6 +85,10 @@ public:
     void SpecialPageRefresh(bool ADoAp);
 
     // ---- diagnosis -----------------------------------------------------
+    // Gives the panel area its controls (the debug column, the menu panel,
+    // the tab control with "Log" and "+"), unless it has them; what uses one
+    // of them before the login calls it first.
+    void EnsureTopPanel();
     // Adds one line "hh:mm:ss - type - text" to the "Log" page.
     void Log(const QString &ALogType, const QString &ALogText);
     // Remembers the node data to show in the debug node window; not owned.

@@ -82,6 +82,7 @@ void TfrmMain::FormShow()
         Terminate();
         return;
     }
+    EnsureTopPanel();
     pnlTop->show();
     CreateWindows();
     timInit->start();

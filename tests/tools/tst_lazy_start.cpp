@@ -1,6 +1,7 @@
 // Tests of a client started as the program starts, in a process of its own:
 // nothing is loaded before the main window (no icon font, no colour table
-// read, no HTTP library set up), the large tool windows are not made by the
+// read, no HTTP library set up), the panel area above the bottom bar gets its
+// controls with the login, the large tool windows are not made by the
 // start-up, and all of it is there when first used after the login: the
 // tools' windows (at their kept positions, with what their start-up steps
 // give them), the modules of every layer, the icon font and the style's
@@ -12,6 +13,8 @@
 #include "uQelHttpClient.h"
 #include "uQelIconFont.h"
 #include "uQelInterpreter.h"
+#include "uQelLogPage.h"
+#include "uQelMenu.h"
 #include "uQelStartup.h"
 #include "uQelStyleColors.h"
 #include "uQelToolWindow.h"
@@ -56,6 +59,24 @@ protected:
             return main.QelTabList().empty() ? nullptr : main.QelTabList()[0].data();
         };
         QList<TFirstUse> uses = {
+            // The panel area's controls, made when the login showed it:
+            // "Log", the first client tab and "+", the debug column's
+            // switches the data layer reads, the menu in its panel.
+            {"the tab control",
+             [&main] {
+                 return main.TabControl1 && main.TabControl1->indexOf(main.tabLog) == 0 &&
+                        main.TabControl1->tabText(1) == QStringLiteral("Neuer Tab") &&
+                        main.TabControl1->indexOf(main.tabPlus) == 2;
+             }},
+            {"the Log page",
+             [&main] {
+                 main.Log(QStringLiteral("I"), QStringLiteral("after a lazy start"));
+                 return main.LogPage->Lines().last().endsWith(
+                     QStringLiteral(" - I - after a lazy start"));
+             }},
+            {"the debug column's switches",
+             [&main] { return main.cbExec && main.cbResponse && main.DebugColumn; }},
+            {"the menu", [&main] { return main.Menu() && main.Menu()->parent() == main.pnlMenu; }},
             // The style named in the settings file, with its colour table.
             {"the style's colour table",
              [] { return QelStyleColors().BackgroundColor == 0xFF112233; }},
@@ -128,7 +149,11 @@ protected:
         // read before the style is named.
         check(QelStyleColors().BackgroundColor == 0xFFFFFFFF, "colours before the style");
         FDriver.QueueLogin("anna", "geheim");
-        FMain = std::make_unique<TfrmMain>();
+        // As the program makes it: the panel area gets its controls when
+        // the login shows it.
+        FMain = std::make_unique<TfrmMain>(TfrmMain::TTopPanelBuild::tbAtLogin);
+        check(!FMain->TabControl1 && !FMain->DebugColumn && !FMain->LogPage,
+              "no panel area's controls before the login");
         FMain->show();
         if (!WaitFor([] { return StartupStage == 5000; }))
             return faults << "the start-up did not end";
