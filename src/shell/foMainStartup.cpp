@@ -53,6 +53,45 @@ QString ErrorText(const std::exception &AError)
     return QString::fromUtf8(AError.what());
 }
 
+// While it lives, the main window behind the first login dialog waits with
+// its painting until the dialog has painted itself, so that the dialog is
+// on the screen first; the bottom bar follows right after (or when the
+// dialog goes without having been painted).
+class TQelMainPaintsAfterLogin : public QObject {
+public:
+    explicit TQelMainPaintsAfterLogin(QWidget *AMain) : FMain(AMain)
+    {
+        FMain->setUpdatesEnabled(false);
+        qApp->installEventFilter(this);
+    }
+    ~TQelMainPaintsAfterLogin() override { Release(); }
+
+protected:
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint && qobject_cast<TfrmLogin *>(AObject))
+            Release();
+        return false;
+    }
+
+private:
+    void Release()
+    {
+        if (FReleased)
+            return;
+        FReleased = true;
+        qApp->removeEventFilter(this);
+        // After the dialog's paint: the window's expose went unpainted.
+        QTimer::singleShot(0, FMain, [main = FMain] {
+            main->setUpdatesEnabled(true);
+            main->repaint();
+        });
+    }
+
+    QWidget *FMain;
+    bool FReleased = false;
+};
+
 // The scale bar's value for a stored scale (within 50 to 400).
 int ScaleBarValue(double AStored)
 {
@@ -77,7 +116,12 @@ void TfrmMain::showEvent(QShowEvent *AEvent)
 
 void TfrmMain::FormShow()
 {
-    if (!TfrmLogin::Login()) {
+    bool loggedIn = false;
+    {
+        TQelMainPaintsAfterLogin paintsAfter(this);
+        loggedIn = TfrmLogin::Login();
+    }
+    if (!loggedIn) {
         FBridge->ClearLoginPasswordHash(); // nothing checks it any more
         Terminate();
         return;

@@ -76,6 +76,9 @@ protected:
              }},
             {"the debug column's switches",
              [&main] { return main.cbExec && main.cbResponse && main.DebugColumn; }},
+            // The window behind the first login dialog waited with its
+            // painting until the dialog was on the screen, not longer.
+            {"the main window's painting", [&main] { return main.updatesEnabled(); }},
             {"the menu", [&main] { return main.Menu() && main.Menu()->parent() == main.pnlMenu; }},
             // The style named in the settings file, with its colour table.
             {"the style's colour table",
