@@ -82,9 +82,9 @@ private:
         FReleased = true;
         qApp->removeEventFilter(this);
         // After the dialog's paint: the window's expose went unpainted.
-        QTimer::singleShot(0, FMain, [main = FMain] {
-            main->setUpdatesEnabled(true);
-            main->repaint();
+        QTimer::singleShot(0, FMain, [behind = FMain] {
+            behind->setUpdatesEnabled(true);
+            behind->repaint();
         });
     }
 
