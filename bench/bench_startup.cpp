@@ -3,9 +3,11 @@
 // (Xvfb, started here), taking turns, and timed from the start of the
 // process to their dialog "Login" mapped and painted (the start-up probe,
 // loaded into both alike, reports it).  Prints best and median of both and
-// their ratio, the resident memory at the dialog of both and the client's
-// after logging in to the demo database as demo / demo, and the machine's
-// load.  Goals: ratio at most 1.2, after login at most 45 MB.
+// their ratio (wall time and the processor time of the started process),
+// the resident memory at the dialog of both and the client's after logging
+// in to the demo database as demo / demo (with its anonymous and file-backed
+// parts), and the machine's load.  Goals: ratio at most 1.2, after login at
+// most 45 MB.
 //
 //   bench_startup [rounds]   (10 when not given)
 #include "uBenchRounds.h"
@@ -33,8 +35,11 @@ long long MonotonicNs()
 }
 
 struct TProbeAnswer {
-    double Ms = 0;    // from the start of the process
-    double RssMb = 0; // resident memory then
+    double Ms = 0;          // from the start of the process
+    double ProcessorMs = 0; // processor time of the process until then
+    double RssMb = 0;       // resident memory then
+    double AnonMb = 0;      // of it: anonymous (heap, stacks)
+    double FileMb = 0;      // of it: file-backed (program, libraries, fonts)
 };
 
 // Xvfb on a display it picks itself, for as long as the object lives.
@@ -98,10 +103,11 @@ public:
             return std::nullopt;
         }
         const QList<QByteArray> words = p.readAllStandardOutput().trimmed().split(' ');
-        if (words.size() != 3)
+        if (words.size() != 6)
             return std::nullopt;
-        return TProbeAnswer{double(words[1].toLongLong() - start) / 1e6,
-                            words[2].toDouble() / 1024.0};
+        return TProbeAnswer{double(words[1].toLongLong() - start) / 1e6, words[5].toDouble() / 1e6,
+                            words[2].toDouble() / 1024.0, words[3].toDouble() / 1024.0,
+                            words[4].toDouble() / 1024.0};
     }
 
 private:
@@ -111,7 +117,10 @@ private:
 
 struct TSide {
     std::vector<double> Ms;
+    std::vector<double> ProcessorMs;
     std::vector<double> RssMb;
+    std::vector<double> AnonMb;
+    std::vector<double> FileMb;
 };
 
 bool Add(TSide &ASide, const std::optional<TProbeAnswer> &AAnswer, const char *AName)
@@ -121,8 +130,34 @@ bool Add(TSide &ASide, const std::optional<TProbeAnswer> &AAnswer, const char *A
         return false;
     }
     ASide.Ms.push_back(AAnswer->Ms);
+    ASide.ProcessorMs.push_back(AAnswer->ProcessorMs);
     ASide.RssMb.push_back(AAnswer->RssMb);
+    ASide.AnonMb.push_back(AAnswer->AnonMb);
+    ASide.FileMb.push_back(AAnswer->FileMb);
     return true;
+}
+
+void PrintTimes(const char *AName, const TSide &ASide)
+{
+    std::printf(
+        "  %-12s best %7.1f ms  median %7.1f ms   processor best %6.1f ms  median %6.1f ms\n",
+        AName, Best(ASide.Ms), Median(ASide.Ms), Best(ASide.ProcessorMs),
+        Median(ASide.ProcessorMs));
+}
+
+void PrintRatio(const char *AName, const TSide &AClient, const TSide &ABase, const char *AGoal)
+{
+    std::printf(
+        "  %-12s best %7.2f     median %7.2f      processor best %6.2f     median %6.2f%s\n", AName,
+        Best(AClient.Ms) / Best(ABase.Ms), Median(AClient.Ms) / Median(ABase.Ms),
+        Best(AClient.ProcessorMs) / Best(ABase.ProcessorMs),
+        Median(AClient.ProcessorMs) / Median(ABase.ProcessorMs), AGoal);
+}
+
+void PrintMemory(const char *AName, const TSide &ASide, const char *AGoal)
+{
+    std::printf("  %-27s %6.1f MB  (anonymous %5.1f, file-backed %5.1f)%s\n", AName,
+                Median(ASide.RssMb), Median(ASide.AnonMb), Median(ASide.FileMb), AGoal);
 }
 
 QString LoadAverage()
@@ -155,10 +190,13 @@ int main(int argc, char **argv)
     const QString load = LoadAverage();
     // One start of each first, so both find their libraries in the page cache.
     bench.Run(QStringLiteral(QEL_BARE_DIALOG), "paint");
+    bench.Run(QStringLiteral(QEL_BARE_LOGIN_DIALOG), "paint");
     bench.Run(client, "paint");
-    TSide bare, qel, login;
+    TSide bare, texts, qel, login;
     for (int i = 0; i < rounds; ++i) {
         if (!Add(bare, bench.Run(QStringLiteral(QEL_BARE_DIALOG), "paint"), "the bare dialog") ||
+            !Add(texts, bench.Run(QStringLiteral(QEL_BARE_LOGIN_DIALOG), "paint"),
+                 "the bare dialog with texts") ||
             !Add(qel, bench.Run(client, "paint"), "the client"))
             return 1;
     }
@@ -167,14 +205,16 @@ int main(int argc, char **argv)
             return 1;
     std::printf("start to login dialog painted, %d interleaved rounds on Xvfb (load %s):\n", rounds,
                 qPrintable(load));
-    std::printf("  bare dialog  best %7.1f ms  median %7.1f ms\n", Best(bare.Ms), Median(bare.Ms));
-    std::printf("  client       best %7.1f ms  median %7.1f ms\n", Best(qel.Ms), Median(qel.Ms));
-    std::printf("  ratio        best %7.2f     median %7.2f     (goal <= 1.2)\n",
-                Best(qel.Ms) / Best(bare.Ms), Median(qel.Ms) / Median(bare.Ms));
+    PrintTimes("bare dialog", bare);
+    PrintTimes("with texts", texts);
+    PrintTimes("client", qel);
+    PrintRatio("ratio", qel, bare, "     (goal <= 1.2)");
+    PrintRatio("to texts", qel, texts, "");
     std::printf("resident memory (VmRSS, median):\n");
-    std::printf("  bare dialog at the dialog   %6.1f MB\n", Median(bare.RssMb));
-    std::printf("  client at the login dialog  %6.1f MB\n", Median(qel.RssMb));
-    std::printf("  client after login (demo)   %6.1f MB  (goal <= 45)\n", Median(login.RssMb));
+    PrintMemory("bare dialog at the dialog", bare, "");
+    PrintMemory("with texts at the dialog", texts, "");
+    PrintMemory("client at the login dialog", qel, "");
+    PrintMemory("client after login (demo)", login, "  (goal <= 45)");
     std::printf("load after the runs: %s\n", qPrintable(LoadAverage()));
     return 0;
 }

@@ -4,12 +4,12 @@
 // and into the client, so both are measured alike.
 //
 // QEL_PROBE=paint: when the window "Login" is exposed and its expose has been
-// painted and flushed, prints "painted <monotonic ns> <VmRSS kB>" and ends
-// the process.
+// painted and flushed, prints "painted <monotonic ns> <VmRSS kB> <RssAnon kB>
+// <RssFile kB> <processor ns>" and ends the process.
 // QEL_PROBE=login: when the "Login" window is painted, types QEL_PROBE_USER
 // and QEL_PROBE_PASSWORD into its two edits and clicks "Ok"; when a page
 // "Neuer Tab" exists and the event loop has been idle a while, prints
-// "ready <monotonic ns> <VmRSS kB>" and ends the process.
+// "ready" and the same figures and ends the process.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -32,20 +32,30 @@ long long MonotonicNs()
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-long long ResidentKb()
+long long ProcessorNs()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// A figure of /proc/self/status in kB ("VmRSS:", "RssAnon:", ...).
+long long StatusKb(const QByteArray &AStatus, const char *AKey)
+{
+    for (const QByteArray &line : AStatus.split('\n'))
+        if (line.startsWith(AKey))
+            return line.mid(int(qstrlen(AKey))).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 
 [[noreturn]] void Finish(const char *AWhat)
 {
-    std::printf("%s %lld %lld\n", AWhat, MonotonicNs(), ResidentKb());
+    const long long now = MonotonicNs();
+    const long long processor = ProcessorNs();
+    QFile f(QStringLiteral("/proc/self/status"));
+    const QByteArray status = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    std::printf("%s %lld %lld %lld %lld %lld\n", AWhat, now, StatusKb(status, "VmRSS:"),
+                StatusKb(status, "RssAnon:"), StatusKb(status, "RssFile:"), processor);
     std::fflush(stdout);
     _exit(0);
 }

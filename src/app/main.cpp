@@ -19,6 +19,8 @@
 #include "uQelHeap.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelPic.h"
+#include "uQelScale.h"
+#include "uQelStyleSheet.h"
 #include "uQelInterpreterModules.h"
 #include "uQelPerformanceLog.h"
 #include "uQelShellFolders.h"
@@ -36,6 +38,10 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QelEnsureRuntimeFolder(); // before the platform libraries look for it
     TQelApplication app(argc, argv);
+    // The scale's style and the style sheet before the first widget, so
+    // that every widget is polished once.
+    QelInstallScaleStyle();
+    QelLoadProgramStyle();
     // Errors reach the user in the program's message box also before the
     // main window exists and after it is gone.
     TQelShellMessageBox messageBox;
@@ -78,7 +84,9 @@ int main(int argc, char **argv)
             QelUserSwitchSourceSlot, userSwitch);
         TQelDataLayer dataLayer;
         {
-            TfrmMain main;
+            // The panel area above the bottom bar, hidden until the login,
+            // gets its controls when the login shows it.
+            TfrmMain main(TfrmMain::TTopPanelBuild::tbAtLogin);
             main.show();
             result = app.exec();
         }

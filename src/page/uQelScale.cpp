@@ -308,6 +308,11 @@ void InstallLateScaler()
 
 } // namespace
 
+void QelInstallScaleStyle()
+{
+    InstallLateScaler();
+}
+
 void QelApplyScale(QWidget *AWidget, double AFactor)
 {
     if (!AWidget || AFactor <= 0)

@@ -33,6 +33,12 @@ class QWidget;
 // Scales AWidget and everything below it to AFactor (1 = design size).
 void QelApplyScale(QWidget *AWidget, double AFactor);
 
+// Wraps the application's style for the scale and starts scaling widgets
+// shown into scaled panels. QelApplyScale does it at its first call; a
+// program calls it before its first widget, so that no widget is polished
+// for the plain style first and again for the wrapped one.
+void QelInstallScaleStyle();
+
 // The factor last applied to AWidget or to the nearest scaled ancestor; 1
 // when none was scaled. Owner-drawn controls paint in design units after
 // QelScalePainter.

@@ -45,11 +45,13 @@
 
 TfrmMain *frmMain = nullptr;
 
-TfrmMain::TfrmMain() : QWidget(nullptr)
+TfrmMain::TfrmMain(TTopPanelBuild ABuild) : QWidget(nullptr)
 {
     frmMain = this;
     setWindowTitle(QStringLiteral("QEL Client"));
     BuildLayout();
+    if (ABuild == TTopPanelBuild::tbWithWindow)
+        EnsureTopPanel();
     PlaceFromUserSettings();
     timClose = new QTimer(this);
     timClose->setSingleShot(true);
@@ -104,7 +106,9 @@ void TfrmMain::BuildLayout()
     // instead of refusing its size.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     BuildBottomBar(); // the scale bar first: the side panels read it
-    BuildTopPanel();
+    // The panel area gets its controls later (EnsureTopPanel).
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
     layout->addWidget(pnlTop, 1);
     layout->addWidget(pnlBottom, 0, Qt::AlignBottom); // at the bottom also while pnlTop hides
 }
@@ -141,10 +145,18 @@ void TfrmMain::BuildBottomBar()
             [this] { tbScale->setValue(FDoubleClickSclale); });
 }
 
+void TfrmMain::EnsureTopPanel()
+{
+    if (TabControl1)
+        return;
+    BuildTopPanel();
+    // A scale set before: the new controls take it as well.
+    if (tbScale->value() != 100)
+        ScaleChanged();
+}
+
 void TfrmMain::BuildTopPanel()
 {
-    pnlTop = new QWidget(this);
-    pnlTop->setObjectName(QStringLiteral("pnlTop"));
     auto *h = new QHBoxLayout(pnlTop);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
@@ -373,6 +385,7 @@ void TfrmMain::SpecialPageRefresh(bool) {}
 
 void TfrmMain::Log(const QString &ALogType, const QString &ALogText)
 {
+    EnsureTopPanel();
     LogPage->Log(ALogType, ALogText);
 }
 
@@ -576,6 +589,8 @@ void TfrmMain::ArrangeSidePanels()
 {
     // The layout keeps the debug column, its splitter, the menu panel and
     // its splitter in this order from the left; here only widths change.
+    if (!DebugColumn)
+        return; // no side panels yet
     double s = Scale();
     DebugColumn->setMinimumSize(TQelDebugColumn::DesignSize() * s);
     int debug = int(std::lround(FDebugWidth * s));

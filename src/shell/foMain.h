@@ -36,6 +36,7 @@ class TfrmDebugLog;
 class TfrmDebugNodeIni;
 class TfrmQelDbDebug;
 class TfrmQelToolWindow;
+enum class TQelToolWindowKind;
 class TQelClientTab;
 class TQelDebugColumn;
 class TQelLogPage;
@@ -49,9 +50,13 @@ class TStringIniFile;
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
+    // When the panel area above the bottom bar gets its controls: with the
+    // window, or when the login makes it visible (the program: the login
+    // dialog then does not wait for controls it hides).
+    enum class TTopPanelBuild { tbWithWindow, tbAtLogin };
     // Creates the window (its list of client tabs, the layout) with the panel
     // area hidden: before the login only the bottom bar shows.
-    TfrmMain();
+    explicit TfrmMain(TTopPanelBuild ABuild = TTopPanelBuild::tbWithWindow);
     // Frees the client tabs with their pages, then the tool windows (last
     // created first), then the data modules.
     ~TfrmMain() override;
@@ -80,6 +85,10 @@ public:
     void SpecialPageRefresh(bool ADoAp);
 
     // ---- diagnosis -----------------------------------------------------
+    // Gives the panel area its controls (the debug column, the menu panel,
+    // the tab control with "Log" and "+"), unless it has them; what uses one
+    // of them before the login calls it first.
+    void EnsureTopPanel();
     // Adds one line "hh:mm:ss - type - text" to the "Log" page.
     void Log(const QString &ALogType, const QString &ALogText);
     // Remembers the node data to show in the debug node window; not owned.
@@ -106,12 +115,14 @@ public:
     // Asks the application to terminate; the start-up runs no further step.
     void Terminate();
     bool Terminating() const { return FTerminating; }
-    // The data module and the tool windows; none before the login.
+    // The data module and the tool windows; none before the login. The
+    // windows made at their first use (the code editor, the migration
+    // windows) are made by the first ask for them after the login.
     TdataMain *DataMain() const { return FDataMain.get(); }
-    TfrmQelToolWindow *ToolWindow(int AKind) const;
-    TfrmQelDbDebug *DbDebugWindow() const;
-    TfrmDebugLog *DebugLogWindow() const;
-    TfrmDebugNodeIni *DebugNodeWindow() const;
+    TfrmQelToolWindow *ToolWindow(int AKind);
+    TfrmQelDbDebug *DbDebugWindow();
+    TfrmDebugLog *DebugLogWindow();
+    TfrmDebugNodeIni *DebugNodeWindow();
 
     // ---- user switch -------------------------------------------------------
     // Fills the user switch from the data cache (with the filter text) and
@@ -188,6 +199,9 @@ private:
     void BuildTopPanel();
     void FormShow();
     void CreateWindows();
+    // A window made at its first use: created, scaled and brought to the
+    // start-up steps it missed (its position, the migration window's Init).
+    TfrmQelToolWindow *CreateToolWindowAtFirstUse(TQelToolWindowKind AKind);
     void timInitTimer();
     // After a start-up that failed before the data module was ready: the
     // login dialog again, and the start-up step once more unless the user
@@ -229,7 +243,10 @@ private:
     std::unique_ptr<TdataMain> FDataMain;
     std::vector<std::unique_ptr<TfrmQelToolWindow>> FToolWindows; // creation order
     bool FShown = false;                                          // the login gate ran
-    bool FTerminating = false;                                    // Terminate was asked
+    bool FWindowsCreated = false;     // after the login: windows may be made at their first use
+    bool FRestoredWindows = false;    // start-up step 2000 ran
+    bool FInitialisedWindows = false; // start-up step 3000 ran
+    bool FTerminating = false;        // Terminate was asked
     bool FUserChangeDetached = false;
     QStringList FUserKeys;              // the keys of cmbUser's entries, in list order
     TQelClientTab *FCloseTab = nullptr; // the pending close; not owned

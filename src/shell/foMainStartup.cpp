@@ -16,8 +16,10 @@
 #include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelFmxUtils.h"
+#include "uQelHeap.h"
 #include "uQelRunMode.h"
 #include "uQelLoginResults.h"
+#include "uQelScale.h"
 #include "uQelScaleBar.h"
 #include "uQelSettingsCheck.h"
 #include "uQelShellBridge.h"
@@ -51,6 +53,45 @@ QString ErrorText(const std::exception &AError)
     return QString::fromUtf8(AError.what());
 }
 
+// While it lives, the main window behind the first login dialog waits with
+// its painting until the dialog has painted itself, so that the dialog is
+// on the screen first; the bottom bar follows right after (or when the
+// dialog goes without having been painted).
+class TQelMainPaintsAfterLogin : public QObject {
+public:
+    explicit TQelMainPaintsAfterLogin(QWidget *AMain) : FMain(AMain)
+    {
+        FMain->setUpdatesEnabled(false);
+        qApp->installEventFilter(this);
+    }
+    ~TQelMainPaintsAfterLogin() override { Release(); }
+
+protected:
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint && qobject_cast<TfrmLogin *>(AObject))
+            Release();
+        return false;
+    }
+
+private:
+    void Release()
+    {
+        if (FReleased)
+            return;
+        FReleased = true;
+        qApp->removeEventFilter(this);
+        // After the dialog's paint: the window's expose went unpainted.
+        QTimer::singleShot(0, FMain, [behind = FMain] {
+            behind->setUpdatesEnabled(true);
+            behind->repaint();
+        });
+    }
+
+    QWidget *FMain;
+    bool FReleased = false;
+};
+
 // The scale bar's value for a stored scale (within 50 to 400).
 int ScaleBarValue(double AStored)
 {
@@ -75,11 +116,17 @@ void TfrmMain::showEvent(QShowEvent *AEvent)
 
 void TfrmMain::FormShow()
 {
-    if (!TfrmLogin::Login()) {
+    bool loggedIn = false;
+    {
+        TQelMainPaintsAfterLogin paintsAfter(this);
+        loggedIn = TfrmLogin::Login();
+    }
+    if (!loggedIn) {
         FBridge->ClearLoginPasswordHash(); // nothing checks it any more
         Terminate();
         return;
     }
+    EnsureTopPanel();
     pnlTop->show();
     CreateWindows();
     timInit->start();
@@ -91,9 +138,26 @@ void TfrmMain::CreateWindows()
     RunMode = 0;
     FDataMain = std::make_unique<TdataMain>(
         TdataMain::TPlaces{QelProgramFolder(), QString(), QelUserSettingsFolder()});
+    // The large tool windows wait for their first use; the debug windows,
+    // which the client tabs and the debug column talk to, are made now.
     for (TQelToolWindowKind kind : QelToolWindowOrder)
-        FToolWindows.push_back(QelCreateToolWindow(kind));
+        if (!QelToolWindowDef(kind).MadeAtFirstUse)
+            FToolWindows.push_back(QelCreateToolWindow(kind));
+    FWindowsCreated = true;
     WireDebugWindows();
+}
+
+TfrmQelToolWindow *TfrmMain::CreateToolWindowAtFirstUse(TQelToolWindowKind AKind)
+{
+    FToolWindows.push_back(QelCreateToolWindow(AKind));
+    TfrmQelToolWindow *w = FToolWindows.back().get();
+    if (tbScale->value() != 100)
+        QelApplyScale(w->Desk(), Scale());
+    if (FRestoredWindows && w->Def().RestoredAtStartup)
+        w->StartupRestore();
+    if (FInitialisedWindows)
+        w->StartupInit();
+    return w;
 }
 
 void TfrmMain::Terminate()
@@ -102,25 +166,28 @@ void TfrmMain::Terminate()
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-TfrmQelToolWindow *TfrmMain::ToolWindow(int AKind) const
+TfrmQelToolWindow *TfrmMain::ToolWindow(int AKind)
 {
     for (const auto &w : FToolWindows)
         if (int(w->Kind()) == AKind)
             return w.get();
+    for (TQelToolWindowKind kind : QelToolWindowOrder)
+        if (int(kind) == AKind && FWindowsCreated && QelToolWindowDef(kind).MadeAtFirstUse)
+            return CreateToolWindowAtFirstUse(kind);
     return nullptr;
 }
 
-TfrmQelDbDebug *TfrmMain::DbDebugWindow() const
+TfrmQelDbDebug *TfrmMain::DbDebugWindow()
 {
     return qobject_cast<TfrmQelDbDebug *>(ToolWindow(int(TQelToolWindowKind::twDbDebug)));
 }
 
-TfrmDebugLog *TfrmMain::DebugLogWindow() const
+TfrmDebugLog *TfrmMain::DebugLogWindow()
 {
     return qobject_cast<TfrmDebugLog *>(ToolWindow(int(TQelToolWindowKind::twDebugLog)));
 }
 
-TfrmDebugNodeIni *TfrmMain::DebugNodeWindow() const
+TfrmDebugNodeIni *TfrmMain::DebugNodeWindow()
 {
     return qobject_cast<TfrmDebugNodeIni *>(ToolWindow(int(TQelToolWindowKind::twDebugNode)));
 }
@@ -187,16 +254,21 @@ void TfrmMain::RunStartup()
     for (const auto &w : FToolWindows)
         if (w->Def().RestoredAtStartup)
             w->StartupRestore();
+    FRestoredWindows = true;
 
     StartupStage = 3000;
-    if (TfrmQelToolWindow *migration = ToolWindow(int(TQelToolWindowKind::twMigration)))
-        migration->StartupInit();
+    // A window made at its first use gets its Init then.
+    for (const auto &w : FToolWindows)
+        w->StartupInit();
+    FInitialisedWindows = true;
 
     StartupStage = 4000;
     Init();
 
     StartupStage = 5000;
     ActivatePage(tabPlus); // opens the first client tab "Neuer Tab"
+    // What the start-up read and built only on its way is freed by now.
+    QTimer::singleShot(0, this, [] { QelReleaseFreedHeap(); });
 }
 
 void TfrmMain::Init()

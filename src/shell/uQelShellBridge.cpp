@@ -59,6 +59,7 @@ IQelFileDialogService::TOutcome TQelShellBridge::ShowFileDialog(bool ASave, bool
 namespace {
 QCheckBox *DebugBox(TfrmMain *AMain, TQelDebugKind AKind)
 {
+    AMain->EnsureTopPanel();
     switch (AKind) {
     case TQelDebugKind::dkExec:
         return AMain->cbExec;

@@ -3,10 +3,42 @@
 
 #include "uQelStyleColors.h"
 
+#include "uQelShellFolders.h"
+#include "uStringIniFile.h"
+
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+namespace {
+
+// The file the application's style sheet was last read from, as it was then.
+struct TAppliedSheet {
+    QString Path;
+    qint64 Size = -1;
+    QDateTime Modified;
+};
+
+TAppliedSheet &Applied()
+{
+    static TAppliedSheet applied;
+    return applied;
+}
+
+// True when APath is the file the application's sheet came from and is
+// unchanged since, so reading it again would give what is applied.
+bool StillApplied(const QString &APath)
+{
+    const TAppliedSheet &a = Applied();
+    if (a.Path != APath || qApp->styleSheet().isEmpty())
+        return false;
+    const QFileInfo fi(APath);
+    return fi.size() == a.Size && fi.lastModified() == a.Modified;
+}
+
+} // namespace
 
 QString QelDefaultStyleName()
 {
@@ -38,6 +70,8 @@ bool QelLoadStyleSheet(const QString &ARoot, const QString &AStyleName)
     QelLoadStyleColors(path);
     if (path.isEmpty())
         return false;
+    if (StillApplied(path))
+        return true;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -52,5 +86,21 @@ bool QelLoadStyleSheet(const QString &ARoot, const QString &AStyleName)
     // polish every widget anew for nothing.
     if (text != qApp->styleSheet())
         qApp->setStyleSheet(text);
+    const QFileInfo fi(path);
+    Applied() = TAppliedSheet{path, fi.size(), fi.lastModified()};
     return true;
+}
+
+void QelLoadProgramStyle()
+{
+    QString name = QelDefaultStyleName();
+    const QString settings = QelSettingsFile();
+    try {
+        if (QFileInfo(settings).isFile())
+            name = TStringIniFile(settings).ReadString(QStringLiteral("STYLE"),
+                                                       QStringLiteral("name"), name);
+    } catch (const std::exception &) {
+        return; // an unreadable settings file: the login dialog reports it
+    }
+    QelLoadStyleSheet(QelProgramFolder(), name);
 }

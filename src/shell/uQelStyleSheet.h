@@ -16,5 +16,12 @@ QString QelDefaultStyleName();
 QString QelStyleSheetPath(const QString &ARoot, const QString &AStyleName);
 
 // Reads the style sheet for AStyleName and makes it the application's style
-// sheet. False (and nothing changed) when there is no usable file.
+// sheet. False (and nothing changed) when there is no usable file. The file
+// the application's sheet came from is not read again while it is unchanged.
 bool QelLoadStyleSheet(const QString &ARoot, const QString &AStyleName);
+
+// The style of the settings file (STYLE/name) for the program, before its
+// first window: widgets are then polished once, for the style sheet, and
+// not for the plain style first. The login dialog loads the same style
+// again, which then costs nothing.
+void QelLoadProgramStyle();

@@ -17,16 +17,18 @@
 namespace {
 
 const TQelToolWindowDef KDefs[] = {
-    {TQelToolWindowKind::twDbDebug, "Debug DB", "Debug DB", 10, 10, 400, 300, false, nullptr},
+    {TQelToolWindowKind::twDbDebug, "Debug DB", "Debug DB", 10, 10, 400, 300, false, nullptr,
+     false},
     {TQelToolWindowKind::twCode, "Code", "Code", 10, 10, 1000, 700, true,
-     "The code editor will be here: the code tree, the code items and their tools."},
-    {TQelToolWindowKind::twDebugNode, "Debug Node", "Debug Node", 10, 10, 400, 300, true, nullptr},
-    {TQelToolWindowKind::twDebugLog, "Debug Log", "Debug", 10, 10, 400, 300, false, nullptr},
+     "The code editor will be here: the code tree, the code items and their tools.", true},
+    {TQelToolWindowKind::twDebugNode, "Debug Node", "Debug Node", 10, 10, 400, 300, true, nullptr,
+     false},
+    {TQelToolWindowKind::twDebugLog, "Debug Log", "Debug", 10, 10, 400, 300, false, nullptr, false},
     {TQelToolWindowKind::twMigration, "Migration", "Migration", 10, 10, 1000, 700, true,
-     "The migration window will be here: code and data migration to a second database."},
+     "The migration window will be here: code and data migration to a second database.", true},
     {TQelToolWindowKind::twMigrationCompare, "Migration Compare", "Migration Compare", 10, 10, 1000,
      700, true,
-     "The migration compare window will be here: the rows of two databases side by side."},
+     "The migration compare window will be here: the rows of two databases side by side.", true},
 };
 
 // The design client sizes of the debug windows, at which everything on them

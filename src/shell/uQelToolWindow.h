@@ -40,6 +40,9 @@ struct TQelToolWindowDef {
     int Left, Top, Width, Height; // defaults
     bool RestoredAtStartup;       // restored at start-up step 2000, else at its first showing
     const char *Placeholder;      // the placeholder's line; none for the shell's own windows
+    // Made when first asked for after the login, not with the others: a
+    // large window that most sessions never open.
+    bool MadeAtFirstUse;
 };
 
 // The table of the tool windows, in creation order.

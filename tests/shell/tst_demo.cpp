@@ -555,7 +555,8 @@ TEST_F(Demo, TheUserIsAskedBeforeUnsavedEditsGoAndNoKeepsThem)
     EXPECT_EQ(questions.Asked.size(), asked);
 
     // Without a changed page nothing asks; an unsaved code item asks, and
-    // "Yes" closes the window.
+    // "Yes" closes the window. The code editor is made when first opened.
+    ASSERT_NE(FMain->ToolWindow(int(TQelToolWindowKind::twCode)), nullptr);
     ASSERT_TRUE(code);
     EXPECT_FALSE(FMain->HasUnsavedWork());
     code->Unsaved = true;

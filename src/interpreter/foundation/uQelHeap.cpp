@@ -7,3 +7,8 @@ void QelKeepFreedHeap()
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 }
+
+void QelReleaseFreedHeap()
+{
+    malloc_trim(0);
+}

@@ -8,3 +8,8 @@
 // otherwise fault all its pages in anew each time, which costs more than
 // reading the rows.  Called once by each program's main, first thing.
 void QelKeepFreedHeap();
+
+// Hands the freed memory at the top of the heap and the freed pages inside
+// it back to the system once, for example after the start-up, whose
+// passing work would otherwise stay resident under the policy above.
+void QelReleaseFreedHeap();
