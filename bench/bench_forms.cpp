@@ -85,6 +85,7 @@
 #include "uBenchTreeFill.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
+#include "uQelConnectSettings.h"
 #include "uQelDataLayer.h"
 #include "uQelDataServices.h"
 #include "uQelDataset.h"
@@ -1231,6 +1232,7 @@ void GridCalcBenchmark()
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
+    QelSqliteSetUp(); // as the program's data layer does, before the first connection
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

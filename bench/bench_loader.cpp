@@ -5,8 +5,13 @@
 //   - a bulk fill of 100,000 rows of a grid in memory, hand-over and fill
 //     rule included, against the same baseline.
 // Prints the best and the median seconds of each over interleaved rounds
-// and their ratios to the baseline; the goal for the cache loader is a ratio
-// of at most 1.3.
+// and their ratios to the baseline, by the wall clock and by processor time
+// (the baseline's thread against the loader's two threads, the reading
+// worker and the user-interface thread applying the rows, and that thread
+// alone); the goal for the cache loader is a ratio of at most 1.3, for the
+// bulk fill at most 2.  "bench_loader --bulk [rounds]" runs the bulk fill
+// alone on SQLite (for a profiler).
+#include "uBenchClock.h"
 #include "uBenchRounds.h"
 #include "uBenchServer.h"
 #include "uQelHeap.h"
@@ -24,6 +29,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -50,19 +57,40 @@ void Fill(QSqlDatabase &ADb, bool APostgres)
                         "date('2024-01-01', '+' || (n % 365) || ' days'), 'note ' || n from g");
 }
 
-double Materialise(TdataMain &ADm)
+// One round of a side: wall clock, processor time of every thread and of the
+// user-interface thread alone.
+struct TRound {
+    double Wall = 0;
+    double Cpu = 0;
+    double UiCpu = 0;
+};
+
+class TRoundClock {
+public:
+    TRoundClock() : FCpu(ProcessSeconds()), FUiCpu(ThreadSeconds()) { FTimer.start(); }
+    TRound Stop() const
+    {
+        return {FTimer.nsecsElapsed() / 1e9, ProcessSeconds() - FCpu, ThreadSeconds() - FUiCpu};
+    }
+
+private:
+    QElapsedTimer FTimer;
+    double FCpu;
+    double FUiCpu;
+};
+
+TRound Materialise(TdataMain &ADm)
 {
-    QElapsedTimer t;
-    t.start();
+    const TRoundClock clock;
     ADm.QueryPrepare(QStringLiteral("default"), QStringLiteral("bench"), CSelect);
     const TQelDatasetPtr ds = ADm.QueryOpen(QStringLiteral("default"), QStringLiteral("bench"));
     if (!ds || ds->RecordCount() != CRows)
         std::fprintf(stderr, "materialised %d rows\n", ds ? ds->RecordCount() : -1);
     ADm.QueryClose(QStringLiteral("default"), QStringLiteral("bench"));
-    return t.nsecsElapsed() / 1e9;
+    return clock.Stop();
 }
 
-double Load(TQelLoadDataThreadType AType, TQelSimpleGrid &AGrid)
+TRound Load(TQelLoadDataThreadType AType, TQelSimpleGrid &AGrid)
 {
     TQelLoaderGridView view(AGrid);
     view.OnRepaint = [] {};
@@ -72,14 +100,38 @@ double Load(TQelLoadDataThreadType AType, TQelSimpleGrid &AGrid)
     loader.SQL = CSelect;
     loader.QelConName = QStringLiteral("default");
     loader.KeyName = QStringLiteral("lt_id");
-    QElapsedTimer t;
-    t.start();
+    const TRoundClock clock;
     if (!loader.Init())
         std::fprintf(stderr, "loader refused\n");
     loader.Start();
     loader.Wait();
-    return t.nsecsElapsed() / 1e9;
+    return clock.Stop();
 }
+
+// The rounds of one side.
+struct TRounds {
+    std::vector<double> Wall, Cpu, UiCpu;
+    void Add(const TRound &ARound)
+    {
+        Wall.push_back(ARound.Wall);
+        Cpu.push_back(ARound.Cpu);
+        UiCpu.push_back(ARound.UiCpu);
+    }
+};
+
+void PrintSide(const char *AName, const TRounds &ASide, const TRounds &ABase)
+{
+    std::printf("  %-14s wall %.3f/%.3f s (%.2fx/%.2fx)  processor %.3f/%.3f s (%.2fx/%.2fx)  "
+                "user-interface thread %.3f/%.3f s (%.2fx/%.2fx)\n",
+                AName, Best(ASide.Wall), Median(ASide.Wall), Best(ASide.Wall) / Best(ABase.Wall),
+                Median(ASide.Wall) / Median(ABase.Wall), Best(ASide.Cpu), Median(ASide.Cpu),
+                Best(ASide.Cpu) / Best(ABase.Cpu), Median(ASide.Cpu) / Median(ABase.Cpu),
+                Best(ASide.UiCpu), Median(ASide.UiCpu), Best(ASide.UiCpu) / Best(ABase.UiCpu),
+                Median(ASide.UiCpu) / Median(ABase.UiCpu));
+}
+
+// Only the bulk fill, for a profiler, in this many rounds.
+int BulkAlone = 0;
 
 void Bench(const char *ALabel, const QString &ASection, const QTemporaryDir &ADir)
 {
@@ -98,21 +150,28 @@ void Bench(const char *ALabel, const QString &ASection, const QTemporaryDir &ADi
         rows.Columns().AddColumn(name, name, "", false, true, 10, 0)->CellDataQuelle = dqThread;
     for (int i = 0; i < CRows; ++i)
         rows.DataCells(0, i)->SetText("K" + QString::number(i + 1));
-    std::vector<double> base, cache, bulk;
-    for (int i = 0; i < CRuns; ++i) {
-        base.push_back(Materialise(dm));
-        cache.push_back(Load(TQelLoadDataThreadType::ttGridCache, empty));
-        bulk.push_back(Load(TQelLoadDataThreadType::ttGridBulk, rows));
+    TRounds base, cache, bulk;
+    for (int i = 0; i < (BulkAlone ? BulkAlone : CRuns); ++i) {
+        if (!BulkAlone) {
+            base.Add(Materialise(dm));
+            cache.Add(Load(TQelLoadDataThreadType::ttGridCache, empty));
+        }
+        bulk.Add(Load(TQelLoadDataThreadType::ttGridBulk, rows));
     }
     if (rows.DataCells(1, CRows - 1)->Text() != "name " + QString::number(CRows))
         std::fprintf(stderr, "bulk fill incomplete\n");
-    const auto print = [&](const char *AKind, double ABase, double ACache, double ABulk) {
-        std::printf("%-11s %-6s QueryOpen %.3f s  gridcache %.3f s (%.2fx)  gridbulk fill %.3f s "
-                    "(%.2fx)\n",
-                    ALabel, AKind, ABase, ACache, ACache / ABase, ABulk, ABulk / ABase);
-    };
-    print("best", Best(base), Best(cache), Best(bulk));
-    print("median", Median(base), Median(cache), Median(bulk));
+    if (BulkAlone) {
+        std::printf("%s gridbulk fill, best: wall %.3f s  processor %.3f s\n", ALabel,
+                    Best(bulk.Wall), Best(bulk.Cpu));
+        return;
+    }
+    std::printf("%s, %d rows x 6 columns, best/median of %d interleaved rounds (ratio to "
+                "QueryOpen)\n",
+                ALabel, CRows, CRuns);
+    std::printf("  %-14s wall %.3f/%.3f s  processor %.3f/%.3f s\n", "QueryOpen", Best(base.Wall),
+                Median(base.Wall), Best(base.Cpu), Median(base.Cpu));
+    PrintSide("gridcache", cache, base);
+    PrintSide("gridbulk fill", bulk, base);
 }
 
 } // namespace
@@ -120,6 +179,8 @@ void Bench(const char *ALabel, const QString &ASection, const QTemporaryDir &ADi
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
+    if (argc > 1 && std::strcmp(argv[1], "--bulk") == 0)
+        BulkAlone = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     QelCryptSetKeyTableText(QelCryptKeyTableText());
@@ -132,6 +193,8 @@ int main(int argc, char **argv)
         Bench("SQLite", "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n",
               dir);
     }
+    if (BulkAlone)
+        return 0;
     const TBenchScratchPg scratchDb;
     if (scratchDb.Skipped())
         return 0;

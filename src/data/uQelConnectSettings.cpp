@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <mutex>
+#include <sqlite3.h>
 
 namespace {
 
@@ -154,10 +156,20 @@ QString QelDatabasePath(const TQelConnectSettings &ASettings, const TQelProvider
     return db;
 }
 
+void QelSqliteSetUp()
+{
+    static std::once_flag once;
+    // Answers SQLITE_MISUSE once the library is in use: it then keeps its
+    // statistics, which changes nothing but the speed.
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 void QelOpenDatabase(QSqlDatabase &ADb, const TQelConnectSettings &ASettings,
                      const TQelProvider &AProvider, const TQelPasswordDecipher &ADecipher)
 {
     ADb.close();
+    if (AProvider.Kind == TQelDbKind::dkSqlite)
+        QelSqliteSetUp();
     const QString server = QelChooseServer(ASettings);
     const QString database = QelDatabasePath(ASettings, AProvider, server);
     const TOptionSetup options = ReadOptions(ASettings.Options, AProvider);

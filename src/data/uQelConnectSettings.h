@@ -39,6 +39,13 @@ QString QelChooseServer(const TQelConnectSettings &ASettings);
 QString QelDatabasePath(const TQelConnectSettings &ASettings, const TQelProvider &AProvider,
                         const QString &AServer);
 
+// Sets the SQLite library up for the program, once, before its first
+// connection: without its memory statistics, which every allocation of
+// every connection would update under one lock (the worker connections of
+// the background loaders read side by side).  Later calls, and calls after
+// a connection has been opened elsewhere, change nothing.
+void QelSqliteSetUp();
+
 // Sets ADb up from ASettings (server, port, database, user, password,
 // options) and opens it; then the session set-up: PostgreSQL DateStyle
 // 'ISO, DMY', the client's time zone and UTF8; MySQL/MariaDB

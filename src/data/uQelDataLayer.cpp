@@ -1,6 +1,7 @@
 // This file contains the data-access layer's life (see uQelDataLayer.h).
 #include "uQelDataLayer.h"
 
+#include "uQelConnectSettings.h"
 #include "uQelError.h"
 #include "uQelNamedQueries.h"
 #include "uQelDataServices.h"
@@ -18,6 +19,11 @@ std::unique_ptr<TStringIniFile> &UserIniSlot()
 }
 
 } // namespace
+
+TQelDataLayer::TQelDataLayer()
+{
+    QelSqliteSetUp();
+}
 
 TQelDataLayer::~TQelDataLayer()
 {

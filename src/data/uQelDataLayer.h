@@ -12,7 +12,8 @@
 
 class TQelDataLayer {
 public:
-    TQelDataLayer() = default;
+    // Sets the SQLite library up (QelSqliteSetUp) before any connection.
+    TQelDataLayer();
     ~TQelDataLayer();
     TQelDataLayer(const TQelDataLayer &) = delete;
     TQelDataLayer &operator=(const TQelDataLayer &) = delete;

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -203,6 +204,24 @@ struct TQelLoaderCellFields {
 
 // A grid, SGrid, value-list or map segment.  Columns count from 0; data
 // rows in their order.
+// The cells of one row, found once for the writes of a whole record
+// (IQelLoaderGrid::WriteRow); a cell missing in the row is made.  Each
+// write is the one of IQelLoaderGrid of the same name.
+class IQelLoaderRowCells {
+public:
+    virtual ~IQelLoaderRowCells() = default;
+    virtual QString Text(int ACol) const = 0;
+    virtual void SetText(int ACol, const QString &AText) = 0;
+    virtual void SetHint(int ACol, const QString &AHint) = 0;
+    virtual void SetType(int ACol, TQelPageCellType AType) = 0;
+    virtual void SetCommand(int ACol, const QString &ACommand) = 0;
+    virtual void SetReadOnly(int ACol, bool AValue) = 0;
+    virtual void SetHasChanged(int ACol, bool AValue) = 0;
+    virtual void SetInserted(int ACol, bool AValue) = 0;
+    virtual void SetRowInserted(bool AValue) = 0;
+    virtual void SetRowDataKeyValue(const QString &AValue) = 0;
+};
+
 class IQelLoaderGrid {
 public:
     virtual ~IQelLoaderGrid() = default;
@@ -238,6 +257,11 @@ public:
     virtual void SetCellHasChanged(TQelLoaderHandle ARow, int ACol, bool AValue) = 0;
     virtual void SetRowInserted(TQelLoaderHandle ARow, bool AValue) = 0;
     virtual void SetRowDataKeyValue(TQelLoaderHandle ARow, const QString &AValue) = 0;
+    // Runs AWrite on the cells of the row, which is looked up once; false,
+    // and AWrite not run, when the row has gone.  By default through the
+    // writes by handle above.
+    virtual bool WriteRow(TQelLoaderHandle ARow,
+                          const std::function<void(IQelLoaderRowCells &)> &AWrite);
 
     // The end steps.
     virtual void RecalcCells() = 0;
@@ -256,8 +280,8 @@ public:
     // A value of the node's Ini ("Data", "Additional", "DB").
     virtual QString NodeValue(TQelLoaderHandle ANode, const QString &ASection,
                               const QString &AName) const = 0;
-    virtual void SetNodeValue(TQelLoaderHandle ANode, const QString &ASection,
-                              const QString &AName, const QString &AValue) = 0;
+    virtual void SetNodeValue(TQelLoaderHandle ANode, const QString &ASection, const QString &AName,
+                              const QString &AValue) = 0;
     // Caption := the node's display text (GetCaption).
     virtual void RenewCaption(TQelLoaderHandle ANode) = 0;
     virtual void Repaint() = 0;

@@ -177,6 +177,17 @@ QString NumberText(const QVariant &v)
 {
     if (IsFloat(v))
         return FloatText(v.toDouble());
+    switch (v.typeId()) {
+    // What the variant's own text would be, without its conversion table.
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(v.toULongLong());
+    default:
+        break;
+    }
     if (IsIntegral(v))
         return v.toString();
     if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
@@ -201,6 +212,13 @@ QString QelDateTimeText(const QDateTime &ADt, bool ASeconds)
                                u':', char16_t(u'0' + sec / 10), char16_t(u'0' + sec % 10)};
     text.append(reinterpret_cast<const QChar *>(clock), ASeconds ? 9 : 6);
     return text;
+}
+
+QString QelDateCellText(const QDateTime &ADt, bool ASeconds)
+{
+    if (!ADt.isValid() || ADt.date() < QDate(1899, 12, 31))
+        return QString();
+    return QelDateTimeText(ADt, ASeconds);
 }
 
 QString QelDecimalText(const QString &ADecimal)

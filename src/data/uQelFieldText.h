@@ -36,6 +36,10 @@ QDateTime QelFieldDateTime(const QVariant &AValue);
 // "dd.mm.yyyy hh:mm", with ASeconds ":ss" too, written digit by digit (the
 // general formatter costs more than the value); empty for an invalid value.
 QString QelDateTimeText(const QDateTime &ADt, bool ASeconds);
+// The text of a date cell filled from a query: empty for an invalid value
+// and for one before 31.12.1899 00:00 (day 1 of the date count), by its own
+// day and time; else QelDateTimeText.
+QString QelDateCellText(const QDateTime &ADt, bool ASeconds);
 
 // The text of a decimal number text ("-12.3400") in the program's form
 // ("-12,34"); more than 15 significant digits are rounded to 15.

@@ -644,22 +644,27 @@ void TQelLoadDataThread::FillHint(TQelLoaderHandle ARow, int ACol, const QString
         Segment->SetCellHint(ARow, ACol, hint);
 }
 
-int TQelLoadDataThread::RecordIndex(const TQelLoaderRecord &ARecord, int ACol, bool AHint,
-                                    const QString &AName)
+const std::vector<TQelLoadDataThread::TBulkColumn> &
+TQelLoadDataThread::BulkPlan(const TQelLoaderRecord &ARecord)
 {
-    if (ARecord.Fields != FIndexFields) {
-        FIndexFields = ARecord.Fields;
-        FIndexes.clear();
+    const int cols = Segment->ColumnCount();
+    if (ARecord.Fields == FBulkFields && cols == FBulkPlanColumns)
+        return FBulkPlan;
+    FBulkFields = ARecord.Fields;
+    FBulkPlanColumns = cols;
+    FBulkPlan.clear();
+    for (int c = 0; c < cols; ++c) {
+        const TQelLoaderColumn &col = LoadColumn(c);
+        TBulkColumn planned;
+        planned.Col = c;
+        planned.Field = ARecord.IndexOf(col.CellFieldName);
+        planned.Hint =
+            col.CellHintFieldName.isEmpty() ? -1 : ARecord.IndexOf(col.CellHintFieldName);
+        planned.Thread = col.CellDataQuelle == dqThread;
+        if (planned.Field >= 0 || planned.Hint >= 0)
+            FBulkPlan.push_back(planned);
     }
-    if (size_t(ACol) >= FIndexes.size())
-        FIndexes.resize(size_t(ACol) + 1);
-    TNamedIndex &known = AHint ? FIndexes[size_t(ACol)].second : FIndexes[size_t(ACol)].first;
-    if (!known.Known || known.Name != AName) {
-        known.Name = AName;
-        known.Ix = ARecord.IndexOf(AName);
-        known.Known = true;
-    }
-    return known.Ix;
+    return FBulkPlan;
 }
 
 QString TQelLoadDataThread::RecordCellText(const TQelLoaderRecord &ARecord, int AIx)
@@ -689,16 +694,18 @@ QString TQelLoadDataThread::RecordCellText(const TQelLoaderRecord &ARecord, int 
 
 void TQelLoadDataThread::FillRowFromRecord(TQelLoaderHandle ARow, const TQelLoaderRecord &ARecord)
 {
-    ForEachColumn(ARow, [&](int c) {
-        const TQelLoaderColumn &col = LoadColumn(c);
-        const int ix = RecordIndex(ARecord, c, false, col.CellFieldName);
-        if (ix >= 0 && (col.CellDataQuelle == dqThread || Segment->CellText(ARow, c).isEmpty()))
-            Segment->SetCellText(ARow, c, RecordCellText(ARecord, ix));
-        const int hint = col.CellHintFieldName.isEmpty()
-                             ? -1
-                             : RecordIndex(ARecord, c, true, col.CellHintFieldName);
-        if (hint >= 0 && !Stopped())
-            Segment->SetCellHint(ARow, c, ARecord.Text(hint));
+    // Nothing else runs on this thread while a row is filled, so a stop
+    // requested before it is the only one to look for.
+    if (Stopped())
+        return;
+    const std::vector<TBulkColumn> &plan = BulkPlan(ARecord);
+    Segment->WriteRow(ARow, [&](IQelLoaderRowCells &ACells) {
+        for (const TBulkColumn &col : plan) {
+            if (col.Field >= 0 && (col.Thread || ACells.Text(col.Col).isEmpty()))
+                ACells.SetText(col.Col, RecordCellText(ARecord, col.Field));
+            if (col.Hint >= 0)
+                ACells.SetHint(col.Col, ARecord.Text(col.Hint));
+        }
     });
 }
 

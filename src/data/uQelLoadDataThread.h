@@ -123,9 +123,16 @@ private:
     void FillRowFromAnswer(TQelLoaderHandle ARow, const TQelStoreEntry &AEntry);
     void FillNodeFromData(TQelLoaderHandle ANode, const TQelStoreEntry &AEntry);
     void FillValueList(const TQelLoaderRecord &ARecord);
-    // The index of a record's field by name (case aside), remembered per
-    // column while the records share their fields.
-    int RecordIndex(const TQelLoaderRecord &ARecord, int ACol, bool AHint, const QString &AName);
+    // The columns a bulk record fills, with the indexes of their field and
+    // hint field in the record (-1: none); made once per query (again should
+    // the segment's columns change).
+    struct TBulkColumn {
+        int Col = 0;
+        int Field = -1;
+        int Hint = -1;
+        bool Thread = false; // dqThread: written also over a text
+    };
+    const std::vector<TBulkColumn> &BulkPlan(const TQelLoaderRecord &ARecord);
     // A record's value as text; date texts, slow to make and repeated from
     // row to row, are made once per value in a run.
     QString RecordCellText(const TQelLoaderRecord &ARecord, int AIx);
@@ -138,14 +145,9 @@ private:
     std::vector<TQelLoaderColumn> FColumns;        // see LoadColumn
     TQelWebLoadSettings FWeb;                      // the web types' request, fixed in Init
     const IQelTreeParseService *FParser = nullptr; // not owned; the web types
-    struct TNamedIndex {
-        QString Name;
-        int Ix = -1;
-        bool Known = false;
-    };
-    // Per column the field's and the hint's index in FIndexFields.
-    TQelRecordFieldsPtr FIndexFields;
-    std::vector<std::pair<TNamedIndex, TNamedIndex>> FIndexes;
+    TQelRecordFieldsPtr FBulkFields;               // the fields FBulkPlan was made for
+    std::vector<TBulkColumn> FBulkPlan;
+    int FBulkPlanColumns = -1;
     QHash<QString, QString> FDateTexts[2]; // date, date-time: texts by stored text
     QHash<qint64, QString> FDayTexts;      // date: texts by day number
 };

@@ -4,27 +4,11 @@
 #include "uQelCustomInterpreter.h"
 #include "uQelDataMessages.h"
 #include "uQelError.h"
+#include "uQelFieldText.h"
 #include "uQelInterpreter.h"
 #include "uQelNumberRules.h"
 
 const QString CQelKeepHeader = QStringLiteral("D1BB0CD6-48B4-47DA-8371-F51522EB8438");
-
-namespace {
-
-const QDateTime &DayOne()
-{
-    static const QDateTime day(QDate(1899, 12, 31), QTime(0, 0), Qt::UTC);
-    return day;
-}
-
-QString DateText(const QDateTime &AValue, const QString &APattern)
-{
-    if (!AValue.isValid() || AValue < DayOne())
-        return QString();
-    return AValue.toString(APattern);
-}
-
-} // namespace
 
 TQelLoadSegmentThread::TQelLoadSegmentThread() : ReadyCaption(CQelKeepHeader)
 {
@@ -178,69 +162,70 @@ void TQelLoadSegmentThread::FillSegmentRow(const TQelLoaderRecord &ARecord, int 
     if (FPlan.empty() || FPlanFields != ARecord.Fields.get())
         PlanColumns(ARecord);
     const TQelLoaderHandle row = Segment->GetDataRow(ARow);
-    for (const TPlannedColumn &planned : FPlan) {
-        const TQelLoaderColumn &col = planned.Column;
-        const int c = planned.Col;
-        FillSegmentCell(ARecord, row, planned, ARow);
-        if (!col.CellHintFieldName.isEmpty()) {
-            Segment->SetCellHint(
-                row, c,
-                planned.Hint >= 0 ? ConvertColumnValue(ARecord.Text(planned.Hint), col.CellCommand)
-                                  : col.CellHintFieldName);
+    Segment->WriteRow(row, [&](IQelLoaderRowCells &ACells) {
+        for (const TPlannedColumn &planned : FPlan) {
+            const TQelLoaderColumn &col = planned.Column;
+            const int c = planned.Col;
+            FillSegmentCell(ARecord, ACells, planned, ARow);
+            if (!col.CellHintFieldName.isEmpty()) {
+                ACells.SetHint(c, planned.Hint >= 0 ? ConvertColumnValue(ARecord.Text(planned.Hint),
+                                                                         col.CellCommand)
+                                                    : col.CellHintFieldName);
+            }
+            if (planned.ReadOnly >= 0 && StrToBoolJN(ARecord.Text(planned.ReadOnly).left(1) + u'Y'))
+                ACells.SetReadOnly(c, true);
+            if (planned.Key)
+                ACells.SetRowDataKeyValue(ACells.Text(c));
         }
-        if (planned.ReadOnly >= 0 && StrToBoolJN(ARecord.Text(planned.ReadOnly).left(1) + u'Y'))
-            Segment->SetCellReadOnly(row, c, true);
-        if (planned.Key)
-            Segment->SetRowDataKeyValue(row, Segment->CellText(row, c));
-    }
+    });
 }
 
-void TQelLoadSegmentThread::FillSegmentCell(const TQelLoaderRecord &ARecord, TQelLoaderHandle ARow,
+void TQelLoadSegmentThread::FillSegmentCell(const TQelLoaderRecord &ARecord,
+                                            IQelLoaderRowCells &ACells,
                                             const TPlannedColumn &APlanned, int ARowIx)
 {
     const TQelLoaderColumn &column = APlanned.Column;
     const int c = APlanned.Col;
-    Segment->SetCellType(ARow, c, column.CellType);
+    ACells.SetType(c, column.CellType);
     if (APlanned.DataColumn) {
         const int ix = APlanned.Field;
         if (ix >= 0) {
-            QString text;
-            if (column.CellType == ctDateMin)
-                text = DateText(ARecord.DateTime(ix), QStringLiteral("dd.MM.yyyy hh:mm"));
-            else if (column.CellType == ctDateSek)
-                text = DateText(ARecord.DateTime(ix), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-            else
-                text = ARecord.Text(ix);
-            Segment->SetCellText(ARow, c, ConvertColumnValue(text, column.CellCommand));
+            const QString text =
+                column.CellType == ctDateMin || column.CellType == ctDateSek
+                    ? QelDateCellText(ARecord.DateTime(ix), column.CellType == ctDateSek)
+                    : ARecord.Text(ix);
+            ACells.SetText(c, column.CellCommand.isEmpty()
+                                  ? text
+                                  : ConvertColumnValue(text, column.CellCommand));
         } else if (ARowIx == 0) {
             LogError(QStringLiteral("#grd_data / #xgrd_data, f \"%1\" not found")
                          .arg(column.CellFieldName));
         }
     } else if (!column.CellCommand.isEmpty()) {
-        Segment->SetCellCommand(ARow, c, column.CellCommand);
+        ACells.SetCommand(c, column.CellCommand);
     } else {
-        Segment->SetCellText(ARow, c, Replaced(APlanned.FixedText));
+        ACells.SetText(c, Replaced(APlanned.FixedText));
     }
-    ApplyNullValue(ARow, c, column);
+    ApplyNullValue(ACells, c, column);
 }
 
-void TQelLoadSegmentThread::ApplyNullValue(TQelLoaderHandle ARow, int ACol,
+void TQelLoadSegmentThread::ApplyNullValue(IQelLoaderRowCells &ACells, int ACol,
                                            const TQelLoaderColumn &AColumn)
 {
-    if (AColumn.CellNullValueAction == nvNone || !Segment->CellText(ARow, ACol).isEmpty())
+    if (AColumn.CellNullValueAction == nvNone || !ACells.Text(ACol).isEmpty())
         return;
-    Segment->SetCellText(ARow, ACol, Replaced(AColumn.CellNullValue));
+    ACells.SetText(ACol, Replaced(AColumn.CellNullValue));
     switch (AColumn.CellNullValueAction) {
     case nvInsertChange:
-        Segment->SetCellHasChanged(ARow, ACol, true);
+        ACells.SetHasChanged(ACol, true);
         [[fallthrough]];
     case nvInsert:
-        Segment->SetCellInserted(ARow, ACol, true);
-        Segment->SetRowInserted(ARow, true);
+        ACells.SetInserted(ACol, true);
+        ACells.SetRowInserted(true);
         break;
     case nvChange:
-        Segment->SetCellHasChanged(ARow, ACol, true);
-        Segment->SetCellInserted(ARow, ACol, true);
+        ACells.SetHasChanged(ACol, true);
+        ACells.SetInserted(ACol, true);
         break;
     case nvNone:
     case nvValue:

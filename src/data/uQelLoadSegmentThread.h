@@ -70,9 +70,9 @@ private:
     };
     void PlanColumns(const TQelLoaderRecord &ARecord);
     void FillSegmentRow(const TQelLoaderRecord &ARecord, int ARow);
-    void FillSegmentCell(const TQelLoaderRecord &ARecord, TQelLoaderHandle ARow,
+    void FillSegmentCell(const TQelLoaderRecord &ARecord, IQelLoaderRowCells &ACells,
                          const TPlannedColumn &APlanned, int ARowIx);
-    void ApplyNullValue(TQelLoaderHandle ARow, int ACol, const TQelLoaderColumn &AColumn);
+    void ApplyNullValue(IQelLoaderRowCells &ACells, int ACol, const TQelLoaderColumn &AColumn);
     void ShowThreadError();
     void SegmentReady();
     QString Replaced(const QString &AText);

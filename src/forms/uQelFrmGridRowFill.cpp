@@ -190,10 +190,7 @@ QString TQelFrmGridRowFill::FixedText(TQelFrmModule &AModule, const TQelSgColumn
 
 QString TQelFrmGridRowFill::DateCellText(const QDateTime &AValue, TQelPageCellType AType)
 {
-    // Before 31.12.1899 00:00 by the value's own day and time.
-    if (!AValue.isValid() || AValue.date() < QDate(1899, 12, 31))
-        return QString();
-    return QelDateTimeText(AValue, AType != ctDateMin);
+    return QelDateCellText(AValue, AType != ctDateMin);
 }
 
 QString TQelFrmGridRowFill::JoinSum(const QStringList &AValues)

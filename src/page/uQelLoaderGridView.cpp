@@ -214,6 +214,62 @@ void TQelLoaderGridView::SetRowDataKeyValue(TQelLoaderHandle ARow, const QString
         row->DataKeyValue = QelOwnText(AValue);
 }
 
+namespace {
+
+// The cells of a row found once, written as by handle.
+class TRowCells : public IQelLoaderRowCells {
+public:
+    explicit TRowCells(TQelSgRow &ARow) : FRow(ARow) {}
+    QString Text(int ACol) const override
+    {
+        const TQelSgCell *cell = FRow.CellIfAny(ACol);
+        return cell ? cell->Text() : QString();
+    }
+    void SetText(int ACol, const QString &AText) override
+    {
+        FRow.GetCell(ACol)->SetText(QelOwnText(AText));
+    }
+    void SetHint(int ACol, const QString &AHint) override
+    {
+        FRow.GetCell(ACol)->SetHint(QelOwnText(AHint));
+    }
+    void SetType(int ACol, TQelPageCellType AType) override
+    {
+        FRow.GetCell(ACol)->SetCellType(AType);
+    }
+    void SetCommand(int ACol, const QString &ACommand) override
+    {
+        FRow.GetCell(ACol)->SetCommand(QelOwnText(ACommand));
+    }
+    void SetReadOnly(int ACol, bool AValue) override { FRow.GetCell(ACol)->SetReadOnly(AValue); }
+    void SetHasChanged(int ACol, bool AValue) override
+    {
+        FRow.GetCell(ACol)->SetHasChanged(AValue);
+    }
+    void SetInserted(int ACol, bool AValue) override { FRow.GetCell(ACol)->SetInserted(AValue); }
+    void SetRowInserted(bool AValue) override { FRow.RowInserted = AValue; }
+    void SetRowDataKeyValue(const QString &AValue) override
+    {
+        FRow.DataKeyValue = QelOwnText(AValue);
+    }
+
+private:
+    TQelSgRow &FRow;
+};
+
+} // namespace
+
+bool TQelLoaderGridView::WriteRow(TQelLoaderHandle ARow,
+                                  const std::function<void(IQelLoaderRowCells &)> &AWrite)
+{
+    TQelSgRow *row = Find(ARow);
+    if (!row)
+        return false;
+    TRowCells cells(*row);
+    AWrite(cells);
+    return true;
+}
+
 void TQelLoaderGridView::RecalcCells()
 {
     FGrid.RecalcCells();

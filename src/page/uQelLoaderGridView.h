@@ -59,6 +59,8 @@ public:
     void SetCellHasChanged(TQelLoaderHandle ARow, int ACol, bool AValue) override;
     void SetRowInserted(TQelLoaderHandle ARow, bool AValue) override;
     void SetRowDataKeyValue(TQelLoaderHandle ARow, const QString &AValue) override;
+    bool WriteRow(TQelLoaderHandle ARow,
+                  const std::function<void(IQelLoaderRowCells &)> &AWrite) override;
     void RecalcCells() override;
     void Repaint() override;
     void ResizePage() override;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -258,6 +259,24 @@ TDecimal decimalOfDouble(double AValue)
         return d;
     char text[40];
     const double magnitude = std::fabs(AValue);
+    // The shortest text that reads back as the value: of up to 15 digits it
+    // is the value rounded to 15 digits already, since a normal value lies
+    // within half a unit of its last place, far less than half a unit of
+    // the 15th digit (a subnormal one has fewer digits of its own).
+    const auto shortest =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+    const char *mark = std::find(text, shortest.ptr, 'e');
+    const int count = mark - text > 1 ? int(mark - text) - 1 : 1; // "d.ddde+xx" or "de+xx"
+    if (count <= 15 && mark != shortest.ptr && magnitude >= std::numeric_limits<double>::min()) {
+        d.Digits[0] = text[0];
+        std::memcpy(d.Digits + 1, text + 2, std::size_t(count - 1));
+        d.Count = count;
+        int exponent = 0;
+        std::from_chars(mark[1] == '+' ? mark + 2 : mark + 1, shortest.ptr, exponent);
+        d.Exp = exponent + 1;
+        d.normalise();
+        return d;
+    }
     const auto sixteen =
         std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 15);
     if (text[16] != '5') {
