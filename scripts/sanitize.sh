@@ -25,7 +25,8 @@ export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Most test cases spend much of their time waiting for a database server, a
 # loopback peer or a timer, so twice as many run at once as there are cores:
-# on 2 cores the suite took 584 s so against about 890 s one per core.
+# on 2 cores the suite took 584 s that way, against about 890 s with one
+# per core.
 TEST_JOBS=${QEL_TEST_JOBS:-$((2 * JOBS))}
 cd build-asan
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$TEST_JOBS" --timeout 1200
