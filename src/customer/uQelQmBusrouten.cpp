@@ -7,9 +7,11 @@
 #include "uQelNumberRules.h"
 #include "uQelQmData.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -27,6 +29,16 @@ struct TBusroutenTag {
     int FCount = 0;
 };
 
+int RegionOfDay(int ARegion)
+{
+    return ARegion;
+}
+
+int RegionOfDay(const TBusroutenTag &ADay)
+{
+    return ADay.FPLZ;
+}
+
 struct TBusroutenMonat {
     QString FJahr, FMonat, FZuschlag;
     int FMinTag = 31;
@@ -34,17 +46,46 @@ struct TBusroutenMonat {
     // keys' text order is that of plz, then of tag as text.
     std::vector<TBusroutenTag> FPlz;
     int FCellCount = 0;
+    // The day texts whose day keys (jahr monat tag) are already listed.
+    QSet<QString> FListedDays;
 };
+
+// A month's key: jahr, monat and sz.
+struct TBusroutenMonatKey {
+    QString Jahr, Monat, Zuschlag;
+    bool operator==(const TBusroutenMonatKey &) const = default;
+};
+
+size_t qHash(const TBusroutenMonatKey &AKey, size_t ASeed = 0)
+{
+    return qHashMulti(ASeed, AKey.Jahr, AKey.Monat, AKey.Zuschlag);
+}
 
 struct TBusrouten {
     std::vector<std::unique_ptr<TBusroutenMonat>> Months; // in order of first appearance
-    std::set<QString> DayKeys;                            // jahr monat tag
-    std::array<QString, KRegions> Places;                 // ", " before each place
+    QHash<TBusroutenMonatKey, TBusroutenMonat *> MonthByKey;
+    std::set<QString> DayKeys;            // jahr monat tag
+    std::array<QString, KRegions> Places; // ", " before each place
     // The items, and the whole "hoz" texts, each region's text already
     // contains (it only grows).
     std::array<QSet<QString>, KRegions> Contained;
     std::array<QSet<QString>, KRegions> ContainedTexts;
     bool SkippedRegion = false;
+};
+
+// The columns of the report's query, found at its first row.
+struct TBusroutenColumns {
+    explicit TBusroutenColumns(const TQelDataset &ARows)
+        : Jahr(ARows.FieldByName(QStringLiteral("jahr"))),
+          Monat(ARows.FieldByName(QStringLiteral("monat"))),
+          Zuschlag(ARows.FieldByName(QStringLiteral("sz"))),
+          Tag(ARows.FieldByName(QStringLiteral("tag"))),
+          Plz(ARows.FieldByName(QStringLiteral("plz"))),
+          Count(ARows.FieldByName(QStringLiteral("cnt"))),
+          Places(ARows.FieldByName(QStringLiteral("hoz")))
+    {
+    }
+    int Jahr, Monat, Zuschlag, Tag, Plz, Count, Places;
 };
 
 // The items of a delimited text: separated by commas or blanks, a double
@@ -87,60 +128,107 @@ QStringList PlaceItems(const QString &AText)
     return items;
 }
 
+// The month of the key, made (and listed) when it is new.
+TBusroutenMonat &MonthOf(TBusrouten &ARoutes, TBusroutenMonatKey &&AKey)
+{
+    TBusroutenMonat *&month = ARoutes.MonthByKey[AKey];
+    if (!month) {
+        ARoutes.Months.push_back(std::make_unique<TBusroutenMonat>());
+        month = ARoutes.Months.back().get();
+        month->FJahr = std::move(AKey.Jahr);
+        month->FMonat = std::move(AKey.Monat);
+        month->FZuschlag = std::move(AKey.Zuschlag);
+    }
+    return *month;
+}
+
+// An integer column's value as it came; any other through its text form
+// (a boolean's text, for one, is not its value).
+bool IsIntegerValue(const TQelDataset &ARow, int ACol)
+{
+    const auto integral = [](TQelFieldKind AKind) {
+        return AKind == TQelFieldKind::fkInteger || AKind == TQelFieldKind::fkLargeInt;
+    };
+    const QVariant &value = ARow.Value(ACol);
+    return integral(ARow.Field(ACol).Kind) && !value.isNull() &&
+           integral(QelMetaTypeKind(value.typeId()));
+}
+
+std::optional<qint32> RegionOf(const TQelDataset &ARow, int ACol)
+{
+    if (IsIntegerValue(ARow, ACol)) {
+        const qint64 region = ARow.Value(ACol).toLongLong();
+        return region >= 0 && region < KRegions ? std::optional<qint32>(qint32(region))
+                                                : std::nullopt;
+    }
+    const std::optional<qint32> region = TryStrToInt(ARow.AsString(ACol));
+    return region && *region >= 0 && *region < KRegions ? region : std::nullopt;
+}
+
+qint32 CountOf(const TQelDataset &ARow, int ACol)
+{
+    if (IsIntegerValue(ARow, ACol)) {
+        const qint64 count = ARow.Value(ACol).toLongLong();
+        if (count >= std::numeric_limits<qint32>::min() &&
+            count <= std::numeric_limits<qint32>::max())
+            return qint32(count);
+    }
+    return QelQmIntegerField(ARow, ACol);
+}
+
+// The places of a "hoz" text join the region's text, each unless the text
+// already contains it.
+void AddPlaces(TBusrouten &ARoutes, qint32 ARegion, const QString &APlacesText)
+{
+    QSet<QString> &containedTexts = ARoutes.ContainedTexts[size_t(ARegion)];
+    if (containedTexts.contains(APlacesText))
+        return;
+    containedTexts.insert(APlacesText);
+    QString &places = ARoutes.Places[size_t(ARegion)];
+    QSet<QString> &contained = ARoutes.Contained[size_t(ARegion)];
+    for (const QString &item : PlaceItems(APlacesText)) {
+        if (contained.contains(item))
+            continue;
+        contained.insert(item);
+        if (!places.contains(item))
+            places += QStringLiteral(", ") + item;
+    }
+}
+
+void ReadRow(const TQelDataset &ARow, const TBusroutenColumns &ACols, TBusrouten &ARoutes)
+{
+    const std::optional<qint32> region = RegionOf(ARow, ACols.Plz);
+    if (!region) {
+        ARoutes.SkippedRegion = true;
+        return;
+    }
+    TBusroutenMonat &month =
+        MonthOf(ARoutes, {ARow.AsString(ACols.Jahr), ARow.AsString(ACols.Monat),
+                          ARow.AsString(ACols.Zuschlag)});
+    QString day = ARow.AsString(ACols.Tag);
+    if (const std::optional<qint32> number = TryStrToInt(day))
+        month.FMinTag = std::min(month.FMinTag, int(*number));
+    // Within one month jahr and monat are fixed, so its day texts decide
+    // which day keys are new.
+    if (!month.FListedDays.contains(day)) {
+        month.FListedDays.insert(day);
+        ARoutes.DayKeys.insert(month.FJahr + month.FMonat + day);
+    }
+    month.FPlz.push_back(TBusroutenTag{*region, std::move(day), CountOf(ARow, ACols.Count)});
+    AddPlaces(ARoutes, *region, ARow.AsString(ACols.Places));
+}
+
+// The rows are read as they arrive: the report keeps what it needs of
+// each, never the whole result.
 void ReadRows(TQelDbCon &ACon, const QString &ASql, TBusrouten &ARoutes)
 {
     QelQmPrepare(ACon, CQuery, ASql);
-    TQelDatasetPtr rows;
-    if (!QelQmOpen(ACon, CQuery, rows))
-        return;
-    const int jahr = rows->FieldByName(QStringLiteral("jahr"));
-    const int monat = rows->FieldByName(QStringLiteral("monat"));
-    const int sz = rows->FieldByName(QStringLiteral("sz"));
-    const int tag = rows->FieldByName(QStringLiteral("tag"));
-    const int plz = rows->FieldByName(QStringLiteral("plz"));
-    const int cnt = rows->FieldByName(QStringLiteral("cnt"));
-    const int hoz = rows->FieldByName(QStringLiteral("hoz"));
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        const std::optional<qint32> region = TryStrToInt(rows->AsString(plz));
-        if (!region || *region < 0 || *region >= KRegions) {
-            ARoutes.SkippedRegion = true;
-            continue;
-        }
-        const QString year = rows->AsString(jahr), month = rows->AsString(monat),
-                      surcharge = rows->AsString(sz), day = rows->AsString(tag);
-        const auto found = std::find_if(ARoutes.Months.begin(), ARoutes.Months.end(),
-                                        [&](const std::unique_ptr<TBusroutenMonat> &AMonth) {
-                                            return AMonth->FJahr == year &&
-                                                   AMonth->FMonat == month &&
-                                                   AMonth->FZuschlag == surcharge;
-                                        });
-        TBusroutenMonat *target = found == ARoutes.Months.end() ? nullptr : found->get();
-        if (!target) {
-            ARoutes.Months.push_back(std::make_unique<TBusroutenMonat>());
-            target = ARoutes.Months.back().get();
-            target->FJahr = year;
-            target->FMonat = month;
-            target->FZuschlag = surcharge;
-        }
-        if (const std::optional<qint32> number = TryStrToInt(day))
-            target->FMinTag = std::min(target->FMinTag, int(*number));
-        target->FPlz.push_back(TBusroutenTag{*region, day, QelQmIntegerField(*rows, cnt)});
-        ARoutes.DayKeys.insert(year + month + day);
-        const QString placesText = rows->AsString(hoz);
-        QSet<QString> &containedTexts = ARoutes.ContainedTexts[size_t(*region)];
-        if (containedTexts.contains(placesText))
-            continue;
-        containedTexts.insert(placesText);
-        QString &places = ARoutes.Places[size_t(*region)];
-        QSet<QString> &contained = ARoutes.Contained[size_t(*region)];
-        for (const QString &item : PlaceItems(placesText)) {
-            if (contained.contains(item))
-                continue;
-            contained.insert(item);
-            if (!places.contains(item))
-                places += QStringLiteral(", ") + item;
-        }
-    }
+    std::optional<TBusroutenColumns> columns;
+    QelQmRead(ACon, CQuery, [&](const TQelDataset &ARow) {
+        if (!columns)
+            columns.emplace(ARow);
+        ReadRow(ARow, *columns, ARoutes);
+    });
 }
 
 QString MonthName(const QString &AMonat)
@@ -173,22 +261,41 @@ int Cell(IQelXlsReportView &AView, const QString &AText, const TQelXlsStyle &ASt
     return column;
 }
 
+// A day text with "*", made once per text however many cells show it.
+class TStarredDays {
+public:
+    const QString &Of(const QString &ADay)
+    {
+        QString &starred = FStarred[ADay];
+        if (starred.isNull())
+            starred = ADay + u'*';
+        return starred;
+    }
+
+private:
+    QHash<QString, QString> FStarred;
+};
+
 // Every region row has the same day columns (a month's shorter regions
-// padded with empty cells), so the first one sets their widths.
-void WriteRegion(IQelXlsReportView &AView, const TBusrouten &ARoutes, int ARegion, int AMin, int AZ)
+// padded with empty cells), so the first one sets their widths.  The
+// months' days are sorted by region at this point.
+void WriteRegion(IQelXlsReportView &AView, const TBusrouten &ARoutes, int ARegion, int AMin, int AZ,
+                 TStarredDays &AStarred)
 {
     static const TQelXlsStyle bordered = Bordered(), centred = Bordered(xhCenter);
     const double width = ARegion == 0 ? KDayWidth : -1;
     AView.AppendRow();
     Cell(AView, QStringLiteral("PLZ ") + IntToStr(ARegion), bordered);
     Cell(AView, ARoutes.Places[size_t(ARegion)].mid(2), bordered);
-    const QString star = QStringLiteral("*");
     for (const auto &month : ARoutes.Months) {
+        const auto [first, last] = std::equal_range(
+            month->FPlz.begin(), month->FPlz.end(), ARegion,
+            [](const auto &A, const auto &B) { return RegionOfDay(A) < RegionOfDay(B); });
         int written = 0;
-        for (const TBusroutenTag &day : month->FPlz) {
-            if (day.FPLZ != ARegion || day.FCount < AMin)
+        for (auto day = first; day != last; ++day) {
+            if (day->FCount < AMin)
                 continue;
-            Cell(AView, day.FCount <= AZ ? day.FTag + star : day.FTag, centred, width);
+            Cell(AView, day->FCount <= AZ ? AStarred.Of(day->FTag) : day->FTag, centred, width);
             ++written;
         }
         for (; written < month->FCellCount; ++written)
@@ -240,8 +347,9 @@ void QelQmBusroutenPrint(TQelCustomInterpreter &AExecInter, IQelXlsReportView &A
                              return A.FPLZ != B.FPLZ ? A.FPLZ < B.FPLZ : A.FTag < B.FTag;
                          });
     }
+    TStarredDays starred;
     for (int region = 0; region < KRegions; ++region)
-        WriteRegion(AView, routes, region, min, z);
+        WriteRegion(AView, routes, region, min, z, starred);
     AView.AppendRow();
     Cell(AView, QStringLiteral("Saisonzuschlag [€]"), Bordered());
     Cell(AView, QString(), Bordered());
