@@ -73,58 +73,98 @@ struct TBusrouten {
     bool SkippedRegion = false;
 };
 
+bool IsIntegerKind(TQelFieldKind AKind)
+{
+    return AKind == TQelFieldKind::fkInteger || AKind == TQelFieldKind::fkLargeInt;
+}
+
+// One column of the report's query, read the short way where its kind
+// allows: a text column's text value is its own text form, an integer
+// column's integer value is used as it came; anything else (a boolean's
+// text, for one, is not its value) goes through the text form.
+class TBusroutenColumn {
+public:
+    TBusroutenColumn(const TQelDataset &ARows, const QString &AName)
+        : FIndex(ARows.FieldByName(AName)), FKind(ARows.Field(FIndex).Kind)
+    {
+    }
+    QString Text(const TQelDataset &ARow) const
+    {
+        const QVariant &value = ARow.Value(FIndex);
+        if (FKind == TQelFieldKind::fkText && value.typeId() == QMetaType::QString)
+            return value.toString();
+        return ARow.AsString(FIndex);
+    }
+    // The value when it came as an integer; none otherwise.
+    std::optional<qint64> Integer(const TQelDataset &ARow) const
+    {
+        if (!IsIntegerKind(FKind))
+            return std::nullopt;
+        const QVariant &value = ARow.Value(FIndex);
+        if (value.isNull() || !IsIntegerKind(QelMetaTypeKind(value.typeId())))
+            return std::nullopt;
+        return value.toLongLong();
+    }
+    int Index() const { return FIndex; }
+
+private:
+    int FIndex;
+    TQelFieldKind FKind;
+};
+
 // The columns of the report's query, found at its first row.
 struct TBusroutenColumns {
     explicit TBusroutenColumns(const TQelDataset &ARows)
-        : Jahr(ARows.FieldByName(QStringLiteral("jahr"))),
-          Monat(ARows.FieldByName(QStringLiteral("monat"))),
-          Zuschlag(ARows.FieldByName(QStringLiteral("sz"))),
-          Tag(ARows.FieldByName(QStringLiteral("tag"))),
-          Plz(ARows.FieldByName(QStringLiteral("plz"))),
-          Count(ARows.FieldByName(QStringLiteral("cnt"))),
-          Places(ARows.FieldByName(QStringLiteral("hoz")))
+        : Jahr(ARows, QStringLiteral("jahr")), Monat(ARows, QStringLiteral("monat")),
+          Zuschlag(ARows, QStringLiteral("sz")), Tag(ARows, QStringLiteral("tag")),
+          Plz(ARows, QStringLiteral("plz")), Count(ARows, QStringLiteral("cnt")),
+          Places(ARows, QStringLiteral("hoz"))
     {
     }
-    int Jahr, Monat, Zuschlag, Tag, Plz, Count, Places;
+    TBusroutenColumn Jahr, Monat, Zuschlag, Tag, Plz, Count, Places;
 };
 
 // The items of a delimited text: separated by commas or blanks, a double
 // quote keeps an item with blanks (and commas) together, "" inside quotes
-// is one quote.  Empty items are left out.
+// is one quote.  Empty items are left out.  Runs of plain characters are
+// taken whole.
 QStringList PlaceItems(const QString &AText)
 {
     QStringList items;
     QString item;
-    bool quoted = false, any = false;
-    const auto close = [&] {
-        if (!item.isEmpty())
-            items << item;
-        item.clear();
-        any = false;
-    };
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < AText.size() && AText.at(i + 1) == u'"') {
-                item += c;
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                item += c;
+    const QStringView text(AText);
+    const qsizetype n = text.size();
+    const auto separates = [](QChar AChar) { return AChar == u',' || AChar.isSpace(); };
+    qsizetype i = 0;
+    while (i < n) {
+        if (text[i] == u'"') {
+            // A quoted part: up to the closing quote, "" as one quote.
+            for (++i; i < n; ++i) {
+                const qsizetype quote = text.indexOf(u'"', i);
+                const qsizetype stop = quote < 0 ? n : quote;
+                item += text.mid(i, stop - i);
+                i = stop;
+                if (i + 1 < n && text[i + 1] == u'"') {
+                    item += u'"';
+                    ++i;
+                    continue;
+                }
+                break;
             }
-        } else if (c == u'"') {
-            quoted = true;
-            any = true;
-        } else if (c == u',' || c.isSpace()) {
-            close();
+            ++i;
+        } else if (separates(text[i])) {
+            if (!item.isEmpty())
+                items << std::exchange(item, QString());
+            ++i;
         } else {
-            item += c;
-            any = true;
+            const qsizetype from = i;
+            while (i < n && text[i] != u'"' && !separates(text[i]))
+                ++i;
+            item += text.mid(from, i - from);
         }
     }
-    if (any || !item.isEmpty())
-        close();
+    if (!item.isEmpty())
+        items << item;
     return items;
 }
 
@@ -142,38 +182,22 @@ TBusroutenMonat &MonthOf(TBusrouten &ARoutes, TBusroutenMonatKey &&AKey)
     return *month;
 }
 
-// An integer column's value as it came; any other through its text form
-// (a boolean's text, for one, is not its value).
-bool IsIntegerValue(const TQelDataset &ARow, int ACol)
+std::optional<qint32> RegionOf(const TQelDataset &ARow, const TBusroutenColumn &AColumn)
 {
-    const auto integral = [](TQelFieldKind AKind) {
-        return AKind == TQelFieldKind::fkInteger || AKind == TQelFieldKind::fkLargeInt;
-    };
-    const QVariant &value = ARow.Value(ACol);
-    return integral(ARow.Field(ACol).Kind) && !value.isNull() &&
-           integral(QelMetaTypeKind(value.typeId()));
+    std::optional<qint64> region = AColumn.Integer(ARow);
+    if (!region)
+        region = TryStrToInt(ARow.AsString(AColumn.Index()));
+    return region && *region >= 0 && *region < KRegions ? std::optional<qint32>(qint32(*region))
+                                                        : std::nullopt;
 }
 
-std::optional<qint32> RegionOf(const TQelDataset &ARow, int ACol)
+qint32 CountOf(const TQelDataset &ARow, const TBusroutenColumn &AColumn)
 {
-    if (IsIntegerValue(ARow, ACol)) {
-        const qint64 region = ARow.Value(ACol).toLongLong();
-        return region >= 0 && region < KRegions ? std::optional<qint32>(qint32(region))
-                                                : std::nullopt;
-    }
-    const std::optional<qint32> region = TryStrToInt(ARow.AsString(ACol));
-    return region && *region >= 0 && *region < KRegions ? region : std::nullopt;
-}
-
-qint32 CountOf(const TQelDataset &ARow, int ACol)
-{
-    if (IsIntegerValue(ARow, ACol)) {
-        const qint64 count = ARow.Value(ACol).toLongLong();
-        if (count >= std::numeric_limits<qint32>::min() &&
-            count <= std::numeric_limits<qint32>::max())
-            return qint32(count);
-    }
-    return QelQmIntegerField(ARow, ACol);
+    const std::optional<qint64> count = AColumn.Integer(ARow);
+    if (count && *count >= std::numeric_limits<qint32>::min() &&
+        *count <= std::numeric_limits<qint32>::max())
+        return qint32(*count);
+    return QelQmIntegerField(ARow, AColumn.Index());
 }
 
 // The places of a "hoz" text join the region's text, each unless the text
@@ -202,10 +226,9 @@ void ReadRow(const TQelDataset &ARow, const TBusroutenColumns &ACols, TBusrouten
         ARoutes.SkippedRegion = true;
         return;
     }
-    TBusroutenMonat &month =
-        MonthOf(ARoutes, {ARow.AsString(ACols.Jahr), ARow.AsString(ACols.Monat),
-                          ARow.AsString(ACols.Zuschlag)});
-    QString day = ARow.AsString(ACols.Tag);
+    TBusroutenMonat &month = MonthOf(
+        ARoutes, {ACols.Jahr.Text(ARow), ACols.Monat.Text(ARow), ACols.Zuschlag.Text(ARow)});
+    QString day = ACols.Tag.Text(ARow);
     if (const std::optional<qint32> number = TryStrToInt(day))
         month.FMinTag = std::min(month.FMinTag, int(*number));
     // Within one month jahr and monat are fixed, so its day texts decide
@@ -215,7 +238,7 @@ void ReadRow(const TQelDataset &ARow, const TBusroutenColumns &ACols, TBusrouten
         ARoutes.DayKeys.insert(month.FJahr + month.FMonat + day);
     }
     month.FPlz.push_back(TBusroutenTag{*region, std::move(day), CountOf(ARow, ACols.Count)});
-    AddPlaces(ARoutes, *region, ARow.AsString(ACols.Places));
+    AddPlaces(ARoutes, *region, ACols.Places.Text(ARow));
 }
 
 // The rows are read as they arrive: the report keeps what it needs of
