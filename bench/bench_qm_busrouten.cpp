@@ -146,14 +146,19 @@ private:
     QElapsedTimer FWall;
 };
 
-// The report's query alone, through the data layer as the report runs it.
+// The report's query alone, through the data layer as the report reads
+// it: forward-only, every row visited once and none kept.
 [[gnu::noinline]] TTimes QueryTimes(TdataMain &ADm)
 {
     const TStopwatch watch;
     ADm.QueryPrepare(
         ADm.DefaultCon(), QStringLiteral("bustabelle"),
         QStringLiteral("select jahr, monat, sz, tag, plz, cnt, hoz from bus order by nr"));
-    ADm.QueryOpen(ADm.DefaultCon(), QStringLiteral("bustabelle"));
+    int rows = 0;
+    ADm.QueryRead(ADm.DefaultCon(), QStringLiteral("bustabelle"),
+                  [&](const TQelDataset &) { ++rows; });
+    if (rows != CRows)
+        std::fprintf(stderr, "the query read %d rows\n", rows);
     return watch.Stop();
 }
 
