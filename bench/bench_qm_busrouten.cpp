@@ -267,6 +267,9 @@ int main(int argc, char **argv)
         rawWall.push_back(raw.Wall);
         queryCpu.push_back(QueryTimes(dm).Cpu);
     }
+    // QEL_BENCH_KEEP names a file to keep the report's last saved workbook in.
+    if (qEnvironmentVariableIsSet("QEL_BENCH_KEEP"))
+        QFile::copy(services.File, qEnvironmentVariable("QEL_BENCH_KEEP"));
     if (!QFile::exists(services.File))
         std::fprintf(stderr, "the report saved no file\n");
     std::printf("#qm_busrouten_print over %d rows (%zu cells), %d rounds (goal: ratio at most "

@@ -7,13 +7,14 @@
 #include "uQelNumberRules.h"
 #include "uQelQmData.h"
 
-#include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -23,9 +24,11 @@ constexpr int KRegions = 10;
 constexpr double KDayWidth = 50;
 constexpr double KLabelWidth = 150;
 
+// A day of a month: its region, its day text (an index into the month's
+// day texts) and its bookings.
 struct TBusroutenTag {
     int FPLZ = 0;
-    QString FTag;
+    int FTag = 0;
     int FCount = 0;
 };
 
@@ -39,6 +42,22 @@ int RegionOfDay(const TBusroutenTag &ADay)
     return ADay.FPLZ;
 }
 
+// A text hash for the report's own sets: cheap for the short texts of a
+// query's rows (FNV-1a over the UTF-16 units).
+struct TBusroutenTextHash {
+    size_t operator()(QStringView AText) const
+    {
+        quint64 hash = 14695981039346656037ULL;
+        for (const QChar c : AText)
+            hash = (hash ^ c.unicode()) * 1099511628211ULL;
+        return size_t(hash);
+    }
+};
+
+using TBusroutenTexts = std::unordered_set<QString, TBusroutenTextHash>;
+
+struct TBusrouten;
+
 struct TBusroutenMonat {
     QString FJahr, FMonat, FZuschlag;
     int FMinTag = 31;
@@ -46,32 +65,79 @@ struct TBusroutenMonat {
     // keys' text order is that of plz, then of tag as text.
     std::vector<TBusroutenTag> FPlz;
     int FCellCount = 0;
-    // The day texts whose day keys (jahr monat tag) are already listed.
-    QSet<QString> FListedDays;
+    // The month's day texts in order of first appearance, each once (its
+    // day key, jahr monat tag, is listed when it first appears), and their
+    // indexes.
+    std::vector<QString> FDays;
+    std::unordered_map<QString, int, TBusroutenTextHash> FDayIndex;
+    // Per day text its place in the text order, and its text with "*"
+    // once a cell shows that.
+    std::vector<int> FDayRank;
+    std::vector<QString> FStarredDays;
+
+    const QString &Day(const TBusroutenTag &ADay) const { return FDays[size_t(ADay.FTag)]; }
+    const QString &StarredDay(const TBusroutenTag &ADay)
+    {
+        QString &starred = FStarredDays[size_t(ADay.FTag)];
+        if (starred.isNull())
+            starred = Day(ADay) + u'*';
+        return starred;
+    }
+    // The index of a day text, listed when new.
+    int DayIndex(const QString &ADay, TBusrouten &ARoutes);
+    // Ranks the day texts and sorts the days by region, then day text
+    // (equal ones in the order they came).
+    void SortDays();
 };
 
 // A month's key: jahr, monat and sz.
-struct TBusroutenMonatKey {
-    QString Jahr, Monat, Zuschlag;
-    bool operator==(const TBusroutenMonatKey &) const = default;
-};
-
-size_t qHash(const TBusroutenMonatKey &AKey, size_t ASeed = 0)
+size_t MonthHash(QStringView AJahr, QStringView AMonat, QStringView AZuschlag)
 {
-    return qHashMulti(ASeed, AKey.Jahr, AKey.Monat, AKey.Zuschlag);
+    const TBusroutenTextHash hash;
+    return (hash(AJahr) * 31 + hash(AMonat)) * 31 + hash(AZuschlag);
 }
 
 struct TBusrouten {
     std::vector<std::unique_ptr<TBusroutenMonat>> Months; // in order of first appearance
-    QHash<TBusroutenMonatKey, TBusroutenMonat *> MonthByKey;
+    std::unordered_multimap<size_t, TBusroutenMonat *> MonthByHash;
     std::set<QString> DayKeys;            // jahr monat tag
     std::array<QString, KRegions> Places; // ", " before each place
     // The items, and the whole "hoz" texts, each region's text already
     // contains (it only grows).
-    std::array<QSet<QString>, KRegions> Contained;
-    std::array<QSet<QString>, KRegions> ContainedTexts;
+    std::array<TBusroutenTexts, KRegions> Contained;
+    std::array<TBusroutenTexts, KRegions> ContainedTexts;
     bool SkippedRegion = false;
 };
+
+// Within one month jahr and monat are fixed, so its day texts decide which
+// day keys are new.
+int TBusroutenMonat::DayIndex(const QString &ADay, TBusrouten &ARoutes)
+{
+    const auto [found, isNew] = FDayIndex.try_emplace(ADay, int(FDays.size()));
+    if (isNew) {
+        FDays.push_back(ADay);
+        if (const std::optional<qint32> number = TryStrToInt(ADay))
+            FMinTag = std::min(FMinTag, int(*number));
+        ARoutes.DayKeys.insert(FJahr + FMonat + ADay);
+    }
+    return found->second;
+}
+
+void TBusroutenMonat::SortDays()
+{
+    std::vector<int> byText(FDays.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(byText.begin(), byText.end(),
+              [&](int A, int B) { return FDays[size_t(A)] < FDays[size_t(B)]; });
+    FDayRank.assign(FDays.size(), 0);
+    for (size_t rank = 0; rank < byText.size(); ++rank)
+        FDayRank[size_t(byText[rank])] = int(rank);
+    FStarredDays.assign(FDays.size(), QString());
+    std::stable_sort(FPlz.begin(), FPlz.end(), [&](const TBusroutenTag &A, const TBusroutenTag &B) {
+        return A.FPLZ != B.FPLZ ? A.FPLZ < B.FPLZ
+                                : FDayRank[size_t(A.FTag)] < FDayRank[size_t(B.FTag)];
+    });
+}
 
 bool IsIntegerKind(TQelFieldKind AKind)
 {
@@ -88,12 +154,15 @@ public:
         : FIndex(ARows.FieldByName(AName)), FKind(ARows.Field(FIndex).Kind)
     {
     }
-    QString Text(const TQelDataset &ARow) const
+    // The text at the current row: a text value itself (no copy), any other
+    // value's text form in AOther.
+    const QString &Text(const TQelDataset &ARow, QString &AOther) const
     {
         const QVariant &value = ARow.Value(FIndex);
         if (FKind == TQelFieldKind::fkText && value.typeId() == QMetaType::QString)
-            return value.toString();
-        return ARow.AsString(FIndex);
+            return *static_cast<const QString *>(value.constData());
+        AOther = ARow.AsString(FIndex);
+        return AOther;
     }
     // The value when it came as an integer; none otherwise.
     std::optional<qint64> Integer(const TQelDataset &ARow) const
@@ -169,16 +238,20 @@ QStringList PlaceItems(const QString &AText)
 }
 
 // The month of the key, made (and listed) when it is new.
-TBusroutenMonat &MonthOf(TBusrouten &ARoutes, TBusroutenMonatKey &&AKey)
+TBusroutenMonat &MonthOf(TBusrouten &ARoutes, const QString &AJahr, const QString &AMonat,
+                         const QString &AZuschlag)
 {
-    TBusroutenMonat *&month = ARoutes.MonthByKey[AKey];
-    if (!month) {
-        ARoutes.Months.push_back(std::make_unique<TBusroutenMonat>());
-        month = ARoutes.Months.back().get();
-        month->FJahr = std::move(AKey.Jahr);
-        month->FMonat = std::move(AKey.Monat);
-        month->FZuschlag = std::move(AKey.Zuschlag);
+    const size_t hash = MonthHash(AJahr, AMonat, AZuschlag);
+    for (auto [found, end] = ARoutes.MonthByHash.equal_range(hash); found != end; ++found) {
+        TBusroutenMonat &month = *found->second;
+        if (month.FJahr == AJahr && month.FMonat == AMonat && month.FZuschlag == AZuschlag)
+            return month;
     }
+    auto &month = ARoutes.Months.emplace_back(std::make_unique<TBusroutenMonat>());
+    month->FJahr = AJahr;
+    month->FMonat = AMonat;
+    month->FZuschlag = AZuschlag;
+    ARoutes.MonthByHash.emplace(hash, month.get());
     return *month;
 }
 
@@ -204,16 +277,13 @@ qint32 CountOf(const TQelDataset &ARow, const TBusroutenColumn &AColumn)
 // already contains it.
 void AddPlaces(TBusrouten &ARoutes, qint32 ARegion, const QString &APlacesText)
 {
-    QSet<QString> &containedTexts = ARoutes.ContainedTexts[size_t(ARegion)];
-    if (containedTexts.contains(APlacesText))
+    if (!ARoutes.ContainedTexts[size_t(ARegion)].insert(APlacesText).second)
         return;
-    containedTexts.insert(APlacesText);
     QString &places = ARoutes.Places[size_t(ARegion)];
-    QSet<QString> &contained = ARoutes.Contained[size_t(ARegion)];
+    TBusroutenTexts &contained = ARoutes.Contained[size_t(ARegion)];
     for (const QString &item : PlaceItems(APlacesText)) {
-        if (contained.contains(item))
+        if (!contained.insert(item).second)
             continue;
-        contained.insert(item);
         if (!places.contains(item))
             places += QStringLiteral(", ") + item;
     }
@@ -226,19 +296,13 @@ void ReadRow(const TQelDataset &ARow, const TBusroutenColumns &ACols, TBusrouten
         ARoutes.SkippedRegion = true;
         return;
     }
-    TBusroutenMonat &month = MonthOf(
-        ARoutes, {ACols.Jahr.Text(ARow), ACols.Monat.Text(ARow), ACols.Zuschlag.Text(ARow)});
-    QString day = ACols.Tag.Text(ARow);
-    if (const std::optional<qint32> number = TryStrToInt(day))
-        month.FMinTag = std::min(month.FMinTag, int(*number));
-    // Within one month jahr and monat are fixed, so its day texts decide
-    // which day keys are new.
-    if (!month.FListedDays.contains(day)) {
-        month.FListedDays.insert(day);
-        ARoutes.DayKeys.insert(month.FJahr + month.FMonat + day);
-    }
-    month.FPlz.push_back(TBusroutenTag{*region, std::move(day), CountOf(ARow, ACols.Count)});
-    AddPlaces(ARoutes, *region, ACols.Places.Text(ARow));
+    QString jahrText, monatText, zuschlagText, dayText, placesText;
+    TBusroutenMonat &month =
+        MonthOf(ARoutes, ACols.Jahr.Text(ARow, jahrText), ACols.Monat.Text(ARow, monatText),
+                ACols.Zuschlag.Text(ARow, zuschlagText));
+    const int day = month.DayIndex(ACols.Tag.Text(ARow, dayText), ARoutes);
+    month.FPlz.push_back(TBusroutenTag{*region, day, CountOf(ARow, ACols.Count)});
+    AddPlaces(ARoutes, *region, ACols.Places.Text(ARow, placesText));
 }
 
 // The rows are read as they arrive: the report keeps what it needs of
@@ -284,26 +348,10 @@ int Cell(IQelXlsReportView &AView, const QString &AText, const TQelXlsStyle &ASt
     return column;
 }
 
-// A day text with "*", made once per text however many cells show it.
-class TStarredDays {
-public:
-    const QString &Of(const QString &ADay)
-    {
-        QString &starred = FStarred[ADay];
-        if (starred.isNull())
-            starred = ADay + u'*';
-        return starred;
-    }
-
-private:
-    QHash<QString, QString> FStarred;
-};
-
 // Every region row has the same day columns (a month's shorter regions
 // padded with empty cells), so the first one sets their widths.  The
 // months' days are sorted by region at this point.
-void WriteRegion(IQelXlsReportView &AView, const TBusrouten &ARoutes, int ARegion, int AMin, int AZ,
-                 TStarredDays &AStarred)
+void WriteRegion(IQelXlsReportView &AView, TBusrouten &ARoutes, int ARegion, int AMin, int AZ)
 {
     static const TQelXlsStyle bordered = Bordered(), centred = Bordered(xhCenter);
     const double width = ARegion == 0 ? KDayWidth : -1;
@@ -318,7 +366,8 @@ void WriteRegion(IQelXlsReportView &AView, const TBusrouten &ARoutes, int ARegio
         for (auto day = first; day != last; ++day) {
             if (day->FCount < AMin)
                 continue;
-            Cell(AView, day->FCount <= AZ ? AStarred.Of(day->FTag) : day->FTag, centred, width);
+            Cell(AView, day->FCount <= AZ ? month->StarredDay(*day) : month->Day(*day), centred,
+                 width);
             ++written;
         }
         for (; written < month->FCellCount; ++written)
@@ -365,14 +414,10 @@ void QelQmBusroutenPrint(TQelCustomInterpreter &AExecInter, IQelXlsReportView &A
         if (month->FCellCount > 0)
             Cell(AView, MonthName(month->FMonat) + u' ' + month->FJahr, Bordered(xhCenter), -1,
                  month->FCellCount);
-        std::stable_sort(month->FPlz.begin(), month->FPlz.end(),
-                         [](const TBusroutenTag &A, const TBusroutenTag &B) {
-                             return A.FPLZ != B.FPLZ ? A.FPLZ < B.FPLZ : A.FTag < B.FTag;
-                         });
+        month->SortDays();
     }
-    TStarredDays starred;
     for (int region = 0; region < KRegions; ++region)
-        WriteRegion(AView, routes, region, min, z, starred);
+        WriteRegion(AView, routes, region, min, z);
     AView.AppendRow();
     Cell(AView, QStringLiteral("Saisonzuschlag [€]"), Bordered());
     Cell(AView, QString(), Bordered());
