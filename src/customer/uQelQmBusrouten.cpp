@@ -45,6 +45,7 @@ int RegionOfDay(const TBusroutenTag &ADay)
 // A text hash for the report's own sets: cheap for the short texts of a
 // query's rows (FNV-1a over the UTF-16 units).
 struct TBusroutenTextHash {
+    using is_transparent = void;
     size_t operator()(QStringView AText) const
     {
         quint64 hash = 14695981039346656037ULL;
@@ -54,7 +55,12 @@ struct TBusroutenTextHash {
     }
 };
 
-using TBusroutenTexts = std::unordered_set<QString, TBusroutenTextHash>;
+struct TBusroutenTextEqual {
+    using is_transparent = void;
+    bool operator()(QStringView A, QStringView B) const { return A == B; }
+};
+
+using TBusroutenTexts = std::unordered_set<QString, TBusroutenTextHash, TBusroutenTextEqual>;
 
 struct TBusrouten;
 
@@ -69,7 +75,7 @@ struct TBusroutenMonat {
     // day key, jahr monat tag, is listed when it first appears), and their
     // indexes.
     std::vector<QString> FDays;
-    std::unordered_map<QString, int, TBusroutenTextHash> FDayIndex;
+    std::unordered_map<QString, int, TBusroutenTextHash, TBusroutenTextEqual> FDayIndex;
     // Per day text its place in the text order, and its text with "*"
     // once a cell shows that.
     std::vector<int> FDayRank;
@@ -193,48 +199,65 @@ struct TBusroutenColumns {
     TBusroutenColumn Jahr, Monat, Zuschlag, Tag, Plz, Count, Places;
 };
 
-// The items of a delimited text: separated by commas or blanks, a double
-// quote keeps an item with blanks (and commas) together, "" inside quotes
-// is one quote.  Empty items are left out.  Runs of plain characters are
-// taken whole.
-QStringList PlaceItems(const QString &AText)
+// The items of a delimited text, handed to AItem one by one: separated by
+// commas or blanks, a double quote keeps an item with blanks (and commas)
+// together, "" inside quotes is one quote.  Empty items are left out.  An
+// item of one run of characters is handed over as that part of the text;
+// only one put together from several parts is built.
+template <class TItem>
+void ForEachPlaceItem(QStringView AText, TItem &&AItem)
 {
-    QStringList items;
-    QString item;
-    const QStringView text(AText);
-    const qsizetype n = text.size();
+    const qsizetype n = AText.size();
     const auto separates = [](QChar AChar) { return AChar == u',' || AChar.isSpace(); };
+    QStringView part;
+    QString built;
+    bool isBuilt = false;
+    const auto add = [&](QStringView APart) {
+        if (isBuilt) {
+            built += APart;
+        } else if (part.isEmpty()) {
+            part = APart;
+        } else {
+            built = part.toString();
+            built += APart;
+            isBuilt = true;
+        }
+    };
+    const auto close = [&] {
+        const QStringView item = isBuilt ? QStringView(built) : part;
+        if (!item.isEmpty())
+            AItem(item);
+        part = QStringView();
+        isBuilt = false;
+    };
     qsizetype i = 0;
     while (i < n) {
-        if (text[i] == u'"') {
+        if (AText[i] == u'"') {
             // A quoted part: up to the closing quote, "" as one quote.
             for (++i; i < n; ++i) {
-                const qsizetype quote = text.indexOf(u'"', i);
+                const qsizetype quote = AText.indexOf(u'"', i);
                 const qsizetype stop = quote < 0 ? n : quote;
-                item += text.mid(i, stop - i);
+                add(AText.mid(i, stop - i));
                 i = stop;
-                if (i + 1 < n && text[i + 1] == u'"') {
-                    item += u'"';
+                if (i + 1 < n && AText[i + 1] == u'"') {
+                    add(AText.mid(i, 1));
                     ++i;
                     continue;
                 }
                 break;
             }
             ++i;
-        } else if (separates(text[i])) {
-            if (!item.isEmpty())
-                items << std::exchange(item, QString());
+        } else if (separates(AText[i])) {
+            close();
             ++i;
         } else {
             const qsizetype from = i;
-            while (i < n && text[i] != u'"' && !separates(text[i]))
+            while (i < n && AText[i] != u'"' && !separates(AText[i]))
                 ++i;
-            item += text.mid(from, i - from);
+            add(AText.mid(from, i - from));
         }
     }
-    if (!item.isEmpty())
-        items << item;
-    return items;
+    close();
 }
 
 // The month of the key, made (and listed) when it is new.
@@ -281,12 +304,15 @@ void AddPlaces(TBusrouten &ARoutes, qint32 ARegion, const QString &APlacesText)
         return;
     QString &places = ARoutes.Places[size_t(ARegion)];
     TBusroutenTexts &contained = ARoutes.Contained[size_t(ARegion)];
-    for (const QString &item : PlaceItems(APlacesText)) {
-        if (!contained.insert(item).second)
-            continue;
-        if (!places.contains(item))
-            places += QStringLiteral(", ") + item;
-    }
+    ForEachPlaceItem(APlacesText, [&](QStringView AItem) {
+        if (contained.find(AItem) != contained.end())
+            return;
+        contained.insert(AItem.toString());
+        if (!places.contains(AItem)) {
+            places += QStringLiteral(", ");
+            places += AItem;
+        }
+    });
 }
 
 void ReadRow(const TQelDataset &ARow, const TBusroutenColumns &ACols, TBusrouten &ARoutes)

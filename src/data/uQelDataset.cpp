@@ -197,6 +197,11 @@ void TQelDataset::Next()
 
 const QVariant &TQelDataset::Value(int ACol) const
 {
+    // The current row's value straight away when the checks hold (the
+    // usual case of a consumer reading row after row).
+    const size_t cols = FFields.size();
+    if (FActive && size_t(ACol) < cols && FRecNo >= 0 && FRecNo < FRowCount) [[likely]]
+        return FValues[size_t(FRecNo) * cols + size_t(ACol)];
     return ValueAt(FRecNo, ACol);
 }
 
