@@ -55,9 +55,16 @@ struct TBusroutenTextHash {
     }
 };
 
+// Equal texts, unit by unit (as QString's ==), without a call for the
+// short texts of a row.
+bool SameText(QStringView A, QStringView B)
+{
+    return A.size() == B.size() && std::equal(A.utf16(), A.utf16() + A.size(), B.utf16());
+}
+
 struct TBusroutenTextEqual {
     using is_transparent = void;
-    bool operator()(QStringView A, QStringView B) const { return A == B; }
+    bool operator()(QStringView A, QStringView B) const { return SameText(A, B); }
 };
 
 using TBusroutenTexts = std::unordered_set<QString, TBusroutenTextHash, TBusroutenTextEqual>;
@@ -176,7 +183,12 @@ public:
         if (!IsIntegerKind(FKind))
             return std::nullopt;
         const QVariant &value = ARow.Value(FIndex);
-        if (value.isNull() || !IsIntegerKind(QelMetaTypeKind(value.typeId())))
+        if (value.isNull())
+            return std::nullopt;
+        // The drivers' usual integer type read in place.
+        if (value.typeId() == QMetaType::LongLong)
+            return *static_cast<const qlonglong *>(value.constData());
+        if (!IsIntegerKind(QelMetaTypeKind(value.typeId())))
             return std::nullopt;
         return value.toLongLong();
     }
@@ -267,7 +279,8 @@ TBusroutenMonat &MonthOf(TBusrouten &ARoutes, const QString &AJahr, const QStrin
     const size_t hash = MonthHash(AJahr, AMonat, AZuschlag);
     for (auto [found, end] = ARoutes.MonthByHash.equal_range(hash); found != end; ++found) {
         TBusroutenMonat &month = *found->second;
-        if (month.FJahr == AJahr && month.FMonat == AMonat && month.FZuschlag == AZuschlag)
+        if (SameText(month.FJahr, AJahr) && SameText(month.FMonat, AMonat) &&
+            SameText(month.FZuschlag, AZuschlag))
             return month;
     }
     auto &month = ARoutes.Months.emplace_back(std::make_unique<TBusroutenMonat>());
