@@ -4,11 +4,13 @@
 // with a file, against bare libxlsxwriter writing the same cells, formats
 // and merges to a file.  The bare side replays what the report wrote (its
 // cells recorded once through the report's view), so both produce the
-// same sheet.  Both run in the same program, timed in turns, the shortest
-// processor time of 5 runs each; the line gives both times and their
-// ratio, and the goal is a ratio of at most 2.
+// same sheet.  Both run in the same program in interleaved rounds (9, or
+// QEL_BENCH_ROUNDS); the lines give the best and the median of both sides'
+// processor and wall times and their ratios, and the goal is a ratio of at
+// most 2.
 #include "dmMain.h"
 #include "uBenchClock.h"
+#include "uBenchRounds.h"
 #include "uOsStuff.h"
 #include "uQelDataServices.h"
 #include "uQelExchangeServices.h"
@@ -22,6 +24,7 @@
 #include "uRegisterLayers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -34,7 +37,7 @@
 namespace {
 
 constexpr int CRows = 10000;
-constexpr int CRuns = 5;
+constexpr int CRuns = 9;
 constexpr double CGoal = 2;
 const QString CScript =
     QStringLiteral("#sql select jahr, monat, sz, tag, plz, cnt, hoz from bus order by nr\n"
@@ -58,9 +61,11 @@ void FillDatabase(const QString &AFile)
     db.setDatabaseName(AFile);
     db.open();
     QSqlQuery q(db);
-    q.exec(QStringLiteral("create table bus (nr integer, jahr varchar(2), monat varchar(2), sz "
-                          "varchar(10), tag varchar(2), plz integer, cnt integer, hoz "
-                          "varchar(200))"));
+    // nr numbers the rows and is their key, so the report's "order by nr"
+    // reads the table in key order instead of sorting it on every run.
+    q.exec(QStringLiteral("create table bus (nr integer primary key, jahr varchar(2), monat "
+                          "varchar(2), sz varchar(10), tag varchar(2), plz integer, cnt integer, "
+                          "hoz varchar(200))"));
     db.transaction();
     q.prepare(QStringLiteral("insert into bus values (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < CRows; ++i) {
@@ -126,28 +131,48 @@ public:
     TRecording Recording;
 };
 
-// The report's query alone, through the data layer as the report runs it.
-double QuerySeconds(TdataMain &ADm)
+// One timed run: processor and wall seconds.
+struct TTimes {
+    double Cpu = 0, Wall = 0;
+};
+
+class TStopwatch {
+public:
+    TStopwatch() : FCpu(ThreadSeconds()) { FWall.start(); }
+    TTimes Stop() const { return {ThreadSeconds() - FCpu, double(FWall.nsecsElapsed()) / 1e9}; }
+
+private:
+    double FCpu;
+    QElapsedTimer FWall;
+};
+
+// The report's query alone, through the data layer as the report reads
+// it: forward-only, every row visited once and none kept.
+[[gnu::noinline]] TTimes QueryTimes(TdataMain &ADm)
 {
-    const double start = ThreadSeconds();
+    const TStopwatch watch;
     ADm.QueryPrepare(
         ADm.DefaultCon(), QStringLiteral("bustabelle"),
         QStringLiteral("select jahr, monat, sz, tag, plz, cnt, hoz from bus order by nr"));
-    ADm.QueryOpen(ADm.DefaultCon(), QStringLiteral("bustabelle"));
-    return ThreadSeconds() - start;
+    int rows = 0;
+    ADm.QueryRead(ADm.DefaultCon(), QStringLiteral("bustabelle"),
+                  [&](const TQelDataset &) { ++rows; });
+    if (rows != CRows)
+        std::fprintf(stderr, "the query read %d rows\n", rows);
+    return watch.Stop();
 }
 
-double ReportSeconds(TQelInterpreter &ARoot)
+[[gnu::noinline]] TTimes ReportTimes(TQelInterpreter &ARoot)
 {
-    const double start = ThreadSeconds();
+    const TStopwatch watch;
     ARoot.ExecuteCode(CScript.split(u'\n'));
-    return ThreadSeconds() - start;
+    return watch.Stop();
 }
 
 // The recorded sheet with bare libxlsxwriter calls, one format per style.
-double RawSeconds(const TRecording &ARecording, const QString &AFile)
+[[gnu::noinline]] TTimes RawTimes(const TRecording &ARecording, const QString &AFile)
 {
-    const double start = ThreadSeconds();
+    const TStopwatch watch;
     lxw_workbook *book = workbook_new(QFile::encodeName(AFile).constData());
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Tabelle");
     QHash<TQelXlsStyle, lxw_format *> formats;
@@ -186,7 +211,7 @@ double RawSeconds(const TRecording &ARecording, const QString &AFile)
     }
     if (workbook_close(book) != LXW_NO_ERROR)
         std::fprintf(stderr, "bare libxlsxwriter save failed\n");
-    return ThreadSeconds() - start;
+    return watch.Stop();
 }
 
 } // namespace
@@ -229,19 +254,37 @@ int main(int argc, char **argv)
     for (const auto &row : recording.Rows)
         cells += row.size();
 
-    double report = 1e9, raw = 1e9, query = 1e9;
-    for (int i = 0; i < CRuns; ++i) {
-        report = std::min(report, ReportSeconds(*root));
-        query = std::min(query, QuerySeconds(dm));
-        raw = std::min(raw, RawSeconds(recording, dir.filePath(QStringLiteral("raw.xlsx"))));
+    const int runs = qEnvironmentVariableIntValue("QEL_BENCH_ROUNDS") > 0
+                         ? qEnvironmentVariableIntValue("QEL_BENCH_ROUNDS")
+                         : CRuns;
+    std::vector<double> reportCpu, reportWall, rawCpu, rawWall, queryCpu;
+    for (int i = 0; i < runs; ++i) {
+        const TTimes report = ReportTimes(*root);
+        const TTimes raw = RawTimes(recording, dir.filePath(QStringLiteral("raw.xlsx")));
+        reportCpu.push_back(report.Cpu);
+        reportWall.push_back(report.Wall);
+        rawCpu.push_back(raw.Cpu);
+        rawWall.push_back(raw.Wall);
+        queryCpu.push_back(QueryTimes(dm).Cpu);
     }
+    // QEL_BENCH_KEEP names a file to keep the report's last saved workbook in.
+    if (qEnvironmentVariableIsSet("QEL_BENCH_KEEP"))
+        QFile::copy(services.File, qEnvironmentVariable("QEL_BENCH_KEEP"));
     if (!QFile::exists(services.File))
         std::fprintf(stderr, "the report saved no file\n");
-    std::printf("#qm_busrouten_print over %d rows (%zu cells): report %.3f s, bare libxlsxwriter "
-                "%.3f s, ratio %.2f (goal at most %.0f)\n",
-                CRows, cells, report, raw, report / raw, CGoal);
-    std::printf("  of the report's time the query of the data layer alone: %.3f s (for "
-                "information)\n",
-                query);
+    std::printf("#qm_busrouten_print over %d rows (%zu cells), %d rounds (goal: ratio at most "
+                "%.0f)\n",
+                CRows, cells, runs, CGoal);
+    const auto print = [](const char *AClock, const char *AFigure, double AReport, double ARaw) {
+        std::printf("  %-9s %-6s report %.3f s, bare libxlsxwriter %.3f s, ratio %.2f\n", AClock,
+                    AFigure, AReport, ARaw, AReport / ARaw);
+    };
+    print("processor", "best", Best(reportCpu), Best(rawCpu));
+    print("processor", "median", Median(reportCpu), Median(rawCpu));
+    print("wall", "best", Best(reportWall), Best(rawWall));
+    print("wall", "median", Median(reportWall), Median(rawWall));
+    std::printf("  of the report's time the query of the data layer alone: %.3f s best, %.3f s "
+                "median (processor, for information)\n",
+                Best(queryCpu), Median(queryCpu));
     return 0;
 }

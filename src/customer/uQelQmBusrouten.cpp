@@ -7,11 +7,14 @@
 #include "uQelNumberRules.h"
 #include "uQelQmData.h"
 
-#include <QSet>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -21,11 +24,52 @@ constexpr int KRegions = 10;
 constexpr double KDayWidth = 50;
 constexpr double KLabelWidth = 150;
 
+// A day of a month: its region, its day text (an index into the month's
+// day texts) and its bookings.
 struct TBusroutenTag {
     int FPLZ = 0;
-    QString FTag;
+    int FTag = 0;
     int FCount = 0;
 };
+
+int RegionOfDay(int ARegion)
+{
+    return ARegion;
+}
+
+int RegionOfDay(const TBusroutenTag &ADay)
+{
+    return ADay.FPLZ;
+}
+
+// A text hash for the report's own sets: cheap for the short texts of a
+// query's rows (FNV-1a over the UTF-16 units).
+struct TBusroutenTextHash {
+    using is_transparent = void;
+    size_t operator()(QStringView AText) const
+    {
+        quint64 hash = 14695981039346656037ULL;
+        for (const QChar c : AText)
+            hash = (hash ^ c.unicode()) * 1099511628211ULL;
+        return size_t(hash);
+    }
+};
+
+// Equal texts, unit by unit (as QString's ==), without a call for the
+// short texts of a row.
+bool SameText(QStringView A, QStringView B)
+{
+    return A.size() == B.size() && std::equal(A.utf16(), A.utf16() + A.size(), B.utf16());
+}
+
+struct TBusroutenTextEqual {
+    using is_transparent = void;
+    bool operator()(QStringView A, QStringView B) const { return SameText(A, B); }
+};
+
+using TBusroutenTexts = std::unordered_set<QString, TBusroutenTextHash, TBusroutenTextEqual>;
+
+struct TBusrouten;
 
 struct TBusroutenMonat {
     QString FJahr, FMonat, FZuschlag;
@@ -34,113 +78,283 @@ struct TBusroutenMonat {
     // keys' text order is that of plz, then of tag as text.
     std::vector<TBusroutenTag> FPlz;
     int FCellCount = 0;
+    // The month's day texts in order of first appearance, each once (its
+    // day key, jahr monat tag, is listed when it first appears), and their
+    // indexes.
+    std::vector<QString> FDays;
+    std::unordered_map<QString, int, TBusroutenTextHash, TBusroutenTextEqual> FDayIndex;
+    // Per day text its place in the text order, and its text with "*"
+    // once a cell shows that.
+    std::vector<int> FDayRank;
+    std::vector<QString> FStarredDays;
+
+    const QString &Day(const TBusroutenTag &ADay) const { return FDays[size_t(ADay.FTag)]; }
+    const QString &StarredDay(const TBusroutenTag &ADay)
+    {
+        QString &starred = FStarredDays[size_t(ADay.FTag)];
+        if (starred.isNull())
+            starred = Day(ADay) + u'*';
+        return starred;
+    }
+    // The index of a day text, listed when new.
+    int DayIndex(const QString &ADay, TBusrouten &ARoutes);
+    // Ranks the day texts and sorts the days by region, then day text
+    // (equal ones in the order they came).
+    void SortDays();
 };
+
+// A month's key: jahr, monat and sz.
+size_t MonthHash(QStringView AJahr, QStringView AMonat, QStringView AZuschlag)
+{
+    const TBusroutenTextHash hash;
+    return (hash(AJahr) * 31 + hash(AMonat)) * 31 + hash(AZuschlag);
+}
 
 struct TBusrouten {
     std::vector<std::unique_ptr<TBusroutenMonat>> Months; // in order of first appearance
-    std::set<QString> DayKeys;                            // jahr monat tag
-    std::array<QString, KRegions> Places;                 // ", " before each place
+    std::unordered_multimap<size_t, TBusroutenMonat *> MonthByHash;
+    std::set<QString> DayKeys;            // jahr monat tag
+    std::array<QString, KRegions> Places; // ", " before each place
     // The items, and the whole "hoz" texts, each region's text already
     // contains (it only grows).
-    std::array<QSet<QString>, KRegions> Contained;
-    std::array<QSet<QString>, KRegions> ContainedTexts;
+    std::array<TBusroutenTexts, KRegions> Contained;
+    std::array<TBusroutenTexts, KRegions> ContainedTexts;
     bool SkippedRegion = false;
 };
 
-// The items of a delimited text: separated by commas or blanks, a double
-// quote keeps an item with blanks (and commas) together, "" inside quotes
-// is one quote.  Empty items are left out.
-QStringList PlaceItems(const QString &AText)
+// Within one month jahr and monat are fixed, so its day texts decide which
+// day keys are new.
+int TBusroutenMonat::DayIndex(const QString &ADay, TBusrouten &ARoutes)
 {
-    QStringList items;
-    QString item;
-    bool quoted = false, any = false;
-    const auto close = [&] {
-        if (!item.isEmpty())
-            items << item;
-        item.clear();
-        any = false;
-    };
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < AText.size() && AText.at(i + 1) == u'"') {
-                item += c;
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                item += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-            any = true;
-        } else if (c == u',' || c.isSpace()) {
-            close();
-        } else {
-            item += c;
-            any = true;
-        }
+    const auto [found, isNew] = FDayIndex.try_emplace(ADay, int(FDays.size()));
+    if (isNew) {
+        FDays.push_back(ADay);
+        if (const std::optional<qint32> number = TryStrToInt(ADay))
+            FMinTag = std::min(FMinTag, int(*number));
+        ARoutes.DayKeys.insert(FJahr + FMonat + ADay);
     }
-    if (any || !item.isEmpty())
-        close();
-    return items;
+    return found->second;
 }
 
+void TBusroutenMonat::SortDays()
+{
+    std::vector<int> byText(FDays.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(byText.begin(), byText.end(),
+              [&](int A, int B) { return FDays[size_t(A)] < FDays[size_t(B)]; });
+    FDayRank.assign(FDays.size(), 0);
+    for (size_t rank = 0; rank < byText.size(); ++rank)
+        FDayRank[size_t(byText[rank])] = int(rank);
+    FStarredDays.assign(FDays.size(), QString());
+    std::stable_sort(FPlz.begin(), FPlz.end(), [&](const TBusroutenTag &A, const TBusroutenTag &B) {
+        return A.FPLZ != B.FPLZ ? A.FPLZ < B.FPLZ
+                                : FDayRank[size_t(A.FTag)] < FDayRank[size_t(B.FTag)];
+    });
+}
+
+bool IsIntegerKind(TQelFieldKind AKind)
+{
+    return AKind == TQelFieldKind::fkInteger || AKind == TQelFieldKind::fkLargeInt;
+}
+
+// One column of the report's query, read the short way where its kind
+// allows: a text column's text value is its own text form, an integer
+// column's integer value is used as it came; anything else (a boolean's
+// text, for one, is not its value) goes through the text form.
+class TBusroutenColumn {
+public:
+    TBusroutenColumn(const TQelDataset &ARows, const QString &AName)
+        : FIndex(ARows.FieldByName(AName)), FKind(ARows.Field(FIndex).Kind)
+    {
+    }
+    // The text at the current row: a text value itself (no copy), any other
+    // value's text form in AOther.
+    const QString &Text(const TQelDataset &ARow, QString &AOther) const
+    {
+        const QVariant &value = ARow.Value(FIndex);
+        if (FKind == TQelFieldKind::fkText && value.typeId() == QMetaType::QString)
+            return *static_cast<const QString *>(value.constData());
+        AOther = ARow.AsString(FIndex);
+        return AOther;
+    }
+    // The value when it came as an integer; none otherwise.
+    std::optional<qint64> Integer(const TQelDataset &ARow) const
+    {
+        if (!IsIntegerKind(FKind))
+            return std::nullopt;
+        const QVariant &value = ARow.Value(FIndex);
+        if (value.isNull())
+            return std::nullopt;
+        // The drivers' usual integer type read in place.
+        if (value.typeId() == QMetaType::LongLong)
+            return *static_cast<const qlonglong *>(value.constData());
+        if (!IsIntegerKind(QelMetaTypeKind(value.typeId())))
+            return std::nullopt;
+        return value.toLongLong();
+    }
+    int Index() const { return FIndex; }
+
+private:
+    int FIndex;
+    TQelFieldKind FKind;
+};
+
+// The columns of the report's query, found at its first row.
+struct TBusroutenColumns {
+    explicit TBusroutenColumns(const TQelDataset &ARows)
+        : Jahr(ARows, QStringLiteral("jahr")), Monat(ARows, QStringLiteral("monat")),
+          Zuschlag(ARows, QStringLiteral("sz")), Tag(ARows, QStringLiteral("tag")),
+          Plz(ARows, QStringLiteral("plz")), Count(ARows, QStringLiteral("cnt")),
+          Places(ARows, QStringLiteral("hoz"))
+    {
+    }
+    TBusroutenColumn Jahr, Monat, Zuschlag, Tag, Plz, Count, Places;
+};
+
+// The items of a delimited text, handed to AItem one by one: separated by
+// commas or blanks, a double quote keeps an item with blanks (and commas)
+// together, "" inside quotes is one quote.  Empty items are left out.  An
+// item of one run of characters is handed over as that part of the text;
+// only one put together from several parts is built.
+template <class TItem>
+void ForEachPlaceItem(QStringView AText, TItem &&AItem)
+{
+    const qsizetype n = AText.size();
+    const auto separates = [](QChar AChar) { return AChar == u',' || AChar.isSpace(); };
+    QStringView part;
+    QString built;
+    bool isBuilt = false;
+    const auto add = [&](QStringView APart) {
+        if (isBuilt) {
+            built += APart;
+        } else if (part.isEmpty()) {
+            part = APart;
+        } else {
+            built = part.toString();
+            built += APart;
+            isBuilt = true;
+        }
+    };
+    const auto close = [&] {
+        const QStringView item = isBuilt ? QStringView(built) : part;
+        if (!item.isEmpty())
+            AItem(item);
+        part = QStringView();
+        isBuilt = false;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (AText[i] == u'"') {
+            // A quoted part: up to the closing quote, "" as one quote.
+            for (++i; i < n; ++i) {
+                const qsizetype quote = AText.indexOf(u'"', i);
+                const qsizetype stop = quote < 0 ? n : quote;
+                add(AText.mid(i, stop - i));
+                i = stop;
+                if (i + 1 < n && AText[i + 1] == u'"') {
+                    add(AText.mid(i, 1));
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            ++i;
+        } else if (separates(AText[i])) {
+            close();
+            ++i;
+        } else {
+            const qsizetype from = i;
+            while (i < n && AText[i] != u'"' && !separates(AText[i]))
+                ++i;
+            add(AText.mid(from, i - from));
+        }
+    }
+    close();
+}
+
+// The month of the key, made (and listed) when it is new.
+TBusroutenMonat &MonthOf(TBusrouten &ARoutes, const QString &AJahr, const QString &AMonat,
+                         const QString &AZuschlag)
+{
+    const size_t hash = MonthHash(AJahr, AMonat, AZuschlag);
+    for (auto [found, end] = ARoutes.MonthByHash.equal_range(hash); found != end; ++found) {
+        TBusroutenMonat &month = *found->second;
+        if (SameText(month.FJahr, AJahr) && SameText(month.FMonat, AMonat) &&
+            SameText(month.FZuschlag, AZuschlag))
+            return month;
+    }
+    auto &month = ARoutes.Months.emplace_back(std::make_unique<TBusroutenMonat>());
+    month->FJahr = AJahr;
+    month->FMonat = AMonat;
+    month->FZuschlag = AZuschlag;
+    ARoutes.MonthByHash.emplace(hash, month.get());
+    return *month;
+}
+
+std::optional<qint32> RegionOf(const TQelDataset &ARow, const TBusroutenColumn &AColumn)
+{
+    std::optional<qint64> region = AColumn.Integer(ARow);
+    if (!region)
+        region = TryStrToInt(ARow.AsString(AColumn.Index()));
+    return region && *region >= 0 && *region < KRegions ? std::optional<qint32>(qint32(*region))
+                                                        : std::nullopt;
+}
+
+qint32 CountOf(const TQelDataset &ARow, const TBusroutenColumn &AColumn)
+{
+    const std::optional<qint64> count = AColumn.Integer(ARow);
+    if (count && *count >= std::numeric_limits<qint32>::min() &&
+        *count <= std::numeric_limits<qint32>::max())
+        return qint32(*count);
+    return QelQmIntegerField(ARow, AColumn.Index());
+}
+
+// The places of a "hoz" text join the region's text, each unless the text
+// already contains it.
+void AddPlaces(TBusrouten &ARoutes, qint32 ARegion, const QString &APlacesText)
+{
+    if (!ARoutes.ContainedTexts[size_t(ARegion)].insert(APlacesText).second)
+        return;
+    QString &places = ARoutes.Places[size_t(ARegion)];
+    TBusroutenTexts &contained = ARoutes.Contained[size_t(ARegion)];
+    ForEachPlaceItem(APlacesText, [&](QStringView AItem) {
+        if (contained.find(AItem) != contained.end())
+            return;
+        contained.insert(AItem.toString());
+        if (!places.contains(AItem)) {
+            places += QStringLiteral(", ");
+            places += AItem;
+        }
+    });
+}
+
+void ReadRow(const TQelDataset &ARow, const TBusroutenColumns &ACols, TBusrouten &ARoutes)
+{
+    const std::optional<qint32> region = RegionOf(ARow, ACols.Plz);
+    if (!region) {
+        ARoutes.SkippedRegion = true;
+        return;
+    }
+    QString jahrText, monatText, zuschlagText, dayText, placesText;
+    TBusroutenMonat &month =
+        MonthOf(ARoutes, ACols.Jahr.Text(ARow, jahrText), ACols.Monat.Text(ARow, monatText),
+                ACols.Zuschlag.Text(ARow, zuschlagText));
+    const int day = month.DayIndex(ACols.Tag.Text(ARow, dayText), ARoutes);
+    month.FPlz.push_back(TBusroutenTag{*region, day, CountOf(ARow, ACols.Count)});
+    AddPlaces(ARoutes, *region, ACols.Places.Text(ARow, placesText));
+}
+
+// The rows are read as they arrive: the report keeps what it needs of
+// each, never the whole result.
 void ReadRows(TQelDbCon &ACon, const QString &ASql, TBusrouten &ARoutes)
 {
     QelQmPrepare(ACon, CQuery, ASql);
-    TQelDatasetPtr rows;
-    if (!QelQmOpen(ACon, CQuery, rows))
-        return;
-    const int jahr = rows->FieldByName(QStringLiteral("jahr"));
-    const int monat = rows->FieldByName(QStringLiteral("monat"));
-    const int sz = rows->FieldByName(QStringLiteral("sz"));
-    const int tag = rows->FieldByName(QStringLiteral("tag"));
-    const int plz = rows->FieldByName(QStringLiteral("plz"));
-    const int cnt = rows->FieldByName(QStringLiteral("cnt"));
-    const int hoz = rows->FieldByName(QStringLiteral("hoz"));
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        const std::optional<qint32> region = TryStrToInt(rows->AsString(plz));
-        if (!region || *region < 0 || *region >= KRegions) {
-            ARoutes.SkippedRegion = true;
-            continue;
-        }
-        const QString year = rows->AsString(jahr), month = rows->AsString(monat),
-                      surcharge = rows->AsString(sz), day = rows->AsString(tag);
-        const auto found = std::find_if(ARoutes.Months.begin(), ARoutes.Months.end(),
-                                        [&](const std::unique_ptr<TBusroutenMonat> &AMonth) {
-                                            return AMonth->FJahr == year &&
-                                                   AMonth->FMonat == month &&
-                                                   AMonth->FZuschlag == surcharge;
-                                        });
-        TBusroutenMonat *target = found == ARoutes.Months.end() ? nullptr : found->get();
-        if (!target) {
-            ARoutes.Months.push_back(std::make_unique<TBusroutenMonat>());
-            target = ARoutes.Months.back().get();
-            target->FJahr = year;
-            target->FMonat = month;
-            target->FZuschlag = surcharge;
-        }
-        if (const std::optional<qint32> number = TryStrToInt(day))
-            target->FMinTag = std::min(target->FMinTag, int(*number));
-        target->FPlz.push_back(TBusroutenTag{*region, day, QelQmIntegerField(*rows, cnt)});
-        ARoutes.DayKeys.insert(year + month + day);
-        const QString placesText = rows->AsString(hoz);
-        QSet<QString> &containedTexts = ARoutes.ContainedTexts[size_t(*region)];
-        if (containedTexts.contains(placesText))
-            continue;
-        containedTexts.insert(placesText);
-        QString &places = ARoutes.Places[size_t(*region)];
-        QSet<QString> &contained = ARoutes.Contained[size_t(*region)];
-        for (const QString &item : PlaceItems(placesText)) {
-            if (contained.contains(item))
-                continue;
-            contained.insert(item);
-            if (!places.contains(item))
-                places += QStringLiteral(", ") + item;
-        }
-    }
+    std::optional<TBusroutenColumns> columns;
+    QelQmRead(ACon, CQuery, [&](const TQelDataset &ARow) {
+        if (!columns)
+            columns.emplace(ARow);
+        ReadRow(ARow, *columns, ARoutes);
+    });
 }
 
 QString MonthName(const QString &AMonat)
@@ -174,21 +388,25 @@ int Cell(IQelXlsReportView &AView, const QString &AText, const TQelXlsStyle &ASt
 }
 
 // Every region row has the same day columns (a month's shorter regions
-// padded with empty cells), so the first one sets their widths.
-void WriteRegion(IQelXlsReportView &AView, const TBusrouten &ARoutes, int ARegion, int AMin, int AZ)
+// padded with empty cells), so the first one sets their widths.  The
+// months' days are sorted by region at this point.
+void WriteRegion(IQelXlsReportView &AView, TBusrouten &ARoutes, int ARegion, int AMin, int AZ)
 {
     static const TQelXlsStyle bordered = Bordered(), centred = Bordered(xhCenter);
     const double width = ARegion == 0 ? KDayWidth : -1;
     AView.AppendRow();
     Cell(AView, QStringLiteral("PLZ ") + IntToStr(ARegion), bordered);
     Cell(AView, ARoutes.Places[size_t(ARegion)].mid(2), bordered);
-    const QString star = QStringLiteral("*");
     for (const auto &month : ARoutes.Months) {
+        const auto [first, last] = std::equal_range(
+            month->FPlz.begin(), month->FPlz.end(), ARegion,
+            [](const auto &A, const auto &B) { return RegionOfDay(A) < RegionOfDay(B); });
         int written = 0;
-        for (const TBusroutenTag &day : month->FPlz) {
-            if (day.FPLZ != ARegion || day.FCount < AMin)
+        for (auto day = first; day != last; ++day) {
+            if (day->FCount < AMin)
                 continue;
-            Cell(AView, day.FCount <= AZ ? day.FTag + star : day.FTag, centred, width);
+            Cell(AView, day->FCount <= AZ ? month->StarredDay(*day) : month->Day(*day), centred,
+                 width);
             ++written;
         }
         for (; written < month->FCellCount; ++written)
@@ -235,10 +453,7 @@ void QelQmBusroutenPrint(TQelCustomInterpreter &AExecInter, IQelXlsReportView &A
         if (month->FCellCount > 0)
             Cell(AView, MonthName(month->FMonat) + u' ' + month->FJahr, Bordered(xhCenter), -1,
                  month->FCellCount);
-        std::stable_sort(month->FPlz.begin(), month->FPlz.end(),
-                         [](const TBusroutenTag &A, const TBusroutenTag &B) {
-                             return A.FPLZ != B.FPLZ ? A.FPLZ < B.FPLZ : A.FTag < B.FTag;
-                         });
+        month->SortDays();
     }
     for (int region = 0; region < KRegions; ++region)
         WriteRegion(AView, routes, region, min, z);

@@ -43,6 +43,12 @@ bool QelQmOpen(TQelDbCon &ACon, const QString &AName, TQelDatasetPtr &ADataset)
     return ADataset && ADataset->Active() && !ADataset->IsEmpty();
 }
 
+void QelQmRead(TQelDbCon &ACon, const QString &AName,
+               const std::function<void(const TQelDataset &)> &ARow)
+{
+    QelRequireDataMain().QueryRead(&ACon, AName, ARow);
+}
+
 int QelQmExecute(TQelDbCon &ACon, const QString &AName)
 {
     return QelRequireDataMain().QueryExecute(&ACon, AName);

@@ -27,6 +27,13 @@ TQelParams &QelQmSqlAndParams(TQelCustomInterpreter &ALineInter, TQelDbCon &ACon
 // the dataset, positioned on the first row.
 bool QelQmOpen(TQelDbCon &ACon, const QString &AName, TQelDatasetPtr &ADataset);
 
+// Runs the prepared named query and hands its rows to ARow one at a time
+// as they arrive, keeping none (the dataset holds the current row alone);
+// for a report that reads every row once.  Nothing when the user skipped
+// the query in the confirmation window.
+void QelQmRead(TQelDbCon &ACon, const QString &AName,
+               const std::function<void(const TQelDataset &)> &ARow);
+
 // Executes the prepared named query; the rows affected (-1 when skipped).
 int QelQmExecute(TQelDbCon &ACon, const QString &AName);
 

@@ -485,6 +485,22 @@ TQelDatasetPtr TdataMain::QueryOpen(const QString &AQelConName, const QString &A
     return QueryOpen(GetQelDbCon(AQelConName), AName, ACmd, AMaxRows);
 }
 
+bool TdataMain::QueryRead(TQelDbCon *AAddDb, const QString &AName,
+                          const std::function<void(const TQelDataset &)> &ARow)
+{
+    if (!AAddDb)
+        return false;
+    TQelParamsPtr query = AAddDb->GetQuery(AName, TQelQueryType::qtMain);
+    if (!DebugSelect(*query, false))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    query->Read(ARow);
+    if (PerformanceLogActive)
+        PerformanceLog(QStringLiteral("QueryOpen: %1").arg(timer.elapsed()));
+    return true;
+}
+
 int TdataMain::QueryExecute(TQelDbCon *AAddDb, const QString &AName)
 {
     if (!AAddDb)

@@ -103,6 +103,12 @@ public:
                              int AMaxRows = -1);
     TQelDatasetPtr QueryOpen(const QString &AQelConName, const QString &AName, bool ACmd = false,
                              int AMaxRows = -1);
+    // As QueryOpen, but the rows go to ARow one at a time as they arrive
+    // and are not kept (TQelParams::Read): for a consumer that reads every
+    // row once. False when the query was skipped (nothing read) or there is
+    // no connection.
+    bool QueryRead(TQelDbCon *AAddDb, const QString &AName,
+                   const std::function<void(const TQelDataset &)> &ARow);
     // Executes after the execute confirmation: the rows affected; -1
     // without the connection or when skipped.
     int QueryExecute(TQelDbCon *AAddDb, const QString &AName);

@@ -102,16 +102,46 @@ void TQelDataset::Materialise(QSqlQuery &AQuery, int AMaxRows,
                 FValues.push_back(AQuery.value(i));
             ++FRowCount;
         }
-        // A driver that fails while fetching (MySQL reports truncated
-        // values this way) ends the rows early: never a short result.
-        if (AQuery.lastError().type() != QSqlError::NoError) {
-            const QSqlError error = AQuery.lastError();
-            Close();
-            QelRaiseSql(error);
-        }
+        RaiseFetchError(AQuery);
     }
     FActive = true;
     FRecNo = 0;
+}
+
+void TQelDataset::Stream(QSqlQuery &AQuery, const std::function<void(const TQelDataset &)> &ARow,
+                         const std::vector<TQelField> &AKnownFields)
+{
+    Close();
+    FFields = QelQueryFields(AQuery, FDriver, AKnownFields);
+    const size_t cols = FFields.size();
+    FActive = true;
+    if (cols == 0)
+        return;
+    // The one row's values are assigned in place, so reading allocates
+    // nothing of its own per row.
+    FValues.resize(cols);
+    FRowCount = 1;
+    while (AQuery.next()) {
+        for (size_t i = 0; i < cols; ++i)
+            FValues[i] = AQuery.value(int(i));
+        FRecNo = 0;
+        ARow(*this);
+    }
+    FValues.clear();
+    FRowCount = 0;
+    FRecNo = 0;
+    RaiseFetchError(AQuery);
+}
+
+// A driver that fails while fetching (MySQL reports truncated values this
+// way) ends the rows early: never a short result.
+void TQelDataset::RaiseFetchError(const QSqlQuery &AQuery)
+{
+    if (AQuery.lastError().type() == QSqlError::NoError)
+        return;
+    const QSqlError error = AQuery.lastError();
+    Close();
+    QelRaiseSql(error);
 }
 
 void TQelDataset::Close()
@@ -167,6 +197,11 @@ void TQelDataset::Next()
 
 const QVariant &TQelDataset::Value(int ACol) const
 {
+    // The current row's value straight away when the checks hold (the
+    // usual case of a consumer reading row after row).
+    const size_t cols = FFields.size();
+    if (FActive && size_t(ACol) < cols && FRecNo >= 0 && FRecNo < FRowCount) [[likely]]
+        return FValues[size_t(FRecNo) * cols + size_t(ACol)];
     return ValueAt(FRecNo, ACol);
 }
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,14 @@ public:
     // AKnownFields as for QelQueryFields.
     void Materialise(QSqlQuery &AQuery, int AMaxRows = -1,
                      const std::vector<TQelField> &AKnownFields = {});
+    // Reads the field descriptions of an executed query, then its rows one
+    // at a time as the driver hands them over: while ARow runs the dataset
+    // holds that row alone (one record, the cursor on it). Nothing is kept:
+    // afterwards the dataset has its fields and no rows. For a consumer that
+    // visits every row once and needs no record count. AKnownFields as for
+    // QelQueryFields.
+    void Stream(QSqlQuery &AQuery, const std::function<void(const TQelDataset &)> &ARow,
+                const std::vector<TQelField> &AKnownFields = {});
     // Empties the dataset and makes it inactive.
     void Close();
 
@@ -75,6 +84,7 @@ public:
 
 private:
     void CheckCol(int ACol) const;
+    void RaiseFetchError(const QSqlQuery &AQuery);
     QString FName;
     TQelDbKind FDriver;
     bool FActive = false;

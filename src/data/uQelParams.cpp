@@ -356,27 +356,50 @@ QString TQelParams::StatementText() const
 
 TQelDatasetPtr TQelParams::Open(int AMaxRows)
 {
+    TQelDatasetPtr dataset;
+    RunSelect([&](QSqlQuery &AQuery) {
+        dataset = std::make_shared<TQelDataset>(FName, FQelDbCon->Kind());
+        dataset->Materialise(AQuery, AMaxRows, FKnownFields);
+        FKnownFields = dataset->Fields();
+    });
+    FDataset = dataset;
+    return FDataset;
+}
+
+void TQelParams::Read(const std::function<void(const TQelDataset &)> &ARow)
+{
+    Close();
+    RunSelect([&](QSqlQuery &AQuery) {
+        TQelDataset rows(FName, FQelDbCon->Kind());
+        rows.Stream(AQuery, ARow, FKnownFields);
+        FKnownFields = rows.Fields();
+    });
+}
+
+void TQelParams::RunSelect(const std::function<void(QSqlQuery &)> &ARead)
+{
     if (!FQelDbCon)
         throw EQelError(QelDataMsg::NotConnected.arg(FName));
     CheckBuiltStatement();
-    auto dataset = std::make_shared<TQelDataset>(FName, FQelDbCon->Kind());
     if (FScan.HasParams() && !InlineValues()) {
         Prepare();
+        // Also when reading fails the statement lets go of its result (a
+        // SQLite read would otherwise keep the file locked).
+        struct TFinish {
+            QSqlQuery &Query;
+            ~TFinish() { Query.finish(); }
+        } finish{*FQuery};
         Run(*FQuery);
-        dataset->Materialise(*FQuery, AMaxRows, FKnownFields);
-        FQuery->finish();
+        ARead(*FQuery);
     } else {
         QSqlQuery q(FQelDbCon->Database());
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.exec(StatementText()))
             QelRaiseSql(q.lastError());
-        dataset->Materialise(q, AMaxRows, FKnownFields);
+        ARead(q);
         DrainResults(q);
     }
-    FKnownFields = dataset->Fields();
-    FDataset = dataset;
-    return FDataset;
 }
 
 int TQelParams::Execute()

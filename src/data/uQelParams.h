@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,10 @@ public:
     // Runs the statement and materialises its rows into a new dataset; with
     // AMaxRows 0 or more at most that many rows are read.
     TQelDatasetPtr Open(int AMaxRows = -1);
+    // Runs the statement and hands its rows to ARow one at a time as they
+    // arrive, without keeping them (TQelDataset::Stream); the dataset of
+    // the query is then an empty, inactive one.
+    void Read(const std::function<void(const TQelDataset &)> &ARow);
     // Runs the statement; returns the rows affected.
     int Execute();
     // Replaces the dataset with an empty, inactive one.
@@ -119,6 +124,8 @@ private:
     const TValue &At(int AIndex) const;
     QString ValueText(const TValue &AValue) const;
     void Run(QSqlQuery &AQuery);
+    // Runs the statement (prepared or as text) and lets ARead read it.
+    void RunSelect(const std::function<void(QSqlQuery &)> &ARead);
     // MySQL/MariaDB get their values inside the text (uQelMySqlLiteral.h).
     bool InlineValues() const;
     QString StatementText() const;

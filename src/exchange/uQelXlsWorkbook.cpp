@@ -138,7 +138,11 @@ quint32 TQelXlsWorkbook::InternText(const QString &AText)
 
 quint32 TQelXlsWorkbook::InternStyle(const TQelXlsStyle &AStyle)
 {
-    return intern(FStyles, FStyleIndex, AStyle);
+    // Cells written one after another mostly share their style.
+    if (FLastStyle < FStyles.size() && FStyles[FLastStyle] == AStyle)
+        return FLastStyle;
+    FLastStyle = intern(FStyles, FStyleIndex, AStyle);
+    return FLastStyle;
 }
 
 namespace {

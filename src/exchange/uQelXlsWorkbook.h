@@ -180,4 +180,5 @@ private:
     QHash<QString, quint32> FTextIndex;
     std::vector<TQelXlsStyle> FStyles;
     QHash<TQelXlsStyle, quint32> FStyleIndex;
+    quint32 FLastStyle = 0; // the style interned last
 };

@@ -218,6 +218,66 @@ TEST_P(DataQueries, OpenWithARowMaximumStopsReading)
     }
 }
 
+// A forward-only read hands over every row once, as the dataset's only
+// record, with the same texts an open gives, and keeps none of them; the
+// prepared form (a parameter) and the plain one alike.
+TEST_P(DataQueries, ReadHandsOverEachRowOnceWithTheTextsOfAnOpen)
+{
+    Exec({"create table rr (n int, t varchar(10), d date)",
+          "insert into rr values (1, 'eins', '2025-07-05')",
+          "insert into rr values (2, NULL, NULL)",
+          "insert into rr values (3, 'drei', '2025-12-31')"});
+    for (const QString &sql : {QStringLiteral("select n, t, d from rr order by n"),
+                              QStringLiteral("select n, t, d from rr where n > :m order by n")}) {
+        const auto texts = [](const TQelDataset &ARows) {
+            return ARows.AsString(0) + "|" + ARows.AsString(1) + "|" + ARows.AsString(2);
+        };
+        const TQelParamsPtr query = FDm->QueryPrepare(FDm->DefaultCon(), "rr", sql);
+        if (query->Count() > 0)
+            query->ParamAsInteger(0, 0);
+        QStringList opened;
+        const TQelDatasetPtr ds = FDm->QueryOpen("default", "rr");
+        for (ds->First(); !ds->Eof(); ds->Next())
+            opened << texts(*ds);
+        QStringList read;
+        EXPECT_TRUE(FDm->QueryRead(FDm->DefaultCon(), "rr", [&](const TQelDataset &ARow) {
+            EXPECT_EQ(ARow.RecordCount(), 1);
+            read << texts(ARow);
+        }));
+        EXPECT_EQ(opened.size(), 3) << sql.toStdString();
+        EXPECT_EQ(read, opened) << sql.toStdString();
+        EXPECT_FALSE(FDm->QueryData("rr")->Active());
+        EXPECT_TRUE(ds->Active()); // the earlier open keeps its rows
+    }
+}
+
+// A consumer's error ends the read and lets go of the statement, so the
+// connection can change the table at once; a skipped read reads nothing.
+TEST_P(DataQueries, ReadEndsAtAnErrorAndWhenSkipped)
+{
+    Exec({"create table rs (n int)", "insert into rs values (1)", "insert into rs values (2)"});
+    FDm->QueryPrepare(FDm->DefaultCon(), "rs", "select n from rs where n > :m")
+        ->ParamAsInteger(0, 0);
+    int rows = 0;
+    EXPECT_THROW(FDm->QueryRead(FDm->DefaultCon(), "rs",
+                                [&](const TQelDataset &) {
+                                    ++rows;
+                                    throw EQelError("stop");
+                                }),
+                 EQelError);
+    EXPECT_EQ(rows, 1);
+    FDm->QueryPrepare("default", "drop", "drop table rs");
+    EXPECT_NO_THROW(FDm->QueryExecute("default", "drop"));
+
+    FShell.MainWindow = true;
+    FShell.Checked[int(TQelDebugKind::dkSelect)] = true;
+    FShell.ExecuteAnswer = false;
+    FDm->QueryPrepare(FDm->DefaultCon(), "one", "select 1 as one");
+    EXPECT_FALSE(FDm->QueryRead(FDm->DefaultCon(), "one", [&](const TQelDataset &) { ++rows; }));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(FShell.Confirmations.size(), 1);
+}
+
 TEST_P(DataQueries, TransactionsByConnectionName)
 {
     Exec({"create table tx (a int)"});
