@@ -24,9 +24,12 @@ namespace {
 
 constexpr long KAddressSpaceKb = 3000000;
 constexpr long KPeakLimitKb = 1024 * 1024;
+// The bound on the work is the child's processor time: its wall time depends
+// on how many other tests share the cores (six children of this test and the
+// suite's other tests on 2 cores took 66 s by the clock under the sanitizers).
 // A sanitized build reads several times slower; the bound it shows there is
 // the memory, not the time.
-constexpr qint64 KTimeLimitMs = qeltest::KSanitizedBuild ? 60000 : 10000;
+constexpr qint64 KProcessorLimitMs = qeltest::KSanitizedBuild ? 60000 : 10000;
 
 // Three sheets; "Name" is a shared string of the first sheet's first cell.
 const char KGoodWorkbook[] = "#xls_start\n#xls_sheet c=Eins\n#xls_row\n#xls_cell z=Name\n"
@@ -148,12 +151,13 @@ TEST_F(XlsBoundsTest, LargeWorkbooksAreRefusedInBoundedMemoryAndTime)
         ASSERT_TRUE(
             runs.back()->Start(QStringLiteral(QEL_QSLRUN_PATH), arguments, dir, KAddressSpaceKb));
     }
-    const std::vector<qeltest::LimitedRun> results = qeltest::FinishAll(processes, 120000);
+    const std::vector<qeltest::LimitedRun> results = qeltest::FinishAll(processes, 240000);
     for (size_t i = 0; i < results.size(); ++i) {
         const qeltest::LimitedRun &run = results[i];
         SCOPED_TRACE(cases[i].Case);
-        std::printf("[ bounds   ] %-20s %6lld ms  peak %s\n", cases[i].Case,
-                    static_cast<long long>(run.Ms), qPrintable(qeltest::peakText(run)));
+        std::printf("[ bounds   ] %-20s %6lld ms  processor %6lld ms  peak %s\n", cases[i].Case,
+                    static_cast<long long>(run.Ms), static_cast<long long>(run.CpuMs),
+                    qPrintable(qeltest::peakText(run)));
         const QString file = path(QLatin1String(cases[i].Case) + QStringLiteral(".xlsx"));
         const QString error =
             QStringLiteral("#xls_load, Cannot read the workbook %1: too large").arg(file);
@@ -163,7 +167,7 @@ TEST_F(XlsBoundsTest, LargeWorkbooksAreRefusedInBoundedMemoryAndTime)
                                  "%2\nI\t[3] [Name]\n")
                       .arg(file, error));
         EXPECT_LT(run.PeakKb, KPeakLimitKb);
-        EXPECT_LT(run.Ms, KTimeLimitMs);
+        EXPECT_LT(run.CpuMs, KProcessorLimitMs);
     }
 }
 

@@ -104,7 +104,7 @@ bool LimitedProcess::Poll(int ATimeoutMs, LimitedRun &ARun)
     rusage usage{};
     const pid_t done = wait4(FPid, &status, WNOHANG, &usage);
     if (done == FPid) {
-        ARun = Collect(status, usage.ru_maxrss, false);
+        ARun = Collect(status, usage, false);
         return true;
     }
     if (done < 0 && errno != EINTR) {
@@ -116,7 +116,7 @@ bool LimitedProcess::Poll(int ATimeoutMs, LimitedRun &ARun)
         return false;
     kill(FPid, SIGKILL);
     wait4(FPid, &status, 0, &usage);
-    ARun = Collect(status, usage.ru_maxrss, true);
+    ARun = Collect(status, usage, true);
     return true;
 }
 
@@ -128,12 +128,16 @@ LimitedRun LimitedProcess::Finish(int ATimeoutMs)
     return run;
 }
 
-LimitedRun LimitedProcess::Collect(int AStatus, long APeakKb, bool ATimedOut)
+LimitedRun LimitedProcess::Collect(int AStatus, const rusage &AUsage, bool ATimedOut)
 {
+    const auto ms = [](const timeval &ATime) {
+        return static_cast<qint64>(ATime.tv_sec) * 1000 + ATime.tv_usec / 1000;
+    };
     LimitedRun run;
     FPid = -1;
     run.Ms = nowMs() - FStartMs;
-    run.PeakKb = APeakKb;
+    run.CpuMs = ms(AUsage.ru_utime) + ms(AUsage.ru_stime);
+    run.PeakKb = AUsage.ru_maxrss;
     run.TimedOut = ATimedOut;
     if (WIFEXITED(AStatus) && !ATimedOut)
         run.ExitCode = WEXITSTATUS(AStatus);

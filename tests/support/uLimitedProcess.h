@@ -1,8 +1,8 @@
 // This file contains LimitedProcess: a program run as a child process under
 // an address-space limit (RLIMIT_AS, what "ulimit -v" sets), so that an input
 // the program does not bound ends it instead of the test machine, with its
-// standard output and error in a file, its running time and its peak
-// resident memory (wait4) measured.  Several may run at once.
+// standard output and error in a file, its running time, its processor time
+// and its peak resident memory (wait4) measured.  Several may run at once.
 //
 //     qeltest::LimitedProcess run;
 //     run.Start(QEL_QSLRUN_PATH, {"big.qsl"}, dir, 3000000);
@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct LimitedRun {
     QByteArray Errors;     // standard error
     long PeakKb = 0;       // the child's peak resident memory in KiB
     qint64 Ms = 0;         // from Start to its end
+    qint64 CpuMs = 0;      // the child's processor time (user and system)
 };
 
 class LimitedProcess {
@@ -69,7 +71,7 @@ public:
     bool Poll(int ATimeoutMs, LimitedRun &ARun);
 
 private:
-    LimitedRun Collect(int AStatus, long APeakKb, bool ATimedOut);
+    LimitedRun Collect(int AStatus, const rusage &AUsage, bool ATimedOut);
 
     pid_t FPid = -1;
     QString FOutputFile;
