@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <optional>
 
 namespace {
 
@@ -108,6 +109,57 @@ QString DateFromText(const QString &AText, bool ADateOnly)
     if (!dt.isValid())
         return AText;
     return ADateOnly ? DateText(dt.date()) : DateTimeText(dt);
+}
+
+bool IsAsciiDigit(QChar AChar)
+{
+    return AChar >= u'0' && AChar <= u'9';
+}
+
+// The program's form of a plain decimal text "[-]d+[.d*]" of at most 15
+// significant digits, made from its characters alone: a grid of a numeric
+// column reads a text for every row, and reading each as a number costs
+// many times the rest.  Nothing for any other text (a sign "+", blanks, an
+// exponent, more digits), which the general rule then decides on.  Short
+// enough that it always reads as a number, without overflow or underflow.
+std::optional<QString> PlainDecimalText(QStringView AText)
+{
+    constexpr qsizetype CMaxPlain = 64;
+    const qsizetype n = AText.size();
+    if (n == 0 || n > CMaxPlain)
+        return std::nullopt;
+    const qsizetype first = AText.front() == u'-' ? 1 : 0;
+    qsizetype dot = first;
+    while (dot < n && IsAsciiDigit(AText[dot]))
+        ++dot;
+    if (dot == first)
+        return std::nullopt;
+    qsizetype end = n;
+    if (dot < n) {
+        if (AText[dot] != u'.')
+            return std::nullopt;
+        for (qsizetype i = dot + 1; i < n; ++i) {
+            if (!IsAsciiDigit(AText[i]))
+                return std::nullopt;
+        }
+        while (AText[end - 1] == u'0') // stops at the point at the latest
+            --end;
+        if (end - 1 == dot)
+            --end;
+    }
+    int digits = 0;
+    for (qsizetype i = first; i < end; ++i) {
+        if (i != dot && (digits > 0 || AText[i] != u'0'))
+            ++digits;
+    }
+    if (digits == 0)
+        return QStringLiteral("0");
+    if (digits > 15)
+        return std::nullopt;
+    QString text = AText.left(end).toString();
+    if (dot < end)
+        text[dot] = u',';
+    return text;
 }
 
 bool IsIntegral(const QVariant &v)
@@ -223,6 +275,8 @@ QString QelDateCellText(const QDateTime &ADt, bool ASeconds)
 
 QString QelDecimalText(const QString &ADecimal)
 {
+    if (std::optional<QString> plain = PlainDecimalText(ADecimal))
+        return *std::move(plain);
     QString t = ADecimal.trimmed();
     bool ok = false;
     const double d = t.toDouble(&ok);
