@@ -116,6 +116,23 @@ bool IsAsciiDigit(QChar AChar)
     return AChar >= u'0' && AChar <= u'9';
 }
 
+// The text QString::number gives an integer, written digit by digit: a grid
+// of an integer column makes one for every row.
+QString IntegerText(qint64 AValue)
+{
+    char16_t text[20]; // 19 digits and the sign
+    char16_t *const end = text + 20;
+    char16_t *p = end;
+    quint64 magnitude = AValue < 0 ? 0 - quint64(AValue) : quint64(AValue);
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (AValue < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
 // The program's form of a plain decimal text "[-]d+[.d*]" of at most 15
 // significant digits, made from its characters alone: a grid of a numeric
 // column reads a text for every row, and reading each as a number costs
@@ -232,8 +249,9 @@ QString NumberText(const QVariant &v)
     switch (v.typeId()) {
     // What the variant's own text would be, without its conversion table.
     case QMetaType::Int:
+        return IntegerText(v.value<int>());
     case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
+        return IntegerText(v.value<qlonglong>());
     case QMetaType::UInt:
     case QMetaType::ULongLong:
         return QString::number(v.toULongLong());

@@ -7,6 +7,7 @@
 #include "uQelNamedQueries.h"
 
 #include <QFile>
+#include <limits>
 
 using namespace qeltest;
 
@@ -569,6 +570,28 @@ TEST(FieldText, DatesInEveryShapeTheDriversDeliver)
          "01.03.2024 09:08:07"},
         {TQelFieldKind::fkDateTime, QDateTime(QDate(12345, 1, 2), QTime(9, 8, 7)),
          "02.01.12345 09:08:07"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QelFieldText(c.Kind, c.Value).toStdString(), c.Text) << c.Text;
+}
+
+// Integers of every width and sign as the drivers hand them over.
+TEST(FieldText, IntegerTextsOfEveryWidth)
+{
+    const struct {
+        TQelFieldKind Kind;
+        QVariant Value;
+        const char *Text;
+    } cases[] = {
+        {TQelFieldKind::fkInteger, 0, "0"},
+        {TQelFieldKind::fkInteger, -7, "-7"},
+        {TQelFieldKind::fkInteger, std::numeric_limits<int>::max(), "2147483647"},
+        {TQelFieldKind::fkInteger, std::numeric_limits<int>::min(), "-2147483648"},
+        {TQelFieldKind::fkLargeInt, qlonglong(9000000000), "9000000000"},
+        {TQelFieldKind::fkLargeInt, std::numeric_limits<qlonglong>::max(), "9223372036854775807"},
+        {TQelFieldKind::fkLargeInt, std::numeric_limits<qlonglong>::min(), "-9223372036854775808"},
+        {TQelFieldKind::fkLargeInt, std::numeric_limits<qulonglong>::max(), "18446744073709551615"},
+        {TQelFieldKind::fkInteger, QString("12"), "12"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(QelFieldText(c.Kind, c.Value).toStdString(), c.Text) << c.Text;
