@@ -9,8 +9,8 @@
 // (the baseline's thread against the loader's two threads, the reading
 // worker and the user-interface thread applying the rows, and that thread
 // alone); the goal for the cache loader is a ratio of at most 1.3, for the
-// bulk fill at most 2.  "bench_loader --bulk [rounds]" runs the bulk fill
-// alone on SQLite (for a profiler).
+// bulk fill at most 2.  "bench_loader --bulk [rounds] [pg]" runs the bulk
+// fill alone on SQLite, or with "pg" on PostgreSQL alone (for a profiler).
 #include "uBenchClock.h"
 #include "uBenchRounds.h"
 #include "uBenchServer.h"
@@ -130,8 +130,10 @@ void PrintSide(const char *AName, const TRounds &ASide, const TRounds &ABase)
                 Median(ASide.UiCpu) / Median(ABase.UiCpu));
 }
 
-// Only the bulk fill, for a profiler, in this many rounds.
+// Only the bulk fill, for a profiler, in this many rounds; on PostgreSQL
+// alone when BulkPg.
 int BulkAlone = 0;
+bool BulkPg = false;
 
 void Bench(const char *ALabel, const QString &ASection, const QTemporaryDir &ADir)
 {
@@ -181,19 +183,20 @@ int main(int argc, char **argv)
     QelKeepFreedHeap();
     if (argc > 1 && std::strcmp(argv[1], "--bulk") == 0)
         BulkAlone = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    BulkPg = BulkAlone && argc > 3 && std::strcmp(argv[3], "pg") == 0;
     QCoreApplication app(argc, argv);
     QelRegisterLinkedLayers();
     QelCryptSetKeyTableText(QelCryptKeyTableText());
     TQelDataLayer dataLayer;
     QelShellServices().SetLoginValues(1, QString(), QString());
-    {
+    if (!BulkPg) {
         QTemporaryDir dir;
         const QString file = dir.filePath("bench.sqlite");
         FillSqliteFile(file, [](QSqlDatabase &ADb) { Fill(ADb, false); });
         Bench("SQLite", "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n",
               dir);
     }
-    if (BulkAlone)
+    if (BulkAlone && !BulkPg)
         return 0;
     const TBenchScratchPg scratchDb;
     if (scratchDb.Skipped())

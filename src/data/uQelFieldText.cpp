@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <optional>
 
 namespace {
 
@@ -110,6 +111,74 @@ QString DateFromText(const QString &AText, bool ADateOnly)
     return ADateOnly ? DateText(dt.date()) : DateTimeText(dt);
 }
 
+bool IsAsciiDigit(QChar AChar)
+{
+    return AChar >= u'0' && AChar <= u'9';
+}
+
+// The text QString::number gives an integer, written digit by digit: a grid
+// of an integer column makes one for every row.
+QString IntegerText(qint64 AValue)
+{
+    char16_t text[20]; // 19 digits and the sign
+    char16_t *const end = text + 20;
+    char16_t *p = end;
+    quint64 magnitude = AValue < 0 ? 0 - quint64(AValue) : quint64(AValue);
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (AValue < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
+// The program's form of a plain decimal text "[-]d+[.d*]" of at most 15
+// significant digits, made from its characters alone: a grid of a numeric
+// column reads a text for every row, and reading each as a number costs
+// many times the rest.  Nothing for any other text (a sign "+", blanks, an
+// exponent, more digits), which the general rule then decides on.  Short
+// enough that it always reads as a number, without overflow or underflow.
+std::optional<QString> PlainDecimalText(QStringView AText)
+{
+    constexpr qsizetype CMaxPlain = 64;
+    const qsizetype n = AText.size();
+    if (n == 0 || n > CMaxPlain)
+        return std::nullopt;
+    const qsizetype first = AText.front() == u'-' ? 1 : 0;
+    qsizetype dot = first;
+    while (dot < n && IsAsciiDigit(AText[dot]))
+        ++dot;
+    if (dot == first)
+        return std::nullopt;
+    qsizetype end = n;
+    if (dot < n) {
+        if (AText[dot] != u'.')
+            return std::nullopt;
+        for (qsizetype i = dot + 1; i < n; ++i) {
+            if (!IsAsciiDigit(AText[i]))
+                return std::nullopt;
+        }
+        while (AText[end - 1] == u'0') // stops at the point at the latest
+            --end;
+        if (end - 1 == dot)
+            --end;
+    }
+    int digits = 0;
+    for (qsizetype i = first; i < end; ++i) {
+        if (i != dot && (digits > 0 || AText[i] != u'0'))
+            ++digits;
+    }
+    if (digits == 0)
+        return QStringLiteral("0");
+    if (digits > 15)
+        return std::nullopt;
+    QString text = AText.left(end).toString();
+    if (dot < end)
+        text[dot] = u',';
+    return text;
+}
+
 bool IsIntegral(const QVariant &v)
 {
     const TQelFieldKind kind = QelMetaTypeKind(v.typeId());
@@ -180,8 +249,9 @@ QString NumberText(const QVariant &v)
     switch (v.typeId()) {
     // What the variant's own text would be, without its conversion table.
     case QMetaType::Int:
+        return IntegerText(v.value<int>());
     case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
+        return IntegerText(v.value<qlonglong>());
     case QMetaType::UInt:
     case QMetaType::ULongLong:
         return QString::number(v.toULongLong());
@@ -223,6 +293,8 @@ QString QelDateCellText(const QDateTime &ADt, bool ASeconds)
 
 QString QelDecimalText(const QString &ADecimal)
 {
+    if (std::optional<QString> plain = PlainDecimalText(ADecimal))
+        return *std::move(plain);
     QString t = ADecimal.trimmed();
     bool ok = false;
     const double d = t.toDouble(&ok);

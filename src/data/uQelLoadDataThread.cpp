@@ -152,7 +152,7 @@ public:
     std::optional<TQelLoaderHandle> Find(const QString &AKey)
     {
         size_t ix = FNext;
-        if (ix >= FRows.size() || !TCaseAsideEqual()(FRows[ix].first, AKey)) {
+        if (ix >= FRows.size() || !SameKey(FRows[ix].first, AKey)) {
             const auto it = FIndex.find(AKey);
             if (it == FIndex.end())
                 return std::nullopt;
@@ -163,6 +163,12 @@ public:
     }
 
 private:
+    // Case aside; the same text, by far the most common, without the
+    // comparison of letters.
+    static bool SameKey(const QString &AKnown, const QString &AKey)
+    {
+        return AKnown == AKey || TCaseAsideEqual()(AKnown, AKey);
+    }
     std::unordered_map<QString, size_t, TCaseAsideHash, TCaseAsideEqual> FIndex;
     std::vector<std::pair<QString, TQelLoaderHandle>> FRows;
     size_t FNext = 0;

@@ -7,6 +7,7 @@
 #include "uQelNamedQueries.h"
 
 #include <QFile>
+#include <limits>
 
 using namespace qeltest;
 
@@ -572,4 +573,63 @@ TEST(FieldText, DatesInEveryShapeTheDriversDeliver)
     };
     for (const auto &c : cases)
         EXPECT_EQ(QelFieldText(c.Kind, c.Value).toStdString(), c.Text) << c.Text;
+}
+
+// Integers of every width and sign as the drivers hand them over.
+TEST(FieldText, IntegerTextsOfEveryWidth)
+{
+    const struct {
+        TQelFieldKind Kind;
+        QVariant Value;
+        const char *Text;
+    } cases[] = {
+        {TQelFieldKind::fkInteger, 0, "0"},
+        {TQelFieldKind::fkInteger, -7, "-7"},
+        {TQelFieldKind::fkInteger, std::numeric_limits<int>::max(), "2147483647"},
+        {TQelFieldKind::fkInteger, std::numeric_limits<int>::min(), "-2147483648"},
+        {TQelFieldKind::fkLargeInt, qlonglong(9000000000), "9000000000"},
+        {TQelFieldKind::fkLargeInt, std::numeric_limits<qlonglong>::max(), "9223372036854775807"},
+        {TQelFieldKind::fkLargeInt, std::numeric_limits<qlonglong>::min(), "-9223372036854775808"},
+        {TQelFieldKind::fkLargeInt, std::numeric_limits<qulonglong>::max(), "18446744073709551615"},
+        {TQelFieldKind::fkInteger, QString("12"), "12"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QelFieldText(c.Kind, c.Value).toStdString(), c.Text) << c.Text;
+}
+
+// Decimal texts as a driver hands them over (PostgreSQL's numerics), plain
+// ones and every other shape, in the program's form.
+TEST(FieldText, DecimalTextsOfEveryShape)
+{
+    const struct {
+        const char *Stored;
+        const char *Text;
+    } cases[] = {
+        {"-12.3400", "-12,34"},
+        {"1234.5000", "1234,5"},
+        {"100", "100"},
+        {"100.0", "100"},
+        {"5.", "5"},
+        {"0.00", "0"},
+        {"-0.00", "0"},
+        {"-0", "0"},
+        {"007.50", "007,5"},
+        {"0.0050", "0,005"},
+        {"0.000000000000000000001", "0,000000000000000000001"},
+        {"123456789012345", "123456789012345"},
+        {"-1234567890.12345", "-1234567890,12345"},
+        {"123456789012345.6", "123456789012346"},
+        {"12345678901234567890.5", "1,23456789012346E19"},
+        {"+5.5", "5,5"},
+        {" 12.50 ", "12,5"},
+        {".5", ",5"},
+        {"1.5e3", "1500"},
+        {"1.2.3", "1.2.3"},
+        {"12a", "12a"},
+        {"-", "-"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QelFieldText(TQelFieldKind::fkNumeric, QString(c.Stored)).toStdString(), c.Text)
+            << c.Stored;
 }
