@@ -240,9 +240,7 @@ int main(int argc, char **argv)
         const QString file = dir.filePath("bench.sqlite");
         FillSqliteFile(file, [](QSqlDatabase &ADb) { Fill(ADb, false); });
         {
-            QSqlDatabase bare = QSqlDatabase::addDatabase("QSQLITE", "bench bare");
-            bare.setDatabaseName(file);
-            bare.open();
+            QSqlDatabase bare = OpenSqliteFile("bench bare", file);
             Bench("SQLite",
                   "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n", bare,
                   dir);

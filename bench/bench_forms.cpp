@@ -85,7 +85,6 @@
 #include "uBenchTreeFill.h"
 #include "dmMain.h"
 #include "uQelCrypt.h"
-#include "uQelConnectSettings.h"
 #include "uQelDataLayer.h"
 #include "uQelDataServices.h"
 #include "uQelDataset.h"
@@ -970,12 +969,8 @@ void FillLive(QSqlDatabase &ADb, bool APostgres)
 QSqlDatabase OpenBare(const char *ALabel, const QString &ASection)
 {
     const QString database = ASection.section(QStringLiteral("Database="), 1).section(u'\n', 0, 0);
-    if (QString::fromLatin1(ALabel) == u"SQLite") {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench bare");
-        db.setDatabaseName(database);
-        db.open();
-        return db;
-    }
+    if (QString::fromLatin1(ALabel) == u"SQLite")
+        return OpenSqliteFile("bench bare", database);
     return OpenPgDatabase("bench bare", database);
 }
 
@@ -1232,7 +1227,6 @@ void GridCalcBenchmark()
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
-    QelSqliteSetUp(); // as the program's data layer does, before the first connection
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

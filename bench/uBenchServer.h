@@ -2,9 +2,12 @@
 // the PostgreSQL test server's own database (to make and drop the scratch
 // databases the benchmarks work in), from the QEL_TEST_PG_* variables; the
 // name of a new scratch database, and one made and dropped around a run; a
-// statement on an open connection; and a
-// SQLite file filled by a benchmark's own statements.
+// statement on an open connection; a SQLite file opened as the program
+// opens its own, and one filled by a benchmark's own statements.
 #pragma once
+
+#include "uQelConnectSettings.h"
+#include "uQelError.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -118,14 +121,31 @@ inline void BenchExec(QSqlDatabase &ADb, const QString &ASql)
         std::fprintf(stderr, "%s: %s\n", qPrintable(ASql), qPrintable(q.lastError().text()));
 }
 
+// A connection named AName to the SQLite file AFile, made when missing,
+// opened as the program opens its own (check isOpen()): the first SQLite
+// connection of a benchmark sets the library up as the program does,
+// whichever comes first.
+inline QSqlDatabase OpenSqliteFile(const QString &AName, const QString &AFile)
+{
+    TQelConnectSettings settings;
+    settings.ProviderName = QStringLiteral("SQLite");
+    settings.Database = AFile;
+    settings.Options = {QStringLiteral("SQLite.ForceCreateDatabase=True")};
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), AName);
+    try {
+        QelOpenDatabase(db, settings, QelProviderOf(settings.ProviderName), {});
+    } catch (const EQelError &E) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(AFile), qPrintable(E.Message()));
+    }
+    return db;
+}
+
 // Creates the SQLite file AFile and fills it with AFill(database).
 template <typename TFill>
 void FillSqliteFile(const QString &AFile, TFill AFill)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench fill");
-        db.setDatabaseName(AFile);
-        db.open();
+        QSqlDatabase db = OpenSqliteFile("bench fill", AFile);
         AFill(db);
     }
     QSqlDatabase::removeDatabase("bench fill");

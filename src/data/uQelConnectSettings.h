@@ -39,15 +39,13 @@ QString QelChooseServer(const TQelConnectSettings &ASettings);
 QString QelDatabasePath(const TQelConnectSettings &ASettings, const TQelProvider &AProvider,
                         const QString &AServer);
 
-// Sets the SQLite library up for the program, once, before its first
-// connection: without its memory statistics, which every allocation of
-// every connection would update under one lock (the worker connections of
-// the background loaders read side by side).  Later calls, and calls after
-// a connection has been opened elsewhere, change nothing.
-void QelSqliteSetUp();
-
 // Sets ADb up from ASettings (server, port, database, user, password,
-// options) and opens it; then the session set-up: PostgreSQL DateStyle
+// options) and opens it. Before the process's first SQLite connection the
+// SQLite library is set up, once, without its memory statistics, which
+// every allocation of every connection would update under one lock (the
+// worker connections of the background loaders read side by side); a
+// process that opened SQLite elsewhere first keeps them. Then the session
+// set-up: PostgreSQL DateStyle
 // 'ISO, DMY', the client's time zone and UTF8; MySQL/MariaDB
 // NO_BACKSLASH_ESCAPES added to sql_mode, and CLIENT_FOUND_ROWS, so that rows
 // affected count matched rows. Raises with the driver's message.

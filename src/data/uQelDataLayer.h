@@ -12,8 +12,7 @@
 
 class TQelDataLayer {
 public:
-    // Sets the SQLite library up (QelSqliteSetUp) before any connection.
-    TQelDataLayer();
+    TQelDataLayer() = default;
     ~TQelDataLayer();
     TQelDataLayer(const TQelDataLayer &) = delete;
     TQelDataLayer &operator=(const TQelDataLayer &) = delete;
