@@ -38,17 +38,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace {
-
-template <class TWidget>
-TWidget *Named(TWidget *AWidget, const QString &AName)
-{
-    return QelWizNamed(AWidget, AName);
-}
-
-} // namespace
-
-TfrmWizGridWiz::TfrmWizGridWiz(QWidget *AParent) : QWidget(AParent)
+TfrmWizGridWiz::TfrmWizGridWiz(QWidget *AParent) : TfrmWizBase(AParent)
 {
     FormCreate();
     CreateInterpreter();
@@ -56,15 +46,9 @@ TfrmWizGridWiz::TfrmWizGridWiz(QWidget *AParent) : QWidget(AParent)
 
 TfrmWizGridWiz::~TfrmWizGridWiz()
 {
-    // The panel may sit in the host's page: it comes back before the
-    // interpreter (whose page lies on pnlGrid) goes.
-    if (pnlMain->parent() != this)
-        pnlMain->setParent(this);
-    FGrid = nullptr;
     FColumn = nullptr;
     FHfQelRow = nullptr;
-    FPage = nullptr;
-    FInter.reset();
+    ReleasePreview();
 }
 
 void TfrmWizGridWiz::CreateInterpreter()
@@ -102,43 +86,15 @@ QWidget *TfrmWizGridWiz::CreateGridTab()
 {
     auto *tab = new QWidget;
     auto *grid = new QGridLayout(tab);
-    edtName = Named(new QLineEdit(tab), QStringLiteral("edtName"));
-    edtCaption = Named(new QLineEdit(tab), QStringLiteral("edtCaption"));
-    cmbLineType = QelWizCombo(
-        tab, QStringLiteral("cmbLineType"),
-        {"sf - single fixed", "ss - single stretch", "mf - multi fixed", "ms - multi stretch"});
+    CreateSegmentEditors(tab);
     sbFixedColumnsCount = QelWizSpin(tab, QStringLiteral("sbFixedColumnsCount"), 0, 99);
     cbGridReadOnly = QelWizGridReadOnlyBox(tab);
-    int row = 0;
-    for (auto [caption, widget] : std::initializer_list<std::pair<const char *, QWidget *>>{
-             {"Name", edtName},
-             {"Caption", edtCaption},
-             {"LineType", cmbLineType},
-             {"FixedColumnsCount", sbFixedColumnsCount}}) {
-        grid->addWidget(new QLabel(QString::fromLatin1(caption), tab), row, 0);
-        grid->addWidget(widget, row++, 1);
-    }
-    grid->addWidget(cbGridReadOnly, row, 1);
-    auto *buttons = new QGroupBox(QStringLiteral(" Buttons: "), tab);
-    auto *buttonColumn = new QVBoxLayout(buttons);
-    const struct {
-        QCheckBox **Box;
-        const char *Name;
-        const char *Caption;
-        const char *Hint;
-    } boxes[] = {
-        {&cbBtnActive, "cbBtnActive", "A - Active", "Set the selection column all active"},
-        {&cbBtnInactive, "cbBtnInactive", "I - Inactive", "Set the selection column all inactive"},
-        {&cbBtnFilter, "cbBtnFilter", "F - Filter", ""},
-        {&cbBtnXls, "cbBtnXls", "X - XLS", "Export in xlsx, xle,ods, csv"},
-        {&cbBtnPdf, "cbBtnPdf", "Y - PDF", "Export as PDF"},
-        {&cbBtnHistory, "cbBtnHistory", "H - History", "Opens the history dialog"},
-    };
-    for (const auto &box : boxes) {
-        *box.Box = QelWizCheckBox(buttons, QString::fromLatin1(box.Name),
-                                  QString::fromLatin1(box.Caption), QString::fromLatin1(box.Hint));
-        buttonColumn->addWidget(*box.Box);
-    }
+    LaySegmentEditors(grid, tab, {{"FixedColumnsCount", sbFixedColumnsCount}});
+    QGroupBox *buttons = CreateButtonBoxes(
+        tab,
+        {{&cbBtnActive, "cbBtnActive", "A - Active", "Set the selection column all active"},
+         {&cbBtnInactive, "cbBtnInactive", "I - Inactive", "Set the selection column all inactive"},
+         {&cbBtnFilter, "cbBtnFilter", "F - Filter", ""}});
     grid->addWidget(buttons, 0, 2, 6, 1);
     auto *hf = new QWidget(tab);
     auto *hfGrid = new QGridLayout(hf);
@@ -193,19 +149,7 @@ QWidget *TfrmWizGridWiz::CreateColumnEditors(QWidget *AParent)
     edtCellFieldName->setEnabled(false);
     edtCellHintFieldName = Named(new QLineEdit(box), QStringLiteral("edtCellHintFieldName"));
     edtCellHintFieldName->setToolTip(QStringLiteral("CellHintFieldName (sorry, no live update)"));
-    cmbCellType = QelWizCombo(box, QStringLiteral("cmbCellType"), QelWizCellTypes());
-    cmbCellAlign = QelWizCombo(box, QStringLiteral("cmbCellAlign"), QelWizAligns());
-    cmbLdLs = QelWizCombo(box, QStringLiteral("cmbLdLs"), {"ld", "ls"});
-    cmbLookup = QelWizCombo(box, QStringLiteral("cmbLookup"), {});
-    cmbLookup->setToolTip(QStringLiteral("LookupData"));
-    sbLength = QelWizSpin(box, QStringLiteral("sbLength"), 0, 999);
-    lblLength = new QLabel(QStringLiteral("l"), box);
-    cbNoData = Named(new QCheckBox(QStringLiteral("nd"), box), QStringLiteral("cbNoData"));
-    cbReadOnly = Named(new QCheckBox(QStringLiteral("ro"), box), QStringLiteral("cbReadOnly"));
-    cmbCharacterType = QelWizCombo(box, QStringLiteral("cmbCharacterType"), {"l", "n", "u"});
-    edtCharsIgnore = Named(new QLineEdit(box), QStringLiteral("edtCharsIgnore"));
-    cmbNV = QelWizCombo(box, QStringLiteral("cmbNV"), {"", "nv", "nvi", "nvic", "nvc"});
-    edtNV = Named(new QLineEdit(box), QStringLiteral("edtNV"));
+    CreateCellEditorWidgets(box);
     btnGuid = QelWizButton(box, QStringLiteral("$GUID"), QStringLiteral("btnGuid"));
     btnFnd = QelWizButton(box, QStringLiteral("$FND"), QStringLiteral("btnFnd"));
     btnPval = QelWizButton(box, QStringLiteral("$PVAL"), QStringLiteral("btnPval"));
@@ -315,13 +259,6 @@ QWidget *TfrmWizGridWiz::CreateHfEditors(QWidget *AParent)
     return box;
 }
 
-QWidget *TfrmWizGridWiz::CreateCodeTab()
-{
-    return QelWizCreateCodeTab(
-        this, QStringLiteral("memWizGridWizCode"), memWizGridWizCode, [this] { btnRestartClick(); },
-        [this] { btnAddPageClick(); });
-}
-
 // ---- the Grid tab ------------------------------------------------------------
 
 void TfrmWizGridWiz::BindGridTab()
@@ -394,7 +331,7 @@ void TfrmWizGridWiz::btnWizGridWizHeaderClearClick()
 
 void TfrmWizGridWiz::ColumnChange(const std::function<void(TQelSgColumn &)> &AChange)
 {
-    if (FColLock || !FColumn)
+    if (FEditorLock || !FColumn)
         return;
     AChange(*FColumn);
     RefreshPreview();
@@ -458,21 +395,13 @@ void TfrmWizGridWiz::BindColumnEditors()
     });
     QelConnectGuarded(cmbLookup, &QComboBox::currentIndexChanged, this, [this] {
         ColumnChange([&](TQelSgColumn &AColumn) {
-            const QString key = FHelper ? FHelper->GetGuid(cmbLookup) : QString();
-            const bool special = cmbLdLs->currentText() == u"ls";
-            AColumn.CellLookupHelper = !DataCache ? nullptr
-                                       : special  ? DataCache->GetSpecial(key)
-                                                  : DataCache->GetLookup(key);
-            AColumn.CellLookupCmd = (special ? QStringLiteral("ls=") : QStringLiteral("ld=")) + key;
+            const TLookupChoice choice = ChosenLookup(QString());
+            AColumn.CellLookupHelper = choice.Helper;
+            AColumn.CellLookupCmd = choice.Command;
         });
     });
     QelConnectGuarded(cmbCharacterType, &QComboBox::currentIndexChanged, this, [this] {
-        ColumnChange([&](TQelSgColumn &AColumn) {
-            const QString entry = cmbCharacterType->currentText();
-            AColumn.CellCharCase = entry == u"l"   ? ccLowerCase
-                                   : entry == u"u" ? ccUpperCase
-                                                   : ccNormal;
-        });
+        ColumnChange([&](TQelSgColumn &AColumn) { AColumn.CellCharCase = ChosenCharCase(); });
     });
     QelConnectGuarded(cmbLdLs, &QComboBox::currentIndexChanged, this, [this] { FillLookupList(); });
     QelConnectGuarded(btnGuid, &QPushButton::clicked, this,
@@ -487,22 +416,10 @@ void TfrmWizGridWiz::BindColumnEditors()
     });
 }
 
-void TfrmWizGridWiz::FillLookupList()
-{
-    const bool locked = FColLock;
-    FColLock = true;
-    FHelper = QelWizFillLookupList(cmbLdLs, cmbLookup);
-    FColLock = locked;
-}
-
 void TfrmWizGridWiz::ShowLookupControls()
 {
-    const bool locked = FColLock;
-    FColLock = true;
-    QelWizShowLookupControls({cmbLdLs, cmbLookup, sbLength, lblLength},
-                             FColumn ? FColumn->CellType() : ctText,
-                             FColumn ? FColumn->CellLookupCmd : QString(), false, FHelper);
-    FColLock = locked;
+    ShowLookupFor(FColumn ? FColumn->CellType() : ctText,
+                  FColumn ? FColumn->CellLookupCmd : QString(), false);
 }
 
 QString TfrmWizGridWiz::ColumnEntry(const TQelSgColumn &AColumn) const
@@ -523,8 +440,8 @@ void TfrmWizGridWiz::lbColumnsChange()
 
 void TfrmWizGridWiz::ShowColumn(TQelSgColumn *AColumn)
 {
-    const bool locked = FColLock;
-    FColLock = true;
+    const bool locked = FEditorLock;
+    FEditorLock = true;
     FColumn = AColumn;
     edtCellFieldName->setText(AColumn->CellFieldName());
     edtCellHintFieldName->setText(AColumn->CellHintFieldName);
@@ -537,20 +454,17 @@ void TfrmWizGridWiz::ShowColumn(TQelSgColumn *AColumn)
     sbWidthStretch->setValue(int(std::llround(AColumn->Stretch())));
     sbLength->setValue(AColumn->CellMaxLength);
     cmbNV->setCurrentIndex(int(AColumn->CellNullValueAction));
-    QelWizSelectEntry(cmbCharacterType, AColumn->CellCharCase == ccUpperCase ? QStringLiteral("u")
-                                        : AColumn->CellCharCase == ccLowerCase
-                                            ? QStringLiteral("l")
-                                            : QStringLiteral("n"));
+    ShowCharCase(AColumn->CellCharCase);
     edtNV->setText(AColumn->CellNullValue);
     ShowHfCell();
-    FColLock = locked;
+    FEditorLock = locked;
 }
 
 // ---- the header and footer cells -------------------------------------------
 
 void TfrmWizGridWiz::HfCellChange(const std::function<void(TQelSgCell &)> &AChange)
 {
-    if (FColLock || !FColumn || !FHfQelRow)
+    if (FEditorLock || !FColumn || !FHfQelRow)
         return;
     AChange(*FHfQelRow->GetCell(FColumn->Index()));
     RefreshPreview();
@@ -587,14 +501,14 @@ void TfrmWizGridWiz::BindHfEditors()
 
 void TfrmWizGridWiz::tabColumnClick()
 {
-    const bool locked = FColLock;
-    FColLock = true;
+    const bool locked = FEditorLock;
+    FEditorLock = true;
     lbHf->clear();
     for (int n = 1; n <= sbWizGridWizHeaderRowCount->value(); ++n)
         lbHf->addItem(QStringLiteral("h") + QString::number(n));
     for (int n = 1; n <= sbWizGridWizFooterRowCount->value(); ++n)
         lbHf->addItem(QStringLiteral("f") + QString::number(n));
-    FColLock = locked;
+    FEditorLock = locked;
     FHfQelRow = nullptr;
     FHfRow = 0;
     if (lbHf->count() > 0)
@@ -621,10 +535,10 @@ void TfrmWizGridWiz::lbHfChange()
         w->setVisible(FFooter);
     for (QPushButton *b : FHfAggregateButtons)
         b->setVisible(FFooter);
-    const bool locked = FColLock;
-    FColLock = true;
+    const bool locked = FEditorLock;
+    FEditorLock = true;
     ShowHfCell();
-    FColLock = locked;
+    FEditorLock = locked;
 }
 
 void TfrmWizGridWiz::ShowHfCell()
@@ -662,26 +576,15 @@ void TfrmWizGridWiz::Init(const TQelWizConfig &AGrid, const std::vector<TQelGenP
     FWizSql = AWizSql;
     FWizDB = AWizDb;
     FConfig = AGrid;
-    FGrid = nullptr;
     FColumn = nullptr;
     FHfQelRow = nullptr;
     FHfRow = 0;
-    FPage = nullptr;
     TQelPage *page = nullptr;
-    const QString error =
-        QelWizRunPreview(*FInter, PreviewProgram(AGrid, AParams, AWizSql, AWizDb), page);
-    if (page) {
-        page->OnSelectCell = [this](const TQelPageParents &ASender) {
-            QelShellGuard([&] { PageSelectCell(ASender); });
-        };
+    const QString error = RunPreview(PreviewProgram(AGrid, AParams, AWizSql, AWizDb), page);
+    if (page)
         page->OnResizeCell = [this](const TQelPageParents &ASender) {
             QelShellGuard([&] { PageResizeCell(ASender); });
         };
-        if (error.isEmpty()) {
-            FPage = page;
-            FGrid = QelWizFirstGrid(page);
-        }
-    }
     ResetGridTab();
     if (!error.isEmpty())
         throw EQelError(error);
@@ -770,11 +673,11 @@ void TfrmWizGridWiz::PageResizeCell(const TQelPageParents &ASender)
     PageSelectCell(ASender);
     if (!ASender.Column)
         return;
-    const bool locked = FColLock;
-    FColLock = true;
+    const bool locked = FEditorLock;
+    FEditorLock = true;
     sbWidth->setValue(int(std::llround(ASender.Column->GetWidthValue())));
     sbWidthStretch->setValue(0);
-    FColLock = locked;
+    FEditorLock = locked;
     if (QListWidgetItem *entry = lbColumns->currentItem())
         entry->setText(ColumnEntry(*ASender.Column));
     RefreshPreview();
@@ -791,12 +694,8 @@ TQelWizSegment TfrmWizGridWiz::SegmentSnapshot() const
     segment.LineType = cmbLineType->currentText().left(2);
     segment.Name = edtName->text();
     segment.Caption = edtCaption->text();
-    const std::pair<QCheckBox *, QChar> buttons[] = {{cbBtnActive, u'A'}, {cbBtnInactive, u'I'},
-                                                     {cbBtnFilter, u'F'}, {cbBtnXls, u'X'},
-                                                     {cbBtnPdf, u'Y'},    {cbBtnHistory, u'H'}};
-    for (const auto &[box, letter] : buttons)
-        if (box->isChecked())
-            segment.Buttons += letter;
+    segment.Buttons =
+        TickedButtons({{cbBtnActive, u'A'}, {cbBtnInactive, u'I'}, {cbBtnFilter, u'F'}});
     segment.ReadOnly = cbGridReadOnly->isChecked();
     return segment;
 }
@@ -850,21 +749,4 @@ std::vector<TQelWizColumn> TfrmWizGridWiz::ColumnSnapshot() const
 QString TfrmWizGridWiz::GetWizardCode() const
 {
     return QelWizPreviewCode(SegmentSnapshot(), ColumnSnapshot(), FWizSql, FWizDB);
-}
-
-void TfrmWizGridWiz::tabCodeClick()
-{
-    QelWizShowCode(memWizGridWizCode, GetWizardCode());
-}
-
-void TfrmWizGridWiz::btnAddPageClick()
-{
-    QelWizAddPageLines(memWizGridWizCode);
-}
-
-void TfrmWizGridWiz::btnRestartClick()
-{
-    QelWizTakePanelBack(this, pnlMain);
-    if (OnRestart)
-        OnRestart();
 }

@@ -18,30 +18,24 @@
 // away and refreshes it once.
 #pragma once
 
+#include "foQelCodeWizBase.h"
 #include "uQelWizardCode.h"
 
-#include <QWidget>
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class TQelComboHelper;
-class TQelInterpreter;
-class TQelPage;
 class TQelSgColumn;
 class TQelSgRow;
-class TQelSimpleGrid;
 struct TQelPageParents;
 
-class TfrmWizGridWiz : public QWidget {
+class TfrmWizGridWiz : public TfrmWizBase {
 public:
     explicit TfrmWizGridWiz(QWidget *AParent = nullptr);
     ~TfrmWizGridWiz() override;
@@ -57,59 +51,29 @@ public:
     // program that fails is shown; the grid then stays empty.
     void Init(const TQelWizConfig &AGrid, const std::vector<TQelGenParam> &AParams,
               const QString &AWizSql, const QString &AWizDb);
-    // The code from the preview's current state.
-    QString GetWizardCode() const;
+    QString GetWizardCode() const override;
     // The preview program Init runs.
     static QString PreviewProgram(const TQelWizConfig &AGrid,
                                   const std::vector<TQelGenParam> &AParams, const QString &AWizSql,
                                   const QString &AWizDb);
 
-    TQelInterpreter *Inter() const { return FInter.get(); }
-    TQelSimpleGrid *Grid() const { return FGrid; }  // none before a page
-    TQelPage *PreviewPage() const { return FPage; } // none before a page
     TQelSgColumn *EditedColumn() const { return FColumn; }
     // How many times the preview was refreshed (each change refreshes once).
     int RefreshCount() const { return FRefreshCount; }
-    // "Restart": pnlMain back into this form, then the host's step.
-    std::function<void()> OnRestart;
-
     // Refresh: automatic sizing armed, cells recalculated, laid out again.
     void RefreshPreview();
 
-    QWidget *pnlMain = nullptr;
-    QWidget *pnlGrid = nullptr;
     QTabWidget *tcWizGridWiz = nullptr;
     // Grid tab.
-    QLineEdit *edtName = nullptr;
-    QLineEdit *edtCaption = nullptr;
-    QComboBox *cmbLineType = nullptr;
     QSpinBox *sbFixedColumnsCount = nullptr;
-    QCheckBox *cbGridReadOnly = nullptr;
     QCheckBox *cbBtnActive = nullptr;
     QCheckBox *cbBtnInactive = nullptr;
     QCheckBox *cbBtnFilter = nullptr;
-    QCheckBox *cbBtnXls = nullptr;
-    QCheckBox *cbBtnPdf = nullptr;
-    QCheckBox *cbBtnHistory = nullptr;
     QSpinBox *sbWizGridWizHeaderRowCount = nullptr;
     QSpinBox *sbWizGridWizFooterRowCount = nullptr;
     QSpinBox *sbWizGirdWizHeaderRow = nullptr;
     // Column tab.
     QListWidget *lbColumns = nullptr;
-    QLineEdit *edtCellFieldName = nullptr;
-    QLineEdit *edtCellHintFieldName = nullptr;
-    QComboBox *cmbCellType = nullptr;
-    QComboBox *cmbCellAlign = nullptr;
-    QComboBox *cmbLdLs = nullptr;
-    QComboBox *cmbLookup = nullptr;
-    QSpinBox *sbLength = nullptr;
-    QLabel *lblLength = nullptr;
-    QCheckBox *cbNoData = nullptr;
-    QCheckBox *cbReadOnly = nullptr;
-    QComboBox *cmbCharacterType = nullptr;
-    QLineEdit *edtCharsIgnore = nullptr;
-    QComboBox *cmbNV = nullptr;
-    QLineEdit *edtNV = nullptr;
     QPushButton *btnGuid = nullptr;
     QPushButton *btnFnd = nullptr;
     QPushButton *btnPval = nullptr;
@@ -129,19 +93,14 @@ public:
     QLabel *lblHfAlign = nullptr;
     QLabel *lblHfCmd = nullptr;
     std::vector<QPushButton *> FHfAggregateButtons; // Count .. Med
-    // Code tab.
-    QPlainTextEdit *memWizGridWizCode = nullptr;
 
     // The handlers the controls call (public for the runner).
     void tabColumnClick();
-    void tabCodeClick();
     void lbColumnsChange();
     void lbHfChange();
     void btnWizGridWizHeaderFieldNamesClick();
     void btnWizGridWizHeaderClearClick();
-    void btnAddPageClick();
-    void btnRestartClick();
-    void PageSelectCell(const TQelPageParents &ASender);
+    void PageSelectCell(const TQelPageParents &ASender) override;
     void PageResizeCell(const TQelPageParents &ASender);
 
 private:
@@ -151,7 +110,6 @@ private:
     QWidget *CreateColumnTab();
     QWidget *CreateColumnEditors(QWidget *AParent);
     QWidget *CreateHfEditors(QWidget *AParent);
-    QWidget *CreateCodeTab();
     void BindGridTab();
     void BindColumnEditors();
     void BindHfEditors();
@@ -159,7 +117,6 @@ private:
     void RebuildColumnList();
     void ShowColumn(TQelSgColumn *AColumn);
     void ShowLookupControls();
-    void FillLookupList();
     void ShowHfCell();
     void Relayout();
     // Runs AChange on the edited column and refreshes, unless the editors
@@ -171,13 +128,8 @@ private:
     TQelWizSegment SegmentSnapshot() const;
     std::vector<TQelWizColumn> ColumnSnapshot() const;
 
-    std::unique_ptr<TQelInterpreter> FInter;
-    TQelPage *FPage = nullptr;          // the preview page, not owned
-    TQelSimpleGrid *FGrid = nullptr;    // not owned
-    TQelSgColumn *FColumn = nullptr;    // not owned
-    TQelComboHelper *FHelper = nullptr; // the data cache's, not owned
-    TQelSgRow *FHfQelRow = nullptr;     // not owned
-    bool FColLock = false;
+    TQelSgColumn *FColumn = nullptr; // not owned
+    TQelSgRow *FHfQelRow = nullptr;  // not owned
     bool FFooter = false;
     int FHfRow = 0; // 1..3, 0 before a row is chosen
     int FRefreshDeferred = 0;

@@ -38,12 +38,6 @@
 
 namespace {
 
-template <class TWidget>
-TWidget *Named(TWidget *AWidget, const QString &AName)
-{
-    return QelWizNamed(AWidget, AName);
-}
-
 int Rounded(double AValue)
 {
     return int(std::llround(AValue));
@@ -72,7 +66,7 @@ int NewWidth(int AValue, int AAdd)
 
 } // namespace
 
-TfrmWizVlWiz::TfrmWizVlWiz(QWidget *AParent) : QWidget(AParent)
+TfrmWizVlWiz::TfrmWizVlWiz(QWidget *AParent) : TfrmWizBase(AParent)
 {
     FormCreate();
     FInter = QelWizNewPreviewInterpreter(itSrvProc, QStringLiteral("WizVlWiz"), pnlGrid);
@@ -80,14 +74,8 @@ TfrmWizVlWiz::TfrmWizVlWiz(QWidget *AParent) : QWidget(AParent)
 
 TfrmWizVlWiz::~TfrmWizVlWiz()
 {
-    // The panel may sit in the host's page: it comes back before the
-    // interpreter (whose page lies on pnlGrid) goes.
-    if (pnlMain->parent() != this)
-        pnlMain->setParent(this);
     FCell = nullptr;
-    FGrid = nullptr;
-    FPage = nullptr;
-    FInter.reset();
+    ReleasePreview();
 }
 
 // ---- layout ----------------------------------------------------------------
@@ -120,37 +108,10 @@ QWidget *TfrmWizVlWiz::CreateVlTab()
 {
     auto *tab = new QWidget;
     auto *grid = new QGridLayout(tab);
-    edtName = Named(new QLineEdit(tab), QStringLiteral("edtName"));
-    edtCaption = Named(new QLineEdit(tab), QStringLiteral("edtCaption"));
-    cmbLineType = QelWizCombo(
-        tab, QStringLiteral("cmbLineType"),
-        {"sf - single fixed", "ss - single stretch", "mf - multi fixed", "ms - multi stretch"});
+    CreateSegmentEditors(tab);
     cbGridReadOnly = QelWizGridReadOnlyBox(tab);
-    int row = 0;
-    for (auto [caption, widget] : std::initializer_list<std::pair<const char *, QWidget *>>{
-             {"Name", edtName}, {"Caption", edtCaption}, {"LineType", cmbLineType}}) {
-        grid->addWidget(Label(tab, caption), row, 0);
-        grid->addWidget(widget, row++, 1);
-    }
-    grid->addWidget(cbGridReadOnly, row, 1);
-    auto *buttons = new QGroupBox(QStringLiteral(" Buttons: "), tab);
-    auto *buttonColumn = new QVBoxLayout(buttons);
-    const struct {
-        QCheckBox **Box;
-        const char *Name;
-        const char *Caption;
-        const char *Hint;
-    } boxes[] = {
-        {&cbBtnXls, "cbBtnXls", "X - XLS", "Export in xlsx, xle,ods, csv"},
-        {&cbBtnPdf, "cbBtnPdf", "Y - PDF", "Export as PDF"},
-        {&cbBtnHistory, "cbBtnHistory", "H - History", "Opens the history dialog"},
-    };
-    for (const auto &box : boxes) {
-        *box.Box = QelWizCheckBox(buttons, QString::fromLatin1(box.Name),
-                                  QString::fromLatin1(box.Caption), QString::fromLatin1(box.Hint));
-        buttonColumn->addWidget(*box.Box);
-    }
-    grid->addWidget(buttons, 0, 2, 5, 1);
+    LaySegmentEditors(grid, tab, {});
+    grid->addWidget(CreateButtonBoxes(tab, {}), 0, 2, 5, 1);
     auto *columns = new QGroupBox(QStringLiteral("Columns"), tab);
     auto *columnsGrid = new QGridLayout(columns);
     sbColCount = QelWizSpin(columns, QStringLiteral("sbColCount"), 1, 99);
@@ -194,19 +155,7 @@ QWidget *TfrmWizVlWiz::CreateCellEditors(QWidget *AParent)
     edtCellFieldName = Named(new QLineEdit(box), QStringLiteral("edtCellFieldName"));
     edtCellCaption = Named(new QLineEdit(box), QStringLiteral("edtCellCaption"));
     edtCellHintFieldName = Named(new QLineEdit(box), QStringLiteral("edtCellHintFieldName"));
-    cmbCellType = QelWizCombo(box, QStringLiteral("cmbCellType"), QelWizCellTypes());
-    cmbCellAlign = QelWizCombo(box, QStringLiteral("cmbCellAlign"), QelWizAligns());
-    cmbLdLs = QelWizCombo(box, QStringLiteral("cmbLdLs"), {"ld", "ls"});
-    cmbLookup = QelWizCombo(box, QStringLiteral("cmbLookup"), {});
-    cmbLookup->setToolTip(QStringLiteral("LookupData"));
-    sbLength = QelWizSpin(box, QStringLiteral("sbLength"), 0, 999);
-    lblLength = Label(box, "l");
-    cbNoData = Named(new QCheckBox(QStringLiteral("nd"), box), QStringLiteral("cbNoData"));
-    cbReadOnly = Named(new QCheckBox(QStringLiteral("ro"), box), QStringLiteral("cbReadOnly"));
-    cmbCharacterType = QelWizCombo(box, QStringLiteral("cmbCharacterType"), {"l", "n", "u"});
-    edtCharsIgnore = Named(new QLineEdit(box), QStringLiteral("edtCharsIgnore"));
-    cmbNV = QelWizCombo(box, QStringLiteral("cmbNV"), {"", "nv", "nvi", "nvic", "nvc"});
-    edtNV = Named(new QLineEdit(box), QStringLiteral("edtNV"));
+    CreateCellEditorWidgets(box);
     sbColSpan = QelWizSpin(box, QStringLiteral("sbColSpan"), 1, 999);
     const struct {
         const char *Label;
@@ -287,13 +236,6 @@ QGroupBox *TfrmWizVlWiz::CreateColumnAndRow(QWidget *AParent)
     grid->addWidget(btnDeleteRow, 4, 1);
     QelConnectGuarded(btnDeleteRow, &QPushButton::clicked, this, [this] { btnDeleteRowClick(); });
     return group;
-}
-
-QWidget *TfrmWizVlWiz::CreateCodeTab()
-{
-    return QelWizCreateCodeTab(
-        this, QStringLiteral("memWizGridWizCode"), memWizGridWizCode, [this] { btnRestartClick(); },
-        [this] { btnAddPageClick(); });
 }
 
 // ---- the VL tab --------------------------------------------------------------
@@ -452,7 +394,7 @@ void TfrmWizVlWiz::tabVLClick()
 
 void TfrmWizVlWiz::CellChange(const std::function<void(TQelSgCell &)> &AChange, bool AFull)
 {
-    if (FCellLock || !FCell)
+    if (FEditorLock || !FCell)
         return;
     AChange(*FCell);
     if (AFull)
@@ -564,46 +506,22 @@ void TfrmWizVlWiz::BindCellFlags()
     QelConnectGuarded(cmbLookup, &QComboBox::currentIndexChanged, this, [this] {
         CellChange(
             [&](TQelSgCell &ACell) {
-                const QString key = FHelper ? FHelper->GetGuid(cmbLookup) : QString();
-                const bool special = cmbLdLs->currentText() == u"ls";
-                ACell.SetLookupHelper(!DataCache ? nullptr
-                                      : special  ? DataCache->GetSpecial(key)
-                                                 : DataCache->GetLookup(key));
-                ACell.SetLookupCmd((special ? QStringLiteral("ls") : QStringLiteral("ld")) +
-                                   QString::number(FCol + 1) + u'=' + key);
+                const TLookupChoice choice = ChosenLookup(QString::number(FCol + 1));
+                ACell.SetLookupHelper(choice.Helper);
+                ACell.SetLookupCmd(choice.Command);
             },
             false);
     });
     QelConnectGuarded(cmbCharacterType, &QComboBox::currentIndexChanged, this, [this] {
-        CellChange(
-            [&](TQelSgCell &ACell) {
-                const QString entry = cmbCharacterType->currentText();
-                ACell.SetCharCase(entry == u"l"   ? ccLowerCase
-                                  : entry == u"u" ? ccUpperCase
-                                                  : ccNormal);
-            },
-            false);
+        CellChange([&](TQelSgCell &ACell) { ACell.SetCharCase(ChosenCharCase()); }, false);
     });
     QelConnectGuarded(cmbLdLs, &QComboBox::currentIndexChanged, this, [this] { FillLookupList(); });
 }
 
-void TfrmWizVlWiz::FillLookupList()
-{
-    const bool locked = FCellLock;
-    FCellLock = true;
-    FHelper = QelWizFillLookupList(cmbLdLs, cmbLookup);
-    FCellLock = locked;
-}
-
 void TfrmWizVlWiz::ShowLookupControls()
 {
-    const bool locked = FCellLock;
-    FCellLock = true;
     // The cell's command carries its column number: "ls2=KEY".
-    QelWizShowLookupControls({cmbLdLs, cmbLookup, sbLength, lblLength},
-                             FCell ? FCell->CellType() : ctText,
-                             FCell ? FCell->LookupCmd() : QString(), true, FHelper);
-    FCellLock = locked;
+    ShowLookupFor(FCell ? FCell->CellType() : ctText, FCell ? FCell->LookupCmd() : QString(), true);
 }
 
 void TfrmWizVlWiz::PageSelectCell(const TQelPageParents &ASender)
@@ -614,8 +532,8 @@ void TfrmWizVlWiz::PageSelectCell(const TQelPageParents &ASender)
 
 void TfrmWizVlWiz::ShowCell(TQelSgCell *ACell)
 {
-    const bool locked = FCellLock;
-    FCellLock = true;
+    const bool locked = FEditorLock;
+    FEditorLock = true;
     ACell->SetVisible(true);
     FCell = ACell;
     FCol = ACell->Col();
@@ -640,19 +558,17 @@ void TfrmWizVlWiz::ShowCell(TQelSgCell *ACell)
     cbReadOnly->setChecked(ACell->ReadOnly());
     sbLength->setValue(ACell->MaxLength());
     sbColSpan->setValue(ACell->ColSpan());
-    QelWizSelectEntry(cmbCharacterType, ACell->CharCase() == ccUpperCase   ? QStringLiteral("u")
-                                        : ACell->CharCase() == ccLowerCase ? QStringLiteral("l")
-                                                                           : QStringLiteral("n"));
+    ShowCharCase(ACell->CharCase());
     edtCharsIgnore->setText(ACell->CharsIgnore());
     cmbNV->setCurrentIndex(int(ACell->NullValueAction()));
     edtNV->setText(ACell->NullValue());
-    FCellLock = locked;
+    FEditorLock = locked;
 }
 
 void TfrmWizVlWiz::ClearCellEditors()
 {
-    const bool locked = FCellLock;
-    FCellLock = true;
+    const bool locked = FEditorLock;
+    FEditorLock = true;
     FCell = nullptr;
     FCol = -1;
     FRow = -1;
@@ -672,7 +588,7 @@ void TfrmWizVlWiz::ClearCellEditors()
     sbColWidth->setValue(0);
     sbColStretch->setValue(0);
     ShowLookupControls();
-    FCellLock = locked;
+    FEditorLock = locked;
 }
 
 void TfrmWizVlWiz::btnDeleteRowClick()
@@ -711,20 +627,8 @@ void TfrmWizVlWiz::Init(const TQelWizConfig &AGrid, const std::vector<TQelGenPar
     FWizSql = AWizSql;
     FConName = AConName;
     ClearCellEditors();
-    FGrid = nullptr;
-    FPage = nullptr;
     TQelPage *page = nullptr;
-    const QString error =
-        QelWizRunPreview(*FInter, PreviewProgram(AGrid, AParams, AWizSql, AConName), page);
-    if (page) {
-        page->OnSelectCell = [this](const TQelPageParents &ASender) {
-            QelShellGuard([&] { PageSelectCell(ASender); });
-        };
-        if (error.isEmpty()) {
-            FPage = page;
-            FGrid = QelWizFirstGrid(page);
-        }
-    }
+    const QString error = RunPreview(PreviewProgram(AGrid, AParams, AWizSql, AConName), page);
     // The segment line says "ss"; the box says so too.
     if (cmbLineType->currentIndex() == 1)
         emit cmbLineType->currentIndexChanged(1);
@@ -757,11 +661,7 @@ TQelWizVlSegment TfrmWizVlWiz::SegmentSnapshot() const
     segment.Name = edtName->text();
     segment.ColCount = sbColCount->text();
     segment.Caption = edtCaption->text();
-    const std::pair<QCheckBox *, QChar> buttons[] = {
-        {cbBtnXls, u'X'}, {cbBtnPdf, u'Y'}, {cbBtnHistory, u'H'}};
-    for (const auto &[box, letter] : buttons)
-        if (box->isChecked())
-            segment.Buttons += letter;
+    segment.Buttons = TickedButtons({});
     segment.ReadOnly = cbGridReadOnly->isChecked();
     for (int c = 0; FGrid && c < FGrid->Columns().Count(); ++c) {
         const TQelSgColumn &column = *FGrid->Columns().Items(c);
@@ -802,21 +702,4 @@ std::vector<std::vector<TQelWizVlCell>> TfrmWizVlWiz::RowSnapshot() const
 QString TfrmWizVlWiz::GetWizardCode() const
 {
     return QelWizVlPreviewCode(SegmentSnapshot(), RowSnapshot(), FWizSql, FConName);
-}
-
-void TfrmWizVlWiz::tabCodeClick()
-{
-    QelWizShowCode(memWizGridWizCode, GetWizardCode());
-}
-
-void TfrmWizVlWiz::btnAddPageClick()
-{
-    QelWizAddPageLines(memWizGridWizCode);
-}
-
-void TfrmWizVlWiz::btnRestartClick()
-{
-    QelWizTakePanelBack(this, pnlMain);
-    if (OnRestart)
-        OnRestart();
 }

@@ -20,32 +20,24 @@
 // ("WizVlWiz~" + the segment's connection) each time they are needed.
 #pragma once
 
+#include "foQelCodeWizBase.h"
 #include "uQelWizardCode.h"
 
-#include <QWidget>
 #include <functional>
 #include <limits>
-#include <memory>
 
-class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
-class TQelComboHelper;
-class TQelInterpreter;
-class TQelPage;
 class TQelPageSegment;
 class TQelSgCell;
-class TQelSimpleGrid;
 struct TQelPageParents;
 
-class TfrmWizVlWiz : public QWidget {
+class TfrmWizVlWiz : public TfrmWizBase {
 public:
     explicit TfrmWizVlWiz(QWidget *AParent = nullptr);
     ~TfrmWizVlWiz() override;
@@ -65,57 +57,25 @@ public:
     // program that fails is shown; the grid then stays empty.
     void Init(const TQelWizConfig &AGrid, const std::vector<TQelGenParam> &AParams,
               const QString &AWizSql, const QString &AConName);
-    // The code from the preview's current state.
-    QString GetWizardCode() const;
+    QString GetWizardCode() const override;
 
-    TQelInterpreter *Inter() const { return FInter.get(); }
-    TQelSimpleGrid *Grid() const { return FGrid; }   // none before a page
-    TQelPage *PreviewPage() const { return FPage; }  // none before a page
     TQelSgCell *EditedCell() const { return FCell; } // none before a click
-    // "Restart": pnlMain back into this form, then the host's step.
-    std::function<void()> OnRestart;
 
-    QWidget *pnlMain = nullptr;
-    QWidget *pnlGrid = nullptr;
     QTabWidget *tcWizVlWiz = nullptr;
     // VL tab.
-    QLineEdit *edtName = nullptr;
-    QLineEdit *edtCaption = nullptr;
-    QComboBox *cmbLineType = nullptr;
-    QCheckBox *cbGridReadOnly = nullptr;
-    QCheckBox *cbBtnXls = nullptr;
-    QCheckBox *cbBtnPdf = nullptr;
-    QCheckBox *cbBtnHistory = nullptr;
     QSpinBox *sbColCount = nullptr;
     QTableWidget *sgColumns = nullptr;
     // Cell tab.
-    QLineEdit *edtCellFieldName = nullptr;
     QLineEdit *edtCellCaption = nullptr;
-    QLineEdit *edtCellHintFieldName = nullptr;
-    QComboBox *cmbCellType = nullptr;
-    QComboBox *cmbCellAlign = nullptr;
-    QComboBox *cmbLdLs = nullptr;
-    QComboBox *cmbLookup = nullptr;
-    QSpinBox *sbLength = nullptr;
-    QLabel *lblLength = nullptr;
-    QCheckBox *cbNoData = nullptr;
-    QCheckBox *cbReadOnly = nullptr;
-    QComboBox *cmbCharacterType = nullptr;
-    QLineEdit *edtCharsIgnore = nullptr;
-    QComboBox *cmbNV = nullptr;
-    QLineEdit *edtNV = nullptr;
     QSpinBox *sbColSpan = nullptr;
     QLabel *lblColumn = nullptr;
     QSpinBox *sbColWidth = nullptr;
     QSpinBox *sbColStretch = nullptr;
     QLabel *lblRow = nullptr;
     QPushButton *btnDeleteRow = nullptr;
-    // Code tab.
-    QPlainTextEdit *memWizGridWizCode = nullptr;
 
     // The handlers the controls call (public for the runner).
     void tabVLClick();
-    void tabCodeClick();
     void sbColCountChange(int AValue);
     void sgColumnsEditingDone(int ARow, int ACol);
     // The buttons beside sgColumns: the amount added to the table's current
@@ -123,9 +83,7 @@ public:
     static constexpr int CSetZero = std::numeric_limits<int>::min();
     void btnWidthClick(int AAdd);
     void btnDeleteRowClick();
-    void btnAddPageClick();
-    void btnRestartClick();
-    void PageSelectCell(const TQelPageParents &ASender);
+    void PageSelectCell(const TQelPageParents &ASender) override;
     void ShowCell(TQelSgCell *ACell);
 
 private:
@@ -134,14 +92,12 @@ private:
     QWidget *CreateCellTab();
     QWidget *CreateCellEditors(QWidget *AParent);
     QGroupBox *CreateColumnAndRow(QWidget *AParent);
-    QWidget *CreateCodeTab();
     void BindVlTab();
     void BindCellEditors();
     void BindCellFlags();
     void ApplyButtons();
     void FillColumnTable();
     void ShowLookupControls();
-    void FillLookupList();
     void ClearCellEditors();
     void RefreshPreview();
     // Runs AChange on the shown cell, then relayout and refresh (AFull) or
@@ -155,14 +111,9 @@ private:
     TQelWizVlSegment SegmentSnapshot() const;
     std::vector<std::vector<TQelWizVlCell>> RowSnapshot() const;
 
-    std::unique_ptr<TQelInterpreter> FInter;
-    TQelPage *FPage = nullptr;          // the preview page, not owned
-    TQelSimpleGrid *FGrid = nullptr;    // not owned
-    TQelSgCell *FCell = nullptr;        // not owned; none after its row or column went
-    TQelComboHelper *FHelper = nullptr; // the data cache's, not owned
+    TQelSgCell *FCell = nullptr; // not owned; none after its row or column went
     int FCol = -1;
     int FRow = -1;
-    bool FCellLock = false;
     bool FTableLock = false; // sgColumns is being filled
     QString FWizSql;
     QString FConName;

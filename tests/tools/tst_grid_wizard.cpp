@@ -4,7 +4,7 @@
 // page flow, and the grid wizard's preview driven through toolsrun; in the
 // test process the preview's mouse events, the code it writes run again in
 // a root interpreter of its own, and a screenshot.
-#include "uCodeToolsTest.h"
+#include "uWizardTest.h"
 
 #include "foQelCode.h"
 #include "foQelCodeWizGridWiz.h"
@@ -12,12 +12,7 @@
 #include "uQelComboHelper.h"
 #include "uQelDataCache.h"
 #include "uQelGridPainter.h"
-#include "uQelInterpreter.h"
-#include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterServices.h"
-#include "uQelPage.h"
-#include "uQelPageCategories.h"
-#include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
 #include "uQelSegmentBodies.h"
 #include "uQelSgCell.h"
@@ -29,7 +24,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -41,22 +35,11 @@ using namespace qeltest;
 
 namespace {
 
-class TAdmin : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-};
-
-class GridWizard : public CodeToolsTest {
+class GridWizard : public WizardTest {
 protected:
     void SetUp() override
     {
-        ScratchDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // A second connection "second" to the same database.
-        StartPlatform(Generation::qg303, "adb_count=1\nadb_1=testdb\nadb_1a=Y\nadb_1n=second");
-        if (HasFatalFailure())
+        if (!SetUpWizardPlatform())
             return;
         QStringList numbers;
         for (int i = 1; i <= 100; ++i)
@@ -119,8 +102,7 @@ TEST_P(GridWizard, SampleShowsAtMost42Rows)
 // that is wider than the header; others as wide as the header + 10.
 TEST_P(GridWizard, SampleColumnsAreAsWideAsTheirSize)
 {
-    TAdmin rights;
-    TQelServiceRegistration<IQelUserRights> registration{QelUserRightsSlot, rights};
+    TAdminRights rights;
     TfrmQelCode code;
     code.PrepareWizardPage();
     code.memWizSql->setPlainText("select id, USER_NAME, plz from kunde");
@@ -139,8 +121,7 @@ TEST_P(GridWizard, SampleColumnsAreAsWideAsTheirSize)
 // every show returns to "SQL"; no choice means "default".
 TEST_P(GridWizard, ShowsStartAtTheStatement)
 {
-    TAdmin rights;
-    TQelServiceRegistration<IQelUserRights> registration{QelUserRightsSlot, rights};
+    TAdminRights rights;
     TfrmQelCode code;
     EXPECT_EQ(code.cmbWizCon->count(), 0);
     code.show();
@@ -382,15 +363,7 @@ protected:
         GridWizard::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        QelRegisterGridBody();
-        FCode = std::make_unique<TfrmQelCode>();
-        FCode->show();
-        FCode->resize(1400, 760);
-        FCode->SetActivePage("SimpleGrid Wizard");
-        FCode->memWizSql->setPlainText("select id, USER_NAME, plz, n from kunde order by id");
-        FCode->btnWizSqlPrepareClick();
-        FCode->btnWizOpenClick();
-        FCode->btnWizConfigClick();
+        OpenWizardPage("select id, USER_NAME, plz, n from kunde order by id");
         FCode->btnWizWizardGridClick();
         QApplication::processEvents();
         FWizard = FCode->GridWizard();
@@ -413,9 +386,7 @@ protected:
         return FWizard->lbColumns->currentItem() ? FWizard->lbColumns->currentItem()->text()
                                                  : QString();
     }
-    TAdmin FRights;
-    TQelServiceRegistration<IQelUserRights> FRightsRegistration{QelUserRightsSlot, FRights};
-    std::unique_ptr<TfrmQelCode> FCode;
+    TAdminRights FRights;
     TfrmWizGridWiz *FWizard = nullptr;
     TQelSimpleGridWidget *FWidget = nullptr;
 };
@@ -521,21 +492,10 @@ TEST_P(GridWizardWindow, WrittenCodeBuildsTheGridOfThePreview)
     const QString code = FWizard->memWizGridWizCode->toPlainText();
     ASSERT_TRUE(code.contains("fc1=\"$PVAL(grid,n,sum)\"")) << code.toStdString();
 
-    QWidget panel;
-    panel.resize(800, 400);
-    std::unique_ptr<TQelInterpreter> inter = QelNewRootInterpreter(
-        itClient, "RoundTrip", [&](TQelInterpreter &ARoot) { ARoot.SetParentPanel(&panel); });
-    inter->Execute("#rights  n=frm   r_user=w\r\n#frm  y=page \r\n#page   y=dashhor\r\n"
-                   "#prim  as=Y\r\n#cat  as=Y      c=Preview\r\n" +
-                       code + "\r\n#page_ready\r\n",
-                   false);
-    auto *page = dynamic_cast<TQelPage *>(inter->GetFrmComponent("page"));
-    ASSERT_NE(page, nullptr);
-    IQelSegmentGrid *grid =
-        page->PrimaryDivs()->Items(0)->Categories()->Items(0)->Segments()->Items(0)->Grid();
-    ASSERT_NE(grid, nullptr);
+    const TRebuiltPage page("#frm  y=page ", code);
+    ASSERT_NE(page.Grid(), nullptr);
     const TGridShape preview = Shape(*FWizard->Grid());
-    const TGridShape rebuilt = Shape(*grid->SimpleGrid());
+    const TGridShape rebuilt = Shape(*page.Grid());
     EXPECT_EQ(rebuilt.Columns, preview.Columns);
     EXPECT_EQ(rebuilt.Rows, preview.Rows);
     EXPECT_TRUE(preview.Rows.join(',').contains("|$PVAL(grid,n,sum)|int"))
@@ -605,25 +565,10 @@ TEST_P(GridWizardWindow, WrittenCodeRunsInQslrun)
 // which the column editors show again and the Code tab writes.
 TEST_P(GridWizardWindow, LookupListsOfTheColumn)
 {
-    // The process-wide caches, freed after the preview whose columns hold
-    // their lists.
-    QelCreateCaches();
-    struct TFree {
-        std::unique_ptr<TfrmQelCode> &Code;
-        ~TFree()
-        {
-            Code.reset();
-            QelFreeCaches();
-        }
-    } freeCaches{FCode};
-    Exec({"insert into data_special values ('S1', 'system_lookup_lists', "
-          "'select ''land'' as ckey, ''Land'' as cvalue union all "
-          "select ''ort'', ''Ort'' order by 1')",
-          "insert into data_special values ('S2', 'system_special_lists', "
-          "'select ''colours'' as ckey, ''Colours'' as cvalue union all "
-          "select ''sizes'', ''Sizes'' order by 1')",
-          "insert into data_special values ('S3', 'sizes', "
-          "'select ''s'' as ckey, ''small'' as cvalue')"});
+    const TEditorCaches caches(FCode);
+    InsertLookupLists("select ''land'' as ckey, ''Land'' as cvalue union all "
+                      "select ''ort'', ''Ort'' order by 1",
+                      "select ''s'' as ckey, ''small'' as cvalue");
     Exec(platformLookupSql(Generation::qg303, "ort", {"b=Berlin"}));
     FWizard->tcWizGridWiz->setCurrentIndex(1);
     FWizard->lbColumns->setCurrentRow(2);
@@ -684,8 +629,5 @@ TEST_P(GridWizardWindow, Screenshot)
     FWizard->lbColumns->setCurrentRow(3);
     FWizard->lbHf->setCurrentRow(1);
     FWizard->FHfAggregateButtons[1]->click();
-    QApplication::processEvents();
-    const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(FCode->grab().save(dir + "/grid_wizard.png"));
+    SaveScreenshot("grid_wizard.png");
 }

@@ -4,7 +4,7 @@
 // the code written back piece for piece, driven through toolsrun; in the
 // test process a click on a preview cell, the written code built again in
 // a root interpreter and run by qslrun, and a screenshot.
-#include "uCodeToolsTest.h"
+#include "uWizardTest.h"
 
 #include "foQelCode.h"
 #include "foQelCodeWizVlWiz.h"
@@ -13,12 +13,7 @@
 #include "uQelComboHelper.h"
 #include "uQelDataCache.h"
 #include "uQelGridPainter.h"
-#include "uQelInterpreter.h"
-#include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterServices.h"
-#include "uQelPage.h"
-#include "uQelPageCategories.h"
-#include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
 #include "uQelSegmentBodies.h"
 #include "uQelSgCell.h"
@@ -29,7 +24,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,12 +36,6 @@ using namespace qeltest;
 
 namespace {
 
-class TAdmin : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-};
-
 // Every question answered yes.
 class TYesDialogs : public IQelDialogService {
 public:
@@ -59,16 +47,11 @@ public:
     void ShowProgress(QDialog &) override {}
 };
 
-class VlWizard : public CodeToolsTest {
+class VlWizard : public WizardTest {
 protected:
     void SetUp() override
     {
-        ScratchDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // A second connection "second" to the same database.
-        StartPlatform(Generation::qg303, "adb_count=1\nadb_1=testdb\nadb_1a=Y\nadb_1n=second");
-        if (HasFatalFailure())
+        if (!SetUpWizardPlatform())
             return;
         Exec({"create table kunde (id int, USER_NAME varchar(30), plz varchar(100), n int)",
               "insert into kunde values (1, 'Anna', '12345', 5)",
@@ -369,15 +352,7 @@ protected:
         VlWizard::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        QelRegisterGridBody();
-        FCode = std::make_unique<TfrmQelCode>();
-        FCode->show();
-        FCode->resize(1400, 760);
-        FCode->SetActivePage("SimpleGrid Wizard");
-        FCode->memWizSql->setPlainText("select id, USER_NAME, plz, n from kunde where id = 2");
-        FCode->btnWizSqlPrepareClick();
-        FCode->btnWizOpenClick();
-        FCode->btnWizConfigClick();
+        OpenWizardPage("select id, USER_NAME, plz, n from kunde where id = 2");
         FCode->btnWizWizardVlClick();
         QApplication::processEvents();
         FWizard = FCode->VlWizard();
@@ -410,9 +385,7 @@ protected:
         QTest::mouseRelease(FWidget->Desk(), Qt::LeftButton, {}, cell);
         QApplication::processEvents();
     }
-    TAdmin FRights;
-    TQelServiceRegistration<IQelUserRights> FRightsRegistration{QelUserRightsSlot, FRights};
-    std::unique_ptr<TfrmQelCode> FCode;
+    TAdminRights FRights;
     TfrmWizVlWiz *FWizard = nullptr;
     TQelSimpleGridWidget *FWidget = nullptr;
 };
@@ -530,21 +503,10 @@ TEST_P(VlWizardWindow, WrittenCodeBuildsTheValueListOfThePreview)
     ASSERT_TRUE(code.contains("c3=\"Order date\"")) << code.toStdString();
     ASSERT_TRUE(code.contains("nv2=none")) << code.toStdString();
 
-    QWidget panel;
-    panel.resize(800, 400);
-    std::unique_ptr<TQelInterpreter> inter = QelNewRootInterpreter(
-        itClient, "RoundTrip", [&](TQelInterpreter &ARoot) { ARoot.SetParentPanel(&panel); });
-    inter->Execute("#rights  n=frm   r_user=w\r\n#frm  y=page  \r\n#page   y=dashhor\r\n"
-                   "#prim  as=Y\r\n#cat  as=Y      c=Preview\r\n" +
-                       code + "\r\n#page_ready\r\n",
-                   false);
-    auto *page = dynamic_cast<TQelPage *>(inter->GetFrmComponent("page"));
-    ASSERT_NE(page, nullptr);
-    IQelSegmentGrid *grid =
-        page->PrimaryDivs()->Items(0)->Categories()->Items(0)->Segments()->Items(0)->Grid();
-    ASSERT_NE(grid, nullptr);
+    const TRebuiltPage page("#frm  y=page  ", code);
+    ASSERT_NE(page.Grid(), nullptr);
     const TVlShape preview = Shape(*FWizard->Grid(), true);
-    const TVlShape rebuilt = Shape(*grid->SimpleGrid(), false);
+    const TVlShape rebuilt = Shape(*page.Grid(), false);
     EXPECT_EQ(rebuilt.Columns, preview.Columns);
     EXPECT_EQ(rebuilt.Cells, preview.Cells);
     EXPECT_TRUE(preview.Cells.contains("plz|none||1|")) << preview.Cells.join(',').toStdString();
@@ -603,22 +565,9 @@ TEST_P(VlWizardWindow, WrittenCodeRunsInQslrun)
 // "ls") and the Code tab writes.  The screenshot shows the Cell tab there.
 TEST_P(VlWizardWindow, LookupCellAndScreenshot)
 {
-    QelCreateCaches();
-    struct TFree {
-        std::unique_ptr<TfrmQelCode> &Code;
-        ~TFree()
-        {
-            Code.reset();
-            QelFreeCaches();
-        }
-    } freeCaches{FCode};
-    Exec({"insert into data_special values ('S1', 'system_lookup_lists', "
-          "'select ''land'' as ckey, ''Land'' as cvalue')",
-          "insert into data_special values ('S2', 'system_special_lists', "
-          "'select ''colours'' as ckey, ''Colours'' as cvalue union all "
-          "select ''sizes'', ''Sizes'' order by 1')",
-          "insert into data_special values ('S3', 'sizes', "
-          "'select ''7'' as ckey, ''seven'' as cvalue')"});
+    const TEditorCaches caches(FCode);
+    InsertLookupLists("select ''land'' as ckey, ''Land'' as cvalue",
+                      "select ''7'' as ckey, ''seven'' as cvalue");
     FWizard->edtCaption->setText("Kunde");
     FWizard->cbBtnPdf->setChecked(true);
     FWizard->tcWizVlWiz->setCurrentIndex(1);
@@ -640,10 +589,7 @@ TEST_P(VlWizardWindow, LookupCellAndScreenshot)
     Click(1, 3);
     EXPECT_EQ(FWizard->cmbLdLs->currentText(), "ls");
     EXPECT_EQ(FWizard->cmbLookup->currentText(), "Sizes");
-    QApplication::processEvents();
-    const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(FCode->grab().save(dir + "/vl_wizard.png"));
+    SaveScreenshot("vl_wizard.png");
     FWizard->tcWizVlWiz->setCurrentIndex(2);
     EXPECT_TRUE(FWizard->memWizGridWizCode->toPlainText().contains(
         "c1=\"n\"   f2=n   y2=lookup   ls2=sizes"))
