@@ -8,14 +8,13 @@
 // Prints the rows per second of each and their ratios, best and median of
 // five interleaved rounds, by the time passed and by this thread's processor
 // time; the goal is a ratio of at most 1.5 for each.
+#include "uBenchApp.h"
+#include "uBenchDataLayer.h"
 #include "uBenchClock.h"
 #include "uBenchRounds.h"
 #include "uBenchServer.h"
 #include "uQelHeap.h"
-#include "uRegisterLayers.h"
 #include "dmMain.h"
-#include "uQelCrypt.h"
-#include "uQelDataLayer.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -230,28 +229,19 @@ void Bench(const char *ALabel, const QString &ASection, QSqlDatabase &ADb,
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
-    QCoreApplication app(argc, argv);
-    QelRegisterLinkedLayers();
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
+    TBenchCoreApp app(argc, argv);
+    TBenchDataLayer dataLayer;
     {
-        QTemporaryDir dir;
-        const QString file = dir.filePath("bench.sqlite");
-        FillSqliteFile(file, [](QSqlDatabase &ADb) { Fill(ADb, false); });
+        const TBenchSqliteFile file([](QSqlDatabase &ADb) { Fill(ADb, false); });
         {
-            QSqlDatabase bare = OpenSqliteFile("bench bare", file);
-            Bench("SQLite",
-                  "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n", bare,
-                  dir);
+            QSqlDatabase bare = OpenSqliteFile("bench bare", file.Path());
+            Bench("SQLite", SqliteBenchSection(file.Path()), bare, file.Dir());
         }
         QSqlDatabase::removeDatabase("bench bare");
     }
     const TBenchScratchPg scratchDb;
-    if (scratchDb.Skipped())
-        return 0;
     if (!scratchDb.Made())
-        return 1;
+        return scratchDb.NotMadeExitCode();
     const QString &scratch = scratchDb.Name();
     {
         QTemporaryDir dir;
@@ -260,9 +250,7 @@ int main(int argc, char **argv)
             if (!bare.isOpen())
                 return 1;
             Fill(bare, true);
-            Bench("PostgreSQL",
-                  PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }),
-                  bare, dir);
+            Bench("PostgreSQL", PgBenchSection(scratch), bare, dir);
         }
         QSqlDatabase::removeDatabase("bench bare");
     }

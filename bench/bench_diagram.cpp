@@ -16,12 +16,12 @@
 //
 // Each line prints both times and their ratio; the goal is a ratio of at
 // most 2 (processor time of the user-interface thread, best of five).
+#include "uBenchApp.h"
+#include "uBenchDataLayer.h"
 #include "uBenchClock.h"
 #include "uBenchForm.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
-#include "uQelCrypt.h"
-#include "uQelDataLayer.h"
 #include "uQelDataServices.h"
 #include "uQelDataset.h"
 #include "uQelDateConvert.h"
@@ -40,7 +40,6 @@
 #include "uQelSimpleGridWidget.h"
 #include "uQelStringList.h"
 #include "uQelValues.h"
-#include "uRegisterLayers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,12 +62,6 @@ const QString CSelect = QStringLiteral("select day, qty, amount from bench_d ord
 const QString CQueryName = QStringLiteral("bench~open");
 
 using TRows = std::vector<std::array<double, 3>>;
-
-class TAdmin : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-};
 
 TQelFrmModule &Frm(TQelInterpreter &ARoot)
 {
@@ -155,27 +148,8 @@ void SqlBench(const char *ALabel, const QString &ASection)
 
 void SqlBenchmarks()
 {
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath("bench.sqlite");
-        FillSqliteFile(file, [](QSqlDatabase &ADb) { FillRecords(ADb, false); });
-        SqlBench("SQLite",
-                 "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
-    }
-    const TBenchScratchPg scratchDb;
-    if (!scratchDb.Made())
-        return;
-    {
-        QSqlDatabase db = OpenPgDatabase("bench fill", scratchDb.Name());
-        if (db.isOpen())
-            FillRecords(db, true);
-    }
-    QSqlDatabase::removeDatabase("bench fill");
-    SqlBench("PostgreSQL",
-             PgBenchSection(scratchDb.Name(), [](const QString &A) { return QelEncrypt(123, A); }));
+    TBenchDataLayer dataLayer;
+    OnSqliteAndPostgres(FillRecords, SqlBench);
 }
 
 // --- the grid source --------------------------------------------------------------
@@ -247,14 +221,10 @@ void GridBenchmark()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QelRegisterLinkedLayers();
+    TBenchWidgetApp app(argc, argv);
     QelRegisterGridBody();
     QelRegisterDiagramBody();
-    TAdmin admin;
-    TQelServiceRegistration<IQelUserRights> rights(QelUserRightsSlot, admin);
+    TBenchAdmin admin;
     SqlBenchmarks();
     GridBenchmark();
     return 0;

@@ -78,14 +78,14 @@
 // in one transaction, on SQLite and on PostgreSQL; processor and wall
 // time, best and median of interleaved rounds; the goal is a ratio of at
 // most 1.3.
+#include "uBenchApp.h"
+#include "uBenchDataLayer.h"
 #include "uBenchClock.h"
 #include "uBenchRounds.h"
 #include "uBenchForm.h"
 #include "uBenchServer.h"
 #include "uBenchTreeFill.h"
 #include "dmMain.h"
-#include "uQelCrypt.h"
-#include "uQelDataLayer.h"
 #include "uQelDataServices.h"
 #include "uQelDataset.h"
 #include "uQelError.h"
@@ -107,7 +107,6 @@
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterServices.h"
 #include "uQelNumberRules.h"
-#include "uRegisterLayers.h"
 
 #include <QApplication>
 #include <QHash>
@@ -134,12 +133,6 @@ QString Text(int ALine)
 {
     return QStringLiteral("line %1 of the console output").arg(ALine);
 }
-
-class TAdmin : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-};
 
 double ConsoleSeconds()
 {
@@ -366,35 +359,6 @@ double GridDataSeconds(TQelInterpreter &ARoot)
     return seconds;
 }
 
-// Runs ABench(label, settings section) on a SQLite file and on a scratch
-// database of the PostgreSQL test server (when its variables are set),
-// each filled by AFill(connection, is PostgreSQL).
-void OnSqliteAndPostgres(const std::function<void(QSqlDatabase &, bool)> &AFill,
-                         const std::function<void(const char *, const QString &)> &ABench)
-{
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath("bench.sqlite");
-        FillSqliteFile(file, [&](QSqlDatabase &ADb) { AFill(ADb, false); });
-        ABench("SQLite",
-               "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
-    }
-    const TBenchScratchPg scratchDb;
-    if (!scratchDb.Made())
-        return;
-    const QString &scratch = scratchDb.Name();
-    {
-        {
-            QSqlDatabase db = OpenPgDatabase("bench fill", scratch);
-            if (db.isOpen())
-                AFill(db, true);
-        }
-        QSqlDatabase::removeDatabase("bench fill");
-        ABench("PostgreSQL",
-               PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }));
-    }
-}
-
 void GridBench(const char *ALabel, const QString &ASection)
 {
     TBenchForm form(ASection);
@@ -418,9 +382,7 @@ void GridBench(const char *ALabel, const QString &ASection)
 
 void GridBenchmarks()
 {
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
+    TBenchDataLayer dataLayer;
     OnSqliteAndPostgres(FillGrid, GridBench);
 }
 
@@ -527,9 +489,7 @@ void SaveBench(const char *ALabel, const QString &ASection)
 
 void SaveBenchmarks()
 {
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
+    TBenchDataLayer dataLayer;
     OnSqliteAndPostgres(FillSave, SaveBench);
 }
 
@@ -667,9 +627,7 @@ void CrossSaveBench(const char *ALabel, const QString &ASection)
 
 void CrossSaveBenchmarks()
 {
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
+    TBenchDataLayer dataLayer;
     OnSqliteAndPostgres(FillCrossSave, CrossSaveBench);
 }
 
@@ -940,9 +898,7 @@ void CrossBench(const char *ALabel, const QString &ASection)
 
 void CrossBenchmarks()
 {
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
+    TBenchDataLayer dataLayer;
     OnSqliteAndPostgres(FillCross, CrossBench);
 }
 
@@ -1048,9 +1004,7 @@ void LiveBench(const char *ALabel, const QString &ASection)
 
 void LiveBenchmarks()
 {
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
+    TBenchDataLayer dataLayer;
     OnSqliteAndPostgres(FillLive, LiveBench);
 }
 
@@ -1169,9 +1123,7 @@ void ThreadFillBench(const char *ALabel, const QString &ASection)
 
 void ThreadFillBenchmarks()
 {
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
+    TBenchDataLayer dataLayer;
     OnSqliteAndPostgres(FillThreadTable, ThreadFillBench);
 }
 // --- the grid calculation ---------------------------------------------------------
@@ -1227,12 +1179,8 @@ void GridCalcBenchmark()
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QelRegisterLinkedLayers();
-    TAdmin admin;
-    TQelServiceRegistration<IQelUserRights> rights(QelUserRightsSlot, admin);
+    TBenchWidgetApp app(argc, argv);
+    TBenchAdmin admin;
     // "grd_calc" as the only argument runs the grid calculation alone.
     if (argc > 1 && qstrcmp(argv[1], "grd_calc") == 0) {
         QelRegisterGridBody();

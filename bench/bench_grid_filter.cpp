@@ -9,6 +9,7 @@
 //   page's cell event, whose handler replaces the functions of the formula,
 //   against a bare loop of ReplaceFunctions and the Text setter over the
 //   same cells (goal: at most 1.25).
+#include "uBenchApp.h"
 #include "uBenchClock.h"
 #include "uQelDateRules.h"
 #include "uQelInterpreter.h"
@@ -17,7 +18,6 @@
 #include "uQelPage.h"
 #include "uQelSimpleGrid.h"
 #include "uQelTextRules.h"
-#include "uRegisterLayers.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -166,10 +166,7 @@ void RecalcFigure()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QelRegisterLinkedLayers();
+    TBenchWidgetApp app(argc, argv);
     FilterFigure();
     RecalcFigure();
     return 0;

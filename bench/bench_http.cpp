@@ -2,9 +2,9 @@
 // the loopback test peer against 1,000 curl_easy_perform calls on one reused
 // handle, same address, same run.  Prints the seconds of each and the ratio;
 // the goal is a ratio of at most 1.2.
+#include "uBenchApp.h"
 #include "uBenchHttpPeer.h"
 #include "uQelHeap.h"
-#include "uRegisterLayers.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
 
@@ -35,10 +35,9 @@ double Lines(TQelInterpreter &ARoot, const QString &AUrl)
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
-    QCoreApplication app(argc, argv);
-    QelRegisterLinkedLayers();
-    QProcess peer;
-    const QString plain = StartBenchHttpPeer(peer);
+    TBenchCoreApp app(argc, argv);
+    const TBenchHttpPeer peer;
+    const QString &plain = peer.Plain();
     if (plain.isEmpty())
         return 1;
     const QString url = plain + QStringLiteral("/status/200");
@@ -50,7 +49,5 @@ int main(int argc, char **argv)
     }
     std::printf("curl_easy_perform x%d: %.3f s\n#http_request x%d:     %.3f s\nratio: %.2f\n",
                 CRequests, base, CRequests, lines, lines / base);
-    peer.closeWriteChannel();
-    peer.waitForFinished(3000);
     return 0;
 }

@@ -11,14 +11,13 @@
 // alone); the goal for the cache loader is a ratio of at most 1.3, for the
 // bulk fill at most 2.  "bench_loader --bulk [rounds] [pg]" runs the bulk
 // fill alone on SQLite, or with "pg" on PostgreSQL alone (for a profiler).
+#include "uBenchApp.h"
+#include "uBenchDataLayer.h"
 #include "uBenchClock.h"
 #include "uBenchRounds.h"
 #include "uBenchServer.h"
 #include "uQelHeap.h"
-#include "uRegisterLayers.h"
 #include "dmMain.h"
-#include "uQelCrypt.h"
-#include "uQelDataLayer.h"
 #include "uQelDataServices.h"
 #include "uQelLoadDataThread.h"
 #include "uQelLoaderGridView.h"
@@ -184,37 +183,23 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "--bulk") == 0)
         BulkAlone = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     BulkPg = BulkAlone && argc > 3 && std::strcmp(argv[3], "pg") == 0;
-    QCoreApplication app(argc, argv);
-    QelRegisterLinkedLayers();
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
+    TBenchCoreApp app(argc, argv);
+    TBenchDataLayer dataLayer;
     if (!BulkPg) {
-        QTemporaryDir dir;
-        const QString file = dir.filePath("bench.sqlite");
-        FillSqliteFile(file, [](QSqlDatabase &ADb) { Fill(ADb, false); });
-        Bench("SQLite", "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n",
-              dir);
+        const TBenchSqliteFile file([](QSqlDatabase &ADb) { Fill(ADb, false); });
+        Bench("SQLite", SqliteBenchSection(file.Path()), file.Dir());
     }
     if (BulkAlone && !BulkPg)
         return 0;
     const TBenchScratchPg scratchDb;
-    if (scratchDb.Skipped())
-        return 0;
     if (!scratchDb.Made())
-        return 1;
+        return scratchDb.NotMadeExitCode();
     const QString &scratch = scratchDb.Name();
     {
         QTemporaryDir dir;
-        {
-            QSqlDatabase fill = OpenPgDatabase("bench fill", scratch);
-            if (!fill.isOpen())
-                return 1;
-            Fill(fill, true);
-        }
-        QSqlDatabase::removeDatabase("bench fill");
-        Bench("PostgreSQL",
-              PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }), dir);
+        if (!FillPgDatabase(scratch, [](QSqlDatabase &ADb) { Fill(ADb, true); }))
+            return 1;
+        Bench("PostgreSQL", PgBenchSection(scratch), dir);
     }
     return 0;
 }

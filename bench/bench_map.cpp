@@ -11,13 +11,13 @@
 // Each line prints both sides' best and median of interleaved rounds, in
 // processor time of the user-interface thread and in wall time, and the
 // ratio of the best processor times; the goal is a ratio of at most 1.5.
+#include "uBenchApp.h"
+#include "uBenchDataLayer.h"
 #include "uBenchClock.h"
 #include "uBenchForm.h"
 #include "uBenchRounds.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
-#include "uQelCrypt.h"
-#include "uQelDataLayer.h"
 #include "uQelDataServices.h"
 #include "uQelDataset.h"
 #include "uQelFrmModule.h"
@@ -29,7 +29,6 @@
 #include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
 #include "uQelSimpleGridWidget.h"
-#include "uRegisterLayers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,12 +47,6 @@ const QString CQueryName = QStringLiteral("bench~open");
 const QString CColumns = QStringLiteral(
     "#grd_col f=caption y=map_c\n#grd_col f=px y=map_x\n#grd_col f=py y=map_y\n"
     "#grd_col f=done y=map_z\n#grd_col f=hint y=map_h\n#grd_col f=room\n#grd_col f=note");
-
-class TAdmin : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-};
 
 TQelMap &MapOf(TQelInterpreter &ARoot)
 {
@@ -162,34 +155,11 @@ void Bench(const char *ALabel, const QString &ASection)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QelRegisterLinkedLayers();
+    TBenchWidgetApp app(argc, argv);
     QelRegisterGridBody();
     QelRegisterMapBody();
-    TAdmin admin;
-    TQelServiceRegistration<IQelUserRights> rights(QelUserRightsSlot, admin);
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath("bench.sqlite");
-        FillSqliteFile(file, [](QSqlDatabase &ADb) { FillRecords(ADb, false); });
-        Bench("SQLite",
-              "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
-    }
-    const TBenchScratchPg scratchDb;
-    if (!scratchDb.Made())
-        return 0;
-    {
-        QSqlDatabase db = OpenPgDatabase("bench fill", scratchDb.Name());
-        if (db.isOpen())
-            FillRecords(db, true);
-    }
-    QSqlDatabase::removeDatabase("bench fill");
-    Bench("PostgreSQL",
-          PgBenchSection(scratchDb.Name(), [](const QString &A) { return QelEncrypt(123, A); }));
+    TBenchAdmin admin;
+    TBenchDataLayer dataLayer;
+    OnSqliteAndPostgres(FillRecords, Bench);
     return 0;
 }

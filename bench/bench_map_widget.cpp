@@ -10,6 +10,7 @@
 //   3. MapRefresh of 100,000 check rows against a bare loop that draws the
 //      same glyphs and captions with QPainter onto a copy of the background
 //      (goal: at most 1.5).
+#include "uBenchApp.h"
 #include "uBenchClock.h"
 #include "uBenchRounds.h"
 #include "uQelAlignLayout.h"
@@ -19,7 +20,6 @@
 #include "uQelPageCategories.h"
 #include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
-#include "uRegisterLayers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -203,10 +203,7 @@ void BareRefresh(const QImage &ABack, TQelMapWidget &AMap)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QelRegisterLinkedLayers();
+    TBenchWidgetApp app(argc, argv);
     QelLoadIconFonts();
     QelRegisterMapWidget();
     QTemporaryDir dir;

@@ -7,12 +7,11 @@
 //     select per key, reading each row's values as texts.
 // Prints one line each with both times and the ratio; the goal is at most
 // 1.5 for both.
+#include "uBenchApp.h"
+#include "uBenchDataLayer.h"
 #include "uBenchServer.h"
 #include "uQelHeap.h"
-#include "uRegisterLayers.h"
 #include "dmMain.h"
-#include "uQelCrypt.h"
-#include "uQelDataLayer.h"
 #include "uQelDataMigration.h"
 #include "uQelDataServices.h"
 
@@ -143,37 +142,25 @@ void Bench(const char *ALabel, const QString &ASource, const QString &ATarget)
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QelRegisterLinkedLayers();
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
+    TBenchWidgetApp app(argc, argv);
+    TBenchDataLayer dataLayer;
     QTemporaryDir files;
     const QString source = files.filePath("source.sqlite");
     FillSqliteFile(source, FillSource);
-    const QString sourceSection =
-        "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + source + "\n";
+    const QString sourceSection = SqliteBenchSection(source);
     const QString target = files.filePath("target.sqlite");
     FillSqliteFile(target, [](QSqlDatabase &ADb) { BenchExec(ADb, CTable.arg("float", "datetime")); });
     Bench("SQLite -> SQLite", sourceSection,
-          "[tgt]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + target + "\n");
+          SqliteBenchSection(target).replace("[bench]", "[tgt]"));
     const TBenchScratchPg scratchDb("SQLite -> PostgreSQL");
-    if (scratchDb.Skipped())
-        return 0;
     if (!scratchDb.Made())
-        return 1;
+        return scratchDb.NotMadeExitCode();
     const QString &scratch = scratchDb.Name();
-    {
-        QSqlDatabase fill = OpenPgDatabase("bench fill", scratch);
-        if (!fill.isOpen())
-            return 1;
-        BenchExec(fill, CTable.arg("double precision", "timestamp"));
-    }
-    QSqlDatabase::removeDatabase("bench fill");
-    QString pg = PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); });
-    pg.replace("[bench]", "[tgt]");
+    if (!FillPgDatabase(scratch, [](QSqlDatabase &ADb) {
+            BenchExec(ADb, CTable.arg("double precision", "timestamp"));
+        }))
+        return 1;
+    const QString pg = PgBenchSection(scratch).replace("[bench]", "[tgt]");
     Bench("SQLite -> PostgreSQL", sourceSection, pg);
     return 0;
 }

@@ -8,6 +8,7 @@
 // its rows naming fifty 1000 x 750 PNG files in turn, against
 // QImageReader::read of the same files in the same order (goal: at most
 // 1.2).
+#include "uBenchApp.h"
 #include "uQelFrmModule.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
@@ -21,7 +22,6 @@
 #include "uQelSegmentBodies.h"
 #include "uQelSimpleGridWidget.h"
 #include "uQelStringList.h"
-#include "uRegisterLayers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -94,12 +94,6 @@ double BodySeconds(TQelPic &APic, const QString &APath)
 }
 
 // Every right: building a form takes the right to it.
-class TAdmin : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-};
-
 constexpr int CFiles = 50;
 constexpr int CMoves = 1000;
 
@@ -174,14 +168,10 @@ void LinkedGrid(const QTemporaryDir &ADir)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QelRegisterLinkedLayers();
+    TBenchWidgetApp app(argc, argv);
     QelRegisterGridBody();
     QelRegisterPicBody();
-    TAdmin admin;
-    TQelServiceRegistration<IQelUserRights> rights(QelUserRightsSlot, admin);
+    TBenchAdmin admin;
     QTemporaryDir dir;
     const QString path = WriteJpeg(dir);
     auto pic = std::make_unique<TQelPic>(nullptr, TQelPageParents());

@@ -6,12 +6,13 @@
 // timed in turns, the shortest processor time of 25 runs each (a busy
 // machine lends the wall clock to others); the line gives both times and
 // their ratio, and the goal is a ratio of at most 1.5.
+#include "uBenchApp.h"
+#include "uBenchPair.h"
 #include "uBenchClock.h"
 #include "uQelDataset.h"
 #include "uQelDistance.h"
 #include "uQelHeap.h"
 #include "uQelQmAddressScore.h"
-#include "uRegisterLayers.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -28,23 +29,6 @@ namespace {
 
 constexpr int CRows = 10000;
 constexpr double CGoal = 1.5;
-
-// The shortest processor time (seconds) of ARuns runs of each of the two,
-// taken in turns, so that a busy machine slows both alike.
-void BestOfInTurns(int ARuns, const std::function<void()> &AFirst,
-                   const std::function<void()> &ASecond, double &AFirstSeconds,
-                   double &ASecondSeconds)
-{
-    AFirstSeconds = ASecondSeconds = 1e9;
-    for (int i = 0; i < ARuns; ++i) {
-        double start = ThreadSeconds();
-        AFirst();
-        AFirstSeconds = std::min(AFirstSeconds, ThreadSeconds() - start);
-        start = ThreadSeconds();
-        ASecond();
-        ASecondSeconds = std::min(ASecondSeconds, ThreadSeconds() - start);
-    }
-}
 
 const char16_t *const CFirstNames[] = {u"Anna", u"Hans-Peter",  u"Jörg",  u"Klaus",
                                        u"Lena", u"Sören",       u"Ute",   u"Karl-Heinz",
@@ -98,8 +82,7 @@ TQelDataset Candidates()
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
-    QCoreApplication app(argc, argv);
-    QelRegisterLinkedLayers();
+    TBenchCoreApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     const TQelDataset rows = Candidates();
@@ -121,16 +104,7 @@ int main(int argc, char **argv)
             benchmark::DoNotOptimize(QelLevenshtein(command.HouseNumber, t.HouseNumber));
         }
     };
-    benchmark::RegisterBenchmark("score", [&](benchmark::State &AState) {
-        for (auto _ : AState)
-            score();
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bare", [&](benchmark::State &AState) {
-        for (auto _ : AState)
-            bare();
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunWithBare("score", score, bare);
 
     double scoreSeconds = 0;
     double bareSeconds = 0;

@@ -7,9 +7,10 @@
 // shortest processor time of 25 runs each (a busy machine lends the wall
 // clock to others); the line gives both times and their ratio, and the
 // goal is a ratio of at most 2.
+#include "uBenchApp.h"
+#include "uBenchPair.h"
 #include "uBenchClock.h"
 #include "uQelQmSeatAllocation.h"
-#include "uRegisterLayers.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -140,8 +141,7 @@ int BareAllocate(TQelQmSeatGrid &AGrid, const std::vector<TQelQmSeatCustomer> &A
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QelRegisterLinkedLayers();
+    TBenchCoreApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     const TQelQmSeatGrid coach = Coach();
@@ -174,27 +174,11 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    benchmark::RegisterBenchmark("allocate", [&](benchmark::State &AState) {
-        for (auto _ : AState)
-            allocate();
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bare", [&](benchmark::State &AState) {
-        for (auto _ : AState)
-            bare();
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunWithBare("allocate", allocate, bare);
 
-    double allocateSeconds = 1e9;
-    double bareSeconds = 1e9;
-    for (int i = 0; i < 25; ++i) {
-        double start = ThreadSeconds();
-        allocate();
-        allocateSeconds = std::min(allocateSeconds, ThreadSeconds() - start);
-        start = ThreadSeconds();
-        bare();
-        bareSeconds = std::min(bareSeconds, ThreadSeconds() - start);
-    }
+    double allocateSeconds = 0;
+    double bareSeconds = 0;
+    BestOfInTurns(25, allocate, bare, allocateSeconds, bareSeconds);
     const double ratio = allocateSeconds / bareSeconds;
     std::printf("full coach of %d seats to %d customers x %d: allocation %.2f ms   bare greedy "
                 "loop %.2f ms   ratio %.2f (goal <= %.1f) %s\n",

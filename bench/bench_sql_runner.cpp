@@ -7,13 +7,12 @@
 //     test server's variables are set; goal: at most 2).
 // Prints one line each with both times and the ratio (best of twenty runs,
 // taken in turns so that a busy machine slows all of them alike).
+#include "uBenchApp.h"
+#include "uBenchDataLayer.h"
 #include "uBenchServer.h"
 #include "uQelHeap.h"
-#include "uRegisterLayers.h"
 #include "dmMain.h"
 #include "foQelSqlOpen.h"
-#include "uQelCrypt.h"
-#include "uQelDataLayer.h"
 #include "uQelDataServices.h"
 
 #include <QApplication>
@@ -120,41 +119,24 @@ void Bench(const char *ALabel, const QString &ASection, const QTemporaryDir &ADi
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QelRegisterLinkedLayers();
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
+    TBenchWidgetApp app(argc, argv);
+    TBenchDataLayer dataLayer;
     {
-        QTemporaryDir dir;
-        const QString file = dir.filePath("bench.sqlite");
-        FillSqliteFile(file, [](QSqlDatabase &ADb) {
+        const TBenchSqliteFile file([](QSqlDatabase &ADb) {
             Fill(ADb, "small", 10000, false);
             Fill(ADb, "big", 1000000, false);
         });
-        Bench("SQLite", "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n",
-              dir, true);
+        Bench("SQLite", SqliteBenchSection(file.Path()), file.Dir(), true);
     }
     const TBenchScratchPg scratchDb;
-    if (scratchDb.Skipped())
-        return 0;
     if (!scratchDb.Made())
-        return 1;
+        return scratchDb.NotMadeExitCode();
     const QString &scratch = scratchDb.Name();
     {
         QTemporaryDir dir;
-        {
-            QSqlDatabase fill = OpenPgDatabase("bench fill", scratch);
-            if (!fill.isOpen())
-                return 1;
-            Fill(fill, "small", 10000, true);
-        }
-        QSqlDatabase::removeDatabase("bench fill");
-        Bench("PostgreSQL",
-              PgBenchSection(scratch, [](const QString &A) { return QelEncrypt(123, A); }), dir,
-              false);
+        if (!FillPgDatabase(scratch, [](QSqlDatabase &ADb) { Fill(ADb, "small", 10000, true); }))
+            return 1;
+        Bench("PostgreSQL", PgBenchSection(scratch), dir, false);
     }
     return 0;
 }

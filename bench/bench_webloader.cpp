@@ -3,9 +3,9 @@
 // curl_easy_perform loop on one reused handle over the same 2,000
 // addresses, in the same run.  Prints the seconds of each and the ratio;
 // the goal is a ratio of at most 1.3.
+#include "uBenchApp.h"
 #include "uBenchHttpPeer.h"
 #include "uQelHeap.h"
-#include "uRegisterLayers.h"
 #include "uQelLoadDataThread.h"
 #include "uQelLoaderGridView.h"
 #include "uQelSimpleGrid.h"
@@ -65,10 +65,9 @@ double Load(const QString &APlain, TQelSimpleGrid &AGrid)
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
-    QCoreApplication app(argc, argv);
-    QelRegisterLinkedLayers();
-    QProcess peer;
-    const QString plain = StartBenchHttpPeer(peer);
+    TBenchCoreApp app(argc, argv);
+    const TBenchHttpPeer peer;
+    const QString &plain = peer.Plain();
     if (plain.isEmpty())
         return 1;
     double base = 1e9, load = 1e9;
@@ -85,7 +84,5 @@ int main(int argc, char **argv)
     }
     std::printf("curl_easy_perform x%d: %.3f s\ngridjson x%d:          %.3f s\nratio: %.2f\n",
                 CRows, base, CRows, load, load / base);
-    peer.closeWriteChannel();
-    peer.waitForFinished(3000);
     return 0;
 }

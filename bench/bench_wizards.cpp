@@ -13,17 +13,16 @@
 #include "dmMain.h"
 #include "foQelCodeWizGridWiz.h"
 #include "foQelCodeWizVlWiz.h"
+#include "uBenchApp.h"
+#include "uBenchDataLayer.h"
 #include "uBenchClock.h"
 #include "uBenchServer.h"
-#include "uQelCrypt.h"
-#include "uQelDataLayer.h"
 #include "uQelDataServices.h"
 #include "uQelHeap.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelInterpreterServices.h"
 #include "uQelSimpleGridWidget.h"
-#include "uRegisterLayers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,12 +41,6 @@ constexpr int CRows = 100000;
 constexpr int CColumns = 10;
 constexpr int CVlFields = 300;
 constexpr int CVlRounds = 9;
-
-class TAdmin : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-};
 
 void Fill(QSqlDatabase &ADb)
 {
@@ -166,16 +159,10 @@ TQelWizConfig Config()
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QelRegisterLinkedLayers();
+    TBenchWidgetApp app(argc, argv);
     QelRegisterGridBody();
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
-    TAdmin rights;
-    TQelServiceRegistration<IQelUserRights> registration{QelUserRightsSlot, rights};
+    TBenchDataLayer dataLayer;
+    TBenchAdmin rights;
     QTemporaryDir dir;
     const QString file = dir.filePath("bench.sqlite");
     FillSqliteFile(file, [](QSqlDatabase &ADb) {
@@ -185,9 +172,7 @@ int main(int argc, char **argv)
     const QString ini = dir.filePath("QelClientFM.ini");
     QFile f(ini);
     f.open(QIODevice::WriteOnly);
-    f.write(("[DB]\ndb_1=bench\n[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" +
-             file + "\n")
-                .toUtf8());
+    f.write(("[DB]\ndb_1=bench\n" + SqliteBenchSection(file)).toUtf8());
     f.close();
     QDir().mkpath(dir.filePath("user"));
     auto dm =

@@ -77,6 +77,26 @@ inline QString StartBenchHttpPeer(QProcess &AProcess)
     return QStringLiteral("http://127.0.0.1:") + ports[1];
 }
 
+// The peer while this lives: started by the constructor, ended by the
+// destructor.
+class TBenchHttpPeer {
+public:
+    TBenchHttpPeer() : FPlain(StartBenchHttpPeer(FProcess)) {}
+    ~TBenchHttpPeer()
+    {
+        FProcess.closeWriteChannel();
+        FProcess.waitForFinished(3000);
+    }
+    TBenchHttpPeer(const TBenchHttpPeer &) = delete;
+    TBenchHttpPeer &operator=(const TBenchHttpPeer &) = delete;
+    // Its plain address (see StartBenchHttpPeer); empty when it did not start.
+    const QString &Plain() const { return FPlain; }
+
+private:
+    QProcess FProcess;
+    QString FPlain;
+};
+
 inline size_t BenchDiscard(char *, size_t ASize, size_t ACount, void *)
 {
     return ASize * ACount;

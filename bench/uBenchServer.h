@@ -1,18 +1,22 @@
 // This file contains what the database benchmarks share: a statement run on
 // the PostgreSQL test server's own database (to make and drop the scratch
 // databases the benchmarks work in), from the QEL_TEST_PG_* variables; the
-// name of a new scratch database, and one made and dropped around a run; a
-// statement on an open connection; a SQLite file opened as the program
-// opens its own, and one filled by a benchmark's own statements.
+// name of a new scratch database, and one made and dropped around a run; the
+// settings sections of a scratch database and of a SQLite file; a statement
+// on an open connection; a SQLite file opened as the program opens its own;
+// a SQLite file or scratch database filled by a benchmark's own statements,
+// and such a file in a scratch folder of its own.
 #pragma once
 
 #include "uQelConnectSettings.h"
+#include "uQelCrypt.h"
 #include "uQelError.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <cstdio>
 
@@ -55,15 +59,20 @@ inline QSqlDatabase OpenPgDatabase(const QString &AName, const QString &ADb)
 }
 
 // The settings section "bench" of database ADb on that server, its
-// password enciphered with AEncipher (the cipher of the data module).
-template <typename TEncipher>
-QString PgBenchSection(const QString &ADb, TEncipher AEncipher)
+// password enciphered as the data module's settings hold it (key 123).
+inline QString PgBenchSection(const QString &ADb)
 {
     return "[bench]\nuProviderName=PostgreSQL\nDriverName=Postgres\nuServer=" +
            qEnvironmentVariable("QEL_TEST_PG_HOST") + ":" +
            qEnvironmentVariable("QEL_TEST_PG_PORT") + "\nDatabase=" + ADb +
            "\nUser=" + qEnvironmentVariable("QEL_TEST_PG_USER") +
-           "\nPassword=" + AEncipher(qEnvironmentVariable("QEL_TEST_PG_PASSWORD")) + "\n";
+           "\nPassword=" + QelEncrypt(123, qEnvironmentVariable("QEL_TEST_PG_PASSWORD")) + "\n";
+}
+
+// The settings section "bench" of the SQLite file AFile.
+inline QString SqliteBenchSection(const QString &AFile)
+{
+    return "[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + AFile + "\n";
 }
 
 // A new name for a scratch database on the test server.
@@ -105,6 +114,8 @@ public:
 
     bool Skipped() const { return FSkipped; }
     bool Made() const { return FMade; }
+    // The benchmark's exit code when none was made: 0 when skipped, else 1.
+    int NotMadeExitCode() const { return FSkipped ? 0 : 1; }
     const QString &Name() const { return FName; }
 
 private:
@@ -149,4 +160,40 @@ void FillSqliteFile(const QString &AFile, TFill AFill)
         AFill(db);
     }
     QSqlDatabase::removeDatabase("bench fill");
+}
+
+// The SQLite file "bench.sqlite" in a scratch folder of its own, filled with
+// AFill(database); both go with this.
+class TBenchSqliteFile {
+public:
+    template <typename TFill>
+    explicit TBenchSqliteFile(TFill AFill)
+    {
+        FPath = FDir.filePath("bench.sqlite");
+        FillSqliteFile(FPath, AFill);
+    }
+    TBenchSqliteFile(const TBenchSqliteFile &) = delete;
+    TBenchSqliteFile &operator=(const TBenchSqliteFile &) = delete;
+    const QString &Path() const { return FPath; }
+    const QTemporaryDir &Dir() const { return FDir; }
+
+private:
+    QTemporaryDir FDir;
+    QString FPath;
+};
+
+// Fills database ADb of the PostgreSQL test server with AFill(database);
+// false when it cannot be opened.
+template <typename TFill>
+bool FillPgDatabase(const QString &ADb, TFill AFill)
+{
+    bool opened = false;
+    {
+        QSqlDatabase db = OpenPgDatabase("bench fill", ADb);
+        opened = db.isOpen();
+        if (opened)
+            AFill(db);
+    }
+    QSqlDatabase::removeDatabase("bench fill");
+    return opened;
 }

@@ -3,12 +3,11 @@
 #include "uBenchTreeFill.h"
 
 #include "uBenchClock.h"
+#include "uBenchDataLayer.h"
 #include "uBenchForm.h"
 #include "uBenchRounds.h"
 #include "uBenchServer.h"
 #include "dmMain.h"
-#include "uQelCrypt.h"
-#include "uQelDataLayer.h"
 #include "uQelDataServices.h"
 #include "uQelDataset.h"
 #include "uQelFrmModule.h"
@@ -111,13 +110,9 @@ double DirectSeconds(TQelInterpreter &ARoot)
 
 void TreeFillBenchmark()
 {
-    QelCryptSetKeyTableText(QelCryptKeyTableText());
-    TQelDataLayer dataLayer;
-    QelShellServices().SetLoginValues(1, QString(), QString());
-    QTemporaryDir dir;
-    const QString file = dir.filePath("bench.sqlite");
-    FillSqliteFile(file, FillTable);
-    TBenchForm form("[bench]\nuProviderName=SQLite\nDriverName=SQLite\nDatabase=" + file + "\n");
+    TBenchDataLayer dataLayer;
+    const TBenchSqliteFile file(FillTable);
+    TBenchForm form(SqliteBenchSection(file.Path()));
     RunQsl(*form.Root, QStringLiteral("#frm y=treepage"));
     std::vector<double> qsl, direct;
     for (int i = 0; i < CRounds; ++i) {
