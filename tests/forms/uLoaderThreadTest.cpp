@@ -12,22 +12,6 @@
 
 namespace qeltest {
 
-QString LoaderThreadTest::Series(int ACount) const
-{
-    if (GetParam() == Backend::Postgres)
-        return QString("select cast(n as varchar(20)) as id, 'v' || n as name from "
-                       "generate_series(1, %1) as g(n) order by n")
-            .arg(ACount);
-    if (GetParam() == Backend::MariaDb)
-        return QString("select cast(seq as char(20)) as id, concat('v', seq) as name from "
-                       "seq_1_to_%1 order by seq")
-            .arg(ACount);
-    return QString("with recursive c(n) as (select 1 union all select n + 1 from c where n "
-                   "< %1) select cast(n as char(20)) as id, 'v' || n as name from c "
-                   "order by n")
-        .arg(ACount);
-}
-
 QString LoaderThreadTest::KeyedSeries(int ACount) const
 {
     if (GetParam() == Backend::Postgres)

@@ -15,12 +15,9 @@ namespace qeltest {
 
 class LoaderThreadTest : public GridDataTest {
 protected:
-    // "select n from 1 to ACount", as texts: columns id and name ("v<n>"),
-    // ordered by n.
-    QString Series(int ACount) const;
-    // The same over the column name alone, ordered backwards and limited by
-    // the first SQL parameter (":id"), so that a keyed load waits for the
-    // whole series before its first record.
+    // ScratchDbTest::Series over the column name alone, ordered backwards
+    // and limited by the first SQL parameter (":id"), so that a keyed load
+    // waits for the whole series before its first record.
     QString KeyedSeries(int ACount) const;
     // Events run until the thread list is empty (at most 60 s).
     bool WaitForLoaders();

@@ -43,6 +43,9 @@ protected:
 
     // Runs statements on the scratch database outside the data module.
     void Exec(const QStringList &AStatements) const;
+    // "select n from 1 to ACount" as one query on the test's backend: the
+    // columns id and name ("v<n>") as texts, ordered by n.
+    QString Series(int ACount) const;
     // Creates a bare user table with the active user "anna" (password
     // "geheim", user_user_id "U-ANNA").
     void CreateUserAnna() const;
