@@ -16,6 +16,7 @@
 //
 // Each line prints both times and their ratio; the goal is a ratio of at
 // most 2 (processor time of the user-interface thread, best of five).
+#include "uAdminRights.h"
 #include "uBenchApp.h"
 #include "uBenchDataLayer.h"
 #include "uBenchClock.h"
@@ -224,7 +225,7 @@ int main(int argc, char **argv)
     TBenchWidgetApp app(argc, argv);
     QelRegisterGridBody();
     QelRegisterDiagramBody();
-    TBenchAdmin admin;
+    TAdminRights admin;
     SqlBenchmarks();
     GridBenchmark();
     return 0;

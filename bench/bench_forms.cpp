@@ -78,6 +78,7 @@
 // in one transaction, on SQLite and on PostgreSQL; processor and wall
 // time, best and median of interleaved rounds; the goal is a ratio of at
 // most 1.3.
+#include "uAdminRights.h"
 #include "uBenchApp.h"
 #include "uBenchDataLayer.h"
 #include "uBenchClock.h"
@@ -1180,7 +1181,7 @@ int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
     TBenchWidgetApp app(argc, argv);
-    TBenchAdmin admin;
+    TAdminRights admin;
     // "grd_calc" as the only argument runs the grid calculation alone.
     if (argc > 1 && qstrcmp(argv[1], "grd_calc") == 0) {
         QelRegisterGridBody();

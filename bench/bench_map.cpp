@@ -11,6 +11,7 @@
 // Each line prints both sides' best and median of interleaved rounds, in
 // processor time of the user-interface thread and in wall time, and the
 // ratio of the best processor times; the goal is a ratio of at most 1.5.
+#include "uAdminRights.h"
 #include "uBenchApp.h"
 #include "uBenchDataLayer.h"
 #include "uBenchClock.h"
@@ -158,7 +159,7 @@ int main(int argc, char **argv)
     TBenchWidgetApp app(argc, argv);
     QelRegisterGridBody();
     QelRegisterMapBody();
-    TBenchAdmin admin;
+    TAdminRights admin;
     TBenchDataLayer dataLayer;
     OnSqliteAndPostgres(FillRecords, Bench);
     return 0;

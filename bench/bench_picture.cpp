@@ -8,6 +8,7 @@
 // its rows naming fifty 1000 x 750 PNG files in turn, against
 // QImageReader::read of the same files in the same order (goal: at most
 // 1.2).
+#include "uAdminRights.h"
 #include "uBenchApp.h"
 #include "uQelFrmModule.h"
 #include "uQelError.h"
@@ -171,7 +172,7 @@ int main(int argc, char **argv)
     TBenchWidgetApp app(argc, argv);
     QelRegisterGridBody();
     QelRegisterPicBody();
-    TBenchAdmin admin;
+    TAdminRights admin;
     QTemporaryDir dir;
     const QString path = WriteJpeg(dir);
     auto pic = std::make_unique<TQelPic>(nullptr, TQelPageParents());

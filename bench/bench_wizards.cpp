@@ -13,6 +13,7 @@
 #include "dmMain.h"
 #include "foQelCodeWizGridWiz.h"
 #include "foQelCodeWizVlWiz.h"
+#include "uAdminRights.h"
 #include "uBenchApp.h"
 #include "uBenchDataLayer.h"
 #include "uBenchClock.h"
@@ -162,7 +163,7 @@ int main(int argc, char **argv)
     TBenchWidgetApp app(argc, argv);
     QelRegisterGridBody();
     TBenchDataLayer dataLayer;
-    TBenchAdmin rights;
+    TAdminRights rights;
     QTemporaryDir dir;
     const QString file = dir.filePath("bench.sqlite");
     FillSqliteFile(file, [](QSqlDatabase &ADb) {

@@ -1,15 +1,12 @@
 // This file contains the start of the benchmark programs: the application
 // object (with widgets, offscreen unless QT_QPA_PLATFORM names a platform)
-// and the interpreter modules of the layers the program links; and an
-// administrator as the program's user.
+// and the interpreter modules of the layers the program links.
 #pragma once
 
-#include "uQelInterpreterServices.h"
 #include "uRegisterLayers.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QStringList>
 
 // The application object without widgets, then the layers' modules.
 class TBenchCoreApp {
@@ -37,14 +34,4 @@ public:
 
 private:
     QApplication FApp;
-};
-
-// The program's user an administrator while this lives.
-class TBenchAdmin : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-
-private:
-    TQelServiceRegistration<IQelUserRights> FRegistration{QelUserRightsSlot, *this};
 };

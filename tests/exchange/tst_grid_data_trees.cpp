@@ -2,6 +2,7 @@
 // grid segment to the "xml" or "json" module, which fills it from slot 1;
 // the cells are checked on the grid model of a page built by QSL lines.
 #include "uQStringPrint.h"
+#include "uAdminRights.h"
 #include "uQelError.h"
 #include "uQelFrmModule.h"
 #include "uQelInterpreter.h"
@@ -21,12 +22,6 @@
 #include <memory>
 
 namespace {
-
-class TAdmin : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-};
 
 class GridDataTrees : public ::testing::Test {
 protected:
@@ -63,8 +58,7 @@ protected:
     }
     QString Cell(int ACol, int ARow) const { return Grid().Cells(rtData, ACol, ARow)->Text(); }
 
-    TAdmin FAdmin;
-    TQelServiceRegistration<IQelUserRights> FRights{QelUserRightsSlot, FAdmin};
+    TAdminRights FAdmin;
     QWidget FPanel;
     std::unique_ptr<TQelInterpreter> FRoot;
 };

@@ -5,6 +5,7 @@
 // XML-fed grids, "looprow") on the row.  Edits are made from C++ as the
 // grid editor makes them.
 #include "uHttpPeer.h"
+#include "uAdminRights.h"
 #include "uQStringPrint.h"
 #include "uQelError.h"
 #include "uQelFrmModule.h"
@@ -28,12 +29,6 @@
 #include <memory>
 
 namespace {
-
-class TAdmin : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-};
 
 class RestSaves : public ::testing::Test {
 protected:
@@ -121,8 +116,7 @@ protected:
     QStringList Warnings() const { return FLog.filter(QRegularExpression(QStringLiteral("^W\t"))); }
 
     qeltest::HttpPeer FPeer{false};
-    TAdmin FAdmin;
-    TQelServiceRegistration<IQelUserRights> FRights{QelUserRightsSlot, FAdmin};
+    TAdminRights FAdmin;
     QWidget FPanel;
     std::unique_ptr<TQelInterpreter> FRoot;
     QStringList FLog;

@@ -1,6 +1,7 @@
 // Tests of the live form in a client tab: the built-in "xlive" line builds
 // it, and F9 of the main window runs its command memo.
 #include "foMain.h"
+#include "uAdminRights.h"
 #include "uShellTestDriver.h"
 #include "uQelClientTab.h"
 #include "uQelCommandTable.h"
@@ -20,16 +21,9 @@
 
 namespace {
 
-class TAdmin : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-};
-
 TEST(LiveForm, F9RunsTheCommandMemoOfTheXliveTab)
 {
-    TAdmin admin;
-    TQelServiceRegistration<IQelUserRights> rights(QelUserRightsSlot, admin);
+    TAdminRights admin;
     TModalDriver driver; // confirms the boxes of commands without code items
     TfrmMain main;       // not shown: that would start the login
 
@@ -50,8 +44,7 @@ TEST(LiveForm, F9RunsTheCommandMemoOfTheXliveTab)
 // The live form as a user sees it in a shown tab, after the key ran the memo.
 TEST(LiveForm, ScreenshotAfterTheKeyRanCoutHello)
 {
-    TAdmin admin;
-    TQelServiceRegistration<IQelUserRights> rights(QelUserRightsSlot, admin);
+    TAdminRights admin;
     QWidget page;
     auto *layout = new QVBoxLayout(&page);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,15 +2,15 @@
 // tables with a second connection "second" to the same database, the code
 // editor shown offscreen on its "SimpleGrid Wizard" page with a statement
 // prepared, opened and configured, the lookup and special lists of the data
-// cache, and a screenshot; beside it an administrator for the test process,
-// the process-wide caches around an editor, and the code a wizard writes
-// built again in a root interpreter of its own.
+// cache, and a screenshot; beside it the process-wide caches around an
+// editor, and the code a wizard writes built again in a root interpreter of
+// its own.
 #pragma once
 
 #include "uCodeToolsTest.h"
 
 #include "foQelCode.h"
-#include "uQelInterpreterServices.h"
+#include "uAdminRights.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,16 +39,6 @@ protected:
     void SaveScreenshot(const QString &AName) const;
 
     std::unique_ptr<TfrmQelCode> FCode;
-};
-
-// The test process's user an administrator while this lives.
-class TAdminRights : public IQelUserRights {
-public:
-    bool RightIsAdmin() const override { return true; }
-    QStringList UserGroups() const override { return {}; }
-
-private:
-    TQelServiceRegistration<IQelUserRights> FRegistration{QelUserRightsSlot, *this};
 };
 
 // The process-wide caches while this lives, freed after the code editor
