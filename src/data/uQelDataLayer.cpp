@@ -1,7 +1,6 @@
 // This file contains the data-access layer's life (see uQelDataLayer.h).
 #include "uQelDataLayer.h"
 
-#include "uQelConnectSettings.h"
 #include "uQelError.h"
 #include "uQelNamedQueries.h"
 #include "uQelDataServices.h"
@@ -19,11 +18,6 @@ std::unique_ptr<TStringIniFile> &UserIniSlot()
 }
 
 } // namespace
-
-TQelDataLayer::TQelDataLayer()
-{
-    QelSqliteSetUp();
-}
 
 TQelDataLayer::~TQelDataLayer()
 {

@@ -12,8 +12,9 @@
 
 class TQelDataLayer {
 public:
-    // Sets the SQLite library up (QelSqliteSetUp) before any connection.
-    TQelDataLayer();
+    // The SQLite library is set up by the first SQLite connection
+    // (QelOpenDatabase), so that a start-up without one does not load it.
+    TQelDataLayer() = default;
     ~TQelDataLayer();
     TQelDataLayer(const TQelDataLayer &) = delete;
     TQelDataLayer &operator=(const TQelDataLayer &) = delete;
