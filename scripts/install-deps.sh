@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql
   libqt6sql6-odbc libqt6sql6-ibase
   libcurl4-openssl-dev libssh-dev libzint-dev libxlsxwriter-dev libminizip-dev
-  libpq-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libfontconfig-dev libpq-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   postgresql mariadb-server xvfb xauth poppler-utils sqlite3 libsqlite3-dev python3 xdotool imagemagick
   python3-openpyxl
   python3-aiosmtpd python3-pyftpdlib python3-openssl python3-asyncssh openssh-client

@@ -7,6 +7,7 @@
 #include "uQelApplication.h"
 #include "uQelAtomicFile.h"
 #include "uQelClipboard.h"
+#include "uQelFontWarmUp.h"
 #include "uQelCacheUserSwitch.h"
 #include "uQelCustomerModules.h"
 #include "uQelDataCache.h"
@@ -32,6 +33,9 @@
 int main(int argc, char **argv)
 {
     QelKeepFreedHeap();
+    // fontconfig starts beside the connection to the display; the login
+    // dialog's texts need it.
+    TQelFontWarmUp fontWarmUp;
     QelIgnoreFileSizeSignal();
     // The program formats through its value layer; the default locale only
     // shows a slip in the form the users expect.
@@ -69,6 +73,7 @@ int main(int argc, char **argv)
     // The developer tools' windows, before the main window creates them.
     QelRegisterTools();
     int result = 0;
+    fontWarmUp.Wait(); // the first widgets lay out their texts
     {
         // The process-wide objects before any window: the performance-log
         // list and the clipboard wrapper, then the data layer (the table of

@@ -243,6 +243,7 @@ qel_lazy_name_\name:
     QEL_LAZY_LIBRARY sqlite3, libsqlite3.so.0
     QEL_LAZY_FUNCTION sqlite3, sqlite3_changes
     QEL_LAZY_FUNCTION sqlite3, sqlite3_column_decltype16
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_config
     QEL_LAZY_FUNCTION sqlite3, sqlite3_errmsg
     QEL_LAZY_FUNCTION sqlite3, sqlite3_finalize
     QEL_LAZY_FUNCTION sqlite3, sqlite3_interrupt

@@ -12,6 +12,8 @@
 
 class TQelDataLayer {
 public:
+    // The SQLite library is set up by the first SQLite connection
+    // (QelOpenDatabase), so that a start-up without one does not load it.
     TQelDataLayer() = default;
     ~TQelDataLayer();
     TQelDataLayer(const TQelDataLayer &) = delete;

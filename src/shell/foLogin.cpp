@@ -94,7 +94,9 @@ void TfrmLogin::LoadLoginSettings(const QString &ASettingsFile, const QString &A
     int s = FSettings.Scale();
     if (s <= 0)
         s = 100;
-    QelApplyScale(FPanel, s / 100.0);
+    // At 100 the dialog keeps the sizes it was made with.
+    if (s != 100)
+        QelApplyScale(FPanel, s / 100.0);
     QSize client(TQelLoginSettings::ClientWidth(s), TQelLoginSettings::ClientHeight(s));
     setFixedSize(client);
     FPanel->setGeometry(0, 0, client.width(), client.height());
