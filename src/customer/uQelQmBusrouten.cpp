@@ -7,14 +7,14 @@
 #include "uQelNumberRules.h"
 #include "uQelQmData.h"
 
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
 #include <numeric>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -42,32 +42,30 @@ int RegionOfDay(const TBusroutenTag &ADay)
     return ADay.FPLZ;
 }
 
-// A text hash for the report's own sets: cheap for the short texts of a
-// query's rows (FNV-1a over the UTF-16 units).
-struct TBusroutenTextHash {
-    using is_transparent = void;
-    size_t operator()(QStringView AText) const
+// A month's key: jahr, monat and sz, as views: a listed month's key views
+// the month's own texts (which live as long as the month), a key looked up
+// views those of the row at hand.
+struct TBusroutenMonthKey {
+    QStringView Jahr, Monat, Zuschlag;
+    bool operator==(const TBusroutenMonthKey &AOther) const
     {
-        quint64 hash = 14695981039346656037ULL;
-        for (const QChar c : AText)
-            hash = (hash ^ c.unicode()) * 1099511628211ULL;
-        return size_t(hash);
+        return Jahr == AOther.Jahr && Monat == AOther.Monat && Zuschlag == AOther.Zuschlag;
     }
 };
 
-// Equal texts, unit by unit (as QString's ==), without a call for the
-// short texts of a row.
-bool SameText(QStringView A, QStringView B)
+// Each text hashed with the one before as its seed: the table's seed
+// reaches every text, which keeps Qt's hash of short texts on its fast way.
+size_t qHash(const TBusroutenMonthKey &AKey, size_t ASeed = 0)
 {
-    return A.size() == B.size() && std::equal(A.utf16(), A.utf16() + A.size(), B.utf16());
+    return qHash(AKey.Zuschlag, qHash(AKey.Monat, qHash(AKey.Jahr, ASeed)));
 }
 
-struct TBusroutenTextEqual {
-    using is_transparent = void;
-    bool operator()(QStringView A, QStringView B) const { return SameText(A, B); }
-};
-
-using TBusroutenTexts = std::unordered_set<QString, TBusroutenTextHash, TBusroutenTextEqual>;
+// A part of a text as a text of its own for a look-up, without a copy; it
+// must not outlive the text it is part of.
+QString TextOfPart(QStringView APart)
+{
+    return QString::fromRawData(APart.data(), APart.size());
+}
 
 struct TBusrouten;
 
@@ -82,7 +80,7 @@ struct TBusroutenMonat {
     // day key, jahr monat tag, is listed when it first appears), and their
     // indexes.
     std::vector<QString> FDays;
-    std::unordered_map<QString, int, TBusroutenTextHash, TBusroutenTextEqual> FDayIndex;
+    QHash<QString, int> FDayIndex;
     // Per day text its place in the text order, and its text with "*"
     // once a cell shows that.
     std::vector<int> FDayRank;
@@ -103,22 +101,15 @@ struct TBusroutenMonat {
     void SortDays();
 };
 
-// A month's key: jahr, monat and sz.
-size_t MonthHash(QStringView AJahr, QStringView AMonat, QStringView AZuschlag)
-{
-    const TBusroutenTextHash hash;
-    return (hash(AJahr) * 31 + hash(AMonat)) * 31 + hash(AZuschlag);
-}
-
 struct TBusrouten {
     std::vector<std::unique_ptr<TBusroutenMonat>> Months; // in order of first appearance
-    std::unordered_multimap<size_t, TBusroutenMonat *> MonthByHash;
+    QHash<TBusroutenMonthKey, TBusroutenMonat *> MonthByKey;
     std::set<QString> DayKeys;            // jahr monat tag
     std::array<QString, KRegions> Places; // ", " before each place
     // The items, and the whole "hoz" texts, each region's text already
     // contains (it only grows).
-    std::array<TBusroutenTexts, KRegions> Contained;
-    std::array<TBusroutenTexts, KRegions> ContainedTexts;
+    std::array<QSet<QString>, KRegions> Contained;
+    std::array<QSet<QString>, KRegions> ContainedTexts;
     bool SkippedRegion = false;
 };
 
@@ -126,14 +117,15 @@ struct TBusrouten {
 // day keys are new.
 int TBusroutenMonat::DayIndex(const QString &ADay, TBusrouten &ARoutes)
 {
-    const auto [found, isNew] = FDayIndex.try_emplace(ADay, int(FDays.size()));
-    if (isNew) {
-        FDays.push_back(ADay);
-        if (const std::optional<qint32> number = TryStrToInt(ADay))
-            FMinTag = std::min(FMinTag, int(*number));
-        ARoutes.DayKeys.insert(FJahr + FMonat + ADay);
-    }
-    return found->second;
+    if (const auto found = FDayIndex.constFind(ADay); found != FDayIndex.cend())
+        return *found;
+    const int index = int(FDays.size());
+    FDayIndex.insert(ADay, index);
+    FDays.push_back(ADay);
+    if (const std::optional<qint32> number = TryStrToInt(ADay))
+        FMinTag = std::min(FMinTag, int(*number));
+    ARoutes.DayKeys.insert(FJahr + FMonat + ADay);
+    return index;
 }
 
 void TBusroutenMonat::SortDays()
@@ -276,18 +268,15 @@ void ForEachPlaceItem(QStringView AText, TItem &&AItem)
 TBusroutenMonat &MonthOf(TBusrouten &ARoutes, const QString &AJahr, const QString &AMonat,
                          const QString &AZuschlag)
 {
-    const size_t hash = MonthHash(AJahr, AMonat, AZuschlag);
-    for (auto [found, end] = ARoutes.MonthByHash.equal_range(hash); found != end; ++found) {
-        TBusroutenMonat &month = *found->second;
-        if (SameText(month.FJahr, AJahr) && SameText(month.FMonat, AMonat) &&
-            SameText(month.FZuschlag, AZuschlag))
-            return month;
-    }
+    const auto found = ARoutes.MonthByKey.constFind(TBusroutenMonthKey{AJahr, AMonat, AZuschlag});
+    if (found != ARoutes.MonthByKey.cend())
+        return **found;
     auto &month = ARoutes.Months.emplace_back(std::make_unique<TBusroutenMonat>());
     month->FJahr = AJahr;
     month->FMonat = AMonat;
     month->FZuschlag = AZuschlag;
-    ARoutes.MonthByHash.emplace(hash, month.get());
+    ARoutes.MonthByKey.insert(TBusroutenMonthKey{month->FJahr, month->FMonat, month->FZuschlag},
+                              month.get());
     return *month;
 }
 
@@ -313,12 +302,15 @@ qint32 CountOf(const TQelDataset &ARow, const TBusroutenColumn &AColumn)
 // already contains it.
 void AddPlaces(TBusrouten &ARoutes, qint32 ARegion, const QString &APlacesText)
 {
-    if (!ARoutes.ContainedTexts[size_t(ARegion)].insert(APlacesText).second)
+    QSet<QString> &texts = ARoutes.ContainedTexts[size_t(ARegion)];
+    const qsizetype known = texts.size();
+    texts.insert(APlacesText);
+    if (texts.size() == known)
         return;
     QString &places = ARoutes.Places[size_t(ARegion)];
-    TBusroutenTexts &contained = ARoutes.Contained[size_t(ARegion)];
+    QSet<QString> &contained = ARoutes.Contained[size_t(ARegion)];
     ForEachPlaceItem(APlacesText, [&](QStringView AItem) {
-        if (contained.find(AItem) != contained.end())
+        if (contained.contains(TextOfPart(AItem)))
             return;
         contained.insert(AItem.toString());
         if (!places.contains(AItem)) {

@@ -14,19 +14,33 @@ const QString CDate = QStringLiteral("dd.MM.yyyy");
 const QString CDateTime = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 const QString CDateMinutes = QStringLiteral("dd.MM.yyyy hh:mm");
 
-// "dd.mm.yyyy" of a date, written digit by digit: a grid of dates reads
-// thousands of them, and the format parser costs more than the date.
+// The decimal digits of AValue written backwards from AEnd, at least
+// AWidth of them (zeros in front); the first one written.  The date,
+// clock and integer texts below are made this way: a grid reads thousands
+// of them, and the general formatting costs more than the value.
+char16_t *PutDigits(char16_t *AEnd, quint64 AValue, int AWidth = 1)
+{
+    char16_t *p = AEnd;
+    do {
+        *--p = char16_t(u'0' + AValue % 10);
+        AValue /= 10;
+    } while (AValue != 0 || AEnd - p < AWidth);
+    return p;
+}
+
+// "dd.mm.yyyy" of a date.
 QString DateText(const QDate &ADate)
 {
     int y = 0, m = 0, d = 0;
     ADate.getDate(&y, &m, &d);
     if (!ADate.isValid() || y < 1 || y > 9999)
         return ADate.toString(CDate);
-    const char16_t text[10] = {
-        char16_t(u'0' + d / 10),   char16_t(u'0' + d % 10),       u'.',
-        char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),       u'.',
-        char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
-        char16_t(u'0' + y % 10)};
+    char16_t text[10];
+    PutDigits(text + 2, quint64(d), 2);
+    text[2] = u'.';
+    PutDigits(text + 5, quint64(m), 2);
+    text[5] = u'.';
+    PutDigits(text + 10, quint64(y), 4);
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
@@ -116,18 +130,13 @@ bool IsAsciiDigit(QChar AChar)
     return AChar >= u'0' && AChar <= u'9';
 }
 
-// The text QString::number gives an integer, written digit by digit: a grid
-// of an integer column makes one for every row.
+// The text QString::number gives an integer: a grid of an integer column
+// makes one for every row.
 QString IntegerText(qint64 AValue)
 {
     char16_t text[20]; // 19 digits and the sign
     char16_t *const end = text + 20;
-    char16_t *p = end;
-    quint64 magnitude = AValue < 0 ? 0 - quint64(AValue) : quint64(AValue);
-    do {
-        *--p = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    char16_t *p = PutDigits(end, AValue < 0 ? 0 - quint64(AValue) : quint64(AValue));
     if (AValue < 0)
         *--p = u'-';
     return QString(reinterpret_cast<const QChar *>(p), end - p);
@@ -276,10 +285,13 @@ QString QelDateTimeText(const QDateTime &ADt, bool ASeconds)
         return ADt.toString(ASeconds ? CDateTime : CDateMinutes);
     QString text = DateText(date);
     const QTime time = ADt.time();
-    const int h = time.hour(), m = time.minute(), sec = time.second();
-    const char16_t clock[9] = {u' ', char16_t(u'0' + h / 10),   char16_t(u'0' + h % 10),
-                               u':', char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
-                               u':', char16_t(u'0' + sec / 10), char16_t(u'0' + sec % 10)};
+    char16_t clock[9];
+    clock[0] = u' ';
+    PutDigits(clock + 3, quint64(time.hour()), 2);
+    clock[3] = u':';
+    PutDigits(clock + 6, quint64(time.minute()), 2);
+    clock[6] = u':';
+    PutDigits(clock + 9, quint64(time.second()), 2);
     text.append(reinterpret_cast<const QChar *>(clock), ASeconds ? 9 : 6);
     return text;
 }
