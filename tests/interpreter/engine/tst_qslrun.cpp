@@ -20,7 +20,9 @@ protected:
         EXPECT_TRUE(process.waitForStarted(10000));
         process.write(AInput);
         process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30000));
+        // A generous bound: a loaded machine reads /dev/zero to the size
+        // limit in tens of seconds.
+        EXPECT_TRUE(process.waitForFinished(120000));
         AExitCode = process.exitCode();
         return QString::fromUtf8(process.readAllStandardOutput());
     }
