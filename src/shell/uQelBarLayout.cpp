@@ -60,7 +60,10 @@ void TQelBar::Add(QWidget *AControl, int AGapBefore, int AY, int AWidth, int AHe
     QelScaleKeepGeometry(AControl);
     FControls.append(
         {AControl, AGapBefore, AY, AWidth, AHeight, AMinWidth < 0 ? AWidth : AMinWidth, AFlexGap});
-    Arrange();
+    // A hidden bar is arranged when shown: each arrangement measures every
+    // control's text.
+    if (isVisible())
+        Arrange();
 }
 
 namespace {
