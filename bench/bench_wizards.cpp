@@ -162,9 +162,11 @@ int main(int argc, char **argv)
     QelKeepFreedHeap();
     TBenchWidgetApp app(argc, argv);
     QelRegisterGridBody();
+    // The folder outlives the data layer, which saves the user settings into
+    // it when it ends.
+    QTemporaryDir dir;
     TBenchDataLayer dataLayer;
     TAdminRights rights;
-    QTemporaryDir dir;
     const QString file = dir.filePath("bench.sqlite");
     FillSqliteFile(file, [](QSqlDatabase &ADb) {
         Fill(ADb);
