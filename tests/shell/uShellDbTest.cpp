@@ -9,11 +9,7 @@ namespace qeltest {
 
 QStringList ShellLogLines(const TfrmMain &AMain)
 {
-    QStringList lines;
-    for (const QString &line : AMain.LogPage->Lines())
-        if (!line.contains(QStringLiteral(" - W - unknown procedure: #")))
-            lines << line;
-    return lines;
+    return AMain.LogPage->Lines();
 }
 
 } // namespace qeltest

@@ -10,9 +10,7 @@ class TfrmMain;
 
 namespace qeltest {
 
-// The lines of the main window's "Log" page, without the warnings the
-// modules that are not built yet give for their clearing commands
-// ("unknown procedure: #text_clear" and the like).
+// The lines of the main window's "Log" page.
 QStringList ShellLogLines(const TfrmMain &AMain);
 
 // The status value of a generation as a literal (texts under 301 and 302).
