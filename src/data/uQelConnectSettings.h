@@ -45,9 +45,9 @@ QString QelDatabasePath(const TQelConnectSettings &ASettings, const TQelProvider
 // every allocation of every connection would update under one lock (the
 // worker connections of the background loaders read side by side); a
 // process that opened SQLite elsewhere first keeps them. Then the session
-// set-up: PostgreSQL DateStyle
-// 'ISO, DMY', the client's time zone and UTF8; MySQL/MariaDB
-// NO_BACKSLASH_ESCAPES added to sql_mode, and CLIENT_FOUND_ROWS, so that rows
-// affected count matched rows. Raises with the driver's message.
+// set-up: PostgreSQL DateStyle 'ISO, DMY', the client's time zone and UTF8;
+// MySQL/MariaDB NO_BACKSLASH_ESCAPES added to sql_mode, and
+// CLIENT_FOUND_ROWS, so that rows affected count matched rows. Raises with
+// the driver's message.
 void QelOpenDatabase(QSqlDatabase &ADb, const TQelConnectSettings &ASettings,
                      const TQelProvider &AProvider, const TQelPasswordDecipher &ADecipher);
