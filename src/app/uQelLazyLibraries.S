@@ -241,13 +241,38 @@ qel_lazy_name_\name:
     QEL_LAZY_FUNCTION crypto, EVP_sha512_256
 
     QEL_LAZY_LIBRARY sqlite3, libsqlite3.so.0
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_bind_blob
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_bind_double
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_bind_int
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_bind_int64
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_bind_null
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_bind_parameter_count
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_bind_parameter_name
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_bind_text16
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_busy_timeout
     QEL_LAZY_FUNCTION sqlite3, sqlite3_changes
-    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_decltype16
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_close
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_blob
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_bytes
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_count
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_decltype
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_double
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_int
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_int64
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_name
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_table_name
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_text
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_column_type
     QEL_LAZY_FUNCTION sqlite3, sqlite3_config
     QEL_LAZY_FUNCTION sqlite3, sqlite3_errmsg
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_errstr
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_extended_result_codes
     QEL_LAZY_FUNCTION sqlite3, sqlite3_finalize
     QEL_LAZY_FUNCTION sqlite3, sqlite3_interrupt
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_last_insert_rowid
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_open_v2
     QEL_LAZY_FUNCTION sqlite3, sqlite3_prepare_v2
+    QEL_LAZY_FUNCTION sqlite3, sqlite3_reset
     QEL_LAZY_FUNCTION sqlite3, sqlite3_step
     QEL_LAZY_FUNCTION sqlite3, sqlite3_stmt_readonly
     QEL_LAZY_FUNCTION sqlite3, sqlite3_total_changes64

@@ -3,6 +3,7 @@
 
 #include "uQelDbModule.h"
 #include "uQelInterpreterModuleList.h"
+#include "uQelSqliteDriver.h"
 
 namespace {
 
@@ -16,4 +17,5 @@ std::unique_ptr<TQelInterpreterCustomModule> NewDbModule()
 void QelRegisterDataModules()
 {
     QelSetModuleFactory(QStringLiteral("db"), &NewDbModule);
+    QelRegisterSqliteDriver();
 }

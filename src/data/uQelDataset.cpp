@@ -25,16 +25,17 @@ sqlite3_stmt *SqliteStatement(const QSqlQuery &AQuery)
 }
 
 // The declared type of a SQLite result column; AKnown when it reads the
-// same, so that repeated opens share one text. The UTF-16 form, as Qt's
-// driver reads it: asking for UTF-8 as well would make SQLite convert its
-// cached text back and forth on every open.
+// same, so that repeated opens share one text. The UTF-8 form, as the
+// program's driver reads it: asking for UTF-16 as well would make SQLite
+// convert its cached text back and forth on every open.
 QString SqliteDeclType(sqlite3_stmt *AStmt, int ACol, const QString &AKnown)
 {
-    const void *decl = AStmt ? sqlite3_column_decltype16(AStmt, ACol) : nullptr;
+    const char *decl = AStmt ? sqlite3_column_decltype(AStmt, ACol) : nullptr;
     if (!decl)
         return QString();
-    const QStringView text(static_cast<const char16_t *>(decl));
-    return !AKnown.isEmpty() && text == AKnown ? AKnown : text.toString();
+    const QUtf8StringView text(decl);
+    return !AKnown.isEmpty() && QAnyStringView::compare(text, AKnown) == 0 ? AKnown
+                                                                           : text.toString();
 }
 
 // The size in a SQLite declared type ("varchar(36)" -> 36); -1 without one.

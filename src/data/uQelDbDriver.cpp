@@ -14,7 +14,7 @@ struct TProviderRow {
 };
 
 const TProviderRow CProviders[] = {
-    {"SQLite", "QSQLITE", TQelDbKind::dkSqlite, false},
+    {"SQLite", "QELSQLITE", TQelDbKind::dkSqlite, false},
     {"PostgreSQL", "QPSQL", TQelDbKind::dkPostgres, false},
     {"MySQL", "QMYSQL", TQelDbKind::dkMySql, false},
     {"InterBase", "QIBASE", TQelDbKind::dkFirebird, false},

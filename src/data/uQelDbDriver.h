@@ -9,7 +9,7 @@ enum class TQelDbKind { dkSqlite, dkPostgres, dkMySql, dkFirebird, dkOdbc };
 
 struct TQelProvider {
     QString ProviderName; // as written in the settings file
-    QString QtDriver;     // "QSQLITE", "QPSQL", "QMYSQL", "QIBASE", "QODBC"
+    QString QtDriver;     // "QELSQLITE" (our own), "QPSQL", "QMYSQL", "QIBASE", "QODBC"
     TQelDbKind Kind = TQelDbKind::dkSqlite;
     bool SqlServer = false; // "SQL Server" through ODBC
     bool FileBased() const

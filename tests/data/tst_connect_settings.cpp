@@ -66,7 +66,7 @@ TEST(ServerChoice, SecondServerTakesHalfTheConnects)
 
 TEST(Providers, KnownProvidersMapToQtDrivers)
 {
-    const QList<QPair<QString, QString>> cases = {{"SQLite", "QSQLITE"}, {"postgresql", "QPSQL"},
+    const QList<QPair<QString, QString>> cases = {{"SQLite", "QELSQLITE"}, {"postgresql", "QPSQL"},
                                                   {"MySQL", "QMYSQL"},   {"InterBase", "QIBASE"},
                                                   {"ODBC", "QODBC"},     {"SQL Server", "QODBC"}};
     for (const auto &[name, driver] : cases)
