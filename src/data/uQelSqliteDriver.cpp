@@ -30,7 +30,13 @@ QString QelSqliteDriverName()
 
 void QelRegisterSqliteDriver()
 {
-    QSqlDatabase::registerSqlDriver(QelSqliteDriverName(), new QSqlDriverCreator<TQelSqliteDriver>);
+    // Qt SQL would forget, not free, a creator registered again.
+    static const bool registered = [] {
+        QSqlDatabase::registerSqlDriver(QelSqliteDriverName(),
+                                        new QSqlDriverCreator<TQelSqliteDriver>);
+        return true;
+    }();
+    (void)registered;
 }
 
 TQelSqliteDriver::TQelSqliteDriver(QObject *AParent) : QSqlDriver(AParent) {}

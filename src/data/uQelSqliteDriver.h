@@ -25,8 +25,9 @@ class TQelSqliteResult;
 
 // The name the driver is registered under with Qt SQL.
 QString QelSqliteDriverName();
-// Registers the driver with Qt SQL; QelRegisterDataModules calls it once at
-// start-up, before the first connection is made.
+// Registers the driver with Qt SQL (once; later calls do nothing);
+// QelRegisterDataModules calls it at start-up, before the first connection
+// is made.
 void QelRegisterSqliteDriver();
 
 class TQelSqliteDriver : public QSqlDriver {
