@@ -3,6 +3,7 @@
 
 #include "uQelDataMessages.h"
 #include "uQelError.h"
+#include "uQelSqliteDriver.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ struct TProviderRow {
 };
 
 const TProviderRow CProviders[] = {
-    {"SQLite", "QELSQLITE", TQelDbKind::dkSqlite, false},
+    {"SQLite", KQelSqliteDriverName, TQelDbKind::dkSqlite, false},
     {"PostgreSQL", "QPSQL", TQelDbKind::dkPostgres, false},
     {"MySQL", "QMYSQL", TQelDbKind::dkMySql, false},
     {"InterBase", "QIBASE", TQelDbKind::dkFirebird, false},

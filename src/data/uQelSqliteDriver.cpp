@@ -25,7 +25,7 @@ QString DriverText(const char *AText)
 
 QString QelSqliteDriverName()
 {
-    return QStringLiteral("QELSQLITE");
+    return QLatin1String(KQelSqliteDriverName);
 }
 
 void QelRegisterSqliteDriver()

@@ -23,7 +23,9 @@
 struct sqlite3;
 class TQelSqliteResult;
 
-// The name the driver is registered under with Qt SQL.
+// The name the driver is registered under with Qt SQL; the provider table
+// names it for "SQLite".
+inline constexpr char KQelSqliteDriverName[] = "QELSQLITE";
 QString QelSqliteDriverName();
 // Registers the driver with Qt SQL (once; later calls do nothing);
 // QelRegisterDataModules calls it at start-up, before the first connection

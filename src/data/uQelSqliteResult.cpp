@@ -143,15 +143,17 @@ const TQelSqliteDriver *TQelSqliteResult::Driver() const
 
 void TQelSqliteResult::Finalize()
 {
-    ClearRows();
+    ClearResult();
     if (!FStatement)
         return;
     sqlite3_finalize(FStatement);
     FStatement = nullptr;
 }
 
-void TQelSqliteResult::ClearRows()
+void TQelSqliteResult::ClearResult()
 {
+    FFields.clear();
+    FColumns = 0;
     FStatementRow = -1;
     FAtEnd = true;
     FKept.clear();
@@ -184,8 +186,6 @@ bool TQelSqliteResult::prepare(const QString &ASql)
     if (!driver || !driver->isOpen() || driver->isOpenError())
         return false;
     Finalize();
-    FFields.clear();
-    FColumns = 0;
     setSelect(false);
     // With the closing NUL counted SQLite need not copy the text.
     const QByteArray text = ASql.toUtf8();
@@ -251,9 +251,7 @@ bool TQelSqliteResult::BindValues()
 
 bool TQelSqliteResult::exec()
 {
-    ClearRows();
-    FFields.clear();
-    FColumns = 0;
+    ClearResult();
     setAt(QSql::BeforeFirstRow);
     setLastError(QSqlError());
     if (!FStatement) {
@@ -480,5 +478,5 @@ void TQelSqliteResult::detachFromResultSet()
 {
     if (FStatement)
         sqlite3_reset(FStatement);
-    ClearRows();
+    ClearResult();
 }

@@ -54,7 +54,8 @@ protected:
 
 private:
     const TQelSqliteDriver *Driver() const;
-    void ClearRows();
+    // Forgets the fields and rows of the last run.
+    void ClearResult();
     bool BindValues();
     // Steps the statement to its next row; false at the end or on an error
     // (the error set), the statement then reset.
