@@ -165,9 +165,10 @@ void SortFigures()
     std::printf("sort %d rows by a text: bare stable_sort %.3f s   grid %.3f s   ratio %.2f (goal "
                 "<= 1.5)\n",
                 CRows, plainText, gridText, gridText / plainText);
-    std::printf("sort %d rows by an amount: bare parse and stable_sort %.4f s   grid %.4f s   ratio %.2f "
-                "(goal <= 3)\n",
-                CRows, plainAmount, gridAmount, gridAmount / plainAmount);
+    std::printf(
+        "sort %d rows by an amount: bare parse and stable_sort %.4f s   grid %.4f s   ratio %.2f "
+        "(goal <= 3)\n",
+        CRows, plainAmount, gridAmount, gridAmount / plainAmount);
 }
 
 void FindFigure()

@@ -149,7 +149,8 @@ int main(int argc, char **argv)
     FillSqliteFile(source, FillSource);
     const QString sourceSection = SqliteBenchSection(source);
     const QString target = files.filePath("target.sqlite");
-    FillSqliteFile(target, [](QSqlDatabase &ADb) { BenchExec(ADb, CTable.arg("float", "datetime")); });
+    FillSqliteFile(target,
+                   [](QSqlDatabase &ADb) { BenchExec(ADb, CTable.arg("float", "datetime")); });
     Bench("SQLite -> SQLite", sourceSection,
           SqliteBenchSection(target).replace("[bench]", "[tgt]"));
     const TBenchScratchPg scratchDb("SQLite -> PostgreSQL");

@@ -129,7 +129,8 @@ double BareSeconds(const QString &AFile)
                 x += width - 2 - metrics.horizontalAdvance(text);
             } else if (i % 3 == 2) {
                 const qsizetype comma = text.indexOf(u',');
-                x += width - 2 - metrics.horizontalAdvance(text.left(comma) + QStringLiteral(",00"));
+                x +=
+                    width - 2 - metrics.horizontalAdvance(text.left(comma) + QStringLiteral(",00"));
             }
             painter.drawText(QPointF(x, y), text);
             y += 12;
@@ -262,7 +263,8 @@ QImage BareBarcode(int ASymbology, const QByteArray &AData)
     QImage image(400, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    const double sx = 400 / double(symbol->vector->width), sy = 200 / double(symbol->vector->height);
+    const double sx = 400 / double(symbol->vector->width),
+                 sy = 200 / double(symbol->vector->height);
     for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next) {
         const int x0 = int(std::lround(r->x * sx)), y0 = int(std::lround(r->y * sy));
         painter.fillRect(QRect(x0, y0, int(std::lround((r->x + r->width) * sx)) - x0,
@@ -306,8 +308,8 @@ void Compare(const char *AName, double ACount, const char *AUnit, TBare ABare, T
     }
     std::printf("%-22s bare %8.0f %s/s (%.3f s, %lld bytes)  QSL %8.0f %s/s (%.3f s, %lld "
                 "bytes)  ratio %.2f\n",
-                AName, ACount / bare, AUnit, bare, QFileInfo(ABareFile).size(), ACount / qsl,
-                AUnit, qsl, QFileInfo(AQslFile).size(), qsl / bare);
+                AName, ACount / bare, AUnit, bare, QFileInfo(ABareFile).size(), ACount / qsl, AUnit,
+                qsl, QFileInfo(AQslFile).size(), qsl / bare);
 }
 
 } // namespace

@@ -96,8 +96,7 @@ inline bool PgServerNamed(const char *ALabel = "PostgreSQL ")
 // that they are closed first. Nothing is made without a named server.
 class TBenchScratchPg {
 public:
-    explicit TBenchScratchPg(const char *ALabel = "PostgreSQL ")
-        : FSkipped(!PgServerNamed(ALabel))
+    explicit TBenchScratchPg(const char *ALabel = "PostgreSQL ") : FSkipped(!PgServerNamed(ALabel))
     {
         if (FSkipped)
             return;

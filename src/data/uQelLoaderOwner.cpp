@@ -32,7 +32,8 @@ void TQelLoaderOwner::Ended(TQelLoader &ALoader, const TCompletion &ACompletion)
     if (FFreePosted)
         return;
     FFreePosted = true;
-    QMetaObject::invokeMethod(FContext.get(), [this] { FreeEnded(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        FContext.get(), [this] { FreeEnded(); }, Qt::QueuedConnection);
 }
 
 void TQelLoaderOwner::FreeEnded()
@@ -61,6 +62,7 @@ void TQelLoaderOwner::TerminateThreads()
     // Freed later: a ready command may be running inside one of them.
     if (!FLoaders.empty() && !FFreePosted) {
         FFreePosted = true;
-        QMetaObject::invokeMethod(FContext.get(), [this] { FreeEnded(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            FContext.get(), [this] { FreeEnded(); }, Qt::QueuedConnection);
     }
 }

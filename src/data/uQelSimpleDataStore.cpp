@@ -350,8 +350,8 @@ std::pair<qint64, const QString &> TQelSimpleDataStore::NewStamp()
         static std::mutex zoneLock;
         std::lock_guard lock(zoneLock);
         FStampSecond = second;
-        FStampText = QDateTime::fromMSecsSinceEpoch(now).toString(
-            QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        FStampText =
+            QDateTime::fromMSecsSinceEpoch(now).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     }
     return {now, FStampText};
 }
@@ -689,23 +689,29 @@ bool TQelSimpleDataStore::HasCacheData(const QStringList &ARowTexts,
                                        const QStringList &AFilterStatements,
                                        TQelStoreEntryPtr &AData) const
 {
-    return FirstPassing(AFilterStatements, [&ARowTexts](const QString &AItem) {
-        const int ix = FilterIndex(AItem);
-        return ix < ARowTexts.size() ? ARowTexts.at(ix) : QString();
-    }, AData);
+    return FirstPassing(
+        AFilterStatements,
+        [&ARowTexts](const QString &AItem) {
+            const int ix = FilterIndex(AItem);
+            return ix < ARowTexts.size() ? ARowTexts.at(ix) : QString();
+        },
+        AData);
 }
 
 bool TQelSimpleDataStore::HasCacheDataSGrid(const TQelFieldCells &ARow,
                                             const QStringList &AFilterStatements,
                                             TQelStoreEntryPtr &AData) const
 {
-    return FirstPassing(AFilterStatements, [&ARow](const QString &AItem) {
-        for (const auto &[field, text] : ARow) {
-            if (field == AItem)
-                return text;
-        }
-        return QString();
-    }, AData);
+    return FirstPassing(
+        AFilterStatements,
+        [&ARow](const QString &AItem) {
+            for (const auto &[field, text] : ARow) {
+                if (field == AItem)
+                    return text;
+            }
+            return QString();
+        },
+        AData);
 }
 
 // --- filter statements ----------------------------------------------

@@ -82,12 +82,11 @@ public:
     // Writes one line of an entry (a name written again replaces its value).
     using TLineWriter = std::function<void(const QString &AName, const QString &AValue)>;
 
-    QString KeyName; // held for the owner
+    QString KeyName;        // held for the owner
     int HoldingSeconds = 0; // 0: entries never expire
 
     // A new entry from one record: AFieldPrefix + lower-cased field name.
-    void WriteData(const QString &AKeyValue, const QString &AFieldPrefix,
-                   TQelLoaderRecord ARecord);
+    void WriteData(const QString &AKeyValue, const QString &AFieldPrefix, TQelLoaderRecord ARecord);
     // The same under the key that is APosition as decimal text.  The
     // record's values are taken (their places stay, as null values), so
     // that a reader filling one record after another allocates none per
@@ -128,10 +127,7 @@ public:
 
 private:
     struct TCaseLess {
-        bool operator()(const QString &A, const QString &B) const
-        {
-            return QelLessCaseAside(A, B);
-        }
+        bool operator()(const QString &A, const QString &B) const { return QelLessCaseAside(A, B); }
     };
     // The entries written under record positions, many to a block with
     // their values; an entry handed out keeps its block.

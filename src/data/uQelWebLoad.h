@@ -103,7 +103,7 @@ private:
     TQelWebLoadSettings FSettings;
     TQelHttpClient FHttp;
     TQelHttpRequest FRequest; // what every request of the run shares
-    QString FKeyName; // of the two templates
+    QString FKeyName;         // of the two templates
     TQelKeyTemplate FUrl;
     TQelKeyTemplate FBody;
 };

@@ -41,10 +41,10 @@ struct TQelPdfMarkupState {
 enum TQelPdfMarkupTag : unsigned { mtSize = 1, mtSpacing = 2 };
 
 struct TQelPdfMarkupResult {
-    std::vector<TQelPdfRun> Runs;   // in text order; one empty run for no text
-    TQelPdfParagraphAlign Align;    // the alignment the paragraph began with
-    bool HasSpacing = false;        // a "[d=" number "]" stood in it
-    float Spacing = 0;              // points, the last such number
+    std::vector<TQelPdfRun> Runs; // in text order; one empty run for no text
+    TQelPdfParagraphAlign Align;  // the alignment the paragraph began with
+    bool HasSpacing = false;      // a "[d=" number "]" stood in it
+    float Spacing = 0;            // points, the last such number
 };
 
 // Parses one paragraph; AState takes the carry-over for the next one.

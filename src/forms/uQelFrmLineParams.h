@@ -31,7 +31,8 @@ public:
     {
     }
     explicit TQelFrmParamName(QStringView AName)
-        : FName(AName), FCode(CodeOf(reinterpret_cast<const char16_t *>(AName.data()), AName.size()))
+        : FName(AName),
+          FCode(CodeOf(reinterpret_cast<const char16_t *>(AName.data()), AName.size()))
     {
     }
     // A name made while the program runs (it must outlive this object).
@@ -64,7 +65,9 @@ public:
     }
 
 private:
-    constexpr TQelFrmParamName(QStringView AName, quint64 ACode, int) : FName(AName), FCode(ACode) {}
+    constexpr TQelFrmParamName(QStringView AName, quint64 ACode, int) : FName(AName), FCode(ACode)
+    {
+    }
 
     QStringView FName;
     quint64 FCode;

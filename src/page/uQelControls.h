@@ -174,8 +174,8 @@ private:
     void ReportExpanded(bool AWasExpanded);
     // This item and every item below it tell their data objects they go.
     void ForgetData();
-    QTreeWidget *FOwner;                // not owned
-    TQelTreeData *FQelData = nullptr;   // not owned
+    QTreeWidget *FOwner;              // not owned
+    TQelTreeData *FQelData = nullptr; // not owned
 };
 
 // The tree of the tools: typed access to items and selection, expand and

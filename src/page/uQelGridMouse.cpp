@@ -52,8 +52,7 @@ void TQelGridMouse::Press(QMouseEvent *AEvent)
 {
     TQelGridRowType type;
     int col, row;
-    if (!FGrid.Mouse2Cell(AEvent->position(), type, col, row) ||
-        AEvent->button() != Qt::LeftButton)
+    if (!FGrid.Mouse2Cell(AEvent->position(), type, col, row) || AEvent->button() != Qt::LeftButton)
         return;
     const double factor = FGrid.ScaleFactor();
     FDownType = type;
@@ -188,8 +187,7 @@ void TQelGridMouse::ReleaseOnCell(TQelGridRowType AType, int ACol, int ARow)
 {
     if (AType == rtDisplayData) {
         ClickDisplayCell(ACol, ARow);
-    } else if (AType == rtHeader && FDownType == rtHeader && FDownCol == ACol &&
-               FDownRow == ARow) {
+    } else if (AType == rtHeader && FDownType == rtHeader && FDownCol == ACol && FDownRow == ARow) {
         TQelSimpleGrid &grid = FGrid.Grid();
         // The selection stays on its record, wherever the sort puts it.
         const TQelSgRow *selected =

@@ -19,8 +19,7 @@ TQelSgCell *SelectedCell(TQelSimpleGridWidget &AGrid)
 {
     const int row = AGrid.SelectedRow(), col = AGrid.SelectedCol();
     TQelSimpleGrid &grid = AGrid.Grid();
-    if (row < 0 || col < 0 || row >= grid.RowCount(rtDisplayData) ||
-        col >= grid.Columns().Count())
+    if (row < 0 || col < 0 || row >= grid.RowCount(rtDisplayData) || col >= grid.Columns().Count())
         return nullptr;
     return grid.Cells(rtDisplayData, col, row);
 }
@@ -116,8 +115,8 @@ void HomeEnd(TQelSimpleGridWidget &AGrid, bool AEnd, bool ACtrl)
 }
 
 // Keys of the glyph column types; true when the key was one of them.
-bool GlyphKey(TQelSimpleGridWidget &AGrid, TQelSgCell *ACell, TQelPageCellType AType,
-              QChar AChar, bool AEnter)
+bool GlyphKey(TQelSimpleGridWidget &AGrid, TQelSgCell *ACell, TQelPageCellType AType, QChar AChar,
+              bool AEnter)
 {
     const auto in = [&](const char *AChars) {
         return !AChar.isNull() && QString::fromLatin1(AChars).contains(AChar);
@@ -343,8 +342,8 @@ void QelKeepRowInPageView(TQelSimpleGridWidget &AGrid, bool ADown)
     const QRectF rect = AGrid.Painter().DisplayRect(cell);
     const double top = gridTop + rect.top();
     const double lines = AGrid.LinesPerRecord() * TQelGridPainter::LineHeight;
-    const double offset = AGrid.Grid().Columns().Items(AGrid.SelectedCol())->CalcedRow *
-                          TQelGridPainter::LineHeight;
+    const double offset =
+        AGrid.Grid().Columns().Items(AGrid.SelectedCol())->CalcedRow * TQelGridPainter::LineHeight;
     const double position = page->ScrollTop(), height = page->PageDesignHeight();
     if (!ADown && height * 0.2 > (top - position) - offset)
         page->SetScrollTop(position - lines);

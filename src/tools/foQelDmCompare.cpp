@@ -49,10 +49,10 @@ TfrmQelDmCompare::TfrmQelDmCompare(QWidget *AParent)
     row->addWidget(btnClose);
     layout->addLayout(row);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    QelToolGridSetColumns(sgCompare->Grid(),
-                          {QStringLiteral("Field"), QStringLiteral("Source"),
-                           QStringLiteral("Destination")},
-                          {CFieldWidth, 200, 200});
+    QelToolGridSetColumns(
+        sgCompare->Grid(),
+        {QStringLiteral("Field"), QStringLiteral("Source"), QStringLiteral("Destination")},
+        {CFieldWidth, 200, 200});
     if (!GCompare)
         GCompare = this;
 }

@@ -137,8 +137,8 @@ QWidget *TfrmQelMigration::BuildCodePage()
     FTrees = std::make_unique<TQelCodeTrees>(tvCode, tvFavHidden);
     tvCode->OnChange = [this](TQelTreeView *) { QelShellGuard([this] { CodeTreeChange(); }); };
     sgCode = new QTableWidget(0, 3, splitter);
-    sgCode->setHorizontalHeaderLabels({QStringLiteral("Source"), QStringLiteral("Dest"),
-                                       QStringLiteral("Code")});
+    sgCode->setHorizontalHeaderLabels(
+        {QStringLiteral("Source"), QStringLiteral("Dest"), QStringLiteral("Code")});
     sgCode->setColumnWidth(0, 60);
     sgCode->setColumnWidth(1, 60);
     sgCode->setColumnWidth(2, 2000);
@@ -270,7 +270,8 @@ void TfrmQelMigration::Init()
     const int count = ini->ReadInteger(QStringLiteral("DB"), QStringLiteral("count"), 0);
     for (int i = 1; i <= count; ++i) {
         const QString section =
-            ini->ReadString(QStringLiteral("DB"), QStringLiteral("db_%1").arg(i), QString()).trimmed();
+            ini->ReadString(QStringLiteral("DB"), QStringLiteral("db_%1").arg(i), QString())
+                .trimmed();
         if (section.isEmpty())
             continue;
         cmbDatabase->addItem(section + QStringLiteral(" - ") +
@@ -496,10 +497,9 @@ void TfrmQelMigration::SetRunning(bool ARunning)
     FRunning = ARunning;
     if (ARunning)
         FCancel = false;
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{btnDmOpen, btnDmInvestigate, btnDmTransfer, btnDmReduce,
-                                          btnDmCompare, lbDataMigration, cmbDatabase, btnAdmTable,
-                                          btnAdmExecute, btnCodeExecute})
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             btnDmOpen, btnDmInvestigate, btnDmTransfer, btnDmReduce, btnDmCompare, lbDataMigration,
+             cmbDatabase, btnAdmTable, btnAdmExecute, btnCodeExecute})
         control->setEnabled(!ARunning);
     btnDmCancel->setEnabled(ARunning);
 }
@@ -641,8 +641,7 @@ void TfrmQelMigration::btnDmCompareClick()
     if (FRunning || !RequireTarget())
         return;
     const int row = sgDataMigration->SelectedRow();
-    const TQelDatasetPtr ds =
-        FData.SelectTargetRow(edtDmTableName->text(), edtDmKey->text(), row);
+    const TQelDatasetPtr ds = FData.SelectTargetRow(edtDmTableName->text(), edtDmKey->text(), row);
     TfrmQelDmCompare::Instance(this).ShowDialog(sgDataMigration->Grid(), row, ds.get());
 }
 

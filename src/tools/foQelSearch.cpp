@@ -25,8 +25,7 @@ constexpr double KCodeWidth = 700; // the found line's column (design units)
 
 } // namespace
 
-TfrmQelSearch::TfrmQelSearch(TfrmQelCode &ACode, QWidget *AParent)
-    : QWidget(AParent), FCode(ACode)
+TfrmQelSearch::TfrmQelSearch(TfrmQelCode &ACode, QWidget *AParent) : QWidget(AParent), FCode(ACode)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
@@ -51,8 +50,8 @@ TfrmQelSearch::TfrmQelSearch(TfrmQelCode &ACode, QWidget *AParent)
     row->addWidget(btnReplace);
     row->addWidget(edtReplaceWith, 1);
     column->addLayout(row);
-    sgSearch = new TQelToolGrid(this, {QStringLiteral("Name"), QStringLiteral("Line"),
-                                       QStringLiteral("Code")});
+    sgSearch = new TQelToolGrid(
+        this, {QStringLiteral("Name"), QStringLiteral("Line"), QStringLiteral("Code")});
     sgSearch->SetColumnWidth(2, KCodeWidth);
     column->addWidget(sgSearch, 1);
 

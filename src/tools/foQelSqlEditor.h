@@ -91,6 +91,6 @@ private:
     QString FTableName;
     bool FHasInit = false;
     QWidget *FFieldsViewport = nullptr; // the field grid's viewport, watched for clicks
-    bool lbTablesChangeLock = false; // a table selection is being processed
+    bool lbTablesChangeLock = false;    // a table selection is being processed
     bool FRunning = false;
 };

@@ -50,8 +50,8 @@ void AppendBlocks(QTreeWidgetItem *AItem, QString &AText)
 {
     TCodeItemData *data = nullptr;
     if (TQelCodeTrees::GetData(QelTreeViewItemCast(AItem), data))
-        AText += KBlockStart + KCrLf + data->ID() + KCrLf + data->Name() + KCrLf +
-                 data->Parent() + KCrLf + data->Code() + KCrLf;
+        AText += KBlockStart + KCrLf + data->ID() + KCrLf + data->Name() + KCrLf + data->Parent() +
+                 KCrLf + data->Code() + KCrLf;
     for (int i = 0; i < AItem->childCount(); ++i)
         AppendBlocks(AItem->child(i), AText);
 }
@@ -163,12 +163,12 @@ void QelWriteExportFile(const QString &AFileName, const QString &AText)
 {
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EQelError(QStringLiteral("Cannot create file \"%1\". %2")
-                            .arg(AFileName, file.errorString()));
+        throw EQelError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
     const QByteArray bytes = QelEncodeExportText(AText);
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EQelError(QStringLiteral("Cannot write file \"%1\". %2")
-                            .arg(AFileName, file.errorString()));
+        throw EQelError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));
 }
 
 std::vector<TQelExportBlock> QelParseExportText(const QString &AText)
@@ -207,8 +207,8 @@ std::vector<TQelExportBlock> QelReadExportFile(const QString &AFileName)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EQelError(QStringLiteral("Cannot open file \"%1\". %2")
-                            .arg(AFileName, file.errorString()));
+        throw EQelError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
     return QelParseExportText(QelDecodeExportText(file.readAll()));
 }
 

@@ -156,8 +156,8 @@ bool TCodeItemData::Save()
 {
     const QString code = Code();
     QDateTime date = FTimestamp;
-    const bool written = QelRequireDataMain().WriteCommand("default", FID, FName, code, FParent,
-                                                           FInserted, date);
+    const bool written =
+        QelRequireDataMain().WriteCommand("default", FID, FName, code, FParent, FInserted, date);
     FTimestamp = date;
     if (!written) {
         SetConflicted(true);

@@ -49,5 +49,5 @@ private:
 
     QWidget *FGutter;                 // owned by the memo
     TQelQslHighlighter *FHighlighter; // owned by the document
-    int FGutterDigits = 0; // of the line count the gutter is sized for
+    int FGutterDigits = 0;            // of the line count the gutter is sized for
 };

@@ -112,9 +112,8 @@ void ReplaceLine(TCodeItemData &AData, int ALineIndex, const QString &AFrom, con
     AData.SetChanged(true);
 }
 
-void ReplaceItem(QTreeWidgetItem *AItem, const QString &AName, int ALineIndex,
-                 const QString &AFrom, const QString &ATo,
-                 const std::function<void(TCodeItemData &)> &ADone)
+void ReplaceItem(QTreeWidgetItem *AItem, const QString &AName, int ALineIndex, const QString &AFrom,
+                 const QString &ATo, const std::function<void(TCodeItemData &)> &ADone)
 {
     TCodeItemData *data = nullptr;
     if (TQelCodeTrees::GetData(QelTreeViewItemCast(AItem), data) && data->Name() == AName) {
@@ -133,9 +132,8 @@ void ReplaceItem(QTreeWidgetItem *AItem, const QString &AName, int ALineIndex,
 QStringList QelCodeSearchLines(const QString &ACode)
 {
     QStringList lines;
-    ForEachLine(ACode, [&](qsizetype AStart, qsizetype ALength) {
-        lines << ACode.mid(AStart, ALength);
-    });
+    ForEachLine(ACode,
+                [&](qsizetype AStart, qsizetype ALength) { lines << ACode.mid(AStart, ALength); });
     return lines;
 }
 

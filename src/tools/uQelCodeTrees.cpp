@@ -127,8 +127,7 @@ void TQelCodeTrees::LoadCode()
                      ds->TextAt(row, parentCol), DateChgOf(ds->ValueAt(row, dateCol)));
         const QString key = QelLower(item->Name());
         if (FNameList.count(key))
-            throw EQelError(QStringLiteral("Duplicate name in the command table: ") +
-                            item->Name());
+            throw EQelError(QStringLiteral("Duplicate name in the command table: ") + item->Name());
         FParentList[QelLower(item->Parent())].push_back(item.get());
         FNameList.emplace(key, std::move(item));
     }
@@ -152,7 +151,8 @@ void TQelCodeTrees::BuildChildren(TQelTreeView *ATree, TQelTreeViewItem *AParent
     });
     for (TCodeItemData *child : children) {
         bool cycle = QelSameText(child->ID(), AKey);
-        for (TQelTreeViewItem *up = AParent; up && !cycle; up = static_cast<TQelTreeViewItem *>(up->parent()))
+        for (TQelTreeViewItem *up = AParent; up && !cycle;
+             up = static_cast<TQelTreeViewItem *>(up->parent()))
             cycle = up->QelData() == child;
         if (cycle)
             continue;
@@ -366,7 +366,8 @@ std::vector<TQelCodeHistoryRow> TQelCodeTrees::LoadHistory(const QString &AId) c
         return rows;
     TdataMain &dm = QelRequireDataMain();
     TQelDbCon &con = dm.RequireDefaultCon();
-    const QString sql = TDataHistSql::GetSqlCommandHistStatement("default", dm.Driver(), con.QelGen);
+    const QString sql =
+        TDataHistSql::GetSqlCommandHistStatement("default", dm.Driver(), con.QelGen);
     TQelParamsPtr q = dm.QueryPrepare(&con, "command", sql);
     q->ParamAsString("k_id", AId);
     TQelDatasetPtr ds = dm.QueryOpen(&con, "command");
@@ -412,7 +413,8 @@ std::vector<TQelLastChangeRow> TQelCodeTrees::LoadLastChanges() const
 QString TQelCodeTrees::RefusedMessage(const QString &AName)
 {
     return QStringLiteral("Kommando ") + AName +
-           QStringLiteral(" konnte nicht gespeichert werden, da es zwischenteitlich geändert wurde.");
+           QStringLiteral(
+               " konnte nicht gespeichert werden, da es zwischenteitlich geändert wurde.");
 }
 
 QString TQelCodeTrees::RefusedAllMessage(const QString &AFailures)

@@ -123,6 +123,6 @@ private:
     // Lower-cased parent id -> its children.
     std::map<QString, std::vector<TCodeItemData *>> FParentList;
     std::vector<std::unique_ptr<TCodeItemData>> FMadeHere; // items made in the editor
-    QStringList FUserFav; // sorted, case ignored, each name once
+    QStringList FUserFav;                                  // sorted, case ignored, each name once
     bool FCodeLoaded = false;
 };

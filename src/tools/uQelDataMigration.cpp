@@ -94,7 +94,7 @@ void BindValue(TQelParams &AParams, int AIndex, QChar ALetter, const QString &AT
             AParams.ParamAsBytes(AIndex, AValue.toByteArray());
         else
             AParams.ParamAsString(AIndex, AValue.typeId() == QMetaType::QString ? AValue.toString()
-                                                                                  : AText);
+                                                                                : AText);
     }
 }
 
@@ -299,15 +299,16 @@ TQelDmOutcome TQelDataMigration::Transfer(const QString &ATable, const QString &
         if (header != key)
             sets << header + QStringLiteral(" = :") + header;
     TdataMain &dm = QelRequireDataMain();
-    const TQelParamsPtr insert = dm.QueryPrepare(
-        &con, CInsert,
-        QStringLiteral("insert into %1 (%2) values (%3)")
-            .arg(ATable, headers.join(QStringLiteral(", ")), JoinHeaders(headers, QStringLiteral(":"))));
-    const TQelParamsPtr update = dm.QueryPrepare(
-        &con, CUpdate,
-        QStringLiteral("update %1 set %2 %3")
-            .arg(ATable, sets.join(QStringLiteral(", ")),
-                 QStringLiteral("where ") + key + QStringLiteral(" = :") + key));
+    const TQelParamsPtr insert =
+        dm.QueryPrepare(&con, CInsert,
+                        QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(ATable, headers.join(QStringLiteral(", ")),
+                                 JoinHeaders(headers, QStringLiteral(":"))));
+    const TQelParamsPtr update =
+        dm.QueryPrepare(&con, CUpdate,
+                        QStringLiteral("update %1 set %2 %3")
+                            .arg(ATable, sets.join(QStringLiteral(", ")),
+                                 QStringLiteral("where ") + key + QStringLiteral(" = :") + key));
 
     std::vector<TColumnWrite> writes(headers.size());
     for (qsizetype c = 0; c < headers.size(); ++c) {
@@ -363,9 +364,9 @@ TQelDmOutcome TQelDataMigration::Transfer(const QString &ATable, const QString &
         if (transaction)
             dm.Rollback(CMigration);
         const TQelDmRow &row = Rows[r];
-        throw EQelError(QStringLiteral("Row %1 (key %2): %3")
-                            .arg(row.RowNo, row.Texts[keyCol - CFirstField],
-                                 QString::fromUtf8(e.what())));
+        throw EQelError(
+            QStringLiteral("Row %1 (key %2): %3")
+                .arg(row.RowNo, row.Texts[keyCol - CFirstField], QString::fromUtf8(e.what())));
     }
     if (transaction)
         dm.Commit(CMigration);

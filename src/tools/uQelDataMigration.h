@@ -31,9 +31,9 @@ class TQelParams;
 
 // One row of the data grid.
 struct TQelDmRow {
-    QString RowNo;               // "Row": the running number given by Open
-    QString Mode;                // "Mode": "I", "U" or empty
-    QStringList Texts;           // the fields' values as text
+    QString RowNo;                // "Row": the running number given by Open
+    QString Mode;                 // "Mode": "I", "U" or empty
+    QStringList Texts;            // the fields' values as text
     std::vector<QVariant> Values; // the fields' values as read
 };
 
@@ -57,7 +57,10 @@ public:
     static bool IsChangeColumn(const QString &AHeader);
 
     // The source statement of a table ("select * from T").
-    static QString SelectAll(const QString &ATable) { return QStringLiteral("select * from ") + ATable; }
+    static QString SelectAll(const QString &ATable)
+    {
+        return QStringLiteral("select * from ") + ATable;
+    }
     // "Detailed": the statement reading only the columns that the target
     // table has ("select a, b from T").
     static QString DetailedSelect(const QString &ATable);
@@ -85,7 +88,7 @@ public:
 
     std::vector<TQelField> Fields; // the source statement's fields (grid columns 2 on)
     std::vector<TQelDmRow> Rows;
-    int KeyCol = -1;               // grid column of the key, -1 when none or unknown
+    int KeyCol = -1; // grid column of the key, -1 when none or unknown
 
 private:
     // "MIG-Select" on the target: the row of one key value (":kid").

@@ -149,7 +149,7 @@ bool TQelFindBar::FindNext(bool ABackward)
 bool TQelFindBar::Matches(const QString &ASelected) const
 {
     return ASelected.compare(edtFind->text(), cbMatchCase->isChecked() ? Qt::CaseSensitive
-                                                                        : Qt::CaseInsensitive) == 0;
+                                                                       : Qt::CaseInsensitive) == 0;
 }
 
 void TQelFindBar::ReplaceOne()

@@ -26,8 +26,7 @@ bool IsBlankish(QChar AChar)
 bool IsLineBreak(QChar AChar)
 {
     const char16_t c = AChar.unicode();
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == 0xfdd0 ||
-           c == 0xfdd1;
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == 0xfdd0 || c == 0xfdd1;
 }
 
 bool IsNameChar(QChar AChar)
@@ -107,8 +106,8 @@ void AddFunctions(QStringView ALine, qsizetype AFrom, qsizetype ATo, const TQelQ
         if (end == i + 1 || end >= ATo || ALine.at(end) != u'(')
             continue;
         const bool known = AWords.FindUpperFunction(AsciiUpper(ALine.mid(i, end - i), upper));
-        ASpans.push_back({int(i), int(end - i),
-                          known ? TQelQslKind::Function : TQelQslKind::UnknownFunction});
+        ASpans.push_back(
+            {int(i), int(end - i), known ? TQelQslKind::Function : TQelQslKind::UnknownFunction});
         i = end - 1;
     }
 }
@@ -215,8 +214,8 @@ bool TQelQslWords::FindNumbered(QStringView AWord, QStringView APrefix, QString 
         APrefix.size() == AWord.size() &&
         std::all_of(AWord.begin(), AWord.end(), [](QChar AChar) { return AChar.unicode() < 0x80; });
     int index = 0;
-    if (!plainPrefix && !CommandWithIndex(QString::fromRawData(AWord.data(), AWord.size()),
-                                          numbered->first, index))
+    if (!plainPrefix &&
+        !CommandWithIndex(QString::fromRawData(AWord.data(), AWord.size()), numbered->first, index))
         return false;
     if (ASynopsis)
         *ASynopsis = numbered->second;
@@ -347,8 +346,9 @@ TQelQslHighlighter::TQelQslHighlighter(QTextDocument *ADocument, const TQelQslWo
     set(TQelQslKind::UnknownFunction, QColor(0xc0, 0x00, 0x00));
     FFormats[int(TQelQslKind::UnknownWord)].setUnderlineStyle(QTextCharFormat::WaveUnderline);
     FFormats[int(TQelQslKind::UnknownWord)].setUnderlineColor(QColor(0xc0, 0x00, 0x00));
-    connect(ADocument, &QTextDocument::contentsChange, this,
-            [this](int AFrom, int ARemoved, int AAdded) { ContentsChange(AFrom, ARemoved, AAdded); });
+    connect(
+        ADocument, &QTextDocument::contentsChange, this,
+        [this](int AFrom, int ARemoved, int AAdded) { ContentsChange(AFrom, ARemoved, AAdded); });
     Rehighlight();
 }
 
@@ -401,9 +401,9 @@ QStringView TQelQslHighlighter::ExpectedLine(const QTextBlock &ABlock, bool ALas
         return QStringView();
     const qsizetype end = APos + ABlock.length() - 1;
     const bool lastLine = ALastLine;
-    if (end > FExpected.size() || (lastLine ? end != FExpected.size()
-                                            : end == FExpected.size() ||
-                                                  !IsLineBreak(FExpected.at(end)))) {
+    if (end > FExpected.size() ||
+        (lastLine ? end != FExpected.size()
+                  : end == FExpected.size() || !IsLineBreak(FExpected.at(end)))) {
         APos = -1;
         return QStringView();
     }

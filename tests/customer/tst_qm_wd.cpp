@@ -51,8 +51,7 @@ TEST_P(QmWd, BodiesCarryTheValuesAsJson)
         {"quote, backslash and tab escaped", "#qm_wd_ux kid=VERSION n=Nr z=$VAR(q)",
          "\"a\\\"b\\\\c\\tz\""},
         {"no values: the empty array", "#qm_wd_uvx kid=VERSION n=L", "[]"},
-        {"order and repeats kept",
-         "#qm_wd_uvx kid=VERSION n=L z1=b z2=a z3=b z5=never lst=$VAR(l)",
+        {"order and repeats kept", "#qm_wd_uvx kid=VERSION n=L z1=b z2=a z3=b z5=never lst=$VAR(l)",
          "[\"b\", \"a\", \"b\", \"c\", \"a\"]"},
     };
     for (const TBodyCase &c : cases) {
@@ -232,9 +231,9 @@ QEL_ON_BACKENDS(QmWdOneBackend, ::qeltest::Backend::Sqlite);
 
 TEST(QmWdHelpers, LocationsAndPaths)
 {
-    EXPECT_EQ(TQelQmWd::LocationOf(
-                  R"({"HasErrors": false, "LocationComplete": "\\a\\b c.pdf", "x": 1})"),
-              "\\a\\b c.pdf");
+    EXPECT_EQ(
+        TQelQmWd::LocationOf(R"({"HasErrors": false, "LocationComplete": "\\a\\b c.pdf", "x": 1})"),
+        "\\a\\b c.pdf");
     EXPECT_EQ(TQelQmWd::LocationOf(R"({"LocationComplete":"\\a"})"), "");
     EXPECT_EQ(TQelQmWd::QuotedValues("'a', 'b', 'c"), QStringList({"a", "b"}));
     EXPECT_EQ(TQelQmWd::QuotedValues("x 'it''s'"), QStringList({"it", "s"}));

@@ -67,8 +67,8 @@ TEST(ServerChoice, SecondServerTakesHalfTheConnects)
 TEST(Providers, KnownProvidersMapToQtDrivers)
 {
     const QList<QPair<QString, QString>> cases = {{"SQLite", "QELSQLITE"}, {"postgresql", "QPSQL"},
-                                                  {"MySQL", "QMYSQL"},   {"InterBase", "QIBASE"},
-                                                  {"ODBC", "QODBC"},     {"SQL Server", "QODBC"}};
+                                                  {"MySQL", "QMYSQL"},     {"InterBase", "QIBASE"},
+                                                  {"ODBC", "QODBC"},       {"SQL Server", "QODBC"}};
     for (const auto &[name, driver] : cases)
         EXPECT_EQ(QelProviderOf(name).QtDriver, driver) << name.toStdString();
 }

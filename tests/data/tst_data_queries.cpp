@@ -228,7 +228,7 @@ TEST_P(DataQueries, ReadHandsOverEachRowOnceWithTheTextsOfAnOpen)
           "insert into rr values (2, NULL, NULL)",
           "insert into rr values (3, 'drei', '2025-12-31')"});
     for (const QString &sql : {QStringLiteral("select n, t, d from rr order by n"),
-                              QStringLiteral("select n, t, d from rr where n > :m order by n")}) {
+                               QStringLiteral("select n, t, d from rr where n > :m order by n")}) {
         const auto texts = [](const TQelDataset &ARows) {
             return ARows.AsString(0) + "|" + ARows.AsString(1) + "|" + ARows.AsString(2);
         };

@@ -99,8 +99,8 @@ TEST_F(LoaderStore, CacheFiltersAndKeyOrder)
         {{"20.01.2024", "10.02.2024"}, "date_ggdd 0 1 von bis", "1"},
         {{"01.02.2024", "10.02.2024"}, "date_ggdd 0 1 von bis", ""},
         {{"01.01.2024", "31.12.2024"}, "date_ggd 0 1 von", "1"},
-        {{"X"}, "EQ 0 nothing", "1"},  // not a statement word: holds always
-        {{"X"}, "eq -1 code", ""},     // a column the grid lacks
+        {{"X"}, "EQ 0 nothing", "1"},   // not a statement word: holds always
+        {{"X"}, "eq -1 code", ""},      // a column the grid lacks
         {{"X"}, "eq \"0\" code", "10"}, // quotes group an item
     };
     for (const Case &c : cases) {

@@ -93,24 +93,15 @@ TEST_F(PdfParagraphsTest, WeightAndSlantTagsEmbedTheirLatoFaces)
         return names;
     };
     const TCase cases[] = {
-        {"plain", faces({"Lato-Regular"})},
-        {"[b]x[/b]", faces({"Lato-Bold"})},
-        {"[b=thin]x", faces({"Lato-Hairline"})},
-        {"[b=extralight]x", faces({"Lato-Thin"})},
-        {"[b=light]x", faces({"Lato-Light"})},
-        {"[b=normal]x", faces({"Lato-Regular"})},
-        {"[b=medium]x", faces({"Lato-Medium"})},
-        {"[b=semibold]x", faces({"Lato-Semibold"})},
-        {"[b=bold]x", faces({"Lato-Bold"})},
-        {"[b=extrabold]x", faces({"Lato-Heavy"})},
-        {"[b=black]x", faces({"Lato-Black"})},
-        {"[b=extrablack]x", faces({"Lato-Black"})},
-        {"[i]x", faces({"Lato-Italic"})},
-        {"[i=italic]x", faces({"Lato-Italic"})},
-        {"[i=oblique]x", faces({"Lato-Italic"})},
-        {"[i][b]x", faces({"Lato-BoldItalic"})},
-        {"[b][i=upright]x", faces({"Lato-Bold"})},
-        {"[b][i][]x", faces({})},
+        {"plain", faces({"Lato-Regular"})},        {"[b]x[/b]", faces({"Lato-Bold"})},
+        {"[b=thin]x", faces({"Lato-Hairline"})},   {"[b=extralight]x", faces({"Lato-Thin"})},
+        {"[b=light]x", faces({"Lato-Light"})},     {"[b=normal]x", faces({"Lato-Regular"})},
+        {"[b=medium]x", faces({"Lato-Medium"})},   {"[b=semibold]x", faces({"Lato-Semibold"})},
+        {"[b=bold]x", faces({"Lato-Bold"})},       {"[b=extrabold]x", faces({"Lato-Heavy"})},
+        {"[b=black]x", faces({"Lato-Black"})},     {"[b=extrablack]x", faces({"Lato-Black"})},
+        {"[i]x", faces({"Lato-Italic"})},          {"[i=italic]x", faces({"Lato-Italic"})},
+        {"[i=oblique]x", faces({"Lato-Italic"})},  {"[i][b]x", faces({"Lato-BoldItalic"})},
+        {"[b][i=upright]x", faces({"Lato-Bold"})}, {"[b][i][]x", faces({})},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Markup);

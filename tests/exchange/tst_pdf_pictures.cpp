@@ -28,8 +28,8 @@ protected:
     {
         QString lines = ALines;
         lines.replace(QStringLiteral("D/"), FDir->path() + u'/');
-        const QString error = FRoot.run(QStringLiteral("#pdf_start fn=") + FFile + u'\n' +
-                                        lines + QStringLiteral("\n#pdf_stop"));
+        const QString error = FRoot.run(QStringLiteral("#pdf_start fn=") + FFile + u'\n' + lines +
+                                        QStringLiteral("\n#pdf_stop"));
         if (error.isEmpty())
             pdftest::expectQpdfClean(FFile);
         return error;
@@ -87,10 +87,10 @@ TEST_F(PdfPicturesTest, EverySymbologyDrawsALosslessImage)
         const char *Typ, *Data;
     };
     const TCase cases[] = {
-        {"code_11", "12345"},    {"c25_matrix", "12345"}, {"c25_iata", "12345"},
-        {"c25_logic", "12345"},  {"c25_ind", "12345"},    {"code_39ex", "abc"},
+        {"code_11", "12345"},       {"c25_matrix", "12345"},     {"c25_iata", "12345"},
+        {"c25_logic", "12345"},     {"c25_ind", "12345"},        {"code_39ex", "abc"},
         {"dp_leit", "12345678901"}, {"dp_ident", "12345678901"}, {"code_16k", "ABC16"},
-        {"code_49", "ABC49"},    {"code_flat", "12345"},
+        {"code_49", "ABC49"},       {"code_flat", "12345"},
     };
     // One page: barcode i 60 x 20 mm at (20, 15 + 22 i) mm.
     QString lines;
@@ -150,8 +150,8 @@ TEST_F(PdfPicturesTest, BarcodeFilesDrawAtTheirAspectRatio)
     const std::vector<TPdfImage> found = pdftest::images(FFile);
     ASSERT_EQ(found.size(), 5u);
     // pdfimages gives no sizes; the resolutions tell them: 100 mm and 40 mm.
-    const QString list = pdftest::runTool(QStringLiteral("pdfimages"),
-                                          {QStringLiteral("-list"), FFile});
+    const QString list =
+        pdftest::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), FFile});
     EXPECT_TRUE(list.contains(QStringLiteral(" %1 ").arg(ppi(200, 100)))) << list.toStdString();
     EXPECT_TRUE(list.contains(QStringLiteral(" %1 ").arg(ppi(200, 40)))) << list.toStdString();
 }

@@ -116,11 +116,11 @@ TEST_F(TreeGridTest, ValueListNullActionsAndTheKeyHandOverToTheTreeNode)
         int QIndex;
         const char *LineP;
     } rows[] = {
-        {"id", "", 0, "nvi1=$VAL(1)"},         // missing: inserted, not changed, handed over
-        {"name", "note", 0, "nvc1=never"},     // present: the node's value and hint
-        {"city", "", 0, "nvc1=Bonn nv1=x"},    // missing: changed, nothing handed over
-        {"zip", "zipnote", 0, "nv1=00000"},    // missing: plain value, the hint field as hint
-        {"id", "", 1, "nvic1=K-2"},            // another source's key: not handed over
+        {"id", "", 0, "nvi1=$VAL(1)"},      // missing: inserted, not changed, handed over
+        {"name", "note", 0, "nvc1=never"},  // present: the node's value and hint
+        {"city", "", 0, "nvc1=Bonn nv1=x"}, // missing: changed, nothing handed over
+        {"zip", "zipnote", 0, "nv1=00000"}, // missing: plain value, the hint field as hint
+        {"id", "", 1, "nvic1=K-2"},         // another source's key: not handed over
     };
     const int rowCount = int(std::size(rows));
     for (int r = 0; r < rowCount; ++r) {
@@ -189,9 +189,8 @@ TEST_F(TreeGridTest, MapSegmentsTakeTheirRowsFromXmlAndJson)
 {
     auto &xml = dynamic_cast<TQelXmlModule &>(*FRoot.Root->GetModule(QStringLiteral("xml")));
     auto &json = dynamic_cast<TQelJsonModule &>(*FRoot.Root->GetModule(QStringLiteral("json")));
-    TQelXmlModule::Parse(xml.GetParsedXml(1),
-                         u"<seats><seat><no>1A</no><x>40</x></seat>"
-                         u"<seat><no>1B</no><x>60</x></seat></seats>");
+    TQelXmlModule::Parse(xml.GetParsedXml(1), u"<seats><seat><no>1A</no><x>40</x></seat>"
+                                              u"<seat><no>1B</no><x>60</x></seat></seats>");
     json.ParseSlot(1, u"{\"seats\":[{\"no\":\"2A\",\"x\":40}]}");
     const struct {
         TQelDataQuelle Quelle;
@@ -216,11 +215,10 @@ TEST_F(TreeGridTest, MapSegmentsTakeTheirRowsFromXmlAndJson)
         EXPECT_EQ(first->Parents().Map, segment.Map()->AsMap());
         EXPECT_EQ(first->GetCell(1)->Text(), QStringLiteral("40"));
         EXPECT_EQ(first->GetCell(1)->CellType(), ctInt);
-        EXPECT_EQ(first->DataKeyValue, c.Quelle == dqXML ? QStringLiteral("1A")
-                                                         : QStringLiteral("2A"));
+        EXPECT_EQ(first->DataKeyValue,
+                  c.Quelle == dqXML ? QStringLiteral("1A") : QStringLiteral("2A"));
         if (c.SecondNo) {
-            EXPECT_EQ(segment.Map()->DataRow(1)->GetCell(0)->Text(),
-                      QString::fromUtf8(c.SecondNo));
+            EXPECT_EQ(segment.Map()->DataRow(1)->GetCell(0)->Text(), QString::fromUtf8(c.SecondNo));
         }
     }
 }

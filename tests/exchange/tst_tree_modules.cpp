@@ -37,8 +37,9 @@ TEST_F(TreeModuleTest, ExecuteWithClearingFreesSlotsAndLoopNames)
 {
     Json().ParseSlot(1, u"{\"a\":[{\"x\":1}]}");
     TQelXmlNode::Parse(Xml().GetParsedXml(2), u"<r><i>1</i></r>");
-    ASSERT_EQ(FRoot.run(QStringLiteral("#json_loop n=e path=a er=1\n#xml_loop2 n=i path=r pfx=i er=1")),
-              QString());
+    ASSERT_EQ(
+        FRoot.run(QStringLiteral("#json_loop n=e path=a er=1\n#xml_loop2 n=i path=r pfx=i er=1")),
+        QString());
     FRoot.Root->Execute(QString(), true);
     FRoot.Log->clear();
     EXPECT_EQ(FRoot.run(QStringLiteral("#log c=[$JSON_VALUE(1,a.0.x)][$JSON_DATA(e,x)]"

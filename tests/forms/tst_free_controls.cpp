@@ -327,9 +327,9 @@ TEST_F(FreeControls, HintPanelFollowsFreeControlsAndGrids)
 
 TEST_F(FreeControls, PlusAndLinkCommandsMayReplaceTheForm)
 {
-    ASSERT_TRUE(
-        Run({"#frm y=treepage", "#page", "#page_prim", "#page_cat", "#grd_seg b=+ acmd=\"#frm y=page\"",
-             "#grd_col f=key", "#text a", "#grd_data q=text"}));
+    ASSERT_TRUE(Run({"#frm y=treepage", "#page", "#page_prim", "#page_cat",
+                     "#grd_seg b=+ acmd=\"#frm y=page\"", "#grd_col f=key", "#text a",
+                     "#grd_data q=text"}));
     Segment()->HeaderButtonClick(u'+');
     Spin(300);
     EXPECT_NE(Frm().QelSingleSplitter(), nullptr);

@@ -124,9 +124,9 @@ TEST_P(GridSave, SegmentsWithoutASaveRoutineKeepTheirChanges)
 {
     // A JSON-fed grid without a save command in a program without the
     // "json" and "web" modules, and an XML-fed value list.
-    ASSERT_TRUE(Items("#grd_data q=sql t=item", {"#grd_seg n=fromjson", "#grd_col f=key",
-                                                 "#vl_seg n=list", "#grd_col f=v",
-                                                 "#text_seg n=words"}))
+    ASSERT_TRUE(
+        Items("#grd_data q=sql t=item", {"#grd_seg n=fromjson", "#grd_col f=key", "#vl_seg n=list",
+                                         "#grd_col f=v", "#text_seg n=words"}))
         << Error.toStdString();
     TQelPageSegment &json = Segment(1);
     json.DataQuelle = dqJSON;

@@ -43,10 +43,10 @@ TEST_F(LineParams, AnswersAsTheScanningRule)
         "a= b",
         "LongKey=1 a=2 longkey=3",
     };
-    const QStringList names{"a",      "b",   "c",    "x",    "y",      "w",  "f",   "g",   "q",
-                            "nv",     "nvc", "nvic", "nvi",  "c1",     "c2", "cs1", "fc1", "s",
-                            "\u00e4", "h1",  "key",  "next", "absent", "A",  "NV",
-                            "k",      "d",   "e",    "p",    "r",      "v",  "longkey"};
+    const QStringList names{"a",   "b",  "c",      "x",    "y",   "w",    "f",      "g",
+                            "q",   "nv", "nvc",    "nvic", "nvi", "c1",   "c2",     "cs1",
+                            "fc1", "s",  "\u00e4", "h1",   "key", "next", "absent", "A",
+                            "NV",  "k",  "d",      "e",    "p",   "r",    "v",      "longkey"};
     for (const QString &line : lines) {
         const TQelFrmLineParams params(line, *FRoot);
         for (const QString &name : names) {

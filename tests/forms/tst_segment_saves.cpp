@@ -74,9 +74,7 @@ const QStringList CPersonList{"#page",
 
 TEST_P(SegmentSaves, AValueListUpdatesItsChangedFields)
 {
-    ASSERT_TRUE(
-        Run(CPersonList + QStringList{"#vl_data t=person kid=P1"}))
-        << Error.toStdString();
+    ASSERT_TRUE(Run(CPersonList + QStringList{"#vl_data t=person kid=P1"})) << Error.toStdString();
     Edit("vl", 1, 1, "Anne");
     Edit("vl", 1, 3, "12,34");
     ASSERT_TRUE(Run({"#save"})) << Error.toStdString();

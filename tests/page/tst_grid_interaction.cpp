@@ -52,9 +52,8 @@ protected:
         FHost = std::make_unique<QWidget>();
         FHost->resize(700, 500);
         FHost->show();
-        QelSetPageLog([this](const QString &AType, const QString &AText) {
-            FLog << AType + ": " + AText;
-        });
+        QelSetPageLog(
+            [this](const QString &AType, const QString &AText) { FLog << AType + ": " + AText; });
         FSegment = AddGridSegmentOnPage(FHost.get());
         FPage = FSegment->Parents.Page;
         FGrid = dynamic_cast<TQelSimpleGridWidget *>(FSegment->Grid());
@@ -64,12 +63,12 @@ protected:
         FGrid->setGeometry(10, 10, 600, 300);
         FGrid->show();
         FGrid->Editors().Edit()->Clock = [] { return CToday; };
-        FPage->BeforeEdit = [this](const TQelPageParents &, QString &AText, bool &,
-                                   const QString &, bool AChanged) {
+        FPage->BeforeEdit = [this](const TQelPageParents &, QString &AText, bool &, const QString &,
+                                   bool AChanged) {
             FEdits.push_back({"before", AText, AChanged});
         };
-        FPage->AfterEdit = [this](const TQelPageParents &, QString &AText, bool &,
-                                  const QString &, bool AChanged) {
+        FPage->AfterEdit = [this](const TQelPageParents &, QString &AText, bool &, const QString &,
+                                  bool AChanged) {
             FEdits.push_back({"after", AText, AChanged});
         };
         FPage->OnSelectCell = [this](const TQelPageParents &) { ++FSelectEvents; };
@@ -165,9 +164,9 @@ TEST_F(GridInteraction, CharactersByColumnType)
     struct TCase {
         TQelPageCellType Type;
         QString Before, Typed;
-        QString After;       // the cell's text afterwards
-        bool Editor;         // an edit box is open
-        QString EditorText;  // its text
+        QString After;      // the cell's text afterwards
+        bool Editor;        // an edit box is open
+        QString EditorText; // its text
     };
     const TCase cases[] = {
         {ctDate, "", "h", "14.03.2025", false, ""},
@@ -382,13 +381,14 @@ TEST_F(GridInteraction, MovesAndWraps)
         QString Selection;
     };
     const TStep steps[] = {
-        {Qt::Key_Right, {}, "2,0"},  {Qt::Key_Tab, {}, "0,1"},      {Qt::Key_Left, {}, "2,0"},
-        {Qt::Key_Down, {}, "2,1"},   {Qt::Key_Down, {}, "2,2"},     {Qt::Key_Down, {}, "2,2"},
-        {Qt::Key_Tab, {}, "2,2"},    {Qt::Key_Home, {}, "0,2"},     {Qt::Key_End, {}, "2,2"},
-        {Qt::Key_Home, Qt::ControlModifier, "0,0"},                 {Qt::Key_Up, {}, "0,0"},
-        {Qt::Key_Backtab, Qt::ShiftModifier, "0,0"},                {Qt::Key_Escape, {}, "0,0"},
-        {Qt::Key_End, Qt::ControlModifier, "2,2"},                  {Qt::Key_PageUp, {}, "2,0"},
-        {Qt::Key_PageDown, {}, "2,2"},
+        {Qt::Key_Right, {}, "2,0"},  {Qt::Key_Tab, {}, "0,1"},
+        {Qt::Key_Left, {}, "2,0"},   {Qt::Key_Down, {}, "2,1"},
+        {Qt::Key_Down, {}, "2,2"},   {Qt::Key_Down, {}, "2,2"},
+        {Qt::Key_Tab, {}, "2,2"},    {Qt::Key_Home, {}, "0,2"},
+        {Qt::Key_End, {}, "2,2"},    {Qt::Key_Home, Qt::ControlModifier, "0,0"},
+        {Qt::Key_Up, {}, "0,0"},     {Qt::Key_Backtab, Qt::ShiftModifier, "0,0"},
+        {Qt::Key_Escape, {}, "0,0"}, {Qt::Key_End, Qt::ControlModifier, "2,2"},
+        {Qt::Key_PageUp, {}, "2,0"}, {Qt::Key_PageDown, {}, "2,2"},
     };
     for (const TStep &step : steps) {
         Key(step.Key, step.Mods);
@@ -420,15 +420,31 @@ TEST_F(GridInteraction, ColumnFill)
         {"down", Qt::Key_Down, "", cs, {"0", "1", "2", "7", "7", "7", "7", "7", "7", "7"}, 3},
         {"up", Qt::Key_Up, "", cs, {"7", "7", "7", "7", "4", "5", "6", "7", "8", "9"}, 3},
         {"plus", Qt::Key_Plus, "+", cs, {"10", "9", "8", "7", "4", "5", "6", "7", "8", "9"}, 3},
-        {"shifted plus", Qt::Key_Asterisk, "*", cs,
-         {"10", "9", "8", "7", "4", "5", "6", "7", "8", "9"}, 3},
+        {"shifted plus",
+         Qt::Key_Asterisk,
+         "*",
+         cs,
+         {"10", "9", "8", "7", "4", "5", "6", "7", "8", "9"},
+         3},
         {"minus", Qt::Key_Minus, "-", cs, {"4", "5", "6", "7", "4", "5", "6", "7", "8", "9"}, 3},
-        {"shifted minus", Qt::Key_Underscore, "_", cs,
-         {"4", "5", "6", "7", "4", "5", "6", "7", "8", "9"}, 3},
-        {"ctrl down", Qt::Key_Down, "", Qt::ControlModifier,
-         {"0", "1", "2", "7", "7", "5", "6", "7", "8", "9"}, 4},
-        {"keypad plus", Qt::Key_Plus, "+", cs | Qt::KeypadModifier,
-         {"0", "1", "2", "7", "4", "5", "6", "7", "8", "9"}, 3},
+        {"shifted minus",
+         Qt::Key_Underscore,
+         "_",
+         cs,
+         {"4", "5", "6", "7", "4", "5", "6", "7", "8", "9"},
+         3},
+        {"ctrl down",
+         Qt::Key_Down,
+         "",
+         Qt::ControlModifier,
+         {"0", "1", "2", "7", "7", "5", "6", "7", "8", "9"},
+         4},
+        {"keypad plus",
+         Qt::Key_Plus,
+         "+",
+         cs | Qt::KeypadModifier,
+         {"0", "1", "2", "7", "4", "5", "6", "7", "8", "9"},
+         3},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -546,8 +562,7 @@ TEST_F(GridInteraction, DoubleClickOpensTheEditor)
     ASSERT_EQ(FGrid->VisibleEditComp(), ecEdit);
     EXPECT_EQ(FGrid->Editors().Edit()->text(), "b");
     EXPECT_EQ(Sel(), "0,1");
-    EXPECT_EQ(FGrid->Editors().Edit()->geometry(),
-              FGrid->CellWidgetRect(Cell(0, 1)));
+    EXPECT_EQ(FGrid->Editors().Edit()->geometry(), FGrid->CellWidgetRect(Cell(0, 1)));
 }
 
 // Header: a click sorts; dragging the right edge sizes (at least 5,
@@ -886,8 +901,11 @@ TEST_F(GridInteraction, Screenshot)
     AddColumn(ctText, 160);
     AddColumn(ctCurr, 120);
     AddColumn(ctLookup, 140)->CellLookupHelper = &list;
-    Fill({{"Anna", "12,50", "r"}, {"Bert", "3,00", "g"}, {"Cleo", "7,25", "b"},
-          {"Dora", "1,00", "r"}, {"Emil", "2,00", "g"}});
+    Fill({{"Anna", "12,50", "r"},
+          {"Bert", "3,00", "g"},
+          {"Cleo", "7,25", "b"},
+          {"Dora", "1,00", "r"},
+          {"Emil", "2,00", "g"}});
     FGrid->Grid().Columns().Items(2)->CellVisible = true;
     Cell(1, 1)->SetCellType(ctCurr);
     FGrid->SetSelectedRow(0);

@@ -67,7 +67,7 @@ TEST_P(LoaderViews, RowsAreFoundAgainAfterTheGridChanged)
     TQelLoadDataThread loader;
     SetUpItemLoader(loader, FView);
     ASSERT_TRUE(loader.Init());
-    FGrid.DeleteRow(1);                        // B leaves
+    FGrid.DeleteRow(1);                             // B leaves
     FGrid.InsertRow(0)->GetCell(0)->SetText("new"); // every index moves
     Run(loader);
     ASSERT_EQ(FGrid.RowCount(rtData), 3);

@@ -22,7 +22,9 @@ struct TEvents {
     }
     void Wire(TQelTreeViewItem &AItem)
     {
-        AItem.OnChangeExpanded = [this](TQelTreeViewItem *A) { Log << "item expand " + A->text(0); };
+        AItem.OnChangeExpanded = [this](TQelTreeViewItem *A) {
+            Log << "item expand " + A->text(0);
+        };
         AItem.OnChangeCollapsed = [this](TQelTreeViewItem *A) {
             Log << "item collapse " + A->text(0);
         };
@@ -43,14 +45,13 @@ TEST(ToolTree, ExpandAndCollapsePairsInOrder)
         QStringList Log;
     } cases[] = {
         {"expand", [&] { parent->SetIsExpanded(true); }, {"item expand p", "tree expand p"}},
-        {"expanded again", [&] { parent->SetIsExpanded(true); },
+        {"expanded again",
+         [&] { parent->SetIsExpanded(true); },
          {"item collapse p", "tree collapse p"}},
-        {"collapse", [&] { parent->SetIsExpanded(false); },
-         {"item collapse p", "tree collapse p"}},
+        {"collapse", [&] { parent->SetIsExpanded(false); }, {"item collapse p", "tree collapse p"}},
         // What a click on the branch does: the view's own expand and collapse.
         {"click open", [&] { tree.expandItem(parent); }, {"item expand p", "tree expand p"}},
-        {"click shut", [&] { tree.collapseItem(parent); },
-         {"item collapse p", "tree collapse p"}},
+        {"click shut", [&] { tree.collapseItem(parent); }, {"item collapse p", "tree collapse p"}},
     };
     for (const TCase &c : cases) {
         events.Log.clear();

@@ -189,7 +189,9 @@ TEST_P(CodeEditor, OpeningAtANameAndForAdministratorsOnly)
     FWindow->Execute("beta");
     EXPECT_FALSE(FWindow->Trees().CodeLoaded()) << "not opened for others";
     FRights.Admin = true;
-    auto closeSoon = [this] { QTimer::singleShot(0, FWindow.get(), [this] { FWindow->reject(); }); };
+    auto closeSoon = [this] {
+        QTimer::singleShot(0, FWindow.get(), [this] { FWindow->reject(); });
+    };
     closeSoon();
     FWindow->Execute("beta");
     ASSERT_TRUE(FWindow->Trees().CodeLoaded());

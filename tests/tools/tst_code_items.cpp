@@ -73,29 +73,28 @@ namespace {
 TEST_P(CodeItems, NewItemsAndTheirFirstSave)
 {
     Exec(CommandRow("ID-ABC", " abc ", "", "x\r\n"));
-    const QString out = RunSteps(
-        "load\nselect \" abc \"\ncode changed\naddsub\ntree\nitem\n"
-        "select \" abc \"\nexec default \"update sys_commands set datechg = "
-        "'2027-01-01 00:00:00'\"\nsave\naddsub\ntree\n"
-        "addroot\ntree\ncode \"#log z=new\"\nrevert\nitem\ncode \"#log z=new\"\nsave\n"
-        "rows default \"select name, code, parent from sys_commands order by name\"\n"
-        "select abc_\ncode y\nsave\nrows default \"select count(*) from sys_commands\"\n");
+    const QString out =
+        RunSteps("load\nselect \" abc \"\ncode changed\naddsub\ntree\nitem\n"
+                 "select \" abc \"\nexec default \"update sys_commands set datechg = "
+                 "'2027-01-01 00:00:00'\"\nsave\naddsub\ntree\n"
+                 "addroot\ntree\ncode \"#log z=new\"\nrevert\nitem\ncode \"#log z=new\"\nsave\n"
+                 "rows default \"select name, code, parent from sys_commands order by name\"\n"
+                 "select abc_\ncode y\nsave\nrows default \"select count(*) from sys_commands\"\n");
     const QStringList lines = out.split('\n');
     ASSERT_EQ(lines.size(), 28) << out.toStdString();
     EXPECT_EQ(lines.mid(0, 4), QStringList({" abc *", "  abc_", "--fav", "id=" + lines[3].mid(3)}));
     EXPECT_EQ(lines[3].size(), 3 + 36);
-    EXPECT_EQ(lines.mid(4, 4),
-              QStringList({"name=abc_", "parent=ID-ABC", "fav=0", "code="}));
+    EXPECT_EQ(lines.mid(4, 4), QStringList({"name=abc_", "parent=ID-ABC", "fav=0", "code="}));
     EXPECT_EQ(lines.mid(8, 5),
               QStringList({"MSG\tKommando  abc  konnte nicht gespeichert werden, da es "
                            "zwischenteitlich geändert wurde.",
                            " abc !", "  abc_", "  abc_", "--fav"}));
     EXPECT_EQ(lines.mid(13, 5),
               QStringList({" abc !", "  abc_", "  abc_", "Neue Routine", "--fav"}));
-    EXPECT_EQ(lines.mid(18, 5).join('|'),
-              QStringList({"id=" + lines[18].mid(3), "name=Neue Routine", "parent=", "fav=0",
-                           "code="})
-                  .join('|'));
+    EXPECT_EQ(
+        lines.mid(18, 5).join('|'),
+        QStringList({"id=" + lines[18].mid(3), "name=Neue Routine", "parent=", "fav=0", "code="})
+            .join('|'));
     EXPECT_EQ(lines.mid(23),
               QStringList({" abc \tx\\r\\n\t", "Neue Routine\t#log z=new\\r\\n\t",
                            "MSG\tName already used by another code item: abc_", "2", ""}))
@@ -186,14 +185,14 @@ TEST_P(CodeItems, Favourites)
     Exec(CommandRow("ID-B", "b", "ID-A", ""));
     Exec(CommandRow("ID-C", "c", "", ""));
     Exec({"insert into sys_userfav (name, user_user_id) values ('c', 'U-OTHER')"});
-    const QString out = RunSteps(
-        "load\ntree\nselect a\nfav on\nselect b\nfav on\ntree\n"
-        "rows default \"select name, user_user_id from sys_userfav order by name, "
-        "user_user_id\"\ncode x\ntree\nselect c\nitem\nselect b\nitem\nfav off\ntree\n"
-        "select fav a\naddsub fav\ntree\nselect c\nfav on\ntree\n"
-        "code cc\nexec default \"update sys_commands set datechg = '2027-01-01 00:00:00' "
-        "where name = 'c'\"\nsaveall\ntree\n"
-        "exec default \"drop table sys_userfav\"\nload\ntree\n");
+    const QString out =
+        RunSteps("load\ntree\nselect a\nfav on\nselect b\nfav on\ntree\n"
+                 "rows default \"select name, user_user_id from sys_userfav order by name, "
+                 "user_user_id\"\ncode x\ntree\nselect c\nitem\nselect b\nitem\nfav off\ntree\n"
+                 "select fav a\naddsub fav\ntree\nselect c\nfav on\ntree\n"
+                 "code cc\nexec default \"update sys_commands set datechg = '2027-01-01 00:00:00' "
+                 "where name = 'c'\"\nsaveall\ntree\n"
+                 "exec default \"drop table sys_userfav\"\nload\ntree\n");
     EXPECT_EQ(out, "a\n  b\nc\n--fav\n"
                    "a\n  b\nc\n--fav\na\n  b\nb\n"
                    "a\tU-ANNA\nb\tU-ANNA\nc\tU-OTHER\n"

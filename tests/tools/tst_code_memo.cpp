@@ -37,7 +37,10 @@ TEST(QslHighlighting, LinesAndTheirSpans)
         {"~ $VAL(0)=1", {{0, 1, K::Word}, {2, 4, K::Function}}},
         {"~", {{0, 1, K::Word}}},
         {"#log c=\"n: $VAL(1)\" y=W",
-         {{0, 4, K::Word}, {5, 2, K::Param}, {7, 12, K::Quoted}, {11, 4, K::Function},
+         {{0, 4, K::Word},
+          {5, 2, K::Param},
+          {7, 12, K::Quoted},
+          {11, 4, K::Function},
           {20, 2, K::Param}}},
         // A word alone is taken as written; with parameters lower-cased.
         {"#LOG", {{0, 4, K::UnknownWord}}},
@@ -101,8 +104,7 @@ void ExpectLinesHighlighted(const TQelCodeMemo &AMemo, const QString &AWhat,
                             std::map<TQelQslKind, QTextCharFormat> &AFormats)
 {
     const TQelQslWords &words = TQelQslWords::Instance();
-    for (QTextBlock block = AMemo.document()->firstBlock(); block.isValid();
-         block = block.next()) {
+    for (QTextBlock block = AMemo.document()->firstBlock(); block.isValid(); block = block.next()) {
         const std::vector<TQelQslSpan> expected = QelQslLineSpans(block.text(), words);
         const QList<QTextLayout::FormatRange> ranges = block.layout()->formats();
         ASSERT_EQ(size_t(ranges.size()), expected.size())
@@ -170,8 +172,8 @@ TEST(CodeMemo, GutterFitsTheLineCount)
 {
     TQelCodeMemo memo;
     const int digit = memo.fontMetrics().horizontalAdvance(u'9');
-    for (const auto &[lines, digits] : std::vector<std::pair<int, int>>{
-             {1, 3}, {10000, 5}, {999, 3}, {1000, 4}, {2, 3}}) {
+    for (const auto &[lines, digits] :
+         std::vector<std::pair<int, int>>{{1, 3}, {10000, 5}, {999, 3}, {1000, 4}, {2, 3}}) {
         memo.ShowText(QString(lines - 1, u'\n'));
         ASSERT_EQ(memo.blockCount(), lines);
         EXPECT_EQ(memo.GutterWidth(), 8 + digit * digits) << lines;
@@ -252,8 +254,8 @@ TEST(CodeMemo, FindNextPreviousMatchCaseAndGoToLine)
     EXPECT_EQ(memo.textCursor().blockNumber(), 1) << "the only match";
     bar.edtFind->setText("nothing");
     EXPECT_FALSE(bar.FindNext());
-    for (const auto &[typed, line] : std::vector<std::pair<QString, int>>{
-             {"3", 3}, {"0", 1}, {"99", 4}, {" 2 ", 2}}) {
+    for (const auto &[typed, line] :
+         std::vector<std::pair<QString, int>>{{"3", 3}, {"0", 1}, {"99", 4}, {" 2 ", 2}}) {
         bar.edtLine->setText(typed);
         bar.GoToLine();
         EXPECT_EQ(memo.CaretLine(), line) << typed.toStdString();

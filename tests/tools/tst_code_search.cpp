@@ -62,10 +62,11 @@ TEST_P(CodeSearch, ExportAndImportRoundTripByteForByte)
     FourItems(QString::fromUtf8("ä € ł\r\n"));
     const QString file = path("a.qsl");
     const QString before = RunSteps("load\n" + Rows());
-    const QString out = RunSteps("load\nselect a\nexport \"" + file + "\"\n" +
-                                 "exec default \"delete from sys_commands\"\nload\n"
-                                 "import \"" + file + "\"\ntree\n" + Rows() +
-                                 "select a\nexport \"" + path("b.qsl") + "\"\n");
+    const QString out =
+        RunSteps("load\nselect a\nexport \"" + file + "\"\n" +
+                 "exec default \"delete from sys_commands\"\nload\n"
+                 "import \"" +
+                 file + "\"\ntree\n" + Rows() + "select a\nexport \"" + path("b.qsl") + "\"\n");
     EXPECT_EQ(FileBytes("a.qsl"), "\xEF\xBB\xBF" + FourItemsFile("ä € ł\r\n"));
     EXPECT_EQ(FileBytes("b.qsl"), FileBytes("a.qsl"));
     EXPECT_EQ(out, "MSG\t4 code items imported\na\n  B\n  c\n    d\n--fav\n" + before);
@@ -91,9 +92,9 @@ TEST_P(CodeSearch, ExportOnlyWithASelectionAndAfterTheOverwriteQuestion)
 {
     Exec(CommandRow("ID-A", "a", "", "old\r\n"));
     WriteFile("old.qsl", "keep");
-    const QString out = RunSteps("load\nexport \"" + path("none.qsl") + "\"\nselect a\n" +
-                                 "code edited\nexport \"\"\nanswer no\nexport \"" +
-                                 path("old.qsl") + "\"\n");
+    const QString out =
+        RunSteps("load\nexport \"" + path("none.qsl") + "\"\nselect a\n" +
+                 "code edited\nexport \"\"\nanswer no\nexport \"" + path("old.qsl") + "\"\n");
     EXPECT_EQ(FileBytes("none.qsl"), "<none>");
     EXPECT_EQ(FileBytes("old.qsl"), "keep");
     EXPECT_EQ(out, "ASK\tFile " + path("old.qsl") + " already exists. Overwrite?\n");
@@ -127,16 +128,16 @@ TEST_P(CodeSearch, ImportRefusalsRollBackAndKeepTheEdits)
     Exec(CommandRow("ID-A", "a", "", "old\r\n"));
     WriteFile("clash.qsl", "@@code@@\r\nID-N\r\nn\r\n\r\nx\r\n"
                            "@@code@@\r\nID-M\r\nA\r\n\r\ny\r\n");
-    const QString out = RunSteps("load\nselect a\ncode edited\nanswer no\nimport \"" +
-                                 path("clash.qsl") + "\"\nanswer yes\nimport \"" +
-                                 path("clash.qsl") + "\"\ntree\n" + Rows() + "import \"" +
-                                 path("missing.qsl") + "\"\n");
+    const QString out =
+        RunSteps("load\nselect a\ncode edited\nanswer no\nimport \"" + path("clash.qsl") +
+                 "\"\nanswer yes\nimport \"" + path("clash.qsl") + "\"\ntree\n" + Rows() +
+                 "import \"" + path("missing.qsl") + "\"\n");
     EXPECT_EQ(out, "ASK\tRevert all unsavedchanges?\nASK\tRevert all unsavedchanges?\n"
                    "MSG\tName already used by another code item: A\na*\n--fav\n"
                    "ID-A\ta\t\told\\r\\n\n"
                    "ASK\tRevert all unsavedchanges?\n"
-                   "MSG\tCannot open file \"" + path("missing.qsl") +
-                   "\". No such file or directory\n");
+                   "MSG\tCannot open file \"" +
+                       path("missing.qsl") + "\". No such file or directory\n");
 }
 
 // Both terms, in any case; empty terms list every line; the favourites'

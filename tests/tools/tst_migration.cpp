@@ -85,11 +85,12 @@ protected:
         qeltest::createPlatformTables(FTarget, qeltest::Generation::qg303);
         StartPlatform(qeltest::Generation::qg303,
                       "[tgt]\nName=Target\nuProviderName=SQLite\nDriverName=SQLite\nQG=303\n"
-                      "Database=" + FTarget + "\n");
+                      "Database=" +
+                          FTarget + "\n");
         // The runner reads the settings again: three targets, the second blank.
         QString ini = QString::fromUtf8(readFile("QelClientFM.ini"));
-        ini.replace("count=1\n", "count=4\n").replace("db_1=testdb\n",
-                                                      "db_1=testdb\ndb_2=tgt\ndb_3=  \ndb_4=tgt\n");
+        ini.replace("count=1\n", "count=4\n")
+            .replace("db_1=testdb\n", "db_1=testdb\ndb_2=tgt\ndb_3=  \ndb_4=tgt\n");
         WriteIni(ini);
     }
     void Source(const QStringList &AStatements) const { Exec(AStatements); }
@@ -264,11 +265,10 @@ TEST_P(MigrationTest, NamesTheTargetLacksAreRefusedBeforeWriting)
     const QString out = RunSteps("target 2\ndmtable t\ndminvestigate\ndmtransfer\n"
                                  "dmkey nope\ndmtransfer\ndmkey t_id\n"
                                  "dmtablename \"t; drop table t\"\ndminvestigate\n");
-    EXPECT_EQ(out.toStdString(),
-              "Migration  -  tgt\n"
-              "ERROR\tInvalid table or column name: w\n"
-              "ERROR\tKey column not found: nope\n"
-              "ERROR\tInvalid table or column name: t; drop table t\n");
+    EXPECT_EQ(out.toStdString(), "Migration  -  tgt\n"
+                                 "ERROR\tInvalid table or column name: w\n"
+                                 "ERROR\tKey column not found: nope\n"
+                                 "ERROR\tInvalid table or column name: t; drop table t\n");
     EXPECT_EQ(TargetCount("t"), 0);
 }
 
@@ -438,12 +438,14 @@ TEST_P(ServerMigrationTest, DataArrivesEqualAndAFailingRowLeavesNone)
 {
     Exec({Table(FBackend),
           "insert into k values (1, 'ä€ł', 2147483647, 0.123456789012345, "
-          "'2024-03-01 13:05:09.250', " + Bytes() + ", null, null, null)",
+          "'2024-03-01 13:05:09.250', " +
+              Bytes() + ", null, null, null)",
           "insert into k values (2, '', null, null, null, null, null, null, null)",
           "insert into k values (3, 'x', -5, 12345678901234.5, '1999-12-31 23:59:59', null, null, "
           "null, null)"});
     FTarget->exec({Table(FTargetBackend)});
-    const QString out = RunSteps("target 2\ndmtable k\ndminvestigate\ndmtransfer\ndmgrid\ndmcompare 1\n");
+    const QString out =
+        RunSteps("target 2\ndmtable k\ndminvestigate\ndmtransfer\ndmgrid\ndmcompare 1\n");
     EXPECT_FALSE(out.contains("ERROR")) << out.toStdString();
     const QStringList lines = out.split('\n');
     ASSERT_GE(lines.size(), 6) << out.toStdString();

@@ -31,7 +31,8 @@ TEST(ToolsRun, FailingStepsPrintTheirErrorAndTheLaterStepsStillRun)
     } cases[] = {
         {"// a comment\n\n   \nanswer yes\n", 0, ""},
         {"nosuchstep a b\nanswer no\n", 1, "ERROR\tunknown step: nosuchstep\n"},
-        {"answer maybe\nanswer\n", 1, "ERROR\tanswer: yes or no\nERROR\tanswer: expected 1 words\n"},
+        {"answer maybe\nanswer\n", 1,
+         "ERROR\tanswer: yes or no\nERROR\tanswer: expected 1 words\n"},
         {"answer \"yes\n", 1, "ERROR\tunclosed quote: answer \"yes\n"},
         {"\"no such\\tstep\"\r\n", 1, "ERROR\tunknown step: no such\\tstep\n"},
     };

@@ -116,8 +116,8 @@ void DmCompare(const QStringList &AArgs)
         mig.btnDmCompareClick();
         return;
     }
-    const TQelDatasetPtr ds = mig.DataMigration().SelectTargetRow(mig.edtDmTableName->text(),
-                                                                 mig.edtDmKey->text(), row);
+    const TQelDatasetPtr ds =
+        mig.DataMigration().SelectTargetRow(mig.edtDmTableName->text(), mig.edtDmKey->text(), row);
     TfrmQelDmCompare &dialog = TfrmQelDmCompare::Instance(&mig);
     dialog.Fill(mig.sgDataMigration->Grid(), row, ds.get());
     ToolsRunPrint(QStringLiteral("row=") + dialog.lblRow->text());
@@ -133,8 +133,8 @@ void ToolsRunRegisterMigrationSteps()
     ToolsRunRegisterStep("targets", [](const QStringList &) {
         TfrmQelMigration &mig = Mig();
         for (int i = 0; i < mig.cmbDatabase->count(); ++i)
-            ToolsRunPrintLine({mig.cmbDatabase->itemText(i),
-                               QString::number(mig.TargetNumbers()[size_t(i)])});
+            ToolsRunPrintLine(
+                {mig.cmbDatabase->itemText(i), QString::number(mig.TargetNumbers()[size_t(i)])});
     });
     ToolsRunRegisterStep("target", Target);
     ToolsRunRegisterStep("mshow", [](const QStringList &) { Mig().LoadCodeTree(); });
@@ -174,9 +174,8 @@ void ToolsRunRegisterMigrationSteps()
     ToolsRunRegisterStep("dmsql", [](const QStringList &AArgs) {
         Mig().memDataMigration->setPlainText(AArgs.join(u' '));
     });
-    ToolsRunRegisterStep("dmkey", [](const QStringList &AArgs) {
-        Mig().edtDmKey->setText(AArgs.join(u' '));
-    });
+    ToolsRunRegisterStep(
+        "dmkey", [](const QStringList &AArgs) { Mig().edtDmKey->setText(AArgs.join(u' ')); });
     ToolsRunRegisterStep("dmtablename", [](const QStringList &AArgs) {
         Mig().edtDmTableName->setText(AArgs.join(u' '));
     });

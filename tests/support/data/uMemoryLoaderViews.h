@@ -45,8 +45,8 @@ public:
     std::vector<TQelLoaderColumn> Columns;
     QStringList DataKeys;
     std::vector<std::unique_ptr<MemoryRow>> Rows;
-    QStringList Events;      // "repaint", "recalc", "resize", "header:<text>", in order
-    bool Closed = false;     // the page was closed
+    QStringList Events;  // "repaint", "recalc", "resize", "header:<text>", in order
+    bool Closed = false; // the page was closed
     int TouchesAfterClose = 0;
 
     TQelPageSegmentType SegmentType() const override;
