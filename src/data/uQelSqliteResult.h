@@ -20,6 +20,7 @@
 // milliseconds, a time as "hh:mm:ss.zzz", anything else as its text.
 #pragma once
 
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QVariant>
