@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git clang lld libclang-rt-14-dev ccache
+  build-essential cmake ninja-build pkg-config git clang clang-format lld libclang-rt-14-dev ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql
   libqt6sql6-odbc libqt6sql6-ibase
   libcurl4-openssl-dev libssh-dev libzint-dev libxlsxwriter-dev libminizip-dev

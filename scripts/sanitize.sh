@@ -2,9 +2,9 @@
 # Builds the tree with clang under AddressSanitizer (with LeakSanitizer) and
 # UndefinedBehaviorSanitizer into build-asan/ and runs the whole test suite
 # there. Any sanitizer report ends its test program and so fails the run.
-# The benchmarks are built too (they are not run), so that under CI, where
-# this is the one build of the tree, every program compiles without a
-# warning. The test servers must be running (scripts/test.sh starts them).
+# The benchmarks are not built here: the plain stage builds them with the
+# default compiler, warnings as errors. The test servers must be running
+# (scripts/test.sh starts them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${QEL_JOBS:-$(nproc)}
@@ -16,7 +16,7 @@ FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omi
 DEBUG_INFO=-gline-tables-only
 
 CMAKE_BUILD_PARALLEL_LEVEL=$JOBS BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=ON -DQEL_UNITY_BUILD=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEL_BUILD_BENCH=OFF -DQEL_UNITY_BUILD=ON \
   "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" \
   "-DCMAKE_C_FLAGS_DEBUG=$DEBUG_INFO" "-DCMAKE_CXX_FLAGS_DEBUG=$DEBUG_INFO" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"

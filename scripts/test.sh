@@ -3,19 +3,20 @@
 # servers on loopback, runs every test and stops the servers again.
 #
 # The work comes in stages, each timed ("stage NAME: N s" at its end):
+#   format every tracked C++ file checked against .clang-format
+#          (scripts/check-format.sh)
 #   fuzz   the parsers' fuzz targets, built with clang into build-fuzz/: the
 #          inputs that once failed are replayed, then a short run of each
-#   plain  the whole tree built with the default compiler into build/, and
-#          the whole suite run there
-#   asan   the whole tree (benchmarks included) built with clang under
-#          AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer
-#          into build-asan/, and the whole suite run there; any report fails
-#          (scripts/sanitize.sh)
+#   plain  the user's build: the whole tree (benchmarks included) built with
+#          the default compiler as scripts/build.sh builds it (RelWithDebInfo,
+#          no unity build) into build/, and the whole suite run there
+#   asan   the tree built with clang under AddressSanitizer (leaks included)
+#          and UndefinedBehaviorSanitizer into build-asan/, and the whole
+#          suite run there; any report fails (scripts/sanitize.sh)
 #   tsan   the background loaders' tests under ThreadSanitizer in
 #          build-tsan/, and the planted race (scripts/tsan.sh)
-# A developer run does fuzz and plain; QEL_SANITIZE=1 adds asan and tsan.
-# CI (CI=true) runs fuzz, asan and tsan: the sanitized build is the suite's
-# one build there, with warnings as errors, so no tree is built twice.
+# A developer run does format, fuzz and plain; QEL_SANITIZE=1 adds asan and
+# tsan.  CI (CI=true) runs every stage, each build with warnings as errors.
 # QEL_STAGES="asan" (any of the names, in any order) runs those alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,12 +24,10 @@ ROOT=$(pwd)
 
 if [ -n "${QEL_STAGES:-}" ]; then
   STAGES=$QEL_STAGES
-elif [ "${CI:-}" = "true" ]; then
-  STAGES="fuzz asan tsan"
-elif [ "${QEL_SANITIZE:-}" = "1" ]; then
-  STAGES="fuzz plain asan tsan"
+elif [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
+  STAGES="format fuzz plain asan tsan"
 else
-  STAGES="fuzz plain"
+  STAGES="format fuzz plain"
 fi
 # QEL_SKIP_FUZZ=1 leaves the fuzz stage out of whichever stages were chosen.
 if [ "${QEL_SKIP_FUZZ:-}" = "1" ]; then
@@ -36,8 +35,8 @@ if [ "${QEL_SKIP_FUZZ:-}" = "1" ]; then
 fi
 for s in $STAGES; do
   case $s in
-    fuzz | plain | asan | tsan) ;;
-    *) echo "unknown stage: $s (fuzz, plain, asan, tsan)" >&2; exit 2 ;;
+    format | fuzz | plain | asan | tsan) ;;
+    *) echo "unknown stage: $s (format, fuzz, plain, asan, tsan)" >&2; exit 2 ;;
   esac
 done
 wants() { [[ " $STAGES " == *" $1 "* ]]; }
@@ -105,11 +104,14 @@ fuzz_stage() {
   return $failed
 }
 
+# Most test cases wait for a database server, a peer or a timer, so twice as
+# many run at once as there are cores (as in scripts/sanitize.sh).
 plain_stage() {
   bash scripts/build.sh
-  (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600)
+  (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$((2 * $(nproc)))" --timeout 600)
 }
 
+wants format && run_stage format bash scripts/check-format.sh
 wants fuzz && run_stage fuzz fuzz_stage
 wants plain && run_stage plain plain_stage
 wants asan && run_stage asan bash scripts/sanitize.sh

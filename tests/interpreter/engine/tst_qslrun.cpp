@@ -1,6 +1,7 @@
 // Tests of the qslrun tool, run as a process: the exact log lines and the
 // exit code from standard input, and a file that cannot be read.  Runs of
 // script files are the corpus in tests/qsl.
+#include "uLimitedProcess.h"
 #include "uTestSupport.h"
 
 #include <QDir>
@@ -46,22 +47,6 @@ protected:
     }
 };
 
-// The sanitizers reserve far more address space than any limit a test sets.
-bool AddressSpaceLimitWorks()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return false;
-#else
-    return true;
-#endif
-#else
-    return true;
-#endif
-}
-
 TEST_F(QslRun, StandardInputAndASuccessfulRun)
 {
     int exit = -1;
@@ -84,7 +69,9 @@ TEST_F(QslRun, MissingFile)
 // nesting or to the numbers it names.
 TEST_F(QslRun, HostileScriptsStayWithinOneGigabyte)
 {
-    if (!AddressSpaceLimitWorks())
+    // The sanitizers reserve far more address space than any limit a test
+    // sets: the user's build runs this case.
+    if (qeltest::KSanitizedBuild)
         GTEST_SKIP() << "no address-space limit under the sanitizers";
     const int KDepth = 2000000; // 12 MB of "$VAL(" and ")"
     const struct {
