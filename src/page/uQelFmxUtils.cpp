@@ -117,7 +117,6 @@ void IniToFormPos(QWidget *AForm, const TStringIniFile *AIni, const QString &ASe
     if (WindowPlacementAllowed())
         AForm->move(pos.Left, pos.Top);
     AForm->resize(pos.Width, pos.Height);
-    QelFitWindowToScreen(AForm);
 }
 
 namespace {

@@ -50,8 +50,7 @@ void QelFitWindowToScreen(QWidget *AWindow);
 // (into the ini object, not yet to its file).
 void FormPosToIni(const QWidget *AForm, TStringIniFile *AIni, const QString &ASection);
 // Sets the window's position and size from the section, the given values as
-// defaults, corrected by CorrectFormPos, then fitted into the available
-// area of its screen (QelFitWindowToScreen).
+// defaults, corrected by CorrectFormPos.
 void IniToFormPos(QWidget *AForm, const TStringIniFile *AIni, const QString &ASection, int ALeft,
                   int ATop, int AWidth, int AHeight);
 

@@ -475,12 +475,13 @@ void TfrmQelCode::StartupRestore()
 
 void TfrmQelCode::showEvent(QShowEvent *AEvent)
 {
-    TfrmQelToolWindow::showEvent(AEvent);
+    // The stored place first: the base then fits it into the screen.
     if (!FPosAusIni) {
         FPosAusIni = true;
         if (TStringIniFile *user = QelUserIni())
             IniToFormPos(this, user, "Code", 10, 10, 400, 300);
     }
+    TfrmQelToolWindow::showEvent(AEvent);
     tcWizard->setCurrentIndex(0);
     if (FInit)
         return;
