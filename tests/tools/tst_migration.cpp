@@ -124,6 +124,18 @@ protected:
     {
         return TargetValue("select count(*) from " + ATable).toInt();
     }
+    // The window shown at the size its section starts with, "tgt" chosen as
+    // the target.
+    void ShowOnTarget(TfrmQelMigration &AWindow) const
+    {
+        FDm->Ini()->WriteString("DB", "count", "2");
+        FDm->Ini()->WriteString("DB", "db_2", "tgt");
+        AWindow.Init();
+        AWindow.cmbDatabase->setCurrentIndex(1);
+        AWindow.cmbDatabaseChange();
+        AWindow.resize(1000, 700);
+        AWindow.show();
+    }
     QString FTarget;
 };
 
@@ -325,14 +337,8 @@ TEST_P(MigrationTest, Screenshots)
             "insert into t values (1, 'ä€ł', 1.5)", "insert into t values (2, 'b', null)"});
     Target({"create table t (t_id integer primary key, v varchar(10), f float)",
             "insert into t values (1, 'ä€ł', 2.5)"});
-    FDm->Ini()->WriteString("DB", "count", "2");
-    FDm->Ini()->WriteString("DB", "db_2", "tgt");
     TfrmQelMigration window;
-    window.Init();
-    window.cmbDatabase->setCurrentIndex(1);
-    window.cmbDatabaseChange();
-    window.resize(1000, 700); // the default of its section
-    window.show();
+    ShowOnTarget(window);
     window.tvCode->expandAll();
     const QList<QTreeWidgetItem *> items = window.tvCode->findItems("Alpha", Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
@@ -425,14 +431,8 @@ TEST_P(MigrationTest, TheDataGridShowsItsRowsAtOnceAndComparesTheClickedRow)
     Target({"create table t (t_id integer primary key, v varchar(10))",
             "insert into t values (2, 'theirs')",
             "create table u (u_id integer primary key, v varchar(10))"});
-    FDm->Ini()->WriteString("DB", "count", "2");
-    FDm->Ini()->WriteString("DB", "db_2", "tgt");
     TfrmQelMigration window;
-    window.Init();
-    window.cmbDatabase->setCurrentIndex(1);
-    window.cmbDatabaseChange();
-    window.resize(1000, 700);
-    window.show();
+    ShowOnTarget(window);
     window.pcMain->setCurrentIndex(2);
     QApplication::processEvents();
 
