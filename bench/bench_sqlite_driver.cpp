@@ -102,16 +102,7 @@ int main(int argc, char **argv)
 
         const auto ownRead = [&] { ReadAll(own); };
         const auto qtRead = [&] { ReadAll(qt); };
-        benchmark::RegisterBenchmark("QELSQLITE", [&](benchmark::State &AState) {
-            for (auto _ : AState)
-                ownRead();
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("QSQLITE", [&](benchmark::State &AState) {
-            for (auto _ : AState)
-                qtRead();
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        RunWithBare("QELSQLITE", ownRead, qtRead, "QSQLITE");
 
         double ownSeconds = 0;
         double qtSeconds = 0;
