@@ -5,35 +5,25 @@
 #include "uQelError.h"
 #include "uQelFieldText.h"
 #include "uQelSqlError.h"
+#include "uQelSqliteDriver.h"
 
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
-#include <sqlite3.h>
 
 namespace {
 
-// The SQLite statement handle behind a query; none when not reachable.
-sqlite3_stmt *SqliteStatement(const QSqlQuery &AQuery)
+// The declared type of a SQLite result column (ADecl: its UTF-8 form, null
+// for none); AKnown when it reads the same, so that repeated opens share one
+// text. The UTF-8 form, as the program's driver reads it: asking for UTF-16
+// as well would make SQLite convert its cached text back and forth on every
+// open.
+QString SqliteDeclType(const char *ADecl, const QString &AKnown)
 {
-    const QVariant h = AQuery.result() ? AQuery.result()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt *const *>(h.constData());
-}
-
-// The declared type of a SQLite result column; AKnown when it reads the
-// same, so that repeated opens share one text. The UTF-8 form, as the
-// program's driver reads it: asking for UTF-16 as well would make SQLite
-// convert its cached text back and forth on every open.
-QString SqliteDeclType(sqlite3_stmt *AStmt, int ACol, const QString &AKnown)
-{
-    const char *decl = AStmt ? sqlite3_column_decltype(AStmt, ACol) : nullptr;
-    if (!decl)
+    if (!ADecl)
         return QString();
-    const QUtf8StringView text(decl);
+    const QUtf8StringView text(ADecl);
     return !AKnown.isEmpty() && QAnyStringView::compare(text, AKnown) == 0 ? AKnown
                                                                            : text.toString();
 }
@@ -66,7 +56,8 @@ std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADrive
     const QSqlRecord rec = AQuery.record();
     const int cols = rec.count();
     const bool sqlite = ADriver == TQelDbKind::dkSqlite;
-    sqlite3_stmt *stmt = sqlite ? SqliteStatement(AQuery) : nullptr;
+    const std::vector<const char *> declTypes =
+        sqlite ? TQelSqliteHandle::DeclaredTypes(AQuery) : std::vector<const char *>();
     std::vector<TQelField> fields(static_cast<size_t>(cols));
     for (int i = 0; i < cols; ++i) {
         const QSqlField f = rec.field(i);
@@ -75,7 +66,9 @@ std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADrive
         fd.Name = f.name();
         fd.TypeId = f.typeID();
         fd.DeclType =
-            sqlite ? SqliteDeclType(stmt, i, known ? known->DeclType : QString()) : QString();
+            sqlite ? SqliteDeclType(size_t(i) < declTypes.size() ? declTypes[size_t(i)] : nullptr,
+                                    known ? known->DeclType : QString())
+                   : QString();
         fd.MetaType = f.metaType().id();
         // Kind and size follow from what was just read: a column that reads
         // as the known one takes them over.
