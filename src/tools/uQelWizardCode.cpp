@@ -167,7 +167,7 @@ QString VlCellPieces(const TQelWizVlCell &ACell, int AColumn)
         pieces += key("cs") + QString::number(ACell.ColSpan);
     if (ACell.CellType != ctText)
         pieces += key("y") + CellTypeToStr(ACell.CellType);
-    if (ACell.CellType == ctLookup || ACell.CellType == ctLookupText)
+    if (QelWizHasLookupList(ACell.CellType))
         pieces += CGap + LookupPiece(ACell.LookupCmd);
     if (ACell.MaxLength > 0)
         pieces += key("l") + QString::number(ACell.MaxLength);
@@ -228,7 +228,7 @@ QString PreviewColumnLine(const TQelWizColumn &AColumn)
         line += QStringLiteral("   h=") + Value(AColumn.HintFieldName);
     if (AColumn.CellType != ctText)
         line += QStringLiteral("   y=") + CellTypeToStr(AColumn.CellType);
-    if (AColumn.CellType == ctLookup || AColumn.CellType == ctLookupText)
+    if (QelWizHasLookupList(AColumn.CellType))
         line += CGap + LookupPiece(AColumn.LookupCmd);
     if (AColumn.MaxLength > 0)
         line += QStringLiteral("   l=") + QString::number(AColumn.MaxLength);
@@ -273,6 +273,11 @@ std::vector<TQelGenParam> QelWizScanParams(const QString &ASql)
 QString QelWizStripValues(const QString &ASql)
 {
     return StripValueParts(ASql).Sql;
+}
+
+bool QelWizHasLookupList(TQelPageCellType AType)
+{
+    return AType == ctLookup || AType == ctLookupText;
 }
 
 QString QelWizFieldNameToCaption(const QString &AFieldName)

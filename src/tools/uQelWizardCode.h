@@ -49,6 +49,9 @@ using TQelWizConfig = std::vector<TQelWizConfigRow>;
 std::vector<TQelGenParam> QelWizScanParams(const QString &ASql);
 // The statement without its "{...}" value parts (a stray "}" dropped too).
 QString QelWizStripValues(const QString &ASql);
+// Whether the wizards offer a lookup list ("ld" or "ls") for a cell type:
+// lookup and lookup text.
+bool QelWizHasLookupList(TQelPageCellType AType);
 // The caption of a field: its lower-cased name with the first character
 // and every character after a "_" upper-cased, the "_" a blank.
 QString QelWizFieldNameToCaption(const QString &AFieldName);
