@@ -43,6 +43,18 @@ int SqliteDeclLength(const QString &ADeclType)
     return ok ? size : -1;
 }
 
+// The declared size of a column in characters, from what the driver
+// reports: MySQL and MariaDB give a text column's size in bytes of the
+// connection's character set, utf8mb4, four to the character; the other
+// drivers count characters already.
+int CharacterLength(TQelDbKind ADriver, TQelFieldKind AKind, int ADriverLength)
+{
+    constexpr int KUtf8mb4BytesPerChar = 4;
+    if (ADriver == TQelDbKind::dkMySql && AKind == TQelFieldKind::fkText && ADriverLength > 0)
+        return ADriverLength / KUtf8mb4BytesPerChar;
+    return ADriverLength;
+}
+
 } // namespace
 
 TQelDataset::TQelDataset(QString AName, TQelDbKind ADriver)
@@ -75,10 +87,11 @@ std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADrive
         if (known && known->TypeId == fd.TypeId && known->MetaType == fd.MetaType &&
             known->DeclType == fd.DeclType) {
             fd.Kind = known->Kind;
-            fd.Length = sqlite ? known->Length : f.length();
+            fd.Length = sqlite ? known->Length : CharacterLength(ADriver, fd.Kind, f.length());
         } else {
             fd.Kind = QelFieldKindOf(ADriver, fd.TypeId, fd.DeclType, fd.MetaType);
-            fd.Length = sqlite ? SqliteDeclLength(fd.DeclType) : f.length();
+            fd.Length = sqlite ? SqliteDeclLength(fd.DeclType)
+                               : CharacterLength(ADriver, fd.Kind, f.length());
         }
     }
     return fields;
