@@ -169,10 +169,7 @@ public:
     // "f_" parameters with their values looked up in ADataObject (a data row
     // for dqTable/dqSQL, a JSON node for dqJSON; may be nullptr) into the
     // sections "Data" and "DB"; AAutoKey adds the key and the columns "c1"
-    // and "c2" named in section "Additional".  A parameter's value names the
-    // column, for JSON the path below the node ("!" the parameter's own
-    // name): «f_x=sub.x» writes x with the value at sub.x, or the text
-    // "sub.x" (functions replaced) when there is none.
+    // and "c2" named in section "Additional".
     void Fields2IniData(const QString &AZeile, const QString &ASep, TStringIniFile &AIni,
                         const IQelFieldSource *ADataObject, bool AAutoKey, TQelDataQuelle AQuelle);
     // "v_" parameters as name=replaced value lines.
@@ -207,7 +204,7 @@ private:
     static int FindBoolOperator(const QString &AStmnt, int &ALength, bool &AIsOr);
     static bool ParseComparison(QStringView AText);
     QString FieldLookup(const IQelFieldSource *ADataObject, TQelDataQuelle AQuelle,
-                        const QString &AValueText, const QString &ASep);
+                        const QString &AName, const QString &AValueText, const QString &ASep);
 
     std::vector<TQelRunState *> FRuns; // active runs, innermost last; not owned
     TQelRunState FIdle;                // state outside any run

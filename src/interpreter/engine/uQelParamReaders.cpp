@@ -414,18 +414,18 @@ void TQelCustomInterpreter::Fields2Ini(const QString &ALine, TStringIniFile &AIn
 }
 
 QString TQelCustomInterpreter::FieldLookup(const IQelFieldSource *ADataObject,
-                                           TQelDataQuelle AQuelle, const QString &AValueText,
-                                           const QString &ASep)
+                                           TQelDataQuelle AQuelle, const QString &AName,
+                                           const QString &AValueText, const QString &ASep)
 {
-    // The value text names the column, or for JSON the path below the node
-    // («f_x=sub.x» takes the value at sub.x); "!" already stands for the
-    // field's own name.
     QString LValue;
     switch (AQuelle) {
     case dqTable:
     case dqSQL:
-    case dqJSON:
         if (ADataObject && ADataObject->FieldValue(AValueText, ASep, LValue))
+            return LValue;
+        return ReplaceFunctions(AValueText);
+    case dqJSON:
+        if (ADataObject && ADataObject->FieldValue(AName, ASep, LValue))
             return LValue;
         return ReplaceFunctions(AValueText);
     default:
@@ -481,17 +481,17 @@ void TQelCustomInterpreter::Fields2IniData(const QString &AZeile, const QString 
             continue;
         if (LValue == u"!")
             LValue = LName;
-        LWrite(LName, FieldLookup(ADataObject, AQuelle, LValue, ASep));
+        LWrite(LName, FieldLookup(ADataObject, AQuelle, LName, LValue, ASep));
     }
     if (!AAutoKey)
         return;
     const QString KAdditional = QStringLiteral("Additional");
     const QString LKey = AIni.ReadString(KAdditional, QStringLiteral("k"), QString());
     if (!LKey.isEmpty() && AIni.ReadString(KData, LKey, QString()).isEmpty())
-        LWrite(LKey, FieldLookup(ADataObject, AQuelle, LKey, ASep));
+        LWrite(LKey, FieldLookup(ADataObject, AQuelle, LKey, LKey, ASep));
     for (const QString &LColumnKey : {QStringLiteral("c1"), QStringLiteral("c2")}) {
         const QString LColumn = AIni.ReadString(KAdditional, LColumnKey, QString());
         if (!LColumn.isEmpty())
-            LWrite(LColumn, FieldLookup(ADataObject, AQuelle, LColumn, ASep));
+            LWrite(LColumn, FieldLookup(ADataObject, AQuelle, LColumn, LColumn, ASep));
     }
 }
