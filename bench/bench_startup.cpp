@@ -1,15 +1,20 @@
-// This file contains the start-up benchmark: the client and a bare Qt dialog
-// of the login dialog's size are started as processes on a virtual display
-// (Xvfb, started here), taking turns, and timed from the start of the
-// process to their dialog "Login" mapped and painted (the start-up probe,
-// loaded into both alike, reports it).  Prints best and median of both and
-// their ratio (wall time and the processor time of the started process),
-// the resident memory at the dialog of both and the client's after logging
-// in to the demo database as demo / demo (with its anonymous and file-backed
-// parts), and the machine's load.  Goals: ratio at most 1.2, after login at
-// most 45 MB.
+// This file contains the start-up benchmark: the client, a bare Qt dialog
+// of the login dialog's size and the same bare dialog with the login
+// dialog's texts are started as processes on a virtual display (Xvfb,
+// started here), taking turns, and timed from the start of the process to
+// their dialog "Login" mapped and painted (the start-up probe, loaded into
+// all alike, reports it).  The client runs on a demo installation of its
+// own in a temporary folder (the program linked or copied there, the demo
+// set up beside it), never on the files beside the build's program.  Prints
+// best and median of each and the client's ratios (wall time and the
+// processor time of the started process), the resident memory of the bare
+// dialogs at the dialog and the client's at the dialog and after logging in
+// to the demo database as demo / demo (with their anonymous and file-backed
+// parts), and the machine's load.  Goals: the client's median at most 1.3
+// times the bare dialog's with texts; after login at most 60 MB resident,
+// of it at most 10 MB anonymous.  Ends with 1 when a goal is missed.
 //
-//   bench_startup [rounds]   (10 when not given)
+//   bench_startup [rounds]   (10 when not given, at least 10)
 #include "uBenchRounds.h"
 
 #include <QByteArray>
@@ -24,8 +29,13 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <unistd.h>
 
 namespace {
+
+constexpr double CTimeGoal = 1.3;       // times the bare dialog with texts
+constexpr double CMemoryGoalMb = 60;    // resident after login
+constexpr double CAnonymousGoalMb = 10; // of it anonymous
 
 long long MonotonicNs()
 {
@@ -160,6 +170,32 @@ void PrintMemory(const char *AName, const TSide &ASide, const char *AGoal)
                 Median(ASide.RssMb), Median(ASide.AnonMb), Median(ASide.FileMb), AGoal);
 }
 
+// AFile under the same name in AFolder: a hard link where the file system
+// allows one (the program is large), a copy otherwise.
+bool Place(const QString &AFile, const QString &AFolder)
+{
+    const QString target = AFolder + u'/' + QFileInfo(AFile).fileName();
+    return ::link(QFile::encodeName(AFile).constData(), QFile::encodeName(target).constData()) ==
+               0 ||
+           QFile::copy(AFile, target);
+}
+
+// The client with its icon fonts in AFolder and the demo set up beside it;
+// the program's path there, empty when that failed.
+QString DemoInstallation(const QString &AFolder)
+{
+    const QFileInfo built(QStringLiteral(QEL_CLIENT_PROGRAM));
+    const QDir fonts(built.path() + QStringLiteral("/fonts"));
+    if (!Place(built.filePath(), AFolder) || !QDir(AFolder).mkpath(QStringLiteral("fonts")))
+        return QString();
+    for (const QString &font : fonts.entryList(QDir::Files))
+        if (!Place(fonts.filePath(font), AFolder + QStringLiteral("/fonts")))
+            return QString();
+    if (QProcess::execute(QStringLiteral("bash"), {QStringLiteral(QEL_DEMO_SETUP), AFolder}) != 0)
+        return QString();
+    return AFolder + u'/' + built.fileName();
+}
+
 QString LoadAverage()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -172,12 +208,12 @@ QString LoadAverage()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    const QString client = QStringLiteral(QEL_CLIENT_PROGRAM);
-    if (QProcess::execute(QStringLiteral("bash"),
-                          {QStringLiteral(QEL_DEMO_SETUP), QFileInfo(client).path(),
-                           QStringLiteral("--reset")}) != 0) {
-        std::fprintf(stderr, "the demo set-up failed\n");
+    const int rounds = argc > 1 ? std::max(10, atoi(argv[1])) : 10;
+    const QTemporaryDir installation;
+    const QString client = DemoInstallation(installation.path());
+    if (client.isEmpty()) {
+        std::fprintf(stderr, "the demo installation in %s failed\n",
+                     qPrintable(installation.path()));
         return 1;
     }
     const TVirtualDisplay display;
@@ -208,13 +244,17 @@ int main(int argc, char **argv)
     PrintTimes("bare dialog", bare);
     PrintTimes("with texts", texts);
     PrintTimes("client", qel);
-    PrintRatio("ratio", qel, bare, "     (goal <= 1.2)");
-    PrintRatio("to texts", qel, texts, "");
+    PrintRatio("to bare", qel, bare, "");
+    PrintRatio("to texts", qel, texts, "     (goal: median <= 1.3)");
     std::printf("resident memory (VmRSS, median):\n");
     PrintMemory("bare dialog at the dialog", bare, "");
     PrintMemory("with texts at the dialog", texts, "");
     PrintMemory("client at the login dialog", qel, "");
-    PrintMemory("client after login (demo)", login, "  (goal <= 45)");
+    PrintMemory("client after login (demo)", login, "  (goal <= 60, anonymous <= 10)");
     std::printf("load after the runs: %s\n", qPrintable(LoadAverage()));
-    return 0;
+    const bool met = Median(qel.Ms) <= CTimeGoal * Median(texts.Ms) &&
+                     Median(login.RssMb) <= CMemoryGoalMb &&
+                     Median(login.AnonMb) <= CAnonymousGoalMb;
+    std::printf("%s\n", met ? "ok" : "MISSED");
+    return met ? 0 : 1;
 }

@@ -9,16 +9,16 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 
-// ARun as the benchmark AName and ABare as "bare", run as the command line
-// asks (benchmark::Initialize read it), then the library shut down.
+// ARun as the benchmark AName and ABare as ABareName, run as the command
+// line asks (benchmark::Initialize read it), then the library shut down.
 template <class TRun, class TBare>
-void RunWithBare(const char *AName, TRun &ARun, TBare &ABare)
+void RunWithBare(const char *AName, TRun &ARun, TBare &ABare, const char *ABareName = "bare")
 {
     benchmark::RegisterBenchmark(AName, [&](benchmark::State &AState) {
         for (auto _ : AState)
             ARun();
     })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bare", [&](benchmark::State &AState) {
+    benchmark::RegisterBenchmark(ABareName, [&](benchmark::State &AState) {
         for (auto _ : AState)
             ABare();
     })->Unit(benchmark::kMillisecond);

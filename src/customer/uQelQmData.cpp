@@ -9,9 +9,10 @@
 
 TQelDbCon &QelQmConnection(const QString &AConName)
 {
-    TQelDbCon *con = dataMain ? dataMain->GetQelDbCon(AConName) : nullptr;
+    const QString name = AConName.isEmpty() ? QStringLiteral("default") : AConName;
+    TQelDbCon *con = dataMain ? dataMain->GetQelDbCon(name) : nullptr;
     if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AConName));
+        throw EQelError(QelDataMsg::ConnectionNotFound.arg(name));
     return *con;
 }
 

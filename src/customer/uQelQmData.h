@@ -9,8 +9,9 @@
 
 class TQelCustomInterpreter;
 
-// The data module and the connection of that name; raises "Connection not
-// found: <name>" when there is none (or no data module).
+// The data module and the connection of that name ("default" when
+// AConName is empty); raises "Connection not found: <name>" with that name
+// when there is none (or no data module).
 TQelDbCon &QelQmConnection(const QString &AConName);
 
 // Prepares the named query AName on ACon with ASql (see TdataMain).

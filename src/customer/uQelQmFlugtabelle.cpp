@@ -314,12 +314,13 @@ void QelQmFlugtabelle(TQelCustomInterpreter &AExecInter, IQelXlsReportView &AVie
     const TParams params{param("vt", QString()), param("vtc", QStringLiteral("*"))};
     const QStringList foot{param("z1", QString()), param("z2", QString()), param("z3", QString())};
 
-    TQelDbCon &con = QelQmConnection(QString());
+    // The connection is needed only by a pass that runs: without one, the
+    // report ends with its own message on the missing weeks.
     TFlugtabelle table;
     if (kid.length() > KPassKeyLength)
-        RunPass(con, sql, kid, u'A', params, table);
+        RunPass(QelQmConnection(QString()), sql, kid, u'A', params, table);
     if (kidKg.length() > KPassKeyLength)
-        RunPass(con, sql, kidKg, u'K', params, table);
+        RunPass(QelQmConnection(QString()), sql, kidKg, u'K', params, table);
     if (table.Weeks.empty())
         throw EQelError(CNoWeeks);
 

@@ -12,8 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
-#include <mutex>
-#include <sqlite3.h>
 
 namespace {
 
@@ -137,16 +135,6 @@ QString SqlServerConnectionString(const QString &AServer, const QString &ADataba
         .arg(AServer, ADatabase);
 }
 
-// The SQLite library without its memory statistics, once, before its first
-// connection (see QelOpenDatabase).
-void SqliteSetUp()
-{
-    static std::once_flag once;
-    // Answers SQLITE_MISUSE once the library is in use: it then keeps its
-    // statistics, which changes nothing but the speed.
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
-}
-
 } // namespace
 
 QString QelChooseServer(const TQelConnectSettings &ASettings)
@@ -170,8 +158,6 @@ void QelOpenDatabase(QSqlDatabase &ADb, const TQelConnectSettings &ASettings,
                      const TQelProvider &AProvider, const TQelPasswordDecipher &ADecipher)
 {
     ADb.close();
-    if (AProvider.Kind == TQelDbKind::dkSqlite)
-        SqliteSetUp();
     const QString server = QelChooseServer(ASettings);
     const QString database = QelDatabasePath(ASettings, AProvider, server);
     const TOptionSetup options = ReadOptions(ASettings.Options, AProvider);

@@ -40,14 +40,9 @@ QString QelDatabasePath(const TQelConnectSettings &ASettings, const TQelProvider
                         const QString &AServer);
 
 // Sets ADb up from ASettings (server, port, database, user, password,
-// options) and opens it. Before the process's first SQLite connection the
-// SQLite library is set up, once, without its memory statistics, which
-// every allocation of every connection would update under one lock (the
-// worker connections of the background loaders read side by side); a
-// process that opened SQLite elsewhere first keeps them. Then the session
-// set-up: PostgreSQL DateStyle 'ISO, DMY', the client's time zone and UTF8;
-// MySQL/MariaDB NO_BACKSLASH_ESCAPES added to sql_mode, and
-// CLIENT_FOUND_ROWS, so that rows affected count matched rows. Raises with
-// the driver's message.
+// options) and opens it. Then the session set-up: PostgreSQL DateStyle
+// 'ISO, DMY', the client's time zone and UTF8; MySQL/MariaDB
+// NO_BACKSLASH_ESCAPES added to sql_mode, and CLIENT_FOUND_ROWS, so that rows
+// affected count matched rows. Raises with the driver's message.
 void QelOpenDatabase(QSqlDatabase &ADb, const TQelConnectSettings &ASettings,
                      const TQelProvider &AProvider, const TQelPasswordDecipher &ADecipher);

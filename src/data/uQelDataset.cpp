@@ -5,35 +5,25 @@
 #include "uQelError.h"
 #include "uQelFieldText.h"
 #include "uQelSqlError.h"
+#include "uQelSqliteDriver.h"
 
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
-#include <sqlite3.h>
 
 namespace {
 
-// The SQLite statement handle behind a query; none when not reachable.
-sqlite3_stmt *SqliteStatement(const QSqlQuery &AQuery)
+// The declared type of a SQLite result column (ADecl: its UTF-8 form, null
+// for none); AKnown when it reads the same, so that repeated opens share one
+// text. The UTF-8 form, as the program's driver reads it: asking for UTF-16
+// as well would make SQLite convert its cached text back and forth on every
+// open.
+QString SqliteDeclType(const char *ADecl, const QString &AKnown)
 {
-    const QVariant h = AQuery.result() ? AQuery.result()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt *const *>(h.constData());
-}
-
-// The declared type of a SQLite result column; AKnown when it reads the
-// same, so that repeated opens share one text. The UTF-8 form, as the
-// program's driver reads it: asking for UTF-16 as well would make SQLite
-// convert its cached text back and forth on every open.
-QString SqliteDeclType(sqlite3_stmt *AStmt, int ACol, const QString &AKnown)
-{
-    const char *decl = AStmt ? sqlite3_column_decltype(AStmt, ACol) : nullptr;
-    if (!decl)
+    if (!ADecl)
         return QString();
-    const QUtf8StringView text(decl);
+    const QUtf8StringView text(ADecl);
     return !AKnown.isEmpty() && QAnyStringView::compare(text, AKnown) == 0 ? AKnown
                                                                            : text.toString();
 }
@@ -53,6 +43,18 @@ int SqliteDeclLength(const QString &ADeclType)
     return ok ? size : -1;
 }
 
+// The declared size of a column in characters, from what the driver
+// reports: MySQL and MariaDB give a text column's size in bytes of the
+// connection's character set, utf8mb4, four to the character; the other
+// drivers count characters already.
+int CharacterLength(TQelDbKind ADriver, TQelFieldKind AKind, int ADriverLength)
+{
+    constexpr int KUtf8mb4BytesPerChar = 4;
+    if (ADriver == TQelDbKind::dkMySql && AKind == TQelFieldKind::fkText && ADriverLength > 0)
+        return ADriverLength / KUtf8mb4BytesPerChar;
+    return ADriverLength;
+}
+
 } // namespace
 
 TQelDataset::TQelDataset(QString AName, TQelDbKind ADriver)
@@ -66,7 +68,8 @@ std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADrive
     const QSqlRecord rec = AQuery.record();
     const int cols = rec.count();
     const bool sqlite = ADriver == TQelDbKind::dkSqlite;
-    sqlite3_stmt *stmt = sqlite ? SqliteStatement(AQuery) : nullptr;
+    const std::vector<const char *> declTypes =
+        sqlite ? TQelSqliteHandle::DeclaredTypes(AQuery) : std::vector<const char *>();
     std::vector<TQelField> fields(static_cast<size_t>(cols));
     for (int i = 0; i < cols; ++i) {
         const QSqlField f = rec.field(i);
@@ -75,17 +78,20 @@ std::vector<TQelField> QelQueryFields(const QSqlQuery &AQuery, TQelDbKind ADrive
         fd.Name = f.name();
         fd.TypeId = f.typeID();
         fd.DeclType =
-            sqlite ? SqliteDeclType(stmt, i, known ? known->DeclType : QString()) : QString();
+            sqlite ? SqliteDeclType(size_t(i) < declTypes.size() ? declTypes[size_t(i)] : nullptr,
+                                    known ? known->DeclType : QString())
+                   : QString();
         fd.MetaType = f.metaType().id();
         // Kind and size follow from what was just read: a column that reads
         // as the known one takes them over.
         if (known && known->TypeId == fd.TypeId && known->MetaType == fd.MetaType &&
             known->DeclType == fd.DeclType) {
             fd.Kind = known->Kind;
-            fd.Length = sqlite ? known->Length : f.length();
+            fd.Length = sqlite ? known->Length : CharacterLength(ADriver, fd.Kind, f.length());
         } else {
             fd.Kind = QelFieldKindOf(ADriver, fd.TypeId, fd.DeclType, fd.MetaType);
-            fd.Length = sqlite ? SqliteDeclLength(fd.DeclType) : f.length();
+            fd.Length = sqlite ? SqliteDeclLength(fd.DeclType)
+                               : CharacterLength(ADriver, fd.Kind, f.length());
         }
     }
     return fields;

@@ -31,8 +31,10 @@ struct TQelField {
     QString DeclType;                      // SQLite only: declared type of the column
     int MetaType = QMetaType::UnknownType; // what Qt SQL delivers
     TQelFieldKind Kind = TQelFieldKind::fkText;
-    // The declared size (characters or bytes, as the driver reports it;
-    // SQLite: the number in the declared type's parentheses); -1 unknown.
+    // The declared size, for text columns in characters on every database
+    // (MySQL/MariaDB's bytes turned into characters; SQLite: the number in
+    // the declared type's parentheses); other columns as the driver
+    // reports it; -1 unknown.
     int Length = -1;
 };
 

@@ -7,10 +7,10 @@
 #include "uQelFieldText.h"
 #include "uQelMySqlLiteral.h"
 #include "uQelSqlError.h"
+#include "uQelSqliteDriver.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <sqlite3.h>
 
 namespace {
 
@@ -57,14 +57,6 @@ QString BindDateTimeText(const QDateTime &AValue)
     if (d.year() < 1 || d.year() > 9999)
         return AValue.toString(CBindDateTime);
     return BindDateTimeText(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
-}
-
-sqlite3 *SqliteHandle(const QSqlDatabase &ADb)
-{
-    const QVariant h = ADb.driver() ? ADb.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.constData());
 }
 
 } // namespace
@@ -445,37 +437,10 @@ void TQelParams::DrainResults(QSqlQuery &AQuery)
 // rows affected by the last statement.
 int TQelParams::ExecuteSqliteScript()
 {
-    QSqlDatabase db = FQelDbCon->Database();
-    sqlite3 *handle = SqliteHandle(db);
+    const TQelSqliteHandle handle = TQelSqliteHandle::Of(FQelDbCon->Database());
     if (!handle)
         throw EQelError(QelDataMsg::NotConnected.arg(FQelDbCon->Name()));
-    const QByteArray text = FSql.toUtf8();
-    const char *tail = text.constData();
-    int rows = 0;
-    while (tail && *tail) {
-        sqlite3_stmt *stmt = nullptr;
-        const char *next = nullptr;
-        if (sqlite3_prepare_v2(handle, tail, -1, &stmt, &next) != SQLITE_OK)
-            throw EQelError(QString::fromUtf8(sqlite3_errmsg(handle)));
-        tail = next;
-        if (!stmt)
-            continue; // only blanks or a comment
-        // sqlite3_changes keeps the count of the last insert, update or
-        // delete; a statement of another kind (DDL) changed no row.
-        const sqlite3_int64 totalBefore = sqlite3_total_changes64(handle);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) {
-            const QString msg = QString::fromUtf8(sqlite3_errmsg(handle));
-            sqlite3_finalize(stmt);
-            throw EQelError(msg);
-        }
-        if (!sqlite3_stmt_readonly(stmt))
-            rows = sqlite3_total_changes64(handle) == totalBefore ? 0 : sqlite3_changes(handle);
-        sqlite3_finalize(stmt);
-    }
-    return rows;
+    return handle.RunScript(FSql);
 }
 
 void TQelParams::Close()

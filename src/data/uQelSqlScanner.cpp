@@ -105,6 +105,7 @@ TQelSqlScan QelScanSql(const QString &ASql)
                 ix = int(scan.Names.size()) - 1;
             }
             scan.Occurrences.append(ix);
+            scan.Ends.append(end);
             scan.Fragments.append(out.mid(fragmentStart));
             out += u'?';
             fragmentStart = out.size();

@@ -16,6 +16,8 @@
 struct TQelSqlScan {
     QStringList Names;      // distinct names (case-insensitive), first-occurrence order
     QList<int> Occurrences; // for every placeholder in text order, its index in Names
+    QList<qsizetype> Ends;  // for every placeholder, the position in the scanned
+                            // text right after its name
     QString Positional;     // the text with "?" at each placeholder; comments
                             // dropped (hints "/*+" and "/*!" kept) so no driver
                             // rescans a ":x" or "?" inside them

@@ -1,12 +1,15 @@
 // This file contains the program's SQLite driver (see uQelSqliteDriver.h).
 #include "uQelSqliteDriver.h"
 
+#include "uQelError.h"
 #include "uQelSqliteResult.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
+#include <mutex>
 #include <sqlite3.h>
 
 Q_DECLARE_OPAQUE_POINTER(sqlite3 *)
@@ -21,7 +24,86 @@ QString DriverText(const char *AText)
     return QCoreApplication::translate("QSQLiteDriver", AText);
 }
 
+// The library without its memory statistics, once, before the first
+// connection (see uQelSqliteDriver.h).
+void SetUpLibrary()
+{
+    static std::once_flag once;
+    // Answers SQLITE_MISUSE once the library is in use: it then keeps its
+    // statistics, which changes nothing but the speed.
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+// The object behind a handle of Qt SQL registered as ATypeName ("sqlite3*");
+// null when AHandle is another.
+template <class T>
+T *HandleOf(const QVariant &AHandle, const char *ATypeName)
+{
+    if (!AHandle.isValid() || qstrcmp(AHandle.typeName(), ATypeName) != 0)
+        return nullptr;
+    return *static_cast<T *const *>(AHandle.constData());
+}
+
 } // namespace
+
+TQelSqliteHandle TQelSqliteHandle::Of(const QSqlDatabase &ADb)
+{
+    return TQelSqliteHandle(ADb.driver() ? HandleOf<sqlite3>(ADb.driver()->handle(), "sqlite3*")
+                                         : nullptr);
+}
+
+int TQelSqliteHandle::RunScript(const QString &AText) const
+{
+    const QByteArray text = AText.toUtf8();
+    const char *tail = text.constData();
+    int rows = 0;
+    while (tail && *tail) {
+        sqlite3_stmt *stmt = nullptr;
+        const char *next = nullptr;
+        if (sqlite3_prepare_v2(FConnection, tail, -1, &stmt, &next) != SQLITE_OK)
+            throw EQelError(QString::fromUtf8(sqlite3_errmsg(FConnection)));
+        tail = next;
+        if (!stmt)
+            continue; // only blanks or a comment
+        // sqlite3_changes keeps the count of the last insert, update or
+        // delete; a statement of another kind (DDL) changed no row.
+        const sqlite3_int64 totalBefore = sqlite3_total_changes64(FConnection);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(FConnection));
+            sqlite3_finalize(stmt);
+            throw EQelError(msg);
+        }
+        if (!sqlite3_stmt_readonly(stmt))
+            rows = sqlite3_total_changes64(FConnection) == totalBefore
+                       ? 0
+                       : sqlite3_changes(FConnection);
+        sqlite3_finalize(stmt);
+    }
+    return rows;
+}
+
+void TQelSqliteHandle::Interrupt() const
+{
+    sqlite3_interrupt(FConnection);
+}
+
+std::vector<const char *> TQelSqliteHandle::DeclaredTypes(const QSqlQuery &AQuery)
+{
+    sqlite3_stmt *stmt = AQuery.result()
+                             ? HandleOf<sqlite3_stmt>(AQuery.result()->handle(), "sqlite3_stmt*")
+                             : nullptr;
+    std::vector<const char *> types;
+    if (!stmt)
+        return types;
+    const int columns = sqlite3_column_count(stmt);
+    types.reserve(size_t(columns));
+    for (int i = 0; i < columns; ++i)
+        types.push_back(sqlite3_column_decltype(stmt, i));
+    return types;
+}
 
 QString QelSqliteDriverName()
 {
@@ -78,6 +160,7 @@ bool TQelSqliteDriver::open(const QString &ADatabase, const QString &, const QSt
 {
     if (isOpen())
         close();
+    SetUpLibrary();
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(ADatabase.toUtf8().constData(), &FConnection, flags, nullptr);

@@ -14,12 +14,23 @@
 // Connection options are not read: the program passes none for SQLite.  The
 // busy timeout is 5 s, as in Qt's driver.  A connection, like every Qt SQL
 // connection, is used in the thread that made it; sqlite3_interrupt on its
-// handle may come from any thread.
+// handle may come from any thread.  The first connection of the process
+// sets the SQLite library up without its memory statistics, which every
+// allocation of every connection would otherwise update under one lock (the
+// worker connections of the background loaders read side by side); a
+// process that used SQLite before keeps them.
+//
+// The data layer's other units reach SQLite only through TQelSqliteHandle,
+// for the few things Qt SQL has no word for; every SQLite call of the
+// program is in this unit and uQelSqliteResult.
 #pragma once
 
 #include <QList>
 #include <QSqlDriver>
+#include <vector>
 
+class QSqlDatabase;
+class QSqlQuery;
 struct sqlite3;
 class TQelSqliteResult;
 
@@ -31,6 +42,36 @@ QString QelSqliteDriverName();
 // QelRegisterDataModules calls it at start-up, before the first connection
 // is made.
 void QelRegisterSqliteDriver();
+
+// The SQLite connection behind an open SQLite database of Qt SQL (this
+// driver's or Qt's own: both hand out their "sqlite3*").  A copy refers to
+// the same connection and must not outlive it.
+class TQelSqliteHandle {
+public:
+    TQelSqliteHandle() = default; // none
+    // None when ADb is no open SQLite connection.
+    static TQelSqliteHandle Of(const QSqlDatabase &ADb);
+    explicit operator bool() const { return FConnection != nullptr; }
+
+    // Runs the statements of AText one after the other (Qt SQL runs only the
+    // first of a text); the rows changed by the last one, 0 when it changes
+    // none (DDL).  Raises EQelError with SQLite's message at the first
+    // failing statement; those before it stay run.
+    int RunScript(const QString &AText) const;
+    // Stops the statement running on the connection; may come from any
+    // thread.
+    void Interrupt() const;
+
+    // The declared types of the result columns of AQuery's SQLite statement,
+    // in UTF-8 as SQLite keeps them (null for a column without one; valid
+    // while the statement is); empty when AQuery has no SQLite statement.
+    static std::vector<const char *> DeclaredTypes(const QSqlQuery &AQuery);
+
+private:
+    explicit TQelSqliteHandle(sqlite3 *AConnection) : FConnection(AConnection) {}
+
+    sqlite3 *FConnection = nullptr; // not owned
+};
 
 class TQelSqliteDriver : public QSqlDriver {
 public:

@@ -13,7 +13,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -112,7 +111,7 @@ void TQelThreadCon::Close()
 {
     {
         std::lock_guard lock(FHandleLock);
-        FSqlite = nullptr;
+        FSqlite = TQelSqliteHandle();
         if (FPgCancel)
             PQfreeCancel(static_cast<PGcancel *>(FPgCancel));
         FPgCancel = nullptr;
@@ -129,8 +128,7 @@ void TQelThreadCon::TakeHandles()
 {
     const QVariant handle = FDb->driver()->handle();
     std::lock_guard lock(FHandleLock);
-    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        FSqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    FSqlite = TQelSqliteHandle::Of(*FDb);
     // Qt registers the PostgreSQL handle under the struct's own name.
     if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0) {
         if (PGconn *pg = *static_cast<PGconn *const *>(handle.constData()))
@@ -160,7 +158,7 @@ void TQelThreadCon::Interrupt()
         if (!FRunning)
             return;
         if (FSqlite)
-            sqlite3_interrupt(static_cast<sqlite3 *>(FSqlite));
+            FSqlite.Interrupt();
         if (FPgCancel) {
             char message[256];
             PQcancel(static_cast<PGcancel *>(FPgCancel), message, int(sizeof message));

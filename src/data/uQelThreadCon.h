@@ -5,7 +5,7 @@
 // A loader that holds the slot sets the query's text and values on the
 // user-interface thread, then posts one job; the job runs on the slot's
 // thread and reads rows forward-only through Read.  Interrupt may come from
-// any thread: it stops a running statement (SQLite sqlite3_interrupt,
+// any thread: it stops a running statement (SQLite's interrupt,
 // PostgreSQL PQcancel, MariaDB "KILL QUERY" with the slot's connection id
 // from a short-lived connection of the caller).
 //
@@ -14,6 +14,7 @@
 
 #include "uQelConnectSettings.h"
 #include "uQelLoaderRecord.h"
+#include "uQelSqliteDriver.h"
 #include "uQelWorkerParams.h"
 
 #include <QString>
@@ -89,7 +90,7 @@ private:
 
     // What Interrupt needs, guarded by FHandleLock.
     std::mutex FHandleLock;
-    void *FSqlite = nullptr;   // sqlite3*
+    TQelSqliteHandle FSqlite;
     void *FPgCancel = nullptr; // PGcancel*
     qint64 FMySqlId = -1;
     std::atomic<bool> FRunning = false;

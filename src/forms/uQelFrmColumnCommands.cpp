@@ -21,12 +21,6 @@ using P = TQelFrmPageCommands;
 
 namespace {
 
-bool IsLookupType(TQelPageCellType AType)
-{
-    return AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus ||
-           AType == ctLookupText;
-}
-
 // "a", "a<n>", "fa<n>": an alignment, left when none is given.
 TQelAlignment ReadAlignment(const QString &AValue)
 {
@@ -200,7 +194,7 @@ TQelSgColumn *TQelFrmColumnCommands::DefineColumn(TQelFrmModule &AModule, const 
     if (segment->SegmentType() != stMap ||
         !TQelFrmMapCommands::MapColumn(*segment, own.ReplacedLower(u"y"), column))
         column.SetCellType(line.ConvertLower(u"y", QString(), StrToCellType));
-    if (IsLookupType(column.CellType())) {
+    if (QelCellShowsCombo(column.CellType())) {
         QString description;
         column.CellLookupHelper =
             TQelFrmLookupHelper::CreateLookupHelper(AModule, ALine, QString(), description);

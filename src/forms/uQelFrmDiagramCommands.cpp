@@ -157,11 +157,7 @@ void TQelFrmDiagramCommands::DiaData(TQelFrmModule &AModule)
         LoadFromGrid(AModule, load);
     else if (source == u"sql")
         LoadFromSql(AModule, load);
-    if (load.WithoutDate > 0)
-        AModule.Inter()->DoLog(
-            QStringLiteral("W"),
-            P::Exec(AModule).LineF() +
-                QStringLiteral(": rows without a date left out: %1").arg(load.WithoutDate));
+    P::WarnWithoutDate(AModule, QStringLiteral("rows"), load.WithoutDate);
     Join(AModule, load);
     load.Diagram->Prepare();
     load.Segment->GridCalcHeight();

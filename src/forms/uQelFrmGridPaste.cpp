@@ -43,9 +43,14 @@ struct TPaste {
                 value = value.trimmed();
         return values;
     }
-    // A change of the cell, also while the grid loads.
+    // A change of the cell, also while the grid loads.  A live lookup cell
+    // of a new row first gets the list of its own that the row fill gives
+    // every such cell, so that a caption finds its key.
     void SetChange(TQelSgCell &ACell, const QString &AText) const
     {
+        const TQelSgColumn *column = ACell.Column();
+        if (column && column->CellType() == ctLookupLive && !ACell.LookupHelper())
+            TQelFrmGridRowFill::GiveLiveLookup(Module, *column, ACell);
         ACell.SetTextChange(AText, true, true, LookupAsText);
     }
     // "f_<field>" as written; false without it.

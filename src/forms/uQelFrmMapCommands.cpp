@@ -249,6 +249,7 @@ void TQelFrmMapCommands::LoadJoin(TQelFrmModule &AModule, TLoad &ALoad)
     int row = -1;
     QString last;
     TQelSgRow *target = nullptr;
+    int withoutDate = 0; // records whose cdate is set but no date
     for (dataset->First(); !dataset->Eof(); dataset->Next()) {
         const QString group = record.Text(key);
         // The first record always starts a row, whatever its group value.
@@ -258,8 +259,10 @@ void TQelFrmMapCommands::LoadJoin(TQelFrmModule &AModule, TLoad &ALoad)
             last = group;
         }
         const QDateTime day = record.DateTime(date);
-        if (!day.isValid())
+        if (!day.isValid()) {
+            withoutDate += dataset->IsNull(date) ? 0 : 1;
             continue;
+        }
         const QString text = day.date().toString(QStringLiteral("dd.MM.yyyy"));
         QStringList &dates = target->JoinList;
         const auto at = std::lower_bound(dates.begin(), dates.end(), text);
@@ -268,6 +271,7 @@ void TQelFrmMapCommands::LoadJoin(TQelFrmModule &AModule, TLoad &ALoad)
         target->SetHint(target->Hint() + QStringLiteral("\r\n") + text);
     }
     AModule.FGridDataRow = row + 1;
+    P::WarnWithoutDate(AModule, QStringLiteral("records"), withoutDate);
 }
 
 void TQelFrmMapCommands::FillMapProperties(const TLoad &ALoad, const TQelRowFillRecord &ARecord,

@@ -26,6 +26,16 @@ void TQelFrmPageCommands::DefinitionError(TQelFrmModule &AModule, const QString 
     AModule.FInter->LogError(Exec(AModule).LineF() + QStringLiteral(": ") + AWhat);
 }
 
+void TQelFrmPageCommands::WarnWithoutDate(TQelFrmModule &AModule, const QString &AWhat, int ACount)
+{
+    if (ACount > 0)
+        AModule.FInter->DoLog(QStringLiteral("W"),
+                              Exec(AModule).LineF() + QStringLiteral(": %1 without a date left "
+                                                                     "out: %2")
+                                                          .arg(AWhat)
+                                                          .arg(ACount));
+}
+
 TQelPage &TQelFrmPageCommands::RequirePage(TQelFrmModule &AModule)
 {
     if (!AModule.FPage)

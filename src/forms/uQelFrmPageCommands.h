@@ -46,6 +46,9 @@ public:
     static TQelCustomInterpreter &Exec(TQelFrmModule &AModule);
     // Logs "E" "<word>: <AWhat>" for the executing line; never returns.
     [[noreturn]] static void DefinitionError(TQelFrmModule &AModule, const QString &AWhat);
+    // Logs "W" "<word>: <AWhat> without a date left out: <ACount>" for the
+    // executing line, once for a whole load; nothing when ACount is 0.
+    static void WarnWithoutDate(TQelFrmModule &AModule, const QString &AWhat, int ACount);
 
     // The section of the user settings file that holds the categories'
     // open states, one key ("oci") per category, "O" or "C".

@@ -169,13 +169,21 @@ void TQelFrmValueListData::FillLines(TQelFrmModule &AModule, const TLoad &ALoad,
         if (index >= 0)
             segment.DataKeyValue = record.Text(index);
     } else {
+        // No record: nothing of the one shown before may stay, or a save
+        // would write the user's edit into it.
         grid.VlInsert = true;
+        segment.DataKeyValue.clear();
     }
     for (int r = 0; r < grid.RowCount(rtData); ++r) {
         TQelSgRow &row = *grid.Rows(rtData, r);
-        for (int c = 0; c < row.Count(); ++c)
-            if (TQelSgCell *cell = row.CellIfAny(c))
-                TQelFrmValueListFill::FillCell(AModule, segment, grid, *cell, row.LineP,
-                                               hasRecord ? &record : nullptr);
+        for (int c = 0; c < row.Count(); ++c) {
+            TQelSgCell *cell = row.CellIfAny(c);
+            if (!cell)
+                continue;
+            if (!hasRecord && !cell->DataFieldName().isEmpty())
+                cell->SetText(QString());
+            TQelFrmValueListFill::FillCell(AModule, segment, grid, *cell, row.LineP,
+                                           hasRecord ? &record : nullptr);
+        }
     }
 }

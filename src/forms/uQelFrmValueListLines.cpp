@@ -16,12 +16,6 @@ using P = TQelFrmPageCommands;
 
 namespace {
 
-bool IsLookupType(TQelPageCellType AType)
-{
-    return AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus ||
-           AType == ctLookupText;
-}
-
 // "cy<n>" by its first letter: "l" lower case, "u" upper case, any other
 // normal.
 int CharCase(const QString &AValue)
@@ -123,7 +117,7 @@ void TQelFrmValueListLines::DataCell(TQelFrmModule &AModule, const TQelFrmLinePa
     TQelCustomInterpreter &exec = P::Exec(AModule);
     const auto name = [&ANumber](const char16_t *APrefix) { return TCellName(APrefix, ANumber); };
     ACell.SetCellType(ALine.ConvertLower(name(u"y"), QString(), StrToCellType));
-    if (IsLookupType(ACell.CellType())) {
+    if (QelCellShowsCombo(ACell.CellType())) {
         QString description;
         ACell.SetLookupHelper(
             TQelFrmLookupHelper::CreateLookupHelper(AModule, ALine.Line(), ANumber, description));

@@ -48,12 +48,6 @@ bool IsGlyphType(TQelPageCellType AType)
     }
 }
 
-bool IsComboType(TQelPageCellType AType)
-{
-    return AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus ||
-           AType == ctLookupText;
-}
-
 bool IsGridKind(TQelPageSegmentType AType)
 {
     return AType == stGrid || AType == stXGrid || AType == stXXGrid;
@@ -148,7 +142,7 @@ void TQelGridEditors::ShowEdit(bool ATyped, const QString &AChar)
     FEditCol = col;
     FEditReadOnly = cell->ReadOnly();
     FMessage->hide();
-    if (IsComboType(cell->CellType())) {
+    if (QelCellShowsCombo(cell->CellType())) {
         FCombo->clear();
         FComboPicked = false;
         FCombo->WithTabClosed = false;

@@ -107,7 +107,7 @@ TQelGridFilter::TQelGridFilter(const TQelSimpleGrid &AGrid, const QString &AStat
         test.Col = col;
         test.Group = *group;
         test.Operator = OperatorOf(key);
-        test.Caption = type == ctLookup || type == ctLookupText;
+        test.Caption = QelCellShowsCombo(type);
         test.Value1 = ini.ReadString(name, QStringLiteral("wert_1"), QString());
         test.Value2 = ini.ReadString(name, QStringLiteral("wert_2"), QString());
         test.Lower1 = QelLower(test.Value1);
@@ -120,12 +120,13 @@ TQelGridFilter::TQelGridFilter(const TQelSimpleGrid &AGrid, const QString &AStat
 
 std::optional<TQelGridFilter::TGroup> TQelGridFilter::GroupOf(TQelPageCellType AType)
 {
+    // Every lookup kind compares the caption it shows, as text.
+    if (QelCellShowsCombo(AType))
+        return fgText;
     switch (AType) {
     case ctText:
-    case ctLookup:
     case ctGuid:
     case ctIBAN:
-    case ctLookupText:
         return fgText;
     case ctCurr:
     case ctCurr4:

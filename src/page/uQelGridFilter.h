@@ -11,8 +11,9 @@
 //     wert_2=            value 2 (Between and v1orv2)
 //
 // The column's cell type picks the comparison group; the first column
-// that fails ends the test.  The cell value is the caption for lookup
-// columns (ctLookup, ctLookupText) and the stored text for all others.
+// that fails ends the test.  The cell value is the caption shown for the
+// lookup kinds (QelCellShowsCombo: a key is never compared, the caption the
+// user sees is) and the stored text for all others.
 //
 //   | operator           | text       | number       | date         | bool     |
 //   |--------------------|------------|--------------|--------------|----------|

@@ -390,8 +390,7 @@ void TQelGridPainter::PaintCell(TPass &APass, TQelGridRowType AType, int ACol, i
     if (glyph)
         painter.setFont(APass.TextFont);
 
-    if (dataRow && (type == ctLookup || type == ctLookupLive || type == ctLookupStatus ||
-                    type == ctLookupText)) {
+    if (dataRow && QelCellShowsCombo(type)) {
         const double r = shrunk.right(), t = shrunk.top();
         painter.save();
         painter.setOpacity(0.8);

@@ -19,6 +19,27 @@ int FloorDiv(int A, int B)
     return (A % B != 0 && (A < 0) != (B < 0)) ? q - 1 : q;
 }
 
+// The point a calendar's caption is placed at so that its rectangle
+// (QelMapCaptionRect) touches the calendar's box ABox from outside: above
+// it, below it or beside it, centred on the box.
+QPointF CalendarCaptionAnchor(const QRectF &ABox, TQelDiaLegendPos APos, double AUnit)
+{
+    const QPointF centre = ABox.center();
+    switch (APos) {
+    case lpLeft:
+        return {ABox.left() + AUnit, centre.y()};
+    case lpRight:
+        return {ABox.right() - AUnit, centre.y()};
+    case lpTop:
+        return {centre.x(), ABox.top() + 1.5 * AUnit};
+    case lpBottom:
+        return {centre.x(), ABox.bottom() - AUnit};
+    case lpNone:
+        break;
+    }
+    return centre;
+}
+
 } // namespace
 
 char32_t QelMapGlyph(bool ACanCheck, bool AIsChecked)
@@ -121,7 +142,8 @@ TQelMapRowLayout QelMapCalendarLayout(QPointF AAt, double ACalendarSize, double 
         layout.Unit = u;
         const double w = AMeasure.CaptionWidth(ACaption, ASize, ABold);
         layout.CaptionWidth = w;
-        layout.CaptionRect = QelMapCaptionRect(ACaptionPos, AAt, u, w, true);
+        layout.CaptionRect = QelMapCaptionRect(
+            ACaptionPos, CalendarCaptionAnchor(layout.CheckboxRect, ACaptionPos, u), u, w, true);
         layout.Drawn = layout.Drawn.united(layout.CaptionRect);
     }
     return layout;

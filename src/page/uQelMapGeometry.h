@@ -13,8 +13,11 @@
 //     right   (X + u, Y - 2.4u)        .. (X + 2.5u + w, Y + 2u)
 //     top     (X - w, Y - 5u)          .. (X + w, Y - 1.5u)
 //     none    no caption
-// A month calendar's caption takes the same places with u from the caption
-// face, except that left and right end at Y + 2.4u.
+// A month calendar's caption has the same rectangles with u from the
+// caption face, left and right ending at 2.4u below their middle, but
+// placed around the calendar's box, never over its squares: top above the
+// box and bottom below it, both centred on its width; left and right
+// beside it, centred on its height.
 //
 // Month calendar at X, Y, e = MonthCalendarSize / 7, c = the weekday of
 // the month's first day (Monday 0 .. Sunday 6): day i of the squares (the

@@ -206,7 +206,7 @@ int TQelMapPainter::DrawCalendar(QPainter &APainter, TQelSgRow &ARow, const TQel
                           QColor::fromRgba(AMap.MonthColors(cell.x(), cell.y())));
     }
     if (!layout.CaptionRect.isNull() && size > 0) {
-        APainter.setPen(QColor::fromRgba(BgrToAlphaColor(ARow.FontColor())));
+        APainter.setPen(QColor::fromRgba(ARow.FontColor()));
         DrawCentred(APainter, FMeasure->Face(size, false, ARow.FontBold()), layout.CaptionRect,
                     ARow.Caption(), layout.CaptionWidth);
     }

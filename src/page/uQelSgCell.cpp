@@ -30,9 +30,11 @@ bool IsDateType(TQelPageCellType AType)
     return AType == ctDate || AType == ctDateMin || AType == ctDateSek;
 }
 
-bool IsLookupType(TQelPageCellType AType)
+// The combo kinds whose caption list is fixed (every one but the live
+// lookup, whose list a script fills).
+bool HasFixedList(TQelPageCellType AType)
 {
-    return AType == ctLookup || AType == ctLookupStatus || AType == ctLookupText;
+    return QelCellShowsCombo(AType) && AType != ctLookupLive;
 }
 
 // The number of a typed amount: a unit word before or after it is dropped,
@@ -125,11 +127,11 @@ QString TQelSgCell::Normalised(const QString &AText, bool ALookupAsText) const
 {
     TQelPageCellType type = CellType();
     QString text = AText;
-    if (type == ctLookup && ALookupAsText) {
-        TQelSgColumn *column = Column();
-        TQelComboHelper *list =
-            IsGridSegment() && column ? column->CellLookupHelper : LookupHelper();
-        if (list)
+    if (QelCellStoresKey(type) && ALookupAsText) {
+        // The caption stands for its key in the list the cell shows (a live
+        // list is filled first).
+        TQelComboHelper *list = nullptr;
+        if (const_cast<TQelSgCell *>(this)->GetLookupHelper(list, false) && list)
             text = list->GetGuidFromCaption(AText);
     } else if (IsAmountType(type) && !AText.trimmed().isEmpty()) {
         std::optional<QString> number = NormalisedNumber(AText, type != ctInt);
@@ -240,7 +242,7 @@ QString TQelSgCell::GetDisplayText(bool ANumFormat, qsizetype AMaxLength) const
     }
     if (FPassword)
         return QString(text.size(), '*');
-    if (type == ctLookup || type == ctLookupLive || type == ctLookupStatus) {
+    if (QelCellStoresKey(type)) {
         TQelComboHelper *list = nullptr;
         if (!const_cast<TQelSgCell *>(this)->GetLookupHelper(list, false) || !list)
             return QString();
@@ -274,9 +276,9 @@ bool TQelSgCell::GetLookupHelper(TQelComboHelper *&ALookupHelper, bool ALive)
     bool dataRow = FRow->RowType() == rtData;
     bool live = false;
     ALookupHelper = nullptr;
-    if (IsLookupType(own) && LookupHelper()) {
+    if (HasFixedList(own) && LookupHelper()) {
         ALookupHelper = LookupHelper();
-    } else if (IsLookupType(columnType) && dataRow && column->CellLookupHelper) {
+    } else if (HasFixedList(columnType) && dataRow && column->CellLookupHelper) {
         ALookupHelper = column->CellLookupHelper;
     } else if (((columnType == ctLookupLive && dataRow) || own == ctLookupLive) && LookupHelper()) {
         ALookupHelper = LookupHelper();

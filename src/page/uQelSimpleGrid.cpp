@@ -313,8 +313,7 @@ TSortKey KeyOf(TQelSgCell *ACell, TQelPageCellType AType, const QCollator &AColl
     default:
         break;
     }
-    bool lookup = AType == ctLookup || AType == ctLookupLive || AType == ctLookupStatus;
-    QString text = lookup && ACell ? ACell->GetDisplayText(false) : stored;
+    QString text = QelCellStoresKey(AType) && ACell ? ACell->GetDisplayText(false) : stored;
     switch (AType) {
     case ctDate:
     case ctDateMin:

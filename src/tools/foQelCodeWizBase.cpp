@@ -3,6 +3,7 @@
 
 #include "uQelComboHelper.h"
 #include "uQelDataCache.h"
+#include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterCustomModule.h"
 #include "uQelPage.h"
@@ -170,6 +171,18 @@ QString TfrmWizBase::RunPreview(const QString &AProgram, TQelPage *&APage)
         }
     }
     return error;
+}
+
+QString TfrmWizBase::RunGeneratedPreview(const std::function<QString()> &AProgram, TQelPage *&APage)
+{
+    QString program;
+    try {
+        program = AProgram();
+    } catch (const EQelError &E) {
+        RunPreview(QString(), APage);
+        return E.Message();
+    }
+    return RunPreview(program, APage);
 }
 
 void TfrmWizBase::ReleasePreview()

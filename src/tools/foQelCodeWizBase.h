@@ -134,6 +134,10 @@ protected:
     // page's cell clicks go to PageSelectCell, and without an error the
     // page and its first grid become the preview's.
     QString RunPreview(const QString &AProgram, TQelPage *&APage);
+    // As RunPreview with the program AProgram writes; a configuration it
+    // refuses to write (a value QSL cannot hold) gives no preview and the
+    // refusal as the error.
+    QString RunGeneratedPreview(const std::function<QString()> &AProgram, TQelPage *&APage);
     // For the destructors: pnlMain back into this form, and then the
     // interpreter (whose page lies on pnlGrid) gone.
     void ReleasePreview();

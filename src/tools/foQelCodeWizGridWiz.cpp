@@ -580,7 +580,8 @@ void TfrmWizGridWiz::Init(const TQelWizConfig &AGrid, const std::vector<TQelGenP
     FHfQelRow = nullptr;
     FHfRow = 0;
     TQelPage *page = nullptr;
-    const QString error = RunPreview(PreviewProgram(AGrid, AParams, AWizSql, AWizDb), page);
+    const QString error =
+        RunGeneratedPreview([&] { return PreviewProgram(AGrid, AParams, AWizSql, AWizDb); }, page);
     if (page)
         page->OnResizeCell = [this](const TQelPageParents &ASender) {
             QelShellGuard([&] { PageResizeCell(ASender); });

@@ -628,7 +628,8 @@ void TfrmWizVlWiz::Init(const TQelWizConfig &AGrid, const std::vector<TQelGenPar
     FConName = AConName;
     ClearCellEditors();
     TQelPage *page = nullptr;
-    const QString error = RunPreview(PreviewProgram(AGrid, AParams, AWizSql, AConName), page);
+    const QString error = RunGeneratedPreview(
+        [&] { return PreviewProgram(AGrid, AParams, AWizSql, AConName); }, page);
     // The segment line says "ss"; the box says so too.
     if (cmbLineType->currentIndex() == 1)
         emit cmbLineType->currentIndexChanged(1);

@@ -17,6 +17,7 @@
 #include "uQelShellGuard.h"
 #include "uQelSimpleGrid.h"
 #include "uQelSimpleGridWidget.h"
+#include "uQelWizardCode.h"
 #include "uStringIniFile.h"
 
 #include <QCheckBox>
@@ -277,7 +278,7 @@ void QelWizShowLookupControls(const TQelWizLookupControls &AControls, TQelPageCe
                               const QString &ACommand, bool AColumnNumbered,
                               TQelComboHelper *&AHelper)
 {
-    const bool lookup = AType == ctLookup || AType == ctLookupText;
+    const bool lookup = QelWizHasLookupList(AType);
     AControls.LdLs->setVisible(lookup);
     AControls.Lookup->setVisible(lookup);
     AControls.Length->setVisible(!lookup);

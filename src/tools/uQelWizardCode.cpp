@@ -2,20 +2,36 @@
 // page and its wizards (see uQelWizardCode.h).
 #include "uQelWizardCode.h"
 
+#include "uQelParamText.h"
 #include "uQelSqlScanner.h"
 
 #include <QSet>
 #include <cmath>
+#include <map>
 
 namespace {
 
 const QString CCrLf = QStringLiteral("\r\n");
 const QString CGap = QStringLiteral("   ");
-const QChar CQuote = u'"';
 
+// Every value of the dialog goes into the code through QelQslValue or
+// QelQslQuoted (uQelParamText.h), so that the code means what the dialog
+// shows: a blank quotes a value, a double quote or a line break refuses it.
 QString Quoted(const QString &AText)
 {
-    return CQuote + AText + CQuote;
+    return QelQslQuoted(AText);
+}
+
+QString Value(const QString &AText)
+{
+    return QelQslValue(AText);
+}
+
+// A lookup command "ld=KEY" (or "ls<n>=KEY") with its key as a value.
+QString LookupPiece(const QString &ACommand)
+{
+    const qsizetype eq = ACommand.indexOf(u'=');
+    return eq < 0 ? Value(ACommand) : ACommand.left(eq + 1) + Value(ACommand.mid(eq + 1));
 }
 
 QString Rounded(double AValue)
@@ -23,31 +39,51 @@ QString Rounded(double AValue)
     return QString::number(qint64(std::llround(AValue)));
 }
 
-// The value written in braces right after the placeholder whose "?" stands
-// at APos of the positional text; empty without braces.
-QString BraceValue(const QString &APositional, qsizetype APos)
+// A statement with its "{...}" value parts taken out: the text that runs,
+// and each value (single quotes removed) by the position in that text
+// where its "{" stood.  A value holds whatever stands up to the next "}",
+// so nothing in it is read as SQL.
+struct TQelWizStripped {
+    QString Sql;
+    std::map<qsizetype, QString> Values;
+};
+
+TQelWizStripped StripValueParts(const QString &ASql)
 {
-    const qsizetype open = APos + 1;
-    if (open >= APositional.size() || APositional.at(open) != u'{')
-        return QString();
-    const qsizetype close = APositional.indexOf(u'}', open + 1);
-    QString value =
-        close < 0 ? APositional.mid(open + 1) : APositional.mid(open + 1, close - open - 1);
-    return value.remove(u'\'');
+    TQelWizStripped stripped;
+    stripped.Sql.reserve(ASql.size());
+    qsizetype i = 0;
+    while (i < ASql.size()) {
+        const QChar c = ASql.at(i);
+        if (c != u'{') {
+            if (c != u'}')
+                stripped.Sql += c;
+            ++i;
+            continue;
+        }
+        qsizetype close = ASql.indexOf(u'}', i + 1);
+        if (close < 0)
+            close = ASql.size();
+        stripped.Values.emplace(stripped.Sql.size(), ASql.mid(i + 1, close - i - 1).remove(u'\''));
+        i = close + 1;
+    }
+    return stripped;
 }
 
 QString DataLine(const QString &AWizDb)
 {
     if (AWizDb == u"default")
         return QStringLiteral("#grd_data   q=sql   t=   ");
-    return QStringLiteral("#grd_data   q=sql   db=") + AWizDb + QStringLiteral("   t=   ");
+    return QStringLiteral("#grd_data   q=sql   db=") + Value(AWizDb) + QStringLiteral("   t=   ");
 }
 
 QString ParamPieces(const std::vector<TQelGenParam> &AParams)
 {
     QString pieces;
+    // An empty value stays bare: the gap behind it keeps it present.
     for (const TQelGenParam &param : AParams)
-        pieces += param.Name + u'=' + param.Value + CGap;
+        pieces +=
+            param.Name + u'=' + (param.Value.isEmpty() ? QString() : Value(param.Value)) + CGap;
     return pieces;
 }
 
@@ -55,9 +91,9 @@ QString ConfigColumnLine(const TQelWizConfigRow &ARow, bool AFirstRow)
 {
     const QString name = QelWizCell(ARow, wcFieldName);
     if (AFirstRow && name.toLower().endsWith(u"_id"))
-        return QStringLiteral("#grd_col   f=") + name.toLower() +
+        return QStringLiteral("#grd_col   f=") + Value(name.toLower()) +
                QStringLiteral("   c1=ID   w=30   y=guid   ro=Y");
-    QString line = QStringLiteral("#grd_col   f=") + name + QStringLiteral("   c1=") +
+    QString line = QStringLiteral("#grd_col   f=") + Value(name) + QStringLiteral("   c1=") +
                    Quoted(QelWizCell(ARow, wcCaption));
     static const struct {
         TQelWizConfigCol Col;
@@ -67,7 +103,7 @@ QString ConfigColumnLine(const TQelWizConfigRow &ARow, bool AFirstRow)
         const QString cell = QelWizCell(ARow, key.Col);
         if (cell.isEmpty())
             continue;
-        line += CGap + QLatin1String(key.Key) + u'=' + cell;
+        line += CGap + QLatin1String(key.Key) + u'=' + Value(cell);
         if (key.Col == wcAlign)
             line += QStringLiteral("   a1=l");
     }
@@ -94,14 +130,14 @@ QString VlConPiece(const QString &AConName)
 {
     if (AConName.isEmpty() || AConName == u"default")
         return QString();
-    return QStringLiteral("   db=") + AConName;
+    return QStringLiteral("   db=") + Value(AConName);
 }
 
 QString VlSegmentLine(const TQelWizVlSegment &ASegment)
 {
     QString line = QStringLiteral("#vl_seg   clt=") + ASegment.LineType.left(2) +
-                   QStringLiteral("   n=") + ASegment.Name + QStringLiteral("   cc=") +
-                   ASegment.ColCount + CaptionPieces(ASegment.Caption, ASegment.Buttons);
+                   QStringLiteral("   n=") + Value(ASegment.Name) + QStringLiteral("   cc=") +
+                   Value(ASegment.ColCount) + CaptionPieces(ASegment.Caption, ASegment.Buttons);
     for (size_t i = 0; i < ASegment.Columns.size(); ++i) {
         const QString n = QString::number(i + 1);
         line += QStringLiteral("   w") + n + u'=' + Rounded(ASegment.Columns[i].first);
@@ -119,20 +155,20 @@ QString VlCellPieces(const TQelWizVlCell &ACell, int AColumn)
     const auto key = [&n](const char *AKey) { return CGap + QLatin1String(AKey) + n + u'='; };
     QString pieces;
     if (!ACell.FieldName.isEmpty()) {
-        pieces += key("f") + ACell.FieldName;
+        pieces += key("f") + Value(ACell.FieldName);
         if (ACell.ReadOnly)
             pieces += key("ro") + u'Y';
     } else if (!ACell.Text.isEmpty()) {
         pieces += key("c") + Quoted(ACell.Text);
     }
     if (!ACell.HintFieldName.isEmpty())
-        pieces += key("h") + ACell.HintFieldName;
+        pieces += key("h") + Value(ACell.HintFieldName);
     if (ACell.ColSpan > 1)
         pieces += key("cs") + QString::number(ACell.ColSpan);
     if (ACell.CellType != ctText)
         pieces += key("y") + CellTypeToStr(ACell.CellType);
-    if (ACell.CellType == ctLookup || ACell.CellType == ctLookupText)
-        pieces += CGap + ACell.LookupCmd;
+    if (QelWizHasLookupList(ACell.CellType))
+        pieces += CGap + LookupPiece(ACell.LookupCmd);
     if (ACell.MaxLength > 0)
         pieces += key("l") + QString::number(ACell.MaxLength);
     if (ACell.Alignment != taLeftJustify)
@@ -142,7 +178,8 @@ QString VlCellPieces(const TQelWizVlCell &ACell, int AColumn)
     if (!ACell.CharsIgnore.isEmpty())
         pieces += key("ci") + Quoted(ACell.CharsIgnore);
     if (ACell.NullValueAction != nvNone)
-        pieces += CGap + NullValueActionToStr(ACell.NullValueAction) + n + u'=' + ACell.NullValue;
+        pieces +=
+            CGap + NullValueActionToStr(ACell.NullValueAction) + n + u'=' + Value(ACell.NullValue);
     return pieces;
 }
 
@@ -154,7 +191,7 @@ QString SegmentLine(const TQelWizSegment &ASegment)
     if (ASegment.FixedColumnsCount > 0)
         line += QStringLiteral("   fcc=") + QString::number(ASegment.FixedColumnsCount);
     line += QStringLiteral("   clt=") + ASegment.LineType.left(2);
-    line += QStringLiteral("   n=") + ASegment.Name;
+    line += QStringLiteral("   n=") + Value(ASegment.Name);
     line += CaptionPieces(ASegment.Caption, ASegment.Buttons);
     if (ASegment.ReadOnly)
         line += QStringLiteral("   ro=Y");
@@ -186,13 +223,13 @@ QString HfPieces(const TQelWizHfCell &ACell, int ARow, bool AFooter)
 
 QString PreviewColumnLine(const TQelWizColumn &AColumn)
 {
-    QString line = QStringLiteral("#grd_col   f=") + AColumn.FieldName;
+    QString line = QStringLiteral("#grd_col   f=") + Value(AColumn.FieldName);
     if (!AColumn.HintFieldName.isEmpty())
-        line += QStringLiteral("   h=") + AColumn.HintFieldName;
+        line += QStringLiteral("   h=") + Value(AColumn.HintFieldName);
     if (AColumn.CellType != ctText)
         line += QStringLiteral("   y=") + CellTypeToStr(AColumn.CellType);
-    if (AColumn.CellType == ctLookup || AColumn.CellType == ctLookupText)
-        line += CGap + AColumn.LookupCmd;
+    if (QelWizHasLookupList(AColumn.CellType))
+        line += CGap + LookupPiece(AColumn.LookupCmd);
     if (AColumn.MaxLength > 0)
         line += QStringLiteral("   l=") + QString::number(AColumn.MaxLength);
     line += QStringLiteral("   w=") + Rounded(AColumn.Width);
@@ -207,7 +244,8 @@ QString PreviewColumnLine(const TQelWizColumn &AColumn)
     if (!AColumn.CharsIgnore.isEmpty())
         line += QStringLiteral("   ci=") + Quoted(AColumn.CharsIgnore);
     if (AColumn.NullValueAction != nvNone)
-        line += CGap + NullValueActionToStr(AColumn.NullValueAction) + u'=' + AColumn.NullValue;
+        line +=
+            CGap + NullValueActionToStr(AColumn.NullValueAction) + u'=' + Value(AColumn.NullValue);
     for (size_t i = 0; i < AColumn.Header.size(); ++i)
         line += HfPieces(AColumn.Header[i], int(i) + 1, false);
     for (size_t i = 0; i < AColumn.Footer.size(); ++i)
@@ -219,32 +257,27 @@ QString PreviewColumnLine(const TQelWizColumn &AColumn)
 
 std::vector<TQelGenParam> QelWizScanParams(const QString &ASql)
 {
-    const TQelSqlScan scan = QelScanSql(ASql);
+    // The parameters are those of the statement that runs; a value belongs
+    // to the name its "{" follows at once.
+    const TQelWizStripped stripped = StripValueParts(ASql);
+    const TQelSqlScan scan = QelScanSql(stripped.Sql);
     std::vector<TQelGenParam> params;
-    qsizetype pos = 0;
     for (int i = 0; i < scan.Occurrences.size(); ++i) {
-        pos += scan.Fragments.at(i).size();
-        params.push_back({scan.Names.at(scan.Occurrences.at(i)), BraceValue(scan.Positional, pos)});
-        ++pos; // the "?"
+        const auto value = stripped.Values.find(scan.Ends.at(i));
+        params.push_back({scan.Names.at(scan.Occurrences.at(i)),
+                          value == stripped.Values.end() ? QString() : value->second});
     }
     return params;
 }
 
 QString QelWizStripValues(const QString &ASql)
 {
-    QString text;
-    text.reserve(ASql.size());
-    bool inValue = false;
-    for (const QChar c : ASql) {
-        if (inValue) {
-            inValue = c != u'}';
-        } else if (c == u'{') {
-            inValue = true;
-        } else if (c != u'}') {
-            text += c;
-        }
-    }
-    return text;
+    return StripValueParts(ASql).Sql;
+}
+
+bool QelWizHasLookupList(TQelPageCellType AType)
+{
+    return AType == ctLookup || AType == ctLookupText;
 }
 
 QString QelWizFieldNameToCaption(const QString &AFieldName)
@@ -312,11 +345,11 @@ QString QelWizVlCode(const TQelWizConfig &AConfig, const std::vector<TQelGenPara
         if (QelWizCell(row, wcUse) != u"True")
             continue;
         code += QStringLiteral("#vl_line   c1=") + Quoted(QelWizCell(row, wcCaption)) +
-                QStringLiteral("   f2=") + QelWizCell(row, wcFieldName);
+                QStringLiteral("   f2=") + Value(QelWizCell(row, wcFieldName));
         if (!QelWizCell(row, wcLength).isEmpty())
-            code += QStringLiteral("   l2=") + QelWizCell(row, wcLength);
+            code += QStringLiteral("   l2=") + Value(QelWizCell(row, wcLength));
         if (!QelWizCell(row, wcType).isEmpty())
-            code += QStringLiteral("   y2=") + QelWizCell(row, wcType);
+            code += QStringLiteral("   y2=") + Value(QelWizCell(row, wcType));
         if (QelWizCell(row, wcReadOnly) == u"True")
             code += QStringLiteral("   ro2=Y");
         code += CCrLf;

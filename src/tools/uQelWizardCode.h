@@ -43,10 +43,15 @@ using TQelWizConfig = std::vector<TQelWizConfigRow>;
 
 // The parameters of a statement, one per occurrence, in text order, by the
 // data layer's placeholder rule; a "{" right after a name starts its value
-// up to the next "}", single quotes removed.
+// up to the next "}", whatever it holds, single quotes removed.  The names
+// are scanned in the statement without its value parts, the one that runs:
+// ":c{Bad:Homburg} and x = :d{--'}" gives (c, Bad:Homburg) and (d, --).
 std::vector<TQelGenParam> QelWizScanParams(const QString &ASql);
 // The statement without its "{...}" value parts (a stray "}" dropped too).
 QString QelWizStripValues(const QString &ASql);
+// Whether the wizards offer a lookup list ("ld" or "ls") for a cell type:
+// lookup and lookup text.
+bool QelWizHasLookupList(TQelPageCellType AType);
 // The caption of a field: its lower-cased name with the first character
 // and every character after a "_" upper-cased, the "_" a blank.
 QString QelWizFieldNameToCaption(const QString &AFieldName);

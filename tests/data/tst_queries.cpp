@@ -192,6 +192,21 @@ TEST_P(QueriesSqlite, SizesOfDeclaredTypes)
     EXPECT_EQ(set->Field(2).Length, -1);
 }
 
+// A text column's declared size is its number of characters on every
+// database (MariaDB's driver reports bytes of utf8mb4, four to the
+// character), so widths taken from it are alike everywhere.
+TEST_P(Queries, TextColumnsGiveTheirSizeInCharacters)
+{
+    Exec({"create table fl (v varchar(30), c char(5))"});
+    auto con = Connect();
+    auto q = con->GetQuery("fl");
+    q->SetSql("select v, c from fl");
+    const TQelDatasetPtr set = q->Open();
+    ASSERT_EQ(set->FieldCount(), 2);
+    EXPECT_EQ(set->Field(0).Length, 30);
+    EXPECT_EQ(set->Field(1).Length, 5);
+}
+
 TEST_P(Queries, SeveralStatementsWithoutPlaceholders)
 {
     auto con = Connect();

@@ -3,8 +3,11 @@
 // same results (values with their types, field descriptions, errors, counts,
 // the cursor's moves), since code of the program was written against Qt's
 // driver.  Then what the program relies on besides: files let go of, and
-// statements finalized when the connection closes.
+// statements finalized when the connection closes; and the handle through
+// which the data layer's other units reach SQLite, on either driver's
+// connection.
 #include "uQStringPrint.h"
+#include "uQelError.h"
 #include "uQelSqliteDriver.h"
 
 #include <QDateTime>
@@ -16,7 +19,9 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -389,6 +394,102 @@ TEST_F(SqliteDriver, ClosingFinalizesTheStatementsOfLiveQueries)
     EXPECT_FALSE(prepared.exec());
     EXPECT_FALSE(reading.next());
     EXPECT_TRUE(FileIsFree(FDir.filePath(QStringLiteral("own.sqlite"))));
+}
+
+// The handle on a connection of each driver: scripts of several statements
+// with the rows of the last one, the declared column types, the interrupt
+// of a running statement from another thread.
+class SqliteHandle : public SqliteDriver {
+protected:
+    std::vector<std::pair<const char *, QSqlDatabase *>> Connections()
+    {
+        return {{"QSQLITE", &FQt}, {"QELSQLITE", &FOwn}};
+    }
+};
+
+TEST_F(SqliteHandle, RunsEveryStatementOfAScriptAndCountsTheLastOnesRows)
+{
+    EXPECT_FALSE(TQelSqliteHandle::Of(QSqlDatabase()));
+    const struct {
+        const char *Name;
+        const char *Script;
+        int Rows; // -1: fails with Error
+        const char *Error = "";
+    } scripts[] = {
+        {"the last statement's changes",
+         "insert into kinds values ('a', 1); insert into kinds values ('b', 2); "
+         "update kinds set v = v + 1",
+         2},
+        {"a statement that changes no row last", "update kinds set v = 0; create table s (a)", 0},
+        {"blanks and a comment between", " ; -- none\n delete from kinds where k = 'a'; ", 1},
+        {"a failure stops the script",
+         "insert into u values (2); insert into u values (1); insert into u values (3)", -1,
+         "UNIQUE constraint failed: u.a"},
+    };
+    for (const auto &[driver, db] : Connections()) {
+        const TQelSqliteHandle handle = TQelSqliteHandle::Of(*db);
+        ASSERT_TRUE(handle) << driver;
+        for (const auto &c : scripts) {
+            SCOPED_TRACE(std::string(driver) + ": " + c.Name);
+            if (c.Rows >= 0) {
+                EXPECT_EQ(handle.RunScript(QString::fromUtf8(c.Script)), c.Rows);
+                continue;
+            }
+            try {
+                handle.RunScript(QString::fromUtf8(c.Script));
+                ADD_FAILURE() << "no error";
+            } catch (const EQelError &e) {
+                EXPECT_EQ(e.Message(), QString::fromUtf8(c.Error));
+            }
+        }
+        QSqlQuery q(*db);
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("select group_concat(a) from (select a from u order by a)")) &&
+            q.next());
+        // The statement before the failure stays run.
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("1,2")) << driver;
+    }
+}
+
+TEST_F(SqliteHandle, ReadsTheDeclaredTypesOfAQuerysColumns)
+{
+    for (const auto &[driver, db] : Connections()) {
+        QSqlQuery q(*db);
+        q.setForwardOnly(true);
+        ASSERT_TRUE(q.exec(QStringLiteral("select id, v, 1 + 1, x from t")));
+        QStringList types;
+        for (const char *type : TQelSqliteHandle::DeclaredTypes(q))
+            types << (type ? QString::fromUtf8(type) : QStringLiteral("<none>"));
+        // SQLite names the key, an alias of the row id, in capitals.
+        EXPECT_EQ(types, QStringList({"INTEGER", "varchar(10)", "<none>", "<none>"})) << driver;
+    }
+    EXPECT_TRUE(TQelSqliteHandle::DeclaredTypes(QSqlQuery()).empty());
+}
+
+TEST_F(SqliteHandle, InterruptStopsTheRunningStatementFromAnotherThread)
+{
+    for (const auto &[driver, db] : Connections()) {
+        SCOPED_TRACE(driver);
+        const TQelSqliteHandle handle = TQelSqliteHandle::Of(*db);
+        std::atomic<bool> done = false;
+        // Again and again: an interrupt before the statement runs does nothing.
+        std::thread interrupter([&] {
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                handle.Interrupt();
+            }
+        });
+        try {
+            handle.RunScript(QStringLiteral("with recursive c(x) as (select 1 union all select "
+                                            "x + 1 from c where x < 4000000000) "
+                                            "select count(*) from c"));
+            ADD_FAILURE() << "not interrupted";
+        } catch (const EQelError &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("interrupted"));
+        }
+        done = true;
+        interrupter.join();
+    }
 }
 
 } // namespace

@@ -80,20 +80,13 @@ QEL_ON_EVERY_BACKEND(AutoColumns);
 TEST_P(AutoColumns, FieldsGiveColumnsByTypeAndSize)
 {
     ASSERT_TRUE(Load(QString(), "#grd_data t=item")) << Error.toStdString();
-    // MariaDB's driver reports a text field's size in bytes of its
-    // connection's utf8mb4, four to the character.
-    const bool bytes = GetParam() == Backend::MariaDb;
-    const QStringList expected{bytes ? "code 120 960" : "code 120 150",
-                               bytes ? "tag 108 0" : "tag 40 0", // 27 raised to the least width
-                               "qty 80 0",
-                               "day 80 0",
-                               "amount 80 0",
-                               "datechg 80 0",
-                               bytes ? "usrchg 120 240" : "usrchg 90 0",
-                               bytes ? "progchg 120 240" : "progchg 90 0",
-                               bytes ? "secret 120 240" : "secret 90 0",
-                               bytes ? "qel_shortname 120 240" : "qel_shortname 90 0",
-                               "qel_datechg 80 0"};
+    // The same declared sizes give the same widths on every database
+    // (MariaDB's driver counts bytes of utf8mb4, four to the character).
+    const QStringList expected{"code 120 150",
+                               "tag 40 0", // 27 raised to the least width
+                               "qty 80 0",     "day 80 0",           "amount 80 0",
+                               "datechg 80 0", "usrchg 90 0",        "progchg 90 0",
+                               "secret 90 0",  "qel_shortname 90 0", "qel_datechg 80 0"};
     EXPECT_EQ(Shape(), expected);
     const TQelSgColumn &first = *Grid().Columns().Items(0);
     const TQelSgCell *caption = Grid().CellIfAny(rtHeader, 0, 0);
@@ -117,11 +110,9 @@ TEST_P(AutoColumns, HistoryPutsTheChangeColumnsFirstAndHidesTheirFields)
         SCOPED_TRACE(word);
         ASSERT_TRUE(Load("#sql select * from item", QString("#grd_data q=sql acy=%1").arg(word)))
             << Error.toStdString();
-        const bool bytes = GetParam() == Backend::MariaDb;
-        const QStringList expected{"qel_datechg 120 0", "qel_shortname 150 0",
-                                   "progchg 120 0",     bytes ? "code 120 960" : "code 120 150",
-                                   "qty 80 0",          "day 80 0",
-                                   "amount 80 0"};
+        const QStringList expected{
+            "qel_datechg 120 0", "qel_shortname 150 0", "progchg 120 0", "code 120 150", "qty 80 0",
+            "day 80 0",          "amount 80 0"};
         EXPECT_EQ(Shape(), expected);
         const QStringList captions{Grid().CellIfAny(rtHeader, 0, 0)->Text(),
                                    Grid().CellIfAny(rtHeader, 1, 0)->Text(),

@@ -10,6 +10,7 @@
 #include "uQelColors.h"
 #include "uQelInterpreter.h"
 #include "uQelMap.h"
+#include "uQelMapWidget.h"
 #include "uQelPage.h"
 #include "uQelPagePrimaryDivs.h"
 #include "uQelPageSegment.h"
@@ -306,6 +307,49 @@ TEST_P(MapData, JoinGroupsConsecutiveRecords)
                          "#map_data q=join jk=grp"}))
         << Error.toStdString();
     EXPECT_EQ(Map().DataRowCount(), 2);
+}
+
+class MapDataScreen : public MapData {};
+QEL_ON_BACKENDS(MapDataScreen, Backend::Sqlite);
+
+// A month calendar loaded with "cl=red" draws its caption red (the colour
+// is converted once, when loaded) and above its squares, not over them.
+// Only Mondays are coloured (green), so no square is red or blue.
+TEST_P(MapDataScreen, CalendarCaptionInItsColourAboveTheSquares)
+{
+    QelRegisterMapWidget(); // the body that paints
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QString file = FFolder.filePath(QStringLiteral("calendar.png"));
+    ASSERT_TRUE(picture.save(file));
+    Exec({"create table days (grp varchar(5), caption varchar(20), px integer, py integer, "
+          "size integer, cpos varchar(5), cdate date)",
+          "insert into days values ('A', 'September', 200, 160, 24, 'top', '2024-09-02')",
+          "insert into days values ('A', 'September', 200, 160, 24, 'top', '2024-09-09')"});
+    ASSERT_TRUE(
+        Run({"#page", "#page_prim", "#page_cat c=Map", "#map_seg n=m y=mc mcs=140 fn=" + file,
+             "#grd_col f=caption y=map_c", "#grd_col f=px y=map_x", "#grd_col f=py y=map_y",
+             "#grd_col f=size y=map_s", "#grd_col f=cpos y=map_p", "#sql select * from days",
+             "#map_data q=join jk=grp cl=red sdt=01.09.2024"}))
+        << Error.toStdString();
+    TQelMap &map = Map();
+    ASSERT_EQ(map.DataRowCount(), 1);
+    map.MapRefresh();
+    const QImage shot = map.BmpPaint().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(shot.save(ArtifactPath("frm_map_calendar_caption.png")));
+    const QRect box = map.DisplayRow(0)->CheckboxRect.toAlignedRect();
+    int red = 0, blue = 0, redOnSquares = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool isRed = c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            red += isRed ? 1 : 0;
+            blue += c.blue() > 180 && c.red() < 90 && c.green() < 90 ? 1 : 0;
+            redOnSquares += isRed && box.contains(x, y) ? 1 : 0;
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(blue, 0);
+    EXPECT_EQ(redOnSquares, 0);
 }
 
 } // namespace

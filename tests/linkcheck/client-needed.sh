@@ -1,33 +1,25 @@
 #!/usr/bin/env bash
-# Checks the libraries the client program names as needed (readelf -d): none
-# of the feature libraries it loads at their first use (the QEL_LAZY_LIBRARY
-# lines of uQelLazyLibraries.S), and nothing beyond the list of
-# client-needed.txt (Qt, the C and C++ runtime, and what Qt loads anyway).  A
-# direct call into a feature library whose function has no entry point in
-# uQelLazyLibraries.S makes the linker name that library, which would then be
-# loaded at every start.
+# Checks the libraries the client program names as needed (readelf -d):
+# each must be one of client-needed.txt, which names them by base name (the
+# file name without ".so" and what follows, and without a dotted version
+# after a dash: libldap-2.5.so.0 is libldap, ld-linux-x86-64.so.2 is
+# ld-linux-x86-64), so that the check holds on every release whatever the
+# libraries' versions.  A library that joins the program unasked (QuaZip,
+# which carries minizip's functions, or a second library for a job one
+# already does) then shows up here.
 #
-#   bash tests/linkcheck/client-needed.sh <QelClientFM> <uQelLazyLibraries.S> <client-needed.txt>
+#   bash tests/linkcheck/client-needed.sh <QelClientFM> <client-needed.txt>
 set -euo pipefail
 program=$1
-entries=$2
-allowed=$3
+allowed=$2
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)
-lazy=$(sed -n 's/^ *QEL_LAZY_LIBRARY *[A-Za-z0-9_]*, *\([^ ]*\)$/\1/p' "$entries" | sort)
-[ -n "$needed" ] && [ -n "$lazy" ] || { echo "no NEEDED entries or no lazy libraries read"; exit 1; }
+names=$(grep -v '^#' "$allowed" | grep -v '^ *$')
+[ -n "$needed" ] && [ -n "$names" ] || { echo "no NEEDED entries or no allowed names read"; exit 1; }
 faults=0
-for lib in $(comm -12 <(echo "$needed") <(echo "$lazy")); do
-  echo "loaded at the start, though its functions have entry points of their own: $lib"
-  path=$(ldconfig -p | awk -v l="$lib" '$1 == l { print $NF; exit }')
-  if [ -n "$path" ]; then
-    echo "  called directly: $(comm -12 <(nm -D --undefined-only "$program" | awk '{ sub(/@.*/, "", $2); print $2 }' | sort -u) \
-      <(nm -D --defined-only "$path" | awk '{ sub(/@.*/, "", $3); print $3 }' | sort -u) | tr '\n' ' ')"
-  fi
-  faults=1
-done
-for lib in $(comm -23 <(echo "$needed") <(grep -v '^#' "$allowed" | sort)); do
-  grep -qx "$lib" <<<"$lazy" && continue
-  echo "needed beyond the bare set of $allowed: $lib"
+for lib in $needed; do
+  base=$(sed -e 's/\.so.*$//' -e 's/-[0-9][0-9]*[.][0-9.]*$//' <<<"$lib")
+  grep -qxF "$base" <<<"$names" && continue
+  echo "needed beyond the libraries of $allowed: $lib ($base)"
   faults=1
 done
 [ "$faults" = 0 ] && echo "needed: $(echo $needed)"

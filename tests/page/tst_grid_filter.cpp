@@ -87,11 +87,18 @@ TEST(GridFilter, RowTestByTypeOperatorValuesAndCell)
         {ctText, "EQUAL", "ab", "", "ab", false},
         {ctGuid, "Equal", "g-1", "", "g-1", true}, // the stored text, not "°°°"
         {ctIBAN, "Start", "DE12", "", "DE1234", true},
-        // A lookup compares the caption; ctLookupText its stored text.
+        // Every kind that stores a key compares the caption the user sees,
+        // never the key; ctLookupText its stored text, the caption itself.
         {ctLookup, "Equal", "Alpha", "", "k1", true},
         {ctLookup, "Equal", "k1", "", "k1", false},
         {ctLookup, "PartCi", "ALP", "", "k1", true},
         {ctLookup, "empty", "", "", "unknown", true},
+        {ctLookupStatus, "Equal", "Alpha", "", "k1", true},
+        {ctLookupStatus, "Equal", "k1", "", "k1", false},
+        {ctLookupStatus, "StartCi", "al", "", "k1", true},
+        {ctLookupLive, "Equal", "Alpha", "", "k1", true},
+        {ctLookupLive, "Equal", "k1", "", "k1", false},
+        {ctLookupLive, "notempty", "", "", "unknown", false},
         {ctLookupText, "Equal", "k1", "", "k1", true},
         // Number group: four decimals, the decimal comma, unreadable texts.
         {ctCurr, ">", "10,5", "", "11", true},
@@ -149,10 +156,10 @@ TEST(GridFilter, RowTestByTypeOperatorValuesAndCell)
         // Types outside the groups never fail.
         {ctMemo, "Equal", "a", "", "b", true},
         {ctRadio, "Equal", "J", "", "N", true},
-        {ctLookupLive, "Equal", "a", "", "b", true},
     };
     TQelComboHelper list;
     list.AddGuidItem("Alpha", "k1");
+    list.Filled = true;
     for (const TCase &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "type " << c.Type << " " << c.Operator << " '" << c.Value1 << "' '"
@@ -162,6 +169,9 @@ TEST(GridFilter, RowTestByTypeOperatorValuesAndCell)
         column->Caption = "Col";
         column->SetCellType(c.Type);
         column->CellLookupHelper = &list;
+        // A live lookup's cell carries a list of its own.
+        if (c.Type == ctLookupLive)
+            grid.DataCells(0, 0)->SetLookupHelper(&list);
         grid.DataCells(0, 0)->SetText(QString::fromUtf8(c.Cell));
         grid.SetFilterStatement(
             Statement("Col", c.Operator, QString::fromUtf8(c.Value1), QString::fromUtf8(c.Value2)));

@@ -177,15 +177,31 @@ TEST(MapGeometry, CheckRowRectangles)
     EXPECT_DOUBLE_EQ(bold.CaptionRect.right(), 100 + 10 + 36);
 }
 
-// Left and right captions of a month calendar end at Y + 2.4u; u comes
-// from the caption face (here size / 4).
+// A month calendar's caption is placed around its box (60,30)-(130,70),
+// never over its squares: above, below or beside it, centred on it; u
+// comes from the caption face (here size / 4), left and right captions
+// reach 2.4u above and below their middle.
 TEST(MapGeometry, CalendarRectangles)
 {
     const TFixedMeasure measure;
-    const TQelMapRowLayout layout =
-        QelMapCalendarLayout({100, 50}, 70, 16, false, QStringLiteral("ab"), lpLeft, measure);
-    ExpectRect(layout.CheckboxRect, Span(60, 30, 130, 70));
-    ExpectRect(layout.CaptionRect, Span(100 - 10 - 16, 50 - 9.6, 96, 59.6));
+    const struct {
+        TQelDiaLegendPos Pos;
+        QRectF Caption;
+    } cases[] = {
+        {lpLeft, Span(64 - 10 - 16, 50 - 9.6, 60, 59.6)},
+        {lpRight, Span(130, 50 - 9.6, 126 + 10 + 16, 59.6)},
+        {lpTop, Span(95 - 16, 16, 95 + 16, 30)},
+        {lpBottom, Span(95 - 16, 70, 95 + 16, 84)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Pos));
+        const TQelMapRowLayout layout =
+            QelMapCalendarLayout({100, 50}, 70, 16, false, QStringLiteral("ab"), c.Pos, measure);
+        ExpectRect(layout.CheckboxRect, Span(60, 30, 130, 70));
+        ExpectRect(layout.CaptionRect, c.Caption);
+        EXPECT_FALSE(layout.CaptionRect.intersects(layout.CheckboxRect));
+        EXPECT_TRUE(layout.Drawn.contains(layout.CaptionRect));
+    }
     const TQelMapRowLayout none =
         QelMapCalendarLayout({100, 50}, 70, 16, false, QString(), lpLeft, measure);
     EXPECT_TRUE(none.CaptionRect.isNull());

@@ -142,7 +142,8 @@ protected:
             row->CaptionPos = r.CaptionPos;
             row->SetFontSize(r.FontSize);
             row->SetFontBold(r.Bold);
-            row->SetFontColor(AType == mtCheck ? CBlue : 0x000000);
+            // A drawing colour (ARGB) in either kind of map.
+            row->SetFontColor(AType == mtCheck ? CBlue : 0xFF000000u);
             row->SetHint(r.Hint);
             row->JoinList = r.Days;
         }
@@ -479,7 +480,7 @@ TEST_F(MapWidget, HeaderButtonsZoom)
 // Datum" and a day before the month are left out with one warning.
 TEST_F(MapWidget, MonthCalendars)
 {
-    // No caption: a caption's places overlap the squares.
+    // No caption: every pixel of the box belongs to the squares.
     TQelMapWidget *map = MakeMap(
         {{QPoint(300, 200),
           true,

@@ -86,6 +86,19 @@ TEST_P(GridWizard, SampleRowsAndConfigurationFromTheStatement)
                                 "False\tdatechg\tDatechg\t\t\t\t\t\tFalse\t"}));
 }
 
+// A value in braces is taken up to its "}" whatever it holds: a colon, a
+// comment sign or a lone quote there starts no parameter and hides none of
+// the later ones, so the statement runs with every parameter bound.
+TEST_P(GridWizard, BraceValuesHoldAnything)
+{
+    const QStringList out =
+        Run("wiz sql \"select id, USER_NAME from kunde where USER_NAME <> :c{Bad:Homburg} and "
+            "plz <> :d{--'x} and n < :hi{9} order by id\"\n"
+            "wiz open\n");
+    EXPECT_EQ(out, QStringList({"c\tBad:Homburg", "d\t--x", "hi\t9", "id\t" + UserNameAsReported(),
+                                "1\tAnna"}));
+}
+
 // At most 42 of the 100 rows are read, the first is current.
 TEST_P(GridWizard, SampleShowsAtMost42Rows)
 {
@@ -110,9 +123,8 @@ TEST_P(GridWizard, SampleColumnsAreAsWideAsTheirSize)
     code.btnWizOpenClick();
     ASSERT_EQ(code.sgWizData->columnCount(), 3);
     EXPECT_LT(code.sgWizData->columnWidth(0), 100);
-    // MariaDB reports the size of a character column in bytes (four per
-    // character), so varchar(30) reaches the cap of 40 there.
-    EXPECT_EQ(code.sgWizData->columnWidth(1), FBackend == Backend::MariaDb ? 280 : 210);
+    // varchar(30) is 30 characters on every database.
+    EXPECT_EQ(code.sgWizData->columnWidth(1), 210);
     EXPECT_EQ(code.sgWizData->columnWidth(2), 280);
     EXPECT_EQ(code.sgWizData->currentRow(), 0);
 }
@@ -277,6 +289,27 @@ TEST_P(GridWizardSqlite, FirstIdColumnAndAlignment)
                           "#grd_data   q=sql   t=   \\r\\n");
 }
 
+// Names and values go into the code as QSL reads them back: one with a
+// blank is quoted, so that it adds no parameter; a caption with a line
+// break (or a double quote) has no QSL form and is refused by name.
+TEST_P(GridWizardSqlite, CodeQuotesWhatItCannotWriteBare)
+{
+    const QStringList out =
+        Run("wiz sql \"select id as \\\"x   z=$var(p)\\\", plz from kunde where plz <> :p\"\n"
+            "wiz param 1 \"a b\"\nwiz open\nwiz config\nwiz create grid\n"
+            "wiz cell 2 2 \"Post\\ncode\"\nwiz create grid\nwiz create vl\n");
+    ASSERT_GE(out.size(), 3);
+    EXPECT_EQ(out.at(out.size() - 3),
+              "CLIP\t#grd_seg   frc=0   fcc=1   clt=ss   n=grid   \\r\\n"
+              "#grd_col   f=\"x   z=$var(p)\"   c1=\"X   z=$var(p)\"   ro=Y\\r\\n"
+              "#grd_col   f=plz   c1=\"Plz\"\\r\\n"
+              "#sql select id as \"x   z=$var(p)\", plz from kunde where plz <> :p\\r\\n"
+              "#grd_data   q=sql   t=   p=\"a b\"   \\r\\n");
+    const QString refused = "ERROR\tCannot write «Post\\ncode» into a QSL line: it holds a "
+                            "double quote or a line break";
+    EXPECT_EQ(out.mid(out.size() - 2), QStringList({refused, refused}));
+}
+
 namespace {
 
 // The steps up to the grid wizard on id, user_name, datechg (unused) and
@@ -337,17 +370,18 @@ TEST_P(GridWizard, CodeFromThePreview)
                      "d1\t1\tAnna\t12345", "d2\t2\tBert\t", "d3\t3\tCleo\t10:30", "f1\t6,00\t\t"}));
 }
 
-// A preview program that fails shows its error; the editors then change
-// nothing and the code has no column.
+// A preview program that cannot be written shows its error; the editors
+// then change nothing and the code has no column.
 TEST_P(GridWizardSqlite, FailingPreviewLeavesNoGrid)
 {
-    // A caption that ends the column line and starts a data line without
-    // its query.
+    // A caption that would end the column line and start a data line
+    // without its query is refused.
     const QStringList out = Run("wiz sql \"select id from kunde\"\nwiz open\nwiz config\n"
                                 "wiz cell 1 2 \"x\\n#grd_data q=nosuch\"\ngw start\ngw grid\n"
                                 "gw list lbColumns\ngw set sbWidth 50\ngw tab Code\n");
     ASSERT_EQ(out.size(), 9) << out.join('\n').toStdString();
-    EXPECT_EQ(out.at(6), "ERROR\tError: #grddata, Parameter t empty");
+    EXPECT_EQ(out.at(6), "ERROR\tCannot write «x\\n#grd_data q=nosuch» into a QSL line: it holds a "
+                         "double quote or a line break");
     EXPECT_EQ(out.at(7), "ERROR\tgw grid: no preview grid");
     EXPECT_EQ(out.at(8), "CLIP\t#grd_seg   hrc=1   fcc=1   clt=ss   n=grid\\r\\n"
                          "#sql select id from kunde\\r\\n#grd_data   q=sql   t=   \\r\\n");

@@ -328,7 +328,8 @@ TEST_P(VlWizardSqlite, AddPageAndRestart)
                                                      CPreview[2], CPreview[3]}));
 }
 
-// A preview program that fails shows its error; the editors then change
+// A preview program that cannot be written (a caption with a line break
+// would start a data line) shows its error; the editors then change
 // nothing and the code has no line.
 TEST_P(VlWizardSqlite, FailingPreviewLeavesNoGrid)
 {
@@ -336,7 +337,8 @@ TEST_P(VlWizardSqlite, FailingPreviewLeavesNoGrid)
                                      "wiz cell 1 2 \"x\\n#vl_data q=table\"\nvw start\nvw grid\n"
                                      "vw set edtCaption y\nvw set sbColCount 3\nvw tab Code\n");
     EXPECT_EQ(out.mid(5),
-              QStringList({"ERROR\tError: #vl_data, t or k has no value",
+              QStringList({"ERROR\tCannot write «x\\n#vl_data q=table» into a QSL line: it "
+                           "holds a double quote or a line break",
                            "ERROR\tvw grid: no preview grid",
                            "CLIP\t#vl_seg   clt=ss   n=vl   cc=3   c=\"y\"\\r\\n"
                            "#sql select id from kunde\\r\\n#vl_data   q=sql   t=   \\r\\n"}));

@@ -47,6 +47,11 @@ TEST(WizardCode, StatementScanFindsEveryPlaceholderWithItsBraceValue)
         {"select * from t where d = :d{'1.1.2020'}", "d=1.1.2020"},
         {"select * from t where n = :_n1{it's}", "_n1=its"},
         {"select * from t where n = :9", ""},
+        // A value holds whatever stands up to its "}": nothing in it is SQL.
+        {"select * from t where c = :c{Bad:Homburg} and d = :d", "c=Bad:Homburg|d="},
+        {"select * from t where c = :c{-- x} and d = :d", "c=-- x|d="},
+        {"select * from t where c = :c{'it''s} and d = :d{/*}", "c=its|d=/*"},
+        {"select * from t where c = :c {x}", "c="}, // not right after the name
     };
     for (const auto &c : cases)
         EXPECT_EQ(Params(QelWizScanParams(QString::fromUtf8(c.Sql))).toStdString(), c.Params)

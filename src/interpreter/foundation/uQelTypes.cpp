@@ -208,6 +208,16 @@ QString CellTypeToStr(TQelPageCellType AType)
     return writeKeyword(cCellWords, AType);
 }
 
+bool QelCellStoresKey(TQelPageCellType AType)
+{
+    return AType == ctLookup || AType == ctLookupStatus || AType == ctLookupLive;
+}
+
+bool QelCellShowsCombo(TQelPageCellType AType)
+{
+    return QelCellStoresKey(AType) || AType == ctLookupText;
+}
+
 TQelAlignment StrToAlignment(const QString &AText, TQelAlignment ADefault)
 {
     // No keyword is empty.  A short ASCII text is lower-cased in place (as

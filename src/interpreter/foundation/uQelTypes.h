@@ -216,6 +216,22 @@ TQelPageCellType StrToCellType(const QString &AText);
 // ctMultiLine "multiline", the others as read.
 QString CellTypeToStr(TQelPageCellType AType);
 
+// The lookup kinds of cells, one rule each:
+//
+//   | kind           | stores  | shows       | edited in |
+//   |----------------|---------|-------------|-----------|
+//   | ctLookup       | the key | its caption | a combo   |
+//   | ctLookupStatus | the key | its caption | a combo   |
+//   | ctLookupLive   | the key | its caption | a combo   |
+//   | ctLookupText   | the caption itself    | a combo   |
+//
+// Where a kind stores a key, a caption a user types or pastes stands for
+// that key, and filters and sorts compare the caption shown.
+bool QelCellStoresKey(TQelPageCellType AType);
+// Whether a cell of AType is edited in a combo of captions: the kinds that
+// store a key, and ctLookupText.
+bool QelCellShowsCombo(TQelPageCellType AType);
+
 // Case ignored: "l" and "el" taExplicitLeft, "r" taRightJustify, "c"
 // taCenter, "d2" taDecimal2, "d4" taDecimal4; anything else ADefault.
 TQelAlignment StrToAlignment(const QString &AText, TQelAlignment ADefault);

@@ -1,10 +1,13 @@
 // Tests of the parameter readers: the scanning rule with its presence rules,
-// the typed members, the data-source keywords, the key column and rights.
+// the typed members, the data-source keywords, the key column and rights,
+// and the writing of a value as a parameter that reads back as itself.
 #include "uQslTestModules.h"
 #include "uQStringPrint.h"
 #include "uQslTestSupport.h"
 
+#include "uQelError.h"
 #include "uQelInterpreterServices.h"
+#include "uQelParamText.h"
 
 #include <gtest/gtest.h>
 
@@ -375,3 +378,34 @@ TEST(FindParam, FieldsToIniData)
 }
 
 } // namespace
+
+// A value written by QelQslValue reads back as itself and hides no other
+// parameter; what no QSL text holds is refused by name.
+TEST(ParamText, WrittenValuesReadBackAsThemselves)
+{
+    const char *const readable[] = {"name", "Odd Name", "",         "x   z=$VAR(p)",
+                                    "a=b",  " lead",    "tab\there"};
+    for (const char *text : readable) {
+        const QString value = QString::fromUtf8(text);
+        const QString line = "x=" + QelQslValue(value) + " y=1";
+        SCOPED_TRACE(line.toStdString());
+        QString read, other;
+        EXPECT_TRUE(TQelCustomInterpreter::FindParamIn(line, "x", read));
+        EXPECT_EQ(read, value);
+        EXPECT_TRUE(TQelCustomInterpreter::FindParamIn(line, "y", other));
+        EXPECT_EQ(other, "1");
+        EXPECT_FALSE(TQelCustomInterpreter::FindParamIn(line, "z", other));
+    }
+    EXPECT_EQ(QelQslValue("name"), "name");
+    EXPECT_EQ(QelQslQuoted("name"), "\"name\"");
+    for (const char *text : {"a\"b", "two\nlines", "cr\r"}) {
+        try {
+            QelQslValue(QString::fromUtf8(text));
+            ADD_FAILURE() << text << " written";
+        } catch (const EQelError &E) {
+            EXPECT_EQ(E.Message(), QString("Cannot write «%1» into a QSL line: it holds a double "
+                                           "quote or a line break")
+                                       .arg(QString::fromUtf8(text)));
+        }
+    }
+}
