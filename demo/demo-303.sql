@@ -2,7 +2,9 @@
 -- generation 303 (status columns are numbers, sort columns "csort", the
 -- change user column "usrchg") for SQLite, two users, their groups, a menu
 -- of two categories, code items that log lines on the "Log" page and the
--- screen "Persons", a grid of the table demo_person that saves its edits.
+-- screen "Persons", a grid of the table demo_person that saves its edits;
+-- the German texts of the words the client translates, the code items of
+-- the debug column's buttons and a few command templates.
 --
 -- Users (the passwords reach the database only as the lower-case hex
 -- SHA-512 digest of their UTF-8 bytes):
@@ -248,5 +250,123 @@ insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000005', 'demo_p
   '#grd_data q=sql t=demo_person' || char(13, 10) ||
   '#page_ready',
   '', '0B9E4A31-77D2-4E0F-8C3B-000000000001', '2026-01-01 00:00:00', 'demo');
+
+-- The words the client translates itself ("$T(Yes)" on the buttons of its
+-- questions, "$T(Abort)" and "$T(clear_all)" in the filter dialog, the
+-- console's question, the PDF save dialog), in the language "deutsch" that
+-- the client starts with: the demo reads German throughout.
+insert into translate_language values ('E1F2A3B4-0000-4000-8000-000000000001', 'deutsch');
+insert into translate_word values ('E2F3A4B5-0000-4000-8000-000000000001', 'Yes', '2026-01-01 00:00:00');
+insert into translate_translation values ('E2F3A4B5-0000-4000-8000-000000000001', 'E1F2A3B4-0000-4000-8000-000000000001',
+  'Ja');
+insert into translate_word values ('E2F3A4B5-0000-4000-8000-000000000002', 'No', '2026-01-01 00:00:00');
+insert into translate_translation values ('E2F3A4B5-0000-4000-8000-000000000002', 'E1F2A3B4-0000-4000-8000-000000000001',
+  'Nein');
+insert into translate_word values ('E2F3A4B5-0000-4000-8000-000000000003', 'Abort', '2026-01-01 00:00:00');
+insert into translate_translation values ('E2F3A4B5-0000-4000-8000-000000000003', 'E1F2A3B4-0000-4000-8000-000000000001',
+  'Abbrechen');
+insert into translate_word values ('E2F3A4B5-0000-4000-8000-000000000004', 'clear_all', '2026-01-01 00:00:00');
+insert into translate_translation values ('E2F3A4B5-0000-4000-8000-000000000004', 'E1F2A3B4-0000-4000-8000-000000000001',
+  'Alles löschen');
+insert into translate_word values ('E2F3A4B5-0000-4000-8000-000000000005', 'confirmation', '2026-01-01 00:00:00');
+insert into translate_translation values ('E2F3A4B5-0000-4000-8000-000000000005', 'E1F2A3B4-0000-4000-8000-000000000001',
+  'Bestätigung');
+insert into translate_word values ('E2F3A4B5-0000-4000-8000-000000000006', 'console_confirmation', '2026-01-01 00:00:00');
+insert into translate_translation values ('E2F3A4B5-0000-4000-8000-000000000006', 'E1F2A3B4-0000-4000-8000-000000000001',
+  'Die Konsole ausführen?');
+insert into translate_word values ('E2F3A4B5-0000-4000-8000-000000000007', 'FILTER_PDF', '2026-01-01 00:00:00');
+insert into translate_translation values ('E2F3A4B5-0000-4000-8000-000000000007', 'E1F2A3B4-0000-4000-8000-000000000001',
+  'PDF-Dateien|*.pdf');
+insert into translate_word values ('E2F3A4B5-0000-4000-8000-000000000008', 'FILE_EXISTS', '2026-01-01 00:00:00');
+insert into translate_translation values ('E2F3A4B5-0000-4000-8000-000000000008', 'E1F2A3B4-0000-4000-8000-000000000001',
+  'Die Datei %s gibt es schon.');
+
+-- A lookup list of the demo, as the lookups of grids and value lists read them.
+insert into data_list values ('A9B8C7D6-0000-4000-8000-000000000001', 'demo_city');
+insert into data_list_item values ('A9B8C7D6-0000-4000-8000-000000000101',
+  'A9B8C7D6-0000-4000-8000-000000000001', 'BER', 'Berlin', 10, 1);
+insert into data_list_item values ('A9B8C7D6-0000-4000-8000-000000000102',
+  'A9B8C7D6-0000-4000-8000-000000000001', 'HAM', 'Hamburg', 20, 1);
+insert into data_list_item values ('A9B8C7D6-0000-4000-8000-000000000103',
+  'A9B8C7D6-0000-4000-8000-000000000001', 'KÖL', 'Köln', 30, 1);
+insert into data_list_item values ('A9B8C7D6-0000-4000-8000-000000000104',
+  'A9B8C7D6-0000-4000-8000-000000000001', 'LEI', 'Leipzig', 40, 1);
+insert into data_list_item values ('A9B8C7D6-0000-4000-8000-000000000105',
+  'A9B8C7D6-0000-4000-8000-000000000001', 'MÜN', 'München', 50, 1);
+
+-- The code items behind the debug column's buttons "xlive", "xlookup",
+-- "xspecial" and "xtranslation" (administrators only): the live console
+-- and the lookup lists, special statements and translations as grids.
+insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000006', 'xlive',
+  '-- The live console: QSL code of many lines, F9 runs it.' || char(13, 10) ||
+  '#rights n=frm r_user.admin=w' || char(13, 10) ||
+  '#frm y=live c=xlive',
+  '', '0B9E4A31-77D2-4E0F-8C3B-000000000001', '2026-01-01 00:00:00', 'demo');
+insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000007', 'xlookup',
+  '#rights n=frm r_user.admin=w' || char(13, 10) ||
+  '#frm y=page c=Auswahllisten' || char(13, 10) ||
+  '#page n=lookups' || char(13, 10) ||
+  '#page_prim' || char(13, 10) ||
+  '#page_cat c=Auswahllisten sz=800' || char(13, 10) ||
+  '#grd_seg n=lookups c=Auswahllisten' || char(13, 10) ||
+  '#grd_col f=list c1=Liste w=160 ro=Y' || char(13, 10) ||
+  '#grd_col f=ckey c1=Schlüssel w=100 ro=Y' || char(13, 10) ||
+  '#grd_col f=cvalue c1=Wert w=200 ro=Y' || char(13, 10) ||
+  '#grd_col f=csort c1=Sortierung w=60 ro=Y' || char(13, 10) ||
+  '#sql select l.name as list, i.ckey, i.cvalue, i.csort from data_list l join data_list_item i on i.data_list_id = l.data_list_id order by l.name, i.csort' || char(13, 10) ||
+  '#grd_data q=sql' || char(13, 10) ||
+  '#page_ready',
+  '', '0B9E4A31-77D2-4E0F-8C3B-000000000001', '2026-01-01 00:00:00', 'demo');
+insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000008', 'xspecial',
+  '#rights n=frm r_user.admin=w' || char(13, 10) ||
+  '#frm y=page c=Spezialabfragen' || char(13, 10) ||
+  '#page n=specials' || char(13, 10) ||
+  '#page_prim' || char(13, 10) ||
+  '#page_cat c=Spezialabfragen sz=800' || char(13, 10) ||
+  '#grd_seg n=specials c=Spezialabfragen' || char(13, 10) ||
+  '#grd_col f=name c1=Name w=180 ro=Y' || char(13, 10) ||
+  '#grd_col f=code c1=Abfrage w=560 ro=Y' || char(13, 10) ||
+  '#sql select name, code from data_special order by name' || char(13, 10) ||
+  '#grd_data q=sql' || char(13, 10) ||
+  '#page_ready',
+  '', '0B9E4A31-77D2-4E0F-8C3B-000000000001', '2026-01-01 00:00:00', 'demo');
+insert into sys_commands values ('F6A7B8C9-0000-4000-8000-000000000009', 'xtranslation',
+  '#rights n=frm r_user.admin=w' || char(13, 10) ||
+  '#frm y=page c=Übersetzungen' || char(13, 10) ||
+  '#page n=translations' || char(13, 10) ||
+  '#page_prim' || char(13, 10) ||
+  '#page_cat c=Übersetzungen sz=800' || char(13, 10) ||
+  '#grd_seg n=translations c=Übersetzungen' || char(13, 10) ||
+  '#grd_col f=word c1=Wort w=200 ro=Y' || char(13, 10) ||
+  '#grd_col f=translation c1=Deutsch w=300 ro=Y' || char(13, 10) ||
+  '#sql select w.word, t.translation from translate_word w left outer join translate_translation t on t.translate_word_id = w.translate_word_id and t.translate_language_id = ''E1F2A3B4-0000-4000-8000-000000000001'' order by w.word' || char(13, 10) ||
+  '#grd_data q=sql' || char(13, 10) ||
+  '#page_ready',
+  '', '0B9E4A31-77D2-4E0F-8C3B-000000000001', '2026-01-01 00:00:00', 'demo');
+
+-- Command templates of the code editor's "Command Wizard": a page and a
+-- grid screen with a second command; the template's name in names and code
+-- becomes the new command's name.
+insert into sys_devtext values ('B1C2D3E4-0000-4000-8000-000000000001', 'DBA8A5C1-3723-446F-A3A0-6A0BB0828048',
+  'tpl_page', '-- tpl_page: a page with its heading.' || char(13, 10) ||
+  '#rights n=frm r_user=w' || char(13, 10) ||
+  '#frm y=page c=tpl_page' || char(13, 10) ||
+  '#log c="tpl_page is running"');
+insert into sys_devtext values ('B1C2D3E4-0000-4000-8000-000000000002', 'DBA8A5C1-3723-446F-A3A0-6A0BB0828048',
+  'tpl_grid', '-- tpl_grid: a grid screen of the names of the persons.' || char(13, 10) ||
+  '#rights n=frm r_user=w' || char(13, 10) ||
+  '#frm y=page c=tpl_grid' || char(13, 10) ||
+  '#page n=tpl_grid' || char(13, 10) ||
+  '#page_prim' || char(13, 10) ||
+  '#page_cat c=tpl_grid sz=800' || char(13, 10) ||
+  '#grd_seg n=tpl_grid c=tpl_grid' || char(13, 10) ||
+  '#grd_col f=name c1=Name w=160' || char(13, 10) ||
+  '#sql select name from demo_person order by name' || char(13, 10) ||
+  '#grd_data q=sql' || char(13, 10) ||
+  '#page_ready');
+insert into sys_devtext values ('B1C2D3E4-0000-4000-8000-000000000003', 'B1C2D3E4-0000-4000-8000-000000000002',
+  'tpl_grid_info', '-- Run by tpl_grid''s users: one line on the "Log" page.' || char(13, 10) ||
+  '#rights n=frm r_user=w' || char(13, 10) ||
+  '#log c="tpl_grid_info is running"');
 
 commit;

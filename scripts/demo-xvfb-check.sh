@@ -12,7 +12,9 @@
 # user settings file), the save wrote one more person named "Xaver", the
 # refused amount left the database's value and showed its message, and the
 # close asked "Ungespeicherte Änderungen verwerfen?" without writing the
-# pending change.
+# pending change.  It works on a copy of the program with demo files of its
+# own in a temporary folder: the user's demo database, settings file and
+# key file beside the built program stay as they are.
 #
 #   bash scripts/demo-xvfb-check.sh [build folder]
 #
@@ -78,15 +80,30 @@ for tool in xvfb-run xdotool import convert; do
 done
 [ -x "$PROG" ] || { echo "$PROG is not built" >&2; exit 1; }
 
-# A fresh demo database, so the check never runs on one an older build made.
-bash scripts/demo-setup.sh "$(dirname "$PROG")" --reset >/dev/null
+# The check runs on its own copy of the program in a folder of its own,
+# with a fresh demo database, settings file and key file made there: the
+# user's demo files beside the built program are never read or written.
+USER_FILES=$(dirname "$PROG")
+fingerprint() {
+  (cd "$USER_FILES" && for f in demo.sqlite QelClientFM.ini QelClientFM.keys; do
+    if [ -f "$f" ]; then echo "$f $(cksum <"$f")"; else echo "$f none"; fi
+  done)
+}
+user_files_before=$(fingerprint)
+RUN=$(mktemp -d)
+XDG_CONFIG_HOME=$RUN/config
+export XDG_CONFIG_HOME
+trap 'rm -rf "$RUN"' EXIT
+mkdir -p "$RUN/program" "$XDG_CONFIG_HOME"
+# A hard link where the file system allows one, else a copy.
+ln "$PROG" "$RUN/program/QelClientFM" 2>/dev/null || cp "$PROG" "$RUN/program/QelClientFM"
+if [ -d "$USER_FILES/fonts" ]; then cp -r "$USER_FILES/fonts" "$RUN/program/"; fi
+PROG=$RUN/program/QelClientFM
+bash scripts/demo-setup.sh "$RUN/program" >/dev/null
 OUT=$BUILD/artifacts
 mkdir -p "$OUT"
-XDG_CONFIG_HOME=$(mktemp -d)
-export XDG_CONFIG_HOME
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
-DB=$(dirname "$PROG")/demo.sqlite
+DB=$RUN/program/demo.sqlite
 xavers() { sqlite3 "$DB" "select count(*) from demo_person where name = 'Xaver'"; }
 # The amount of the grid's first row (Alma's, the first by name).
 amount() { sqlite3 "$DB" "select amount from demo_person where demo_person_id = '8A1B2C3D-0000-4000-8000-000000000027'"; }
@@ -121,6 +138,10 @@ if [ ! -f "$OUT/demo_xvfb_question.seen" ]; then
 fi
 if [ "$(sqlite3 "$DB" "select count(*) from demo_person where city = 'Ulm'")" != 0 ]; then
   echo "the pending change was written without a save (see $OUT)" >&2
+  exit 1
+fi
+if [ "$(fingerprint)" != "$user_files_before" ]; then
+  echo "the check changed the user's demo files in $USER_FILES" >&2
   exit 1
 fi
 echo "the demo user's clicks ran demo_hello and saved Xaver; an amount out of range was refused"

@@ -25,9 +25,12 @@ bash scripts/demo-setup.sh build/src/app
 PROGRAM=build/src/app/QelClientFM
 if [ "${1:-}" = "--xvfb" ]; then
   # xvfb-run picks a free display; the program's wrapper says which.
-  exec xvfb-run -a bash -c 'echo "Starting QelClientFM on the virtual display $DISPLAY:" \
-"nothing shows here (a screenshot: DISPLAY=$DISPLAY import -window root shot.png);" \
-"stop it with Ctrl+C."; exec "$0"' "$PROGRAM"
+  # A program on another terminal reaches it with both DISPLAY and the
+  # authority file xvfb-run made (XAUTHORITY).
+  exec xvfb-run -a bash -c 'echo "Starting QelClientFM on the virtual display $DISPLAY" \
+"(authority file $XAUTHORITY). Nothing shows here; a screenshot from another terminal:" \
+"DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY import -window root shot.png." \
+"Stop it with Ctrl+C."; exec "$0"' "$PROGRAM"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<MSG

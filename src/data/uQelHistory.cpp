@@ -3,6 +3,8 @@
 #include "uQelHistory.h"
 
 #include "dmMain.h"
+#include "uQelDbCon.h"
+#include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
 
@@ -91,7 +93,33 @@ void TQelHistory::ShowHistory()
             FSegment.SetSelectedRow(0);
         }
     }
+    RequireHistoryTable();
     FInter->Execute(QStringLiteral("_history_grid"), false);
+}
+
+// A record whose table has no history table would show an empty window:
+// the user is told instead.  A table that is not known, or a connection
+// whose tables cannot be listed, is left to the script.
+void TQelHistory::RequireHistoryTable() const
+{
+    TRecord record;
+    if (!dataMain || !FindRecord(record) || record.Table.isEmpty())
+        return;
+    const QString conName = record.Con.isEmpty() ? FSegment.QelConName(0) : record.Con;
+    const TQelDbCon *con =
+        dataMain->GetQelDbCon(conName.isEmpty() ? QStringLiteral("default") : conName);
+    if (!con)
+        return;
+    QStringList tables;
+    try {
+        dataMain->GetTables(con->Name(), tables);
+    } catch (const EQelError &) {
+        return;
+    }
+    const QString history = record.Table + con->HistExt;
+    if (!tables.isEmpty() && !tables.contains(history, Qt::CaseInsensitive))
+        throw EQelError(QStringLiteral("No history: the table ") + record.Table +
+                        QStringLiteral(" has no history table ") + history);
 }
 
 // The code comes from the command table itself, not from the command

@@ -70,6 +70,8 @@ private:
         QString Con;
     };
     bool SelectedCell(int &ACol, int &ARow) const;
+    // Raises when the selected record's table has no history table.
+    void RequireHistoryTable() const;
     bool FindRecord(TRecord &ARecord) const;
     void FindValueListRecord(TRecord &ARecord) const;
     void FindMemoRecord(TRecord &ARecord) const;

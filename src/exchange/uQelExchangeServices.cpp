@@ -3,6 +3,7 @@
 #include "uQelExchangeServices.h"
 
 #include "uOsStuff.h"
+#include "uQelInterpreter.h"
 #include "uQelInterpreterServices.h"
 
 #include <QFileInfo>
@@ -50,7 +51,10 @@ QString QelOpenFileDialog(const QString &AFilter)
     return chooseFile(false, AFilter, QString());
 }
 
-void QelOpenDocument(const QString &AFileName)
+void QelOpenDocument(TQelInterpreter &AInter, const QString &AFileName)
 {
-    ShellOpen(AFileName);
+    if (!ShellOpen(AFileName))
+        AInter.DoLog(QStringLiteral("W"), QStringLiteral("The desktop could not open ") +
+                                              AFileName +
+                                              QStringLiteral("; the file is written there"));
 }

@@ -30,6 +30,7 @@
 #include <QString>
 
 class TQelCustomInterpreter;
+class TQelInterpreter;
 struct TQelPdfPicture;
 
 // The file the user picks to save into, proposed as AProposedName (no
@@ -38,8 +39,10 @@ struct TQelPdfPicture;
 QString QelSaveFileDialog(const QString &AProposedName, const QString &AFilter);
 // The file the user picks to open; empty when cancelled.
 QString QelOpenFileDialog(const QString &AFilter);
-// Opens the file with the application the system associates with it.
-void QelOpenDocument(const QString &AFileName);
+// Opens the written file AFileName with the application the system
+// associates with it; when the desktop cannot, a "W" line of AInter says so
+// and names the file (it stays written).
+void QelOpenDocument(TQelInterpreter &AInter, const QString &AFileName);
 
 // What a seat plan may use of the "pdf" module while its word runs: the
 // state that later commands see, and the painter of the open page.  All

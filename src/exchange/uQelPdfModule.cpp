@@ -268,7 +268,7 @@ void TQelPdfModule::CmdPdfStop(bool AOpen)
         Fail(QStringLiteral("#pdf_stop, document not saved as ") + FDocumentFileName +
              QStringLiteral(": ") + failure);
     if (open && !FDocumentFileName.isEmpty())
-        QelOpenDocument(QelLocalPath(FDocumentFileName));
+        QelOpenDocument(*FInter, QelLocalPath(FDocumentFileName));
 }
 
 bool TQelPdfModule::PdfSaveDialog(QString &AFileName)

@@ -219,7 +219,7 @@ bool TQelXlsModule::OfferWorkbook(const QString &AProposedName, bool AOpen)
         throw EQelError(QStringLiteral("only .xlsx files can be written: ") + fileName);
     SaveWorkbook(fileName);
     if (AOpen)
-        QelOpenDocument(fileName);
+        QelOpenDocument(*FInter, fileName);
     return true;
 }
 
@@ -316,7 +316,7 @@ void TQelXlsModule::CmdStop(TQelXlsModule &AModule, int)
             AModule.XlsxPath(word, fileName, QStringLiteral(", only .xlsx files can be written: "));
         AModule.Guarded(word, [&] { AModule.SaveWorkbook(path); });
         if (open)
-            QelOpenDocument(path);
+            QelOpenDocument(*AModule.FInter, path);
     }
     AModule.DiscardWorkbook();
 }

@@ -265,8 +265,10 @@ void TQelFrmSave::SavePage(TQelFrmModule &AModule)
 
     TQelFrmSaveRun run;
     try {
-        for (const TQelSegmentSave &save : saves)
+        for (const TQelSegmentSave &save : saves) {
+            run.BeginSegment(save.Segment->SegmentName);
             RunSave(AModule, save, run);
+        }
         run.Commit();
     } catch (...) {
         run.RollbackBegun();
@@ -277,6 +279,12 @@ void TQelFrmSave::SavePage(TQelFrmModule &AModule)
         if (save.Routine != srMissing)
             ResetSaved(*save.Segment);
     run.RestoreKept();
+    // What was written, for the "Log" page: rows per segment.
+    for (const auto &[segment, rows] : run.Written())
+        AModule.FInter->DoLog(QStringLiteral("I"),
+                              QStringLiteral("#save: %1: %2 written")
+                                  .arg(segment, rows == 1 ? QStringLiteral("1 row")
+                                                          : QStringLiteral("%1 rows").arg(rows)));
     if (run.KeptRecords() > 0)
         AModule.FInter->LogError(CNotAllSaved);
 }

@@ -72,8 +72,10 @@ bool TQelFrmSaveRecord::Write(TQelFrmModule &AModule, TQelFrmSaveRun &ARun, TStr
     const bool written = dm.UpsertIni(
         ARecord, AConName, con->ProgChg + AModule.FInter->CommandName(), rowsAffected, AMultiLine);
     const QString reason = NotSavedReason(keyField, keyValue, insert, written, rowsAffected);
-    if (reason.isEmpty())
+    if (reason.isEmpty()) {
+        ARun.RecordWritten(ARecord.ReadString(CAdditional, QStringLiteral("t"), QString()));
         return true;
+    }
     LogNotSaved(AModule, AWhat, reason);
     ARun.Keep(ACells);
     return false;

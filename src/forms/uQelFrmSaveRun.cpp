@@ -20,6 +20,19 @@ void TQelFrmSaveRun::Join(TdataMain &ADm, const QString &AConName)
     FBegun << con->Name();
 }
 
+void TQelFrmSaveRun::BeginSegment(const QString &AName)
+{
+    FSegment = AName;
+}
+
+void TQelFrmSaveRun::RecordWritten(const QString &ATable)
+{
+    const QString name = FSegment.isEmpty() ? ATable : FSegment;
+    if (FWritten.empty() || FWritten.back().first != name)
+        FWritten.emplace_back(name, 0);
+    ++FWritten.back().second;
+}
+
 void TQelFrmSaveRun::Commit()
 {
     while (!FBegun.isEmpty()) {

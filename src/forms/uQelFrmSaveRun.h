@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TdataMain;
@@ -54,6 +55,13 @@ public:
     void RestoreKept();
     // The number of records kept.
     int KeptRecords() const { return FKeptRecords; }
+    // The segment whose records the next writes are; a record written for
+    // it into ATable.  Written: per segment in save order its name (an
+    // unnamed one: the table) and the records written, segments that wrote
+    // none left out.
+    void BeginSegment(const QString &AName);
+    void RecordWritten(const QString &ATable);
+    const std::vector<std::pair<QString, int>> &Written() const { return FWritten; }
     // What a rolled-back save takes back (a key it generated, a memo id it
     // got): TakeBack runs the steps, last first, after RollbackBegun.
     void OnTakeBack(std::function<void()> AStep);
@@ -72,4 +80,6 @@ private:
     std::vector<TQelSgRow *> FKeptRows;           // not owned
     int FKeptRecords = 0;
     std::vector<std::function<void()>> FTakeBack;
+    QString FSegment; // the segment BeginSegment named
+    std::vector<std::pair<QString, int>> FWritten;
 };

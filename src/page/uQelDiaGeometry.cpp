@@ -156,6 +156,8 @@ void TQelDiaGeometry::Layout(const QRectF &AR, const IQelDiaTextMeasure &AMeasur
     FRectDia = AR;
     FLegendHeight = 0;
     FPerLine = 1;
+    // The value range first: a side legend makes room for its read-out.
+    TakeValueRange();
     switch (FDiagram.LegendPos) {
     case lpRight:
     case lpLeft:
@@ -171,15 +173,31 @@ void TQelDiaGeometry::Layout(const QRectF &AR, const IQelDiaTextMeasure &AMeasur
     }
     if (FRectDia != before || FFontHeight != fontBefore || FColumnWidth != widthBefore)
         Changed();
-    TakeValueRange();
     // New data (a Prepare since the last Zoom0) is shown whole.
     if (FScaleVert == 0 || FGeneration != FDiagram.Generation())
         Zoom0(AMeasure);
 }
 
+double TQelDiaGeometry::WidestReadOut(const IQelDiaTextMeasure &AMeasure) const
+{
+    double widest = std::max(AMeasure.TextWidth(FormatFloat(QStringLiteral("0.00"), FMinValue)),
+                             AMeasure.TextWidth(FormatFloat(QStringLiteral("0.00"), FMaxValue)));
+    if (HasDateAxis()) {
+        widest = std::max(widest, AMeasure.TextWidth(QStringLiteral("31.12.2022")));
+    } else {
+        const TQelDiaRowList &rows = FDiagram.Rows();
+        for (int i = 0; i < rows.Count(); ++i)
+            widest = std::max(widest, AMeasure.TextWidth(rows.Key(i)));
+    }
+    return widest;
+}
+
+// The column is as wide as its widest caption and its read-out, which
+// stands 15 right of the column's start (the box's place) and keeps 5 free.
 void TQelDiaGeometry::LegendSide(bool ALeft, const IQelDiaTextMeasure &AMeasure)
 {
-    FColumnWidth = std::max(WidestCaption(AMeasure) + 30, FLinkedDiaColumnWidth);
+    FColumnWidth = std::max(
+        {WidestCaption(AMeasure) + 30, WidestReadOut(AMeasure) + 22, FLinkedDiaColumnWidth});
     if (ALeft)
         FRectDia.setLeft(FR.left() + FColumnWidth);
     else
@@ -478,6 +496,10 @@ TQelDiaScene TQelDiaGeometry::Scene(const IQelDiaTextMeasure &AMeasure) const
         DateAxis(scene, AMeasure);
     else
         TextAxis(scene, AMeasure);
+    // Bars and lines stay between the chart's edges and above the labels,
+    // also when a zoom puts values outside.
+    scene.PlotRect = QRectF(QPointF(ChartLeft(), FRectDia.top()),
+                            QPointF(FRectDia.right(), FRectDia.bottom() - 1.4 * FFontHeight));
     Bodies(scene);
     return scene;
 }
@@ -551,8 +573,9 @@ void TQelDiaGeometry::DateAxis(TQelDiaScene &AScene, const IQelDiaTextMeasure &A
                                 AOpacity});
         if (!ALabel.isEmpty())
             AScene.TickLabels.push_back(
-                {QRectF(QPointF(AX - wLong, FRectDia.bottom() - 1.4 * FFontHeight),
-                        QPointF(AX + wLong, FRectDia.bottom() - 0.2 * FFontHeight)),
+                {InsideBody(QRectF(QPointF(AX - wLong, FRectDia.bottom() - 1.4 * FFontHeight),
+                                   QPointF(AX + wLong, FRectDia.bottom() - 0.2 * FFontHeight)),
+                            AMeasure.TextWidth(ALabel)),
                  ALabel, Qt::AlignCenter, AOpacity});
     };
     const double xStart = X(FMinDateZoom + 0.5), xEnd = X(FMaxDateZoom + 0.5);
@@ -612,6 +635,19 @@ void TQelDiaGeometry::DateAxis(TQelDiaScene &AScene, const IQelDiaTextMeasure &A
             label.clear();
         tick(x, o, label);
     }
+}
+
+QRectF TQelDiaGeometry::InsideBody(const QRectF &ARect, double ATextWidth) const
+{
+    // A centred text keeps its place unless it would cross the body's
+    // edge; then it stands at that edge.
+    const double half = ATextWidth / 2 + 1;
+    const double centre = ARect.center().x();
+    const double shift =
+        std::max(FR.left() - (centre - half), 0.0) + std::min(FR.right() - (centre + half), 0.0);
+    if (shift == 0)
+        return ARect;
+    return QRectF(centre + shift - half, ARect.top(), 2 * half, ARect.height());
 }
 
 void TQelDiaGeometry::TextAxis(TQelDiaScene &AScene, const IQelDiaTextMeasure &AMeasure) const

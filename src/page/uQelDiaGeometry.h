@@ -154,6 +154,12 @@ private:
     void LegendSide(bool ALeft, const IQelDiaTextMeasure &AMeasure);
     void LegendLines(bool ABottom, const IQelDiaTextMeasure &AMeasure);
     double WidestCaption(const IQelDiaTextMeasure &AMeasure) const;
+    // The widest text of the side legend's read-out: a value of the range
+    // with two decimals, a date or a row key.
+    double WidestReadOut(const IQelDiaTextMeasure &AMeasure) const;
+    // ARect (a label centred on its tick) moved inside the body when its
+    // text of width ATextWidth would cross the body's left or right edge.
+    QRectF InsideBody(const QRectF &ARect, double ATextWidth) const;
     double ChartWidth() const;
     void ZoomValues(double AY1, double AY2);
     void ZoomDates(double AX1, double AX2);

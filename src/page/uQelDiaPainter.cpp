@@ -88,12 +88,16 @@ void QelPaintDiaScene(QPainter &APainter, const TQelDiaScene &AScene, TAlphaColo
     PaintLines(APainter, AScene.Ticks, font);
     QelPaintDiaTexts(APainter, AScene.TickLabels, AFontColor, AFont);
     APainter.setPen(Qt::NoPen);
+    APainter.save();
+    if (!AScene.PlotRect.isEmpty())
+        APainter.setClipRect(AScene.PlotRect, Qt::IntersectClip);
     for (const TQelDiaBox &bar : AScene.Bars) {
         APainter.setOpacity(bar.Opacity);
         APainter.fillRect(bar.Rect, ColorOf(bar.Color));
     }
     for (const TQelDiaPolyline &line : AScene.Lines)
         PaintPolyline(APainter, line);
+    APainter.restore();
     APainter.setOpacity(1);
     APainter.setPen(Qt::NoPen);
     for (const TQelDiaBox &box : AScene.LegendBoxes)

@@ -12,7 +12,8 @@
 //   | TickLabels    |                                                       |
 //   | Bars          | filled rectangles over the axes, later ones over      |
 //   |               | earlier ones                                          |
-//   | Lines         | one polyline per series, its width and opacity        |
+//   | Lines         | one polyline per series, its width and opacity; bars  |
+//   |               | and lines clipped to PlotRect (above the date labels) |
 //   | LegendBoxes,  | the series colour at full opacity, the captions       |
 //   | LegendTexts   |                                                       |
 #pragma once
@@ -59,4 +60,5 @@ struct TQelDiaScene {
     std::vector<TQelDiaText> TickLabels;
     std::vector<TQelDiaBox> LegendBoxes;
     std::vector<TQelDiaText> LegendTexts;
+    QRectF PlotRect; // Bars and Lines are clipped to it (none: not clipped)
 };

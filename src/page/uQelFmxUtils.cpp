@@ -5,6 +5,7 @@
 #include "uStringIniFile.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextBlock>
@@ -61,6 +62,39 @@ QRect DesktopRect()
 bool WindowPlacementAllowed()
 {
     return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
+QRect QelFitFrameInto(const QRect &AFrame, const QRect &AArea)
+{
+    if (AArea.isEmpty())
+        return AFrame;
+    QRect frame(AFrame.topLeft(), AFrame.size().boundedTo(AArea.size()));
+    frame.moveLeft(
+        std::max(AArea.left(), std::min(frame.left(), AArea.right() + 1 - frame.width())));
+    frame.moveTop(
+        std::max(AArea.top(), std::min(frame.top(), AArea.bottom() + 1 - frame.height())));
+    return frame;
+}
+
+void QelFitWindowToScreen(QWidget *AWindow)
+{
+    const QScreen *screen =
+        AWindow->screen() ? AWindow->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The layout first gives the window the size its content needs.
+    AWindow->ensurePolished();
+    if (QLayout *layout = AWindow->layout())
+        layout->activate();
+    const QSize frameExtra = AWindow->frameGeometry().size() - AWindow->size();
+    const QRect frame = QelFitFrameInto(AWindow->frameGeometry(), screen->availableGeometry());
+    const QSize client = frame.size() - frameExtra;
+    if (AWindow->minimumWidth() > client.width() || AWindow->minimumHeight() > client.height())
+        AWindow->setMinimumSize(AWindow->minimumSize().boundedTo(client));
+    if (client != AWindow->size())
+        AWindow->resize(client);
+    if (frame.topLeft() != AWindow->frameGeometry().topLeft() && WindowPlacementAllowed())
+        AWindow->move(frame.topLeft());
 }
 
 void FormPosToIni(const QWidget *AForm, TStringIniFile *AIni, const QString &ASection)

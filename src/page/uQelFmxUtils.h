@@ -37,6 +37,15 @@ QRect DesktopRect();
 // only the size is restored.
 bool WindowPlacementAllowed();
 
+// The frame rectangle AFrame (a window's outer place and size) within
+// AArea: no larger than the area, then moved inside it.  An empty area
+// changes nothing.
+QRect QelFitFrameInto(const QRect &AFrame, const QRect &AArea);
+// Fits the window into the available area of its screen (the screen without
+// the desktop's panels): its frame no larger than the area (its minimum size
+// lowered as far as needed) and wholly inside it.
+void QelFitWindowToScreen(QWidget *AWindow);
+
 // Writes the window's "Left", "Top", "Width" and "Height" into the section
 // (into the ini object, not yet to its file).
 void FormPosToIni(const QWidget *AForm, TStringIniFile *AIni, const QString &ASection);

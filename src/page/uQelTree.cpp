@@ -1,5 +1,6 @@
 #include "uQelTree.h"
 
+#include "uQelAlignLayout.h"
 #include "uQelError.h"
 #include "uQelScale.h"
 #include "uQelStyleColors.h"
@@ -7,7 +8,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -289,13 +289,10 @@ void TQelTree::NodesFreed()
 
 TQelTree *TQelTree::Place(QWidget *AParent)
 {
+    // Aligned to fill the parent beside what the parent's aligned layout
+    // already holds (the tree-page layout's button dock).
     auto *tree = new TQelTree(AParent);
-    QLayout *layout = AParent->layout();
-    if (!layout) {
-        layout = new QVBoxLayout(AParent);
-        layout->setContentsMargins(8, 8, 8, 8);
-    }
-    layout->addWidget(tree);
+    QelPlaceAligned(AParent, tree, TQelAlign::Client, QMarginsF(8, 8, 8, 8));
     return tree;
 }
 

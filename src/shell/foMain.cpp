@@ -8,7 +8,6 @@
 #include "uQelBarLayout.h"
 #include "uQelClientTab.h"
 #include "uQelDebugColumn.h"
-#include "uQelDiscardQuestion.h"
 #include "uQelLogPage.h"
 #include "uQelMenu.h"
 #include "uQelMenuLoader.h"
@@ -432,7 +431,7 @@ void TfrmMain::RunInActiveTab(const QString &ACaption, const QString &ACommand)
     TQelClientTab *tab = nullptr;
     if (GetQelClientTab(ActivePage(), tab)) {
         // The command rebuilds the tab's screen.
-        if (tab->HasUnsavedChanges() && !QelConfirmDiscardChanges(this))
+        if (!tab->MayDropScreen())
             return;
         tab->DoCommand(ACommand);
         tab->SetCaption(ACaption);
@@ -479,14 +478,8 @@ void TfrmMain::ApplySizePreset(const QSize &AOuterSize)
     // screen, smaller when the screen is.
     const QSize frame = frameGeometry().size() - size();
     QRect outer(frameGeometry().topLeft(), AOuterSize);
-    if (QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        outer.setSize(outer.size().boundedTo(area.size()));
-        outer.moveLeft(
-            std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
-        outer.moveTop(
-            std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
-    }
+    if (QScreen *screen = this->screen())
+        outer = QelFitFrameInto(outer, screen->availableGeometry());
     resize(outer.size() - frame);
     move(outer.topLeft());
     DebugColumn->ShowSizeInUse(outer.size());
@@ -537,13 +530,8 @@ QPoint TfrmMain::DebugWindowPlace(const TfrmQelToolWindow &AWindow) const
     const QPoint beside = vsbDebug->mapToGlobal(QPoint(vsbDebug->width() + 8, 32 * step));
     QRect frame(beside, AWindow.frameGeometry().size());
     // On the main window's screen, wholly.
-    if (QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        frame.moveLeft(
-            std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
-        frame.moveTop(
-            std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-    }
+    if (QScreen *screen = this->screen())
+        frame = QelFitFrameInto(frame, screen->availableGeometry());
     return frame.topLeft();
 }
 

@@ -266,6 +266,8 @@ void TfrmMain::RunStartup()
     Init();
 
     StartupStage = 5000;
+    // The restored place and the scaled content within the screen.
+    QelFitWindowToScreen(this);
     ActivatePage(tabPlus); // opens the first client tab "Neuer Tab"
     // What the start-up read and built only on its way is freed by now.
     QTimer::singleShot(0, this, [] { QelReleaseFreedHeap(); });
@@ -354,10 +356,21 @@ void TfrmMain::cmbUserChange()
     QString chosen = (i >= 0 && i < FUserKeys.size()) ? FUserKeys[i] : QString();
     // Only administrators switch the right user; the disabled controls are
     // not the only guard.
-    FDataMain->RightUserId = TQelUserSwitch::RightUserFor(chosen, FDataMain->UserGuid(), FIsAdmin);
+    const QString right = TQelUserSwitch::RightUserFor(chosen, FDataMain->UserGuid(), FIsAdmin);
+    // The active tab runs its command again under the new user: its unsaved
+    // edits go only when the user agrees; otherwise nothing changes.
+    TQelClientTab *tab = FindClientTab(ActivePage());
+    if (tab && right != tab->RightUserId() && !tab->MayDropScreen()) {
+        FUserChangeDetached = true;
+        cmbUser->setCurrentIndex(int(FUserKeys.indexOf(FDataMain->RightUserId)));
+        FUserChangeDetached = false;
+        return;
+    }
+    FDataMain->RightUserId = right;
     QelUserSwitchSource().RefreshUserGroups(FDataMain->RightUserId);
     LoadMenu();
-    ActiveTabFollowsRightUser();
+    if (tab)
+        tab->FollowRightUser(right);
 }
 
 void TfrmMain::btnUserClick()

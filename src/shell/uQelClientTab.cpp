@@ -337,6 +337,13 @@ QString TQelClientTab::CaptionLabelText() const
 
 void TQelClientTab::SetRightUserId(const QString &AValue)
 {
+    // A refused question keeps the screen with its edits under the old
+    // right user; the next activation asks again.
+    FollowRightUser(AValue == FRightUserId || MayDropScreen() ? AValue : FRightUserId);
+}
+
+void TQelClientTab::FollowRightUser(const QString &AValue)
+{
     if (frmMain)
         frmMain->DebugIni(FIni);
     if (AValue != FRightUserId) {
@@ -466,9 +473,14 @@ bool TQelClientTab::HasUnsavedChanges() const
     return page && page->HasChanged();
 }
 
+bool TQelClientTab::MayDropScreen() const
+{
+    return !HasUnsavedChanges() || QelConfirmDiscardChanges(window());
+}
+
 void TQelClientTab::UserClose()
 {
-    if (FClosing || (HasUnsavedChanges() && !QelConfirmDiscardChanges(window())))
+    if (FClosing || !MayDropScreen())
         return;
     InterClose();
 }

@@ -79,7 +79,8 @@ public:
 
     const QString &RightUserId() const { return FRightUserId; }
     // Hands the tab's node data to the main window and, when AValue differs
-    // from the stored right user, runs the last command again, then stores it.
+    // from the stored right user and MayDropScreen agrees, runs the last
+    // command again, then stores it.
     void SetRightUserId(const QString &AValue);
 
     // The page to return to when the tab closes; may be gone by then.
@@ -110,6 +111,14 @@ public:
 
     // The tab's page holds a change no save took.
     bool HasUnsavedChanges() const;
+    // The user's action may rebuild the tab's screen: nothing is unsaved, or
+    // the user agrees to drop it (QelConfirmDiscardChanges).  Every user
+    // action that rebuilds or closes the screen asks here.
+    bool MayDropScreen() const;
+    // Hands the tab's node data to the main window; a new AValue runs the
+    // last command again and is stored, without asking (the caller asked
+    // MayDropScreen).
+    void FollowRightUser(const QString &AValue);
     // The user's own close (the close button): with unsaved changes only
     // when the user agrees to drop them (QelConfirmDiscardChanges); a
     // script's "#close" never asks.

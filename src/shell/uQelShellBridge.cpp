@@ -9,8 +9,11 @@
 #include "uQelScale.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 
 TQelShellBridge::TQelShellBridge(TfrmMain *AMain) : FMain(AMain) {}
 
@@ -33,6 +36,19 @@ TQelShellBridge::ChooseSaveFileUnasked(const QString &AFilter, const QString &AD
     return ShowFileDialog(true, false, AFilter, ADefaultSuffix, AFileName);
 }
 
+QString TQelShellBridge::SaveDialogStart(const QString &AProposed, const QString &ADefaultSuffix,
+                                         const QString &ADocuments)
+{
+    QString name = AProposed;
+    if (name.isEmpty())
+        name = ADefaultSuffix.isEmpty() ? QStringLiteral("export")
+                                        : QStringLiteral("export.") + ADefaultSuffix;
+    const QFileInfo info(name);
+    if (!info.isRelative() || name.contains(u'/') || ADocuments.isEmpty())
+        return name;
+    return QDir(ADocuments).filePath(name);
+}
+
 IQelFileDialogService::TOutcome TQelShellBridge::ShowFileDialog(bool ASave, bool AAskOverwrite,
                                                                 const QString &AFilter,
                                                                 const QString &ADefaultSuffix,
@@ -48,7 +64,11 @@ IQelFileDialogService::TOutcome TQelShellBridge::ShowFileDialog(bool ASave, bool
     if (!AFilter.isEmpty())
         dialog.setNameFilter(AFilter);
     dialog.setDefaultSuffix(ADefaultSuffix);
-    if (!AFileName.isEmpty())
+    if (ASave)
+        dialog.selectFile(
+            SaveDialogStart(AFileName, ADefaultSuffix,
+                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    else if (!AFileName.isEmpty())
         dialog.selectFile(AFileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return fdCancelled;

@@ -28,6 +28,11 @@ public:
     // The save dialog without Qt's question before an existing file.
     TOutcome ChooseSaveFileUnasked(const QString &AFilter, const QString &ADefaultSuffix,
                                    QString &AFileName) override;
+    // Where a save dialog starts: the proposed name AProposed in the folder
+    // ADocuments (the user's documents folder) unless it names its own
+    // folder; without a proposed name "export" with ADefaultSuffix.
+    static QString SaveDialogStart(const QString &AProposed, const QString &ADefaultSuffix,
+                                   const QString &ADocuments);
 
     // The login dialog's published values (uQelLoginResults.h).
     int LoginDbNumber() const override;

@@ -156,6 +156,9 @@ void TfrmQelToolWindow::reject()
 void TfrmQelToolWindow::showEvent(QShowEvent *AEvent)
 {
     QDialog::showEvent(AEvent);
+    // Every tool window opens within the screen's available area (the show
+    // event comes before the window is mapped, its content polished).
+    QelFitWindowToScreen(this);
     // Without a window manager nobody gives a new window the keyboard:
     // Escape must reach it.
     QTimer::singleShot(0, this, [this] {

@@ -19,6 +19,7 @@
 #include "uQelCommandTemplates.h"
 #include "uQelCodeTrees.h"
 #include "uQelDataLayer.h"
+#include "uQelDiscardQuestion.h"
 #include "uQelError.h"
 #include "uQelFindBar.h"
 #include "uQelFmxUtils.h"
@@ -474,12 +475,13 @@ void TfrmQelCode::StartupRestore()
 
 void TfrmQelCode::showEvent(QShowEvent *AEvent)
 {
-    TfrmQelToolWindow::showEvent(AEvent);
+    // The stored place first: the base then fits it into the screen.
     if (!FPosAusIni) {
         FPosAusIni = true;
         if (TStringIniFile *user = QelUserIni())
             IniToFormPos(this, user, "Code", 10, 10, 400, 300);
     }
+    TfrmQelToolWindow::showEvent(AEvent);
     tcWizard->setCurrentIndex(0);
     if (FInit)
         return;
@@ -767,8 +769,33 @@ void TfrmQelCode::btnRevertClick()
 {
     if (!FSelectedData)
         return;
-    FSelectedData->Revert();
+    try {
+        FTrees->RevertItem(*FSelectedData);
+    } catch (const EQelError &E) {
+        ShowMessage(E.Message());
+    }
     RefillFromActiveTree();
+}
+
+void TfrmQelCode::reject()
+{
+    // "Close", Escape and the window's close button: unsaved items go back
+    // to their stored values only when the user agrees; otherwise the
+    // window stays open with them.
+    bool close = false;
+    QelShellGuard([&] {
+        if (HasUnsavedChanges()) {
+            if (!QelConfirmDiscardChanges(this))
+                return;
+            QString failures;
+            QStringList errors;
+            FTrees->SaveOrRevertAll(false, failures, errors);
+            RefillFromActiveTree();
+        }
+        close = true;
+    });
+    if (close)
+        TfrmQelToolWindow::reject();
 }
 
 void TfrmQelCode::btnSaveClick(bool ASave)

@@ -95,6 +95,9 @@ public:
     // rolls all back, is shown and reloads nothing.
     void btnImportClick();
     bool HasUnsavedChanges() const override;
+    // "Close", Escape and the close button: with unsaved items only when the
+    // user agrees to drop them (they are reverted); otherwise it stays open.
+    void reject() override;
 
     // The buttons.
     void btnRootClick();

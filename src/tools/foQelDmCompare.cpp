@@ -53,6 +53,7 @@ TfrmQelDmCompare::TfrmQelDmCompare(QWidget *AParent)
         sgCompare->Grid(),
         {QStringLiteral("Field"), QStringLiteral("Source"), QStringLiteral("Destination")},
         {CFieldWidth, 200, 200});
+    QelGridsPassEscape(this, [this] { reject(); });
     if (!GCompare)
         GCompare = this;
 }
@@ -82,7 +83,7 @@ void TfrmQelDmCompare::Fill(const TQelSimpleGrid &AGrid, int ARow, const TQelDat
         QelToolGridSetText(grid, 2, r, rows[r].Destination);
     }
     FormResize();
-    sgCompare->update();
+    sgCompare->Repaint();
 }
 
 void TfrmQelDmCompare::ShowDialog(const TQelSimpleGrid &AGrid, int ARow,

@@ -36,6 +36,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -107,6 +108,14 @@ TfrmQelMigration::TfrmQelMigration(QWidget *AParent)
     timProgress->setInterval(2000);
     timProgress->setSingleShot(false);
 
+    // Escape stops a running step, else closes the window, also while a
+    // grid has the keyboard.
+    QelGridsPassEscape(this, [this] {
+        if (FRunning)
+            FCancel = true;
+        else
+            reject();
+    });
     QelConnectGuarded(cmbDatabase, &QComboBox::activated, this, [this] { cmbDatabaseChange(); });
     QelConnectGuarded(btnClose, &QPushButton::clicked, this, [this] { reject(); });
     QelConnectGuarded(timProgress, &QTimer::timeout, this, [this] { timProgressTimer(); });
@@ -324,6 +333,8 @@ void TfrmQelMigration::cmbDatabaseChange()
     setWindowTitle(QStringLiteral("Migration  -  ") + section);
     FQelSqlOpen1->Init();
     FSqlExec->CreateSqlExecButtons(FDriver);
+    // The item selected before the target was chosen is compared now.
+    CodeTreeChange();
 }
 
 // --- code migration ---------------------------------------------------------
@@ -477,8 +488,9 @@ void TfrmQelMigration::SelectNextNode()
 
 TQelDmProgress TfrmQelMigration::Progress()
 {
+    // A maximum of 0 would make the bar a busy indicator that nothing ends.
     return {[this](int AMax) {
-                pbDmProgress->setMaximum(AMax);
+                pbDmProgress->setMaximum(std::max(AMax, 1));
                 pbDmProgress->setValue(0);
                 FRepaint.start();
             },
@@ -541,6 +553,9 @@ void TfrmQelMigration::ShowDataGrid()
         widths << FieldWidth(field, metrics);
     }
     QelToolGridClear(grid);
+    // New rows: no row is selected, the grid is painted again at once.
+    sgDataMigration->SetSelectedRow(-1);
+    sgDataMigration->Repaint();
     if (FData.Fields.empty() && FData.Rows.empty())
         return;
     QelToolGridSetColumns(grid, captions, widths);
@@ -552,7 +567,6 @@ void TfrmQelMigration::ShowDataGrid()
         for (qsizetype c = 0; c < row.Texts.size(); ++c)
             QelToolGridSetText(grid, int(c) + 2, int(r), row.Texts[c]);
     }
-    sgDataMigration->update();
 }
 
 void TfrmQelMigration::ShowModes()
@@ -560,7 +574,7 @@ void TfrmQelMigration::ShowModes()
     TQelSimpleGrid &grid = sgDataMigration->Grid();
     for (size_t r = 0; r < FData.Rows.size(); ++r)
         QelToolGridSetText(grid, 1, int(r), FData.Rows[r].Mode);
-    sgDataMigration->update();
+    sgDataMigration->Repaint();
 }
 
 void TfrmQelMigration::lbDataMigrationDblClick()

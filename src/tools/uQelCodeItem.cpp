@@ -174,6 +174,16 @@ bool TCodeItemData::Save()
     return true;
 }
 
+void TCodeItemData::StoredRowRead(const QString &AName, const QString &ACode,
+                                  const QString &AParent, const QDateTime &ADateChg)
+{
+    FNameOld = AName;
+    FCodeOld = ACode;
+    FParentOld = AParent;
+    FTimestamp = ADateChg;
+    FConflicted = false;
+}
+
 void TCodeItemData::Revert()
 {
     FCodeSource = nullptr;

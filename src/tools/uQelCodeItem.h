@@ -100,6 +100,10 @@ public:
     // Code, and name and parent when their stored values are not empty,
     // back to the stored values; not changed; Conflicted stays.
     void Revert();
+    // The row as the command table holds it now becomes the stored values
+    // and the change date of the optimistic check; not conflicted any more.
+    void StoredRowRead(const QString &AName, const QString &ACode, const QString &AParent,
+                       const QDateTime &ADateChg);
 
     QDateTime FTimestamp;     // change date of the optimistic check
     QDateTime FTimestampDest; // the row's change date in a migration target

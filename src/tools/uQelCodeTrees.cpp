@@ -304,6 +304,25 @@ bool TQelCodeTrees::SaveItem(TCodeItemData &AItem)
     return AItem.Save();
 }
 
+void TQelCodeTrees::RevertItem(TCodeItemData &AItem)
+{
+    if (AItem.Inserted() == u'U') {
+        TdataMain &dm = QelRequireDataMain();
+        TQelDbCon &con = CommandCon(dm);
+        TQelParamsPtr q = dm.QueryPrepare(&con, "command",
+                                          "select * from " + con.CommandTable + " where " +
+                                              con.CommandTableId + " = :k_id");
+        q->ParamAsString("k_id", AItem.ID());
+        TQelDatasetPtr ds = dm.QueryOpen(&con, "command");
+        if (ds && ds->Active() && ds->RecordCount() == 1)
+            AItem.StoredRowRead(ds->TextAt(0, ds->FieldByName("name")),
+                                ds->TextAt(0, ds->FieldByName("code")),
+                                ds->TextAt(0, ds->FieldByName("parent")),
+                                DateChgOf(ds->ValueAt(0, ds->FieldByName("datechg"))));
+    }
+    AItem.Revert();
+}
+
 void TQelCodeTrees::SaveOrRevertAll(bool ASave, QString &ASaveFailures, QStringList &AErrors)
 {
     auto visit = [&](TQelTreeViewItem *AItem) {
@@ -311,7 +330,7 @@ void TQelCodeTrees::SaveOrRevertAll(bool ASave, QString &ASaveFailures, QStringL
         if (!GetData(AItem, data) || !data->Changed())
             return;
         if (!ASave) {
-            data->Revert();
+            RevertItem(*data);
             return;
         }
         try {

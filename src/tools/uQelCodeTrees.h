@@ -80,6 +80,11 @@ public:
     // conflicted).  A name another item has (case ignored) raises before
     // writing; database errors raise; the item keeps its edits either way.
     bool SaveItem(TCodeItemData &AItem);
+    // Takes back AItem's edits: a stored item ('U') shows its row as the
+    // command table holds it now (the newer version behind a refused save
+    // too), whose change date the next save checks; an item never stored,
+    // or whose row is gone, returns to its values as loaded.
+    void RevertItem(TCodeItemData &AItem);
     // Saves (or reverts) every changed item of the code tree, then of the
     // favourites tree.  ASaveFailures gets the refused names (CR LF after
     // each), AErrors the messages of the saves that raised.

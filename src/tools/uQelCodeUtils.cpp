@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <algorithm>
 
 namespace {
 
@@ -95,16 +96,24 @@ double TQelCodeUtils::ColumnWidth(const TQelField &AField, TQelDbKind ADriver, d
     }
 }
 
+namespace {
+
+// The widest a column grows for the values it shows (design units).
+constexpr double CMaxValueWidth = 400;
+
+} // namespace
+
 void TQelCodeUtils::SqlOpen(TQelSimpleGrid &AGrid, const QFont &AFont, TQelDataset &AData, int AMax)
 {
     QStringList captions{QStringLiteral("Row")};
     QList<double> widths{42};
     const QFontMetricsF metrics(AFont);
     const int fields = AData.FieldCount();
+    const auto field = [&](int AIndex) -> const TQelField & { return AData.Field(AIndex); };
     for (int i = 0; i < fields; ++i) {
-        const TQelField &field = AData.Field(i);
-        captions << field.Name;
-        widths << ColumnWidth(field, AData.Driver(), metrics.horizontalAdvance(field.Name) + 10);
+        captions << field(i).Name;
+        widths << ColumnWidth(field(i), AData.Driver(),
+                              metrics.horizontalAdvance(field(i).Name) + 10);
     }
     QelToolGridSetColumns(AGrid, captions, widths);
     // The rows are known in advance (the dataset is materialised), so the
@@ -115,9 +124,17 @@ void TQelCodeUtils::SqlOpen(TQelSimpleGrid &AGrid, const QFont &AFont, TQelDatas
         if (row > 0)
             AData.Next();
         QelToolGridSetText(AGrid, 0, row, QString::number(row + 1));
-        for (int i = 0; i < fields; ++i)
-            QelToolGridSetText(AGrid, i + 1, row, AData.AsString(i));
+        for (int i = 0; i < fields; ++i) {
+            const QString text = AData.AsString(i);
+            QelToolGridSetText(AGrid, i + 1, row, text);
+            if (row == 0)
+                widths[i + 1] = metrics.horizontalAdvance(field(i).Name) + 10;
+            widths[i + 1] = std::max(widths[i + 1], metrics.horizontalAdvance(text) + 10);
+        }
     }
+    if (rows > 0)
+        for (int i = 0; i < fields; ++i)
+            AGrid.Columns().Items(i + 1)->SetWidth(std::min(widths[i + 1], CMaxValueWidth));
 }
 
 int TQelCodeUtils::FindFirstLine(const QStringList &AList, const QString &AText, bool AAtFirst)

@@ -13,7 +13,10 @@
 //   | date, date-time     | 70                                            |
 //   | any other           | header                                        |
 //
-// header = the field name's width in the grid's font + 10.
+// header = the field name's width in the grid's font + 10.  With rows
+// shown, a field's column is as wide as its header and its widest shown
+// value (+ 10), at most 400: GUIDs and dates show whole, a short text does
+// not take 280; the table above holds for an empty result.
 #pragma once
 
 #include "uQelDbDriver.h"

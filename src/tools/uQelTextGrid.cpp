@@ -1,13 +1,54 @@
 // This file contains the read-only text grids (see uQelTextGrid.h).
 #include "uQelTextGrid.h"
 
+#include "uQelGridEditors.h"
+#include "uQelShellGuard.h"
 #include "uQelSimpleGrid.h"
 #include "uQelSimpleGridWidget.h"
+
+#include <QKeyEvent>
+#include <utility>
 
 TQelSimpleGridWidget *QelNewToolGrid(QWidget *AParent)
 {
     TQelPageParents parents;
     return new TQelSimpleGridWidget(AParent, parents, stGrid);
+}
+
+namespace {
+
+// Hands Escape of its grid to the window while no editor is open.
+class TQelGridEscape : public QObject {
+public:
+    TQelGridEscape(TQelSimpleGridWidget *AGrid, std::function<void()> AEscape)
+        : QObject(AGrid), FGrid(AGrid), FEscape(std::move(AEscape))
+    {
+        AGrid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *AEvent) override
+    {
+        if (AEvent->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent *>(AEvent)->key() != Qt::Key_Escape ||
+            FGrid->Editors().Visible() != ecNone)
+            return false;
+        QelShellGuard(FEscape);
+        return true;
+    }
+
+private:
+    TQelSimpleGridWidget *FGrid;
+    std::function<void()> FEscape;
+};
+
+} // namespace
+
+void QelGridsPassEscape(QWidget *AWindow, const std::function<void()> &AEscape)
+{
+    for (QWidget *child : AWindow->findChildren<QWidget *>())
+        if (auto *grid = dynamic_cast<TQelSimpleGridWidget *>(child))
+            new TQelGridEscape(grid, AEscape); // owned by the grid
 }
 
 void QelToolGridClear(TQelSimpleGrid &AGrid)

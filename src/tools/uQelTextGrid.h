@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 class TQelSimpleGrid;
@@ -13,6 +14,10 @@ class TQelSimpleGridWidget;
 
 // A new read-only text grid in AParent (owned by it).
 TQelSimpleGridWidget *QelNewToolGrid(QWidget *AParent);
+// Escape on any grid below AWindow without an open editor runs AEscape (a
+// grid keeps the key for itself, so the window's own Escape would never
+// come).  Grids made later are not covered.
+void QelGridsPassEscape(QWidget *AWindow, const std::function<void()> &AEscape);
 
 // Removes every column and row.
 void QelToolGridClear(TQelSimpleGrid &AGrid);

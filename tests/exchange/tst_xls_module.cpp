@@ -38,8 +38,9 @@ public:
     bool Run(const TShellOpenPlan &APlan) override
     {
         Calls << QStringLiteral("open ") + QUrl(APlan.Url).toLocalFile();
-        return true;
+        return Opens;
     }
+    bool Opens = true; // the desktop's answer
     QString SaveAnswer;
     QString OpenAnswer;
     QStringList Calls;
@@ -77,6 +78,21 @@ TEST_F(XlsModuleTest, DialogsAndOpeningGoThroughTheServices)
                                            QStringLiteral("open ") + services.SaveAnswer,
                                            QStringLiteral("open dialog ") + filter}));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("second.xlsx"))));
+}
+
+// A written workbook that the desktop cannot open is named in the log.
+TEST_F(XlsModuleTest, AWorkbookTheDesktopCannotOpenIsNamedInTheLog)
+{
+    TRecordingServices services;
+    services.Opens = false;
+    const QString file = path(QStringLiteral("book.xlsx"));
+    qeltest::QslRoot root;
+    EXPECT_EQ(root.run(QStringLiteral("#xls_start\n#xls_sheet c=A\n#xls_stop fn=") + file),
+              QString());
+    EXPECT_EQ(root.Log->texts(QStringLiteral("W")),
+              QStringList{QStringLiteral("The desktop could not open ") + file +
+                          QStringLiteral("; the file is written there")});
+    EXPECT_TRUE(QFile::exists(file));
 }
 
 // A file chosen in the dialog must be an .xlsx file too; the workbook stays.

@@ -140,8 +140,10 @@ TEST_P(GridSave, SegmentsWithoutASaveRoutineKeepTheirChanges)
     ASSERT_TRUE(json.HasChanged() && list.HasChanged());
     Log.clear();
     ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
+    // Only the grid that has a save routine wrote, and the log says so.
     EXPECT_EQ(Log, QStringList({"W\t#save: segment fromjson not saved: no save routine",
-                                "W\t#save: segment list not saved: no save routine"}));
+                                "W\t#save: segment list not saved: no save routine",
+                                "I\t#save: items: 1 row written"}));
     EXPECT_TRUE(json.HasChanged());
     EXPECT_TRUE(GridOf(json).DataCells(0, 0)->HasChanged());
     EXPECT_TRUE(list.HasChanged());

@@ -10,6 +10,7 @@
 #include "uQelPage.h"
 #include "uQelSplitter.h"
 #include "uQelTree.h"
+#include "uQelAlignLayout.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -76,6 +77,37 @@ TEST_F(FrmLayouts, EachKindBuildsItsObjects)
     }
     EXPECT_TRUE(FPanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
         << "an unknown y leaves the panel empty";
+}
+
+// The tree fills its part of both tree-page layouts (margins 8), at every
+// panel size, beside the part's button dock.
+TEST_F(FrmLayouts, TheTreeFillsItsPart)
+{
+    Rights.Admin = true;
+    for (const char *line : {"#frm w=250", "#frm y=treeoverpage w=120"})
+        for (const QSize size : {QSize(1200, 800), QSize(800, 500)}) {
+            SCOPED_TRACE(line);
+            FPanel->resize(size);
+            ASSERT_TRUE(Run({line})) << Error.toStdString();
+            QelActivateLayouts(FPanel.get());
+            QCoreApplication::processEvents();
+            const TQelTree *tree = Frm().Tree();
+            const QWidget *part = Frm().QelSplitter()->Panel1();
+            EXPECT_EQ(tree->geometry(), part->rect().marginsRemoved(QMargins(8, 8, 8, 8)));
+            EXPECT_GT(tree->width(), 100);
+            EXPECT_GT(tree->height(), 90);
+        }
+    FPanel->resize(800, 500);
+    ASSERT_TRUE(Run({"#frm w=250"})) << Error.toStdString();
+    TQelTree *tree = Frm().Tree();
+    TQelTreeNode *customers = TQelTreeNode::CreateInsertItem(tree, nullptr, "Kunden");
+    for (const char *name : {"Anna Adler", "Bernd Berg", "Clara Christ"})
+        TQelTreeNode::CreateInsertItem(tree, customers, name);
+    TQelTreeNode::CreateInsertItem(tree, nullptr, "Lieferanten");
+    customers->SetOpened(true);
+    QelActivateLayouts(FPanel.get());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FPanel->grab().save(ArtifactPath("frm_tree_page.png")));
 }
 
 TEST_F(FrmLayouts, FreeControlsFindTheirDockByLayout)

@@ -156,7 +156,8 @@ TEST(DiaGeometry, DegenerateData)
 
 TEST(DiaGeometry, LegendPlaces)
 {
-    // Captions "S1".."S4": 12 wide, a column of 42.
+    // Captions "S1".."S4": 12 wide, a line entry of 42; a side column makes
+    // room for the read-out's date "dd.mm.yyyy": 60 + 22 = 82.
     struct TCase {
         TQelDiaLegendPos Pos;
         double Width;
@@ -165,8 +166,8 @@ TEST(DiaGeometry, LegendPlaces)
         QPointF ThirdBox; // top left of entry 3's box
     };
     const std::vector<TCase> cases = {
-        {lpRight, 600, QRectF(0, 0, 558, 400), 0, QPointF(560, 5 + 24 + 4)},
-        {lpLeft, 600, QRectF(42, 0, 558, 400), 0, QPointF(2, 5 + 24 + 4)},
+        {lpRight, 600, QRectF(0, 0, 518, 400), 0, QPointF(520, 5 + 24 + 4)},
+        {lpLeft, 600, QRectF(82, 0, 518, 400), 0, QPointF(2, 5 + 24 + 4)},
         // 100 / 42: two entries a line; 4 div 2 + 1 = 3 lines.
         {lpBottom, 100, QRectF(0, 0, 100, 400 - 36 - 6), 36, QPointF(5, 400 - 5 - 36 + 12 + 4)},
         {lpTop, 100, QRectF(0, 36, 100, 364), 36, QPointF(5, 12 + 5 + 4)},
@@ -200,8 +201,8 @@ TEST(DiaGeometry, LeftLegendBesideTheLabels)
     d.Paint();
     ASSERT_FALSE(d.Scene.ValueLabels.empty());
     for (const TQelDiaText &label : d.Scene.ValueLabels)
-        EXPECT_DOUBLE_EQ(label.Rect.left(), 42 + 4);
-    EXPECT_DOUBLE_EQ(d.View.ChartLeft(), 42 + d.View.DiaLeft());
+        EXPECT_DOUBLE_EQ(label.Rect.left(), 82 + 4);
+    EXPECT_DOUBLE_EQ(d.View.ChartLeft(), 82 + d.View.DiaLeft());
     EXPECT_DOUBLE_EQ(d.View.X(d.View.MaxDateZoom() + 1), 600 - 4);
 }
 
@@ -226,6 +227,38 @@ TEST(DiaGeometry, ReadOut)
     d.Paint(600, 50); // no room below the entry
     d.View.SetMouse(true, QPointF(d.View.X(Day(2024, 3, 4)), 20));
     EXPECT_TRUE(d.View.ReadOut().empty());
+}
+
+// The read-out has room beside short captions: the side legend's column is
+// as wide as its widest read-out text; the dates at the ends of the axis
+// stay inside the body; bars and lines are clipped above the date labels.
+TEST(DiaGeometry, ReadOutEndLabelsAndClipStayInsideTheBody)
+{
+    for (const TQelDiaLegendPos pos : {lpRight, lpLeft}) {
+        TDia d(dtLine, 1, pos);
+        d.AddDays(10, [](int i) { return 116.25 * i; });
+        d.Dia.Prepare();
+        d.Paint();
+        d.View.SetMouse(true, QPointF(d.View.X(Day(2024, 3, 8) + 0.5), d.View.Y(1000)));
+        const std::vector<TQelDiaText> texts = d.View.ReadOut();
+        ASSERT_EQ(texts.size(), 2u) << pos;
+        for (const TQelDiaText &text : texts)
+            EXPECT_GE(text.Rect.width(), d.Measure.TextWidth(text.Text)) << text.Text.toStdString();
+        EXPECT_EQ(texts[1].Text, "08.03.2024");
+    }
+    TDia d(dtLine, 1);
+    d.AddDays(10, [](int i) { return 10.0 * i; });
+    d.Dia.Prepare();
+    d.Paint();
+    ASSERT_GE(d.Scene.TickLabels.size(), 2u);
+    for (int end = 0; end < 2; ++end) {
+        const TQelDiaText &label = d.Scene.TickLabels[size_t(end)];
+        const double half = d.Measure.TextWidth(label.Text) / 2;
+        EXPECT_GE(label.Rect.center().x() - half, 0) << label.Text.toStdString();
+        EXPECT_LE(label.Rect.center().x() + half, 600) << label.Text.toStdString();
+    }
+    EXPECT_LE(d.Scene.PlotRect.bottom(), d.Scene.TickLabels[0].Rect.top());
+    EXPECT_DOUBLE_EQ(d.Scene.PlotRect.left(), d.View.ChartLeft());
 }
 
 // ---- value axis ---------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // joined diagrams coming to rest and one freed between paints, the bars'
 // visibility, the resize on a page, and four screenshots.
 #include "uQelAlignLayout.h"
+#include "uQelDiaPainter.h"
 #include "uQelDiagramBody.h"
 #include "uQelPage.h"
 #include "uQelPageCategories.h"
@@ -222,6 +223,44 @@ TEST_F(DiaWidget, HiddenBarsAndReadOut)
     EXPECT_EQ(body->View().ReadOut().size(), 2u);
     EXPECT_GT(body->PaintCount(), paints);
     EXPECT_EQ(body->RenderCount(), renders);
+}
+
+// At 150 % the read-out under a right legend with a short caption shows
+// the value and the date whole; after a value zoom no line is drawn over
+// the date labels.  Screenshot: diagram_readout_150.png.
+TEST_F(DiaWidget, ReadOutAndZoomedLinesAtOneHundredFiftyPerCent)
+{
+    TQelDiagramBody *body =
+        Make(dtLine, lpRight, {{"116,", CRed, Wave(30, 116, 40, 20)}}, QRect(10, 10, 600, 300));
+    Show(1.5);
+    const TQelDiaGeometry &v = body->View();
+    QTest::mouseMove(body->Desk(), Px(body, {v.X(Day(2024, 3, 8) + 0.5), v.Y(120)}));
+    body->Desk()->repaint();
+    const std::vector<TQelDiaText> texts = v.ReadOut();
+    ASSERT_EQ(texts.size(), 2u);
+    const QFontMetricsF metrics(body->Desk()->font());
+    for (const TQelDiaText &text : texts)
+        EXPECT_GE(text.Rect.width(), metrics.horizontalAdvance(text.Text) / 1.5)
+            << text.Text.toStdString();
+    EXPECT_TRUE(body->grab().save(ArtifactPath("diagram_readout_150.png")));
+
+    // A drag down with Shift zooms the values: the line leaves their range.
+    const double before = v.MaxValueZoom() - v.MinValueZoom();
+    QTest::mousePress(body->Desk(), Qt::LeftButton, Qt::NoModifier, Px(body, {300, v.Y(130)}));
+    QTest::mouseMove(body->Desk(), Px(body, {302, v.Y(100)}));
+    QTest::mouseRelease(body->Desk(), Qt::LeftButton, Qt::ShiftModifier, Px(body, {302, v.Y(100)}));
+    ASSERT_LT(v.MaxValueZoom() - v.MinValueZoom(), before);
+    body->Desk()->repaint();
+    QApplication::processEvents();
+    const TQelDiaScene scene = v.Scene(TQelDiaTextMeasure(body->Desk()->font()));
+    const QImage shot = body->Desk()->grab().toImage();
+    const double f = 1.5;
+    int red = 0;
+    for (int y = int(scene.PlotRect.bottom() * f) + 2; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            red += shot.pixelColor(x, y) == QColor::fromRgba(CRed);
+    EXPECT_EQ(red, 0);
+    EXPECT_TRUE(body->grab().save(ArtifactPath("diagram_zoomed_150.png")));
 }
 
 // Two diagrams joined both ways come to rest: their paints stop.

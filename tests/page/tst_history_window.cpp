@@ -496,6 +496,7 @@ TEST_P(HistoryWindow, TwoWindowsRunTheirStoredScriptsInNumberedInterpreters)
 TEST_P(HistoryWindow, GridWithoutSelectionSelectsTheFirstCellBeforeTheScript)
 {
     Start("#gvar_set n=h_sql z=$HISTTABLE()");
+    Exec({"create table g0_hist (g0_id varchar(10))"});
     TMemSegment grid;
     grid.Tables = {{0, "g0"}};
     grid.Cols = {Col("a")};
@@ -510,6 +511,29 @@ TEST_P(HistoryWindow, GridWithoutSelectionSelectsTheFirstCellBeforeTheScript)
     selected.SelRow = 2;
     auto again = TfrmQelHistory::Prepare(selected);
     EXPECT_TRUE(selected.SetterCalls.isEmpty());
+}
+
+// A grid or value list whose table has no history table says so instead
+// of showing an empty window; no window is left behind.
+TEST_P(HistoryWindow, ATableWithoutAHistoryTableSaysSo)
+{
+    Start("#log c=grid");
+    Exec({"create table plain (plain_id varchar(10))"});
+    for (const TQelHistSegmentType type : {hstGrid, hstValueList}) {
+        TMemSegment segment;
+        segment.Type = type;
+        segment.Tables = {{0, "plain"}};
+        segment.Cols = {Col("plain_id")};
+        segment.SelCol = 0;
+        segment.SelRow = 0;
+        try {
+            TfrmQelHistory::Prepare(segment);
+            ADD_FAILURE() << "no error for type " << int(type);
+        } catch (const EQelError &E) {
+            EXPECT_EQ(E.Message(), "No history: the table plain has no history table plain_hist");
+        }
+        EXPECT_EQ(OpenWindows(), 0);
+    }
 }
 
 // An "E" message of the history script ends it before the window shows;
@@ -623,6 +647,7 @@ TEST_P(HistoryWindow, Screenshot)
 TEST_P(HistoryWindow, RealGridSegmentAndItsHButton)
 {
     Start("#gvar_set n=h_grid z=$HISTTABLE()");
+    Exec({"create table orders_hist (id varchar(10))"});
     QelRegisterGridBody();
     QWidget host;
     host.resize(800, 600);

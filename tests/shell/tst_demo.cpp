@@ -16,6 +16,8 @@
 #include "uQelInterpreter.h"
 #include "uQelSegmentBodies.h"
 #include "uQelSimpleGridWidget.h"
+#include "uQelTranslation.h"
+#include "foQelDialog.h"
 #include "uQelCrypt.h"
 #include "uQelDataCache.h"
 #include "uQelDataLayer.h"
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWheelEvent>
@@ -283,6 +286,8 @@ TEST_F(Demo, TheDemoAdministratorSeesBothCategoriesAndTheDebugColumn)
         }
     EXPECT_TRUE(FMain->IsAdmin());
     EXPECT_TRUE(FMain->vsbDebug->isVisibleTo(FMain.get()));
+    // The main window opens within the screen's available area.
+    EXPECT_TRUE(FMain->screen()->availableGeometry().contains(FMain->frameGeometry()));
     // The user switch lists both demo users, the administrator chosen.
     ASSERT_EQ(FMain->cmbUser->count(), 2);
     EXPECT_EQ(FMain->cmbUser->currentText(), QStringLiteral("Ada Admin (admin)"));
@@ -491,6 +496,28 @@ public:
     void ShowProgress(QDialog &) override {}
 };
 
+// Answers "No" after saving a picture of the question box with the texts
+// of its visible buttons.
+class TQuestionShot : public IQelDialogService {
+public:
+    QStringList Buttons;
+    TQelDialogAnswer ExecModal(QDialog &ADialog, TQelDialogKind, const QString &,
+                               const QString &) override
+    {
+        ADialog.show();
+        QApplication::processEvents();
+        for (QPushButton *button : ADialog.findChildren<QPushButton *>())
+            if (button->isVisible())
+                Buttons << button->text();
+        QDir().mkpath(QCoreApplication::applicationDirPath() + "/artifacts");
+        ADialog.grab().save(QCoreApplication::applicationDirPath() +
+                            "/artifacts/demo_question_dialog.png");
+        ADialog.hide();
+        return daNo;
+    }
+    void ShowProgress(QDialog &) override {}
+};
+
 // A code editor holding an item that was not saved.
 class TUnsavedCodeWindow : public TfrmQelPlaceholderWindow {
 public:
@@ -565,6 +592,45 @@ TEST_F(Demo, TheUserIsAskedBeforeUnsavedEditsGoAndNoKeepsThem)
     EXPECT_EQ(questions.Asked.size(), asked + 1);
     EXPECT_FALSE(FMain->isVisible());
     QelRegisterToolWindow(TQelToolWindowKind::twCode, nullptr);
+    QelSegmentBodies() = TQelSegmentBodyFactories();
+}
+
+// Choosing another user in the switch runs the active tab's command again:
+// a pending edit goes only after the question. "No" keeps the edit, the
+// right user and the switch's entry; "Yes" rebuilds the screen under the
+// chosen user.
+TEST_F(Demo, TheUserSwitchAsksBeforeUnsavedEditsGo)
+{
+    QelRegisterGridBody();
+    TQuestions questions;
+    TQelServiceRegistration<IQelDialogService> asking(QelDialogServiceSlot, questions);
+    StartAs("admin", "admin");
+    ASSERT_TRUE(ClickMenu("Persons"));
+    TQelSimpleGridWidget *grid = PersonsGrid(*FMain);
+    ASSERT_TRUE(grid);
+    grid->Grid().DataCells(1, 0)->SetTextChange("Adele", false, false, false);
+    QPointer<TQelClientTab> tab = FMain->QelTabList()[0].data();
+    ASSERT_TRUE(tab->HasUnsavedChanges());
+    const QString admin = dataMain->RightUserId;
+    const int adminEntry = FMain->cmbUser->currentIndex();
+    const int demoEntry = 1 - adminEntry;
+
+    FMain->cmbUser->setCurrentIndex(demoEntry); // "No"
+    ASSERT_EQ(questions.Asked.size(), 1);
+    EXPECT_EQ(questions.Asked.last(),
+              QStringLiteral("QEL Client|Ungespeicherte Änderungen verwerfen?"));
+    EXPECT_TRUE(tab->HasUnsavedChanges());
+    EXPECT_EQ(grid->Grid().DataCells(1, 0)->Text(), "Adele");
+    EXPECT_EQ(dataMain->RightUserId, admin);
+    EXPECT_EQ(tab->RightUserId(), admin);
+    EXPECT_EQ(FMain->cmbUser->currentIndex(), adminEntry);
+
+    questions.Answers = {daYes};
+    FMain->cmbUser->setCurrentIndex(demoEntry);
+    EXPECT_EQ(questions.Asked.size(), 2);
+    EXPECT_NE(dataMain->RightUserId, admin);
+    EXPECT_EQ(tab->RightUserId(), dataMain->RightUserId);
+    EXPECT_FALSE(tab->HasUnsavedChanges());
     QelSegmentBodies() = TQelSegmentBodyFactories();
 }
 
@@ -746,4 +812,65 @@ TEST_F(Demo, TheCommandBoxAndTheCloseButtonNeverOverlapAtAnyScale)
         if (c.Percent == 150)
             SaveScreenshot("main_window_150_command_box.png");
     }
+}
+
+// The demo speaks German in the client's own texts too: the words the
+// client translates have their German texts, the debug column's buttons
+// find their code items and show rows, and the command wizard offers the
+// demo's templates.  The question box is saved for a reviewer.
+TEST_F(Demo, TheDemoHoldsItsTranslationsTheDebugItemsAndTemplates)
+{
+    QelRegisterGridBody();
+    StartAs("admin", "admin");
+    const struct {
+        const char *word, *german;
+    } words[] = {{"Yes", "Ja"},
+                 {"No", "Nein"},
+                 {"Abort", "Abbrechen"},
+                 {"clear_all", "Alles löschen"},
+                 {"confirmation", "Bestätigung"}};
+    for (const auto &w : words)
+        EXPECT_EQ(QelTranslate(QStringLiteral("$T(%1)").arg(w.word)), QString::fromUtf8(w.german))
+            << w.word;
+
+    struct {
+        QPushButton *button;
+        const char *caption;
+        int rows; // grid rows the screen shows (-1: no grid)
+    } buttons[] = {{FMain->DebugColumn->btnXlive, "xlive", -1},
+                   {FMain->DebugColumn->btnXlookup, "xlookup", 5},
+                   {FMain->DebugColumn->test_treegrid, "xspecial", 1},
+                   {FMain->DebugColumn->xtranslation, "xtranslation", 8}};
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.caption);
+        const int tabs = int(FMain->QelTabList().size());
+        b.button->click();
+        ASSERT_TRUE(WaitFor([&] { return int(FMain->QelTabList().size()) == tabs + 1; }, 5000));
+        WaitFor([] { return false; }, 200);
+        EXPECT_FALSE(ShellLogLines(*FMain).join("\n").contains("Kommando nicht gefunden"))
+            << ShellLogLines(*FMain).join("\n").toStdString();
+        EXPECT_TRUE(FDriver.Messages().isEmpty()) << FDriver.Messages().join(" | ").toStdString();
+        if (b.rows >= 0) {
+            TQelSimpleGridWidget *grid = nullptr;
+            for (QWidget *child : FMain->QelTabList().back()->findChildren<QWidget *>())
+                if (auto *widget = dynamic_cast<TQelSimpleGridWidget *>(child))
+                    grid = widget;
+            ASSERT_TRUE(grid);
+            EXPECT_GE(grid->Grid().RowCount(rtData), b.rows);
+        }
+        SaveScreenshot(QStringLiteral("demo_%1.png").arg(b.caption));
+    }
+
+    const QString database = FDir->path() + "/demo.sqlite";
+    EXPECT_EQ(DemoValue(database, "select group_concat(name, ',') from (select name from "
+                                  "sys_devtext where parent = "
+                                  "'DBA8A5C1-3723-446F-A3A0-6A0BB0828048' order by name)"),
+              "tpl_grid,tpl_page");
+
+    // The question as the demo shows it: "Ja" and "Nein".
+    TQuestionShot shot;
+    TQelServiceRegistration<IQelDialogService> showing(QelDialogServiceSlot, shot);
+    EXPECT_FALSE(TfrmQelDialog::DialogYesNow("QEL Client", "Ungespeicherte Änderungen verwerfen?"));
+    EXPECT_EQ(shot.Buttons, QStringList({"Ja", "Nein"}));
+    QelSegmentBodies() = TQelSegmentBodyFactories();
 }

@@ -25,3 +25,24 @@ TEST(ShellFileDialog, NoDisplayOffscreenAndRegisteredByTheBridge)
     }
     EXPECT_EQ(QelFileDialogServiceSlot.Get(), nullptr);
 }
+
+// A save dialog starts in the user's documents folder with a file name:
+// the proposed one, or "export" with the default suffix; a name with a
+// folder of its own keeps it.
+TEST(ShellFileDialog, SaveDialogsStartInTheDocumentsFolderWithAName)
+{
+    const struct {
+        const char *proposed, *suffix, *documents, *start;
+    } cases[] = {
+        {"", "pdf", "/home/u/Dokumente", "/home/u/Dokumente/export.pdf"},
+        {"", "", "/home/u/Dokumente", "/home/u/Dokumente/export"},
+        {"qel_export.xlsx", "xlsx", "/home/u/Dokumente", "/home/u/Dokumente/qel_export.xlsx"},
+        {"/tmp/report.pdf", "pdf", "/home/u/Dokumente", "/tmp/report.pdf"},
+        {"sub/report.pdf", "pdf", "/home/u/Dokumente", "sub/report.pdf"},
+        {"report.pdf", "pdf", "", "report.pdf"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TQelShellBridge::SaveDialogStart(c.proposed, c.suffix, c.documents),
+                  QString(c.start))
+            << c.proposed << " " << c.documents;
+}

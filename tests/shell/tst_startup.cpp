@@ -27,6 +27,7 @@
 #include "uShellTestDriver.h"
 #include "uTestSupport.h"
 
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -223,13 +224,18 @@ TEST_F(ClientStartUp, ClosingSavesPositionScaleAndPanelWidthsToTheUserSettingsFi
     ASSERT_TRUE(WaitStarted());
     FMain->tbScale->setValue(125);
     FMain->SetSidePanelWidths(0, 150);
+    // The window as it opened: 1000 wide, or the screen's width when that
+    // is smaller.
+    const int shownWidth = FMain->width();
+    EXPECT_EQ(shownWidth, std::min(1000, FMain->screen()->availableGeometry().width() -
+                                             (FMain->frameGeometry().width() - shownWidth)));
     FMain->close();
     FMain.reset();
     FLayer.reset(); // the data layer's end writes the file a last time
     TStringIniFile user(UserFile());
     for (const char *key : {"Left", "Top", "Width", "Height"})
         EXPECT_TRUE(user.ValueExists("FRM", key)) << key;
-    EXPECT_EQ(user.ReadInteger("FRM", "Width", 0), 1000);
+    EXPECT_EQ(user.ReadInteger("FRM", "Width", 0), shownWidth);
     EXPECT_DOUBLE_EQ(user.ReadFloat("FRM", "Scale", 0), 125);
     // Anna has no debug column: no width of it is kept, for her or anyone.
     QStringList keys;

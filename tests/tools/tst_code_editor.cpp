@@ -6,6 +6,8 @@
 #include "uCodeToolsTest.h"
 
 #include "foQelCode.h"
+#include "foQelDmCompare.h"
+#include "foQelMigration.h"
 #include "foQelListsPage.h"
 #include "foQelSearch.h"
 #include "foQelSqlEditor.h"
@@ -37,6 +39,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -123,6 +126,28 @@ TEST_P(CodeEditor, PagesInOrder)
         EXPECT_GE(FWindow->TabControl1->indexOf(page), 7);
     }
     EXPECT_EQ(FWindow->PageSqlOpen(4), nullptr);
+}
+
+// At 150 % the developer windows open within the screen's available area,
+// whatever their design size: the code editor, the migration window and
+// its compare dialog.
+TEST_P(CodeEditor, WindowsOpenWithinTheScreenAtOneHundredFiftyPerCent)
+{
+    TfrmQelMigration migration;
+    TfrmQelDmCompare compare(&migration);
+    compare.setModal(false);
+    for (TfrmQelToolWindow *window :
+         std::initializer_list<TfrmQelToolWindow *>{FWindow.get(), &migration, &compare}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        QelApplyScale(window->Desk(), 1.5);
+        window->show();
+        QApplication::processEvents();
+        const QRect area = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        window->hide();
+    }
 }
 
 // The rank decides which buttons a short column keeps; the group gaps come

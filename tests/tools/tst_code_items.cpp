@@ -63,6 +63,42 @@ TEST_P(CodeItems, SaveRevertAndTheConflictAfterAnotherWriter)
                    "#log z=2\\r\\n\n"
                    "id=ID-A\nname=a2\nparent=\nfav=0\ncode=#log z=3\\r\\n\n");
 }
+
+// "Revert" after a refused save shows the row as the other writer left it,
+// not the version loaded at the start, and a save after it is accepted.
+TEST_P(CodeItems, RevertAfterARefusedSaveShowsTheStoredVersion)
+{
+    Exec(CommandRow("ID-A", "a", "", "#log z=1\r\n"));
+    const QString out = RunSteps("load\nselect a\n"
+                                 "exec default \"update sys_commands set code = 'theirs', "
+                                 "datechg = '2027-01-01 00:00:00'\"\n"
+                                 "code mine\nsave\ntree\nrevert\ntree\nitem\n"
+                                 "code again\nsave\ntree\n"
+                                 "rows default \"select code from sys_commands\"\n");
+    EXPECT_EQ(out, "MSG\tKommando a konnte nicht gespeichert werden, da es zwischenteitlich "
+                   "geändert wurde.\n"
+                   "a!\n--fav\n"
+                   "a\n--fav\n"
+                   "id=ID-A\nname=a\nparent=\nfav=0\ncode=theirs\n"
+                   "a\n--fav\n"
+                   "again\\r\\n\n");
+}
+
+// "Close" with an unsaved item asks; "No" keeps the window and the edit,
+// "Yes" reverts the item and closes.  Without a change it closes at once.
+TEST_P(CodeItems, CloseAsksBeforeAnUnsavedItemGoes)
+{
+    Exec(CommandRow("ID-A", "a", "", "old\r\n"));
+    const QString out = RunSteps("load\nselect a\ncode mine\nclose\ntree\n"
+                                 "answer yes\nclose\ntree\nitem\nclose\n");
+    EXPECT_EQ(out, "ASK\tUngespeicherte Änderungen verwerfen?\n"
+                   "a*\n--fav\n"
+                   "ASK\tUngespeicherte Änderungen verwerfen?\n"
+                   "CLOSE\n"
+                   "a\n--fav\n"
+                   "id=ID-A\nname=a\nparent=\nfav=0\ncode=old\\r\\n\n"
+                   "CLOSE\n");
+}
 } // namespace
 
 namespace {

@@ -18,6 +18,15 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QLabel>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QProgressBar>
+#include "uQelTextGrid.h"
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -114,6 +123,18 @@ protected:
     int TargetCount(const QString &ATable) const
     {
         return TargetValue("select count(*) from " + ATable).toInt();
+    }
+    // The window shown at the size its section starts with, "tgt" chosen as
+    // the target.
+    void ShowOnTarget(TfrmQelMigration &AWindow) const
+    {
+        FDm->Ini()->WriteString("DB", "count", "2");
+        FDm->Ini()->WriteString("DB", "db_2", "tgt");
+        AWindow.Init();
+        AWindow.cmbDatabase->setCurrentIndex(1);
+        AWindow.cmbDatabaseChange();
+        AWindow.resize(1000, 700);
+        AWindow.show();
     }
     QString FTarget;
 };
@@ -316,14 +337,8 @@ TEST_P(MigrationTest, Screenshots)
             "insert into t values (1, 'ä€ł', 1.5)", "insert into t values (2, 'b', null)"});
     Target({"create table t (t_id integer primary key, v varchar(10), f float)",
             "insert into t values (1, 'ä€ł', 2.5)"});
-    FDm->Ini()->WriteString("DB", "count", "2");
-    FDm->Ini()->WriteString("DB", "db_2", "tgt");
     TfrmQelMigration window;
-    window.Init();
-    window.cmbDatabase->setCurrentIndex(1);
-    window.cmbDatabaseChange();
-    window.resize(1000, 700); // the default of its section
-    window.show();
+    ShowOnTarget(window);
     window.tvCode->expandAll();
     const QList<QTreeWidgetItem *> items = window.tvCode->findItems("Alpha", Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
@@ -360,6 +375,145 @@ TEST_P(MigrationTest, Screenshots)
     compare.show();
     QApplication::processEvents();
     EXPECT_TRUE(compare.grab().save(dir + "/migration_compare.png"));
+}
+
+namespace {
+
+// Counts the paints of one widget.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget *AWidget) { AWidget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+void Click(TQelSimpleGridWidget &AGrid, int ACol, int ARow)
+{
+    const QPoint at = AGrid.CellWidgetRect(AGrid.Grid().Cells(rtData, ACol, ARow)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, AGrid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(AGrid.viewport(), &event);
+    }
+    QApplication::processEvents();
+}
+
+void PressEscape(QWidget *AFocus)
+{
+    AFocus->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(AFocus, &press);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// The data grid shows a table as soon as it is opened (a double click with
+// "Detailed" too), a click selects the row under the mouse, and "Compare
+// selected row" compares that row; new rows leave no row of the old ones
+// selected.  Investigate with nothing opened leaves no busy bar.
+TEST_P(MigrationTest, TheDataGridShowsItsRowsAtOnceAndComparesTheClickedRow)
+{
+    QStringList rows{"create table t (t_id integer primary key, v varchar(10))"};
+    for (int i = 1; i <= 40; ++i)
+        rows << QString("insert into t values (%1, 'v%1')").arg(i);
+    Source(rows);
+    Source({"create table u (u_id integer primary key, v varchar(10))",
+            "insert into u values (1, 'one')"});
+    Target({"create table t (t_id integer primary key, v varchar(10))",
+            "insert into t values (2, 'theirs')",
+            "create table u (u_id integer primary key, v varchar(10))"});
+    TfrmQelMigration window;
+    ShowOnTarget(window);
+    window.pcMain->setCurrentIndex(2);
+    QApplication::processEvents();
+
+    window.btnDmInvestigateClick(); // nothing opened yet
+    EXPECT_GT(window.pbDmProgress->maximum(), window.pbDmProgress->minimum());
+
+    TQelSimpleGridWidget &grid = *window.sgDataMigration;
+    TPaintCounter paints(grid.viewport());
+    window.cbDmDetailed->setChecked(true);
+    window.lbDataMigration->setCurrentItem(
+        window.lbDataMigration->findItems("t", Qt::MatchExactly).first());
+    window.lbDataMigrationDblClick();
+    QApplication::processEvents();
+    EXPECT_GT(paints.Count, 0) << "the grid was not painted after the open";
+    EXPECT_EQ(grid.RowCount(rtData), 40);
+    const QString dir = QCoreApplication::applicationDirPath() + "/artifacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(grid.grab().save(dir + "/migration_data_opened.png"));
+
+    window.btnDmInvestigateClick();
+    QApplication::processEvents();
+    Click(grid, 2, 1);
+    EXPECT_EQ(grid.SelectedRow(), 1);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
+    TfrmQelDmCompare &compare = TfrmQelDmCompare::Instance(&window);
+    QString compared, theirs;
+    QTimer::singleShot(0, &compare, [&] {
+        compared = compare.lblRow->text();
+        theirs = QelToolGridText(compare.sgCompare->Grid(), 2, 1);
+        compare.grab().save(dir + "/migration_compare_clicked.png");
+        compare.accept();
+    });
+    window.btnDmCompareClick();
+    EXPECT_EQ(compared, "2");
+    EXPECT_EQ(theirs, "theirs");
+
+    // Another table: the old selection is gone.
+    window.lbDataMigration->setCurrentItem(
+        window.lbDataMigration->findItems("u", Qt::MatchExactly).first());
+    window.lbDataMigrationDblClick();
+    EXPECT_EQ(grid.SelectedRow(), -1);
+}
+
+// The item selected before the target is chosen is compared once it is.
+TEST_P(MigrationTest, TheItemSelectedBeforeTheTargetIsComparedWhenItIsChosen)
+{
+    Source(CommandRow("1", "Alpha", "", "#log a\r\n#log new\r\n"));
+    Target(CommandRow("1", "Alpha", "", "#log a\r\n#log old\r\n"));
+    FDm->Ini()->WriteString("DB", "count", "2");
+    FDm->Ini()->WriteString("DB", "db_2", "tgt");
+    TfrmQelMigration window;
+    window.Init();
+    window.show();
+    const QList<QTreeWidgetItem *> items = window.tvCode->findItems("Alpha", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    window.tvCode->SetQelSelected(QelTreeViewItemCast(items.first()));
+    EXPECT_TRUE(window.CodeRows().empty());
+    window.cmbDatabase->setCurrentIndex(1);
+    window.cmbDatabaseChange();
+    EXPECT_EQ(window.CodeRows().size(), size_t(3));
+    EXPECT_EQ(window.btnCodeExecute->text(), "Update");
+}
+
+// Escape closes the migration window and its compare dialog, also while
+// their grid has the keyboard.
+TEST_P(MigrationTest, EscapeClosesTheWindowAndTheCompareDialog)
+{
+    TfrmQelMigration window;
+    window.Init();
+    window.show();
+    window.pcMain->setCurrentIndex(2);
+    QApplication::processEvents();
+    PressEscape(window.sgDataMigration);
+    EXPECT_FALSE(window.isVisible());
+
+    TfrmQelDmCompare compare(&window);
+    compare.setModal(false);
+    compare.show();
+    QApplication::processEvents();
+    PressEscape(compare.sgCompare);
+    EXPECT_FALSE(compare.isVisible());
 }
 
 TEST_P(MigrationTest, AllTablesRunLogsEachTable)

@@ -332,6 +332,23 @@ TEST_P(SqlToolsSqlite, ColumnWidthsFollowTheFieldTypes)
     EXPECT_NE(w[7], "150");
 }
 
+// With rows, the widths follow the values shown: a GUID and a date and time
+// show whole, a short text in a wide column keeps a narrow column.
+TEST_P(SqlToolsSqlite, ColumnWidthsFollowTheValuesShown)
+{
+    Exec({"create table v (id varchar(255), d datetime, s varchar(255))",
+          "insert into v values ('8A1B2C3D-0000-4000-8000-000000000027', "
+          "'2026-01-02 03:04:05', 'ab')"});
+    const QStringList out = Run("run 1 default 42 \"select id, d, s from v\"\nwidths 1\n");
+    ASSERT_EQ(out.size(), 3) << out.join("\n").toStdString();
+    const QStringList w = out[2].split('\t');
+    ASSERT_EQ(w.size(), 4);
+    EXPECT_GE(w[1].toDouble(), 200);
+    EXPECT_NE(w[1], "280");
+    EXPECT_GT(w[2].toDouble(), 70);
+    EXPECT_LT(w[3].toDouble(), 60);
+}
+
 TEST_P(SqlToolsSqlite, TheBuilderListsFieldsWithTypeSizeAndFirstRowValue)
 {
     Exec({"create table leer (id int, memo text)"});

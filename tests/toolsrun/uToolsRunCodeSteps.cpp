@@ -183,6 +183,8 @@ void ToolsRunRegisterCodeSteps()
     });
     ToolsRunRegisterStep("save", [](const QStringList &) { Code().btnCodeSaveClick(); });
     ToolsRunRegisterStep("revert", [](const QStringList &) { Code().btnRevertClick(); });
+    // "Close" (also Escape and the window's close button).
+    ToolsRunRegisterStep("close", [](const QStringList &) { Code().reject(); });
     ToolsRunRegisterStep("saveall", [](const QStringList &) { Code().btnSaveClick(true); });
     ToolsRunRegisterStep("revertall", [](const QStringList &) { Code().btnSaveClick(false); });
     ToolsRunRegisterStep("saverefresh", [](const QStringList &) { Code().btnSaveRefreshClick(); });

@@ -206,9 +206,9 @@ IQelDesktopService &desktop()
 
 } // namespace
 
-void ShellOpen(const QString &APath)
+bool ShellOpen(const QString &APath)
 {
-    desktop().Run(ShellOpenPlan(APath));
+    return desktop().Run(ShellOpenPlan(APath));
 }
 
 bool ShellStartProgram(const QString &AProgram, const QStringList &AArguments,

@@ -84,8 +84,8 @@ extern TQelServiceSlot<IQelDesktopService> QelDesktopServiceSlot;
 // file starts as program; any other path (also a missing file) opens as
 // document or folder.  EQelError for a drive-letter path.
 TShellOpenPlan ShellOpenPlan(const QString &APath);
-// Opens APath as the plan says; the outcome is not reported.
-void ShellOpen(const QString &APath);
+// Opens APath as the plan says; false when the desktop could not.
+bool ShellOpen(const QString &APath);
 // Starts a program detached with an argument list and working folder
 // (through the desktop service); false when it could not be started.
 bool ShellStartProgram(const QString &AProgram, const QStringList &AArguments,
