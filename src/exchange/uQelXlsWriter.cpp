@@ -3,9 +3,15 @@
 
 #include "uQelAtomicFile.h"
 #include "uQelError.h"
+#include "uQelXlsPartDevice.h"
 #include "uQelXlsWorkbook.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QXmlStreamReader>
+#include <limits>
+#include <unzip.h>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -82,7 +88,12 @@ public:
         : FModel(AModel), FFileName(AFileName), FFormats(size_t(AModel.StyleCount()), nullptr),
           FUtf8(size_t(AModel.TextCount()))
     {
-        FBook = workbook_new(QFile::encodeName(ATempName).constData());
+        // The library's own scratch files go beside the workbook, not to
+        // the system's temporary folder: a full disk there is not seen.
+        FTempFolder = QFile::encodeName(QFileInfo(ATempName).absolutePath());
+        lxw_workbook_options options{};
+        options.tmpdir = FTempFolder.data();
+        FBook = workbook_new_opt(QFile::encodeName(ATempName).constData(), &options);
         if (!FBook)
             Fail(QStringLiteral("the workbook cannot be created"));
     }
@@ -231,10 +242,48 @@ private:
 
     const TQelXlsWorkbook &FModel;
     QString FFileName;
+    QByteArray FTempFolder;             // the library's scratch folder
     lxw_workbook *FBook = nullptr;      // owned until closed
     std::vector<lxw_format *> FFormats; // by style; owned by FBook
     std::vector<QByteArray> FUtf8;      // by text, made when first written
 };
+
+// The first part of the written workbook AFile that is not whole, empty
+// when every part is.  libxlsxwriter writes each part into a scratch file
+// and packs it into the zip file; a write of a scratch file that falls
+// short (a full disk, the file size limit) goes unseen by it, and the cut
+// part is packed as if it were complete.  So every part is read back: it
+// must inflate with its checksum right and, being XML, be well-formed.
+QString BrokenPart(const QString &AFile)
+{
+    unzFile zip = unzOpen64(QFile::encodeName(AFile).constData());
+    if (!zip)
+        return QStringLiteral("[zip directory]");
+    const auto close = qScopeGuard([zip] { unzClose(zip); });
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        char name[512] = {};
+        if (unzGetCurrentFileInfo64(zip, nullptr, name, sizeof name - 1, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK)
+            return QString::fromUtf8(name);
+        const QString part = QString::fromUtf8(name);
+        TQelXlsPartDevice bytes(zip, std::numeric_limits<qint64>::max());
+        bool wellFormed = true;
+        if (part.endsWith(QLatin1String(".xml")) || part.endsWith(QLatin1String(".rels"))) {
+            QXmlStreamReader xml(&bytes);
+            while (!xml.atEnd())
+                xml.readNext();
+            wellFormed = !xml.hasError();
+        } else {
+            while (bytes.read(1 << 16).size() > 0) {
+            }
+        }
+        const bool whole = unzCloseCurrentFile(zip) == UNZ_OK;
+        if (!whole || !wellFormed || bytes.Damaged() || bytes.TooLarge())
+            return part;
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -243,5 +292,10 @@ void QelSaveXlsx(const TQelXlsWorkbook &AWorkbook, const QString &AFileName)
     QelWriteFileAtomicWith(AFileName, [&](const QString &ATempName) {
         TXlsxSave save(AWorkbook, AFileName, ATempName);
         save.Run();
+        const QString broken = BrokenPart(ATempName);
+        if (!broken.isEmpty())
+            throw EQelError(QStringLiteral("Cannot create file \"%1\". The part %2 was not written "
+                                           "whole (disk full or file too large)")
+                                .arg(AFileName, broken));
     });
 }
