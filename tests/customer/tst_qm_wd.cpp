@@ -12,6 +12,7 @@
 #include "dmMain.h"
 
 #include <QJsonDocument>
+#include <QMap>
 
 using namespace qeltest;
 using namespace qmtest;
@@ -152,16 +153,22 @@ struct TFailCase {
 TEST_P(QmWd, FailedUpdateWarnsAndRunsExcOrRaises)
 {
     const TFailCase cases[] = {
-        {"haserr", "OK - {\"HasErrors\": true, \"Message\": \"Attribut unbekannt\"}"},
-        {"fail500", "Interner Fehler - {\"HasErrors\": true}"},
+        {"haserr", "200 OK - {\"HasErrors\": true, \"Message\": \"Attribut unbekannt\"}"},
+        {"fail500", "500 Interner Fehler - {\"HasErrors\": true}"},
+        {"500 though the body says no errors", "500 Interner Fehler - {\"HasErrors\": false}"},
+        {"errors, a nested object says none",
+         "200 OK - {\"HasErrors\": true, \"Details\": {\"HasErrors\": false}}"},
     };
+    const QMap<QString, QString> peerCase{{"500 though the body says no errors", "ok500"},
+                                          {"errors, a nested object says none", "nested"}};
     for (const TFailCase &c : cases) {
         SCOPED_TRACE(c.Case);
-        SetCase(c.Case);
+        SetCase(peerCase.value(c.Case, c.Case));
         FQsl->Log->clear();
         ASSERT_EQ(Run("#qm_wd_ux kid=" + FVersion + " n=Nr z=1 exc=\"#logi handled [$VAR(x)]\""),
                   "");
-        EXPECT_EQ(Logged("W").filter("HasErrors"), QStringList{c.Text});
+        EXPECT_EQ(Logged("W").filter("HasErrors"), QStringList{c.Text})
+            << FQsl->Log->dump().toStdString();
         EXPECT_TRUE(Logged("I").contains("handled []"));
         EXPECT_EQ(Run("#qm_wd_ux kid=" + FVersion + " n=Nr z=1"), "Error: " + QString(c.Text));
     }
@@ -205,7 +212,11 @@ TEST_P(QmWd, OpenDocStaysBelowTheDocumentRoot)
               "Error: #qm_wd_opendoc: path outside the document root: M:\\..\\..\\etc\\passwd");
     SetCase("haserr");
     EXPECT_EQ(Run("#qm_wd_opendoc z=" + FVersion),
-              "Error: {\"HasErrors\": true, \"Message\": \"Attribut unbekannt\"}");
+              "Error: 200 OK - {\"HasErrors\": true, \"Message\": \"Attribut unbekannt\"}");
+    // An answer that is no JSON object fails, however it reads; the message
+    // shows its first 200 characters.
+    SetCase("notjson");
+    EXPECT_EQ(Run("#qm_wd_opendoc z=" + FVersion), "Error: 200 OK - <html>" + QString(194, u'x'));
     EXPECT_EQ(FDesktop.Opened.size(), 1);
 }
 
