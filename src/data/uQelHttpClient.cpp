@@ -5,6 +5,7 @@
 
 #include "uQelCustomInterpreter.h"
 #include "uQelInputLimits.h"
+#include "uQelSecretMask.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -243,11 +244,7 @@ QString QelHttpOrigin(const QString &AUrl)
 
 QString QelHttpMaskedUrl(const QString &AUrl)
 {
-    QUrl url(AUrl);
-    if (!url.isValid() || url.password().isEmpty())
-        return AUrl;
-    url.setPassword(QStringLiteral("****"));
-    return url.toString();
+    return QelMaskUrlPasswords(AUrl);
 }
 
 QString QelHttpTooLargeText(qint64 ALimit, const QString &AUrl)
