@@ -11,8 +11,10 @@
 #include "uWdTest.h"
 #include "dmMain.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QMap>
+#include <QTimer>
 
 using namespace qeltest;
 using namespace qmtest;
@@ -226,6 +228,18 @@ TEST_P(QmWdOneBackend, SilentServerEndsByTheTimeOut)
     const QString error = Run("#qm_wd_ux kid=" + FVersion + " n=Nr z=1");
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(Logged("I"), QStringList{});
+}
+
+// While the document server is slow the windows keep taking events (the
+// timer fires), and "Abbrechen" ends the request long before its time-out.
+TEST_P(QmWdOneBackend, AbortEndsTheWaitForASlowServer)
+{
+    SetCase("slow");
+    QTimer::singleShot(300, [this] { FQsl->Root->SetProgressAborted(true); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(Run("#qm_wd_ux kid=" + FVersion + " n=Nr z=1").contains("aborted"));
+    EXPECT_LT(clock.elapsed(), 4000);
 }
 
 TEST_P(QmWd, PlainHttpNeedsTheSetting)
