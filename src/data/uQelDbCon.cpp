@@ -2,11 +2,11 @@
 #include "uQelDbCon.h"
 
 #include "uQelDataMessages.h"
-#include "uQelError.h"
 #include "uQelDataServices.h"
+#include "uQelError.h"
 #include "uQelInterpreter.h"
-#include "uQelRunningInterpreter.h"
 #include "uQelNamedQueries.h"
+#include "uQelRunningInterpreter.h"
 #include "uQelSqlError.h"
 
 #include <QAtomicInt>
@@ -90,6 +90,7 @@ void TQelDbCon::Disconnect()
     FInTransaction = false;
     FGone = false;
     FSuspect = false;
+    FReopenPending = false;
     FAtTransactionEnd.clear(); // the server ends what the session held
     FFilePath.clear();
     if (FConnectionName.isEmpty())
@@ -117,6 +118,8 @@ bool TQelDbCon::Connected() const
 
 bool TQelDbCon::Gone()
 {
+    if (FReopenPending)
+        return true;
     if (FConnectionName.isEmpty())
         return false;
     if (std::exchange(FSuspect, false) && !FGone)
@@ -132,7 +135,12 @@ void TQelDbCon::ReopenIfGone()
         throw EQelError(QelDataMsg::LostInTransaction.arg(FName));
     const TQelConnectSettingsPtr settings = FSettings;
     const TQelPasswordDecipher decipher = FDecipher;
-    Connect(settings, decipher);
+    try {
+        Connect(settings, decipher);
+    } catch (...) {
+        FReopenPending = true; // the next statement tries again
+        throw;
+    }
     const QString note = QelDataMsg::Reconnected.arg(FName);
     if (TQelInterpreter *root = QelRunningRoot())
         root->DoLog(QStringLiteral("I"), note);

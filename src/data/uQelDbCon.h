@@ -137,6 +137,7 @@ private:
     TQelPasswordDecipher FDecipher; // of the last Connect, for a reopen
     bool FGone = false;             // the connection was found gone
     bool FSuspect = false;          // a failure may say so: ask the server
+    bool FReopenPending = false;    // a reopen failed: the next statement tries
     TQelProvider FProvider;
     bool FInTransaction = false;
     std::vector<std::function<void()>> FAtTransactionEnd;

@@ -2,7 +2,8 @@
 // MariaDB server of the test's own (killed with SIGKILL and started again;
 // the shared test servers are never touched): the save that finds the
 // connection gone fails and keeps the edits, the next one opens the
-// connection again ("I") and writes them.  A transaction that lost its
+// connection again ("I") and writes them; while the server is down each
+// save tries once and fails.  A transaction that lost its
 // connection is never continued on a new one: its statements fail until it
 // ends, and nothing of it is written.
 #include "uGridDataSupport.h"
@@ -118,6 +119,20 @@ TEST_P(ReconnectSaves, TheSaveAfterARestartReconnectsOnceAndNeverInsideATransact
         << Error.toStdString();
     EXPECT_EQ(Logged("I"), QStringList{CReconnected});
     EXPECT_EQ(Names(), "uno|after");
+
+    // A server that is down: every save tries to reopen once and fails,
+    // until the server is back.
+    FPrivate->kill();
+    Edit(1, 0, "eins");
+    EXPECT_FALSE(Run({"#save"}));
+    EXPECT_FALSE(Run({"#save"}));
+    EXPECT_FALSE(Run({"#save"}));
+    EXPECT_TRUE(Cell(1, 0).HasChanged());
+    FPrivate->restart();
+    Log.clear();
+    ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
+    EXPECT_EQ(Logged("I"), QStringList{CReconnected});
+    EXPECT_EQ(Names(), "eins|after");
 }
 
 } // namespace

@@ -4,10 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QThread>
-#include <QUuid>
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
@@ -194,7 +191,7 @@ bool PrivateDbServer::launch(QString &AWhy)
         return false;
     }
     const QDeadlineTimer deadline(30000);
-    while (!answers()) {
+    while (!serverAnswers(FAdmin)) {
         if (deadline.hasExpired() || FProcess->state() == QProcess::NotRunning) {
             QFile log(FDir.filePath(QStringLiteral("server.log")));
             log.open(QIODevice::ReadOnly);
@@ -206,25 +203,6 @@ bool PrivateDbServer::launch(QString &AWhy)
         QThread::msleep(100);
     }
     return true;
-}
-
-bool PrivateDbServer::answers() const
-{
-    const QString name =
-        QStringLiteral("private_probe_") + QUuid::createUuid().toString(QUuid::Id128);
-    bool open = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(FAdmin.qtDriver, name);
-        db.setHostName(FAdmin.host);
-        db.setPort(FAdmin.port);
-        db.setUserName(FAdmin.user);
-        db.setPassword(FAdmin.password);
-        db.setDatabaseName(FAdmin.database);
-        open = db.open();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return open;
 }
 
 void PrivateDbServer::kill()

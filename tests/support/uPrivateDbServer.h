@@ -48,7 +48,6 @@ private:
     explicit PrivateDbServer(Backend ABackend);
     bool prepare(QString &AWhy);
     bool launch(QString &AWhy);
-    bool answers() const;
 
     Backend FBackend;
     QTemporaryDir FDir;
