@@ -3,11 +3,11 @@
 
 #include "uQelError.h"
 #include "uQelInputLimits.h"
-#include "uQelXlsPartDevice.h"
 #include "uQelXlsWorkbook.h"
 
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QXmlStreamReader>
@@ -18,6 +18,9 @@
 
 namespace {
 
+// More than this between two "<" of a part is no workbook: no text or tag
+// the format writes comes near it, and the XML reader holds a whole token.
+constexpr qint64 KMaxRun = qint64(1) << 20;
 // What a shared string and a text of the text table cost beside their
 // characters, and a cell or a row, in the decoded model's budget.
 constexpr qint64 KStringCost = 64;
@@ -32,6 +35,67 @@ constexpr qint64 KTextCost = 64;
 {
     throw EQelError(QStringLiteral("Cannot read the workbook %1: too large").arg(AFileName));
 }
+
+// The bytes of one open zip entry as they are inflated, counted against
+// the part's and the workbook's limits and the longest run between two
+// "<"; past a limit it ends as if the part ended there, and TooLarge says so.
+class TPartDevice : public QIODevice {
+public:
+    TPartDevice(unzFile AZip, qint64 ALimit) : FZip(AZip), FLimit(ALimit)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool TooLarge() const { return FTooLarge; }
+    bool Damaged() const { return FDamaged; }
+    qint64 Count() const { return FCount; }
+
+protected:
+    qint64 readData(char *AData, qint64 AMaxSize) override
+    {
+        if (FTooLarge || FDamaged || FEnd)
+            return -1;
+        if (AMaxSize <= 0)
+            return 0;
+        const int wanted = int(qMin<qint64>(AMaxSize, 1 << 16));
+        const int n = unzReadCurrentFile(FZip, AData, unsigned(wanted));
+        if (n < 0) {
+            FDamaged = true;
+            return -1;
+        }
+        if (n == 0) {
+            FEnd = true;
+            return -1;
+        }
+        FCount += n;
+        if (FCount > FLimit || !RunsWithin(AData, n)) {
+            FTooLarge = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool RunsWithin(const char *AData, int ASize)
+    {
+        for (int i = 0; i < ASize; ++i) {
+            if (AData[i] == '<')
+                FRun = 0;
+            else if (++FRun > KMaxRun)
+                return false;
+        }
+        return true;
+    }
+
+    unzFile FZip;
+    qint64 FLimit;
+    qint64 FCount = 0;
+    qint64 FRun = 0;
+    bool FTooLarge = false;
+    bool FDamaged = false;
+    bool FEnd = false;
+};
 
 // The zip archive of the workbook with what its reading may take: each part
 // and all parts together unpacked (the installation's limits), and the
@@ -77,7 +141,7 @@ public:
         if (unzOpenCurrentFile(FZip) != UNZ_OK)
             fail(FFileName, QStringLiteral("The part %1 cannot be read").arg(APart));
         const auto close = qScopeGuard([this] { unzCloseCurrentFile(FZip); });
-        TQelXlsPartDevice device(FZip, limit);
+        TPartDevice device(FZip, limit);
         QXmlStreamReader xml(&device);
         AReadXml(xml);
         while (!xml.atEnd()) // what the reader left unread is checked too
