@@ -60,7 +60,7 @@ run_stage() { # name command...
 # pass now), then a short run from a scratch copy of its corpus (the stored
 # one stays as committed).  Its output goes to build-fuzz/<name>.log.
 fuzz_target() { # executable
-  local f=$1 name corpus work dict
+  local f=$1 name corpus work dict max_len seed
   name=$(basename "$f")
   corpus=fuzz/corpus/$name
   if [ -d fuzz/regressions/$name ] && [ -n "$(ls -A fuzz/regressions/$name)" ]; then
@@ -73,8 +73,22 @@ fuzz_target() { # executable
   [ -d "$corpus" ] && cp "$corpus"/* "$work"/ 2>/dev/null || true
   dict=()
   [ -f fuzz/$name.dict ] && dict=(-dict=fuzz/$name.dict)
-  echo "fuzzing $name for ${QEL_FUZZ_SECONDS:-20} s"
-  QT_QPA_PLATFORM=offscreen "$f" "${dict[@]}" -max_total_time="${QEL_FUZZ_SECONDS:-20}" -max_len=4096 \
+  # The longest input: fuzz/<name>.options ("max_len = N" under
+  # [libfuzzer]) where the format needs more than 4096 bytes.
+  max_len=4096
+  if [ -f fuzz/$name.options ]; then
+    max_len=$(sed -n 's/^max_len *= *\([0-9][0-9]*\) *$/\1/p' fuzz/$name.options)
+  fi
+  # A seed longer than that would be cut and never reach the parser whole.
+  for seed in "$corpus"/*; do
+    [ -f "$seed" ] || continue
+    if [ "$(stat -c %s "$seed")" -gt "$max_len" ]; then
+      echo "$seed is longer than max_len $max_len of $name" >&2
+      return 1
+    fi
+  done
+  echo "fuzzing $name for ${QEL_FUZZ_SECONDS:-20} s (max_len $max_len)"
+  QT_QPA_PLATFORM=offscreen "$f" "${dict[@]}" -max_total_time="${QEL_FUZZ_SECONDS:-20}" -max_len="$max_len" \
     -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/$name- "$work" \
     >build-fuzz/$name.log 2>&1 || { tail -50 build-fuzz/$name.log; return 1; }
 }

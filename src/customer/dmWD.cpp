@@ -3,6 +3,7 @@
 
 #include "dmMain.h"
 #include "uQelCrypt.h"
+#include "uQelIdleStep.h"
 #include "uQelInterpreter.h"
 #include "uQelError.h"
 #include "uStringIniFile.h"
@@ -49,6 +50,9 @@ void TdataWD::InitWD()
     FLdap.User = ldap("User");
     FLdap.Password = Deciphered(ldap("Password"));
     FLdap.CaFile = ldap("CaFile");
+    FLdap.TimeLimitSeconds = ini->ReadInteger(CSectionLdap, QStringLiteral("TimeLimit"), 30);
+    if (FLdap.TimeLimitSeconds <= 0)
+        FLdap.TimeLimitSeconds = 30;
     FDirectory.reset();
 }
 
@@ -88,6 +92,7 @@ TQelHttpAnswer TdataWD::Post(const QString &AResource, const QByteArray &ABody,
     const QByteArray pair = (FUser + u':' + FPassword).toUtf8();
     request.Headers.append({QStringLiteral("Authorization"),
                             QStringLiteral("Basic ") + QString::fromLatin1(pair.toBase64())});
+    request.Idle = [&AWarn] { return QelIdleStep(AWarn); };
     if (!FHttp)
         FHttp = std::make_unique<TQelHttpClient>();
     TQelHttpAnswer answer = FHttp->Perform(request);
@@ -96,16 +101,19 @@ TQelHttpAnswer TdataWD::Post(const QString &AResource, const QByteArray &ABody,
     return answer;
 }
 
-TQelLdapClient &TdataWD::Directory(const QString &AHost)
+TQelLdapClient &TdataWD::Directory(const QString &AHost, TQelInterpreter &ARoot)
 {
-    if (!FDirectory || !FDirectory->Connected()) {
+    TQelLdapSettings settings = FLdap;
+    if (settings.Uri.isEmpty())
+        settings.Uri = QStringLiteral("ldap://") + AHost;
+    if (!FDirectory || !FDirectory->ServesFor(settings)) {
+        FDirectory.reset();
         auto client = std::make_unique<TQelLdapClient>();
-        TQelLdapSettings settings = FLdap;
-        if (settings.Uri.isEmpty())
-            settings.Uri = QStringLiteral("ldap://") + AHost;
+        client->SetIdle([&ARoot] { return QelIdleStep(ARoot); });
         client->Connect(settings);
         FDirectory = std::move(client);
     }
+    FDirectory->SetIdle([&ARoot] { return QelIdleStep(ARoot); });
     return *FDirectory;
 }
 

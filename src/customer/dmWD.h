@@ -9,13 +9,15 @@
 //                folder of drive "M:"), AllowPlainHttp (Y: an http://
 //                base address may carry the password)
 //     [qm_ldap]  Uri, Base, Bind (gssapi, simple, anonymous), User,
-//                Password (enciphered), CaFile
+//                Password (enciphered), CaFile, TimeLimit (seconds one
+//                answer of the directory may take, default 30)
 //
 // The document server is asked with POST, basic authentication, HTTP/1.1,
 // 5 s to connect and at most 5 s without data.  The password goes only over
 // HTTPS with the certificate checked, or over http:// when AllowPlainHttp
 // says so (then "W" "qm_wd: password sent over plain HTTP" once a run).
-// The directory is connected at the first query and stays connected.
+// The directory is connected at the first query and stays connected for
+// the queries to the same host, port and user.
 #pragma once
 
 #include "uQelCustomerServices.h"
@@ -36,15 +38,18 @@ public:
 
     // POST of ABody ("application/json") to the base address joined with
     // AResource by one "/".  Raises EQelError when no answer came (the
-    // client's error text).  AWarn gets the plain-HTTP warning.
+    // client's error text).  AWarn gets the plain-HTTP warning; its idle
+    // step runs while the answer is awaited, and its "Abbrechen" ends it.
     TQelHttpAnswer Post(const QString &AResource, const QByteArray &ABody, TQelInterpreter &AWarn);
     // The base address and a resource joined with exactly one "/".
     static QString JoinUrl(const QString &ABase, const QString &AResource);
 
     const QString &DocumentRoot() const { return FDocumentRoot; }
-    // The directory client, connected to AHost (used when [qm_ldap] Uri is
-    // empty) at the first call.
-    TQelLdapClient &Directory(const QString &AHost);
+    // The directory client for AHost ("host" or "host:port", used when
+    // [qm_ldap] Uri is empty): the open one when it is connected to that
+    // host and port as the settings' user, else a new one.  ARoot's idle
+    // step runs while it waits for the server.
+    TQelLdapClient &Directory(const QString &AHost, TQelInterpreter &ARoot);
     // The base of a directory query without one.
     const QString &DirectoryBase() const { return FLdapBase; }
     // The directory row "#qm_ldap_open" is at; nullptr outside its loop.

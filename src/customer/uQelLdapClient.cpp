@@ -3,6 +3,9 @@
 
 #include "uQelError.h"
 
+#include <QDeadlineTimer>
+#include <QUrl>
+#include <chrono>
 #include <ldap.h>
 #include <memory>
 #include <vector>
@@ -87,9 +90,25 @@ void TQelLdapClient::Raise(const QString &AWhat, int ACode) const
     throw EQelError(AWhat + QStringLiteral(": ") + QString::fromUtf8(ldap_err2string(ACode)));
 }
 
+bool TQelLdapClient::ServesFor(const TQelLdapSettings &ASettings) const
+{
+    if (!FLd)
+        return false;
+    const QUrl mine(FSettings.Uri);
+    const QUrl theirs(ASettings.Uri);
+    const int defaultPort =
+        mine.scheme().compare(QLatin1String("ldaps"), Qt::CaseInsensitive) == 0 ? 636 : 389;
+    return mine.scheme().compare(theirs.scheme(), Qt::CaseInsensitive) == 0 &&
+           mine.host().compare(theirs.host(), Qt::CaseInsensitive) == 0 &&
+           mine.port(defaultPort) == theirs.port(defaultPort) && FSettings.Bind == ASettings.Bind &&
+           FSettings.User == ASettings.User;
+}
+
 void TQelLdapClient::Connect(const TQelLdapSettings &ASettings)
 {
     Disconnect();
+    FSettings = ASettings;
+    FSettings.Password.clear();
     const QByteArray uri = ASettings.Uri.toUtf8();
     LDAP *ld = nullptr;
     int rc = ldap_initialize(&ld, uri.constData());
@@ -101,6 +120,9 @@ void TQelLdapClient::Connect(const TQelLdapSettings &ASettings)
     ldap_set_option(FLd, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
     timeval timeout{5, 0};
     ldap_set_option(FLd, LDAP_OPT_NETWORK_TIMEOUT, &timeout);
+    // The limit of every synchronous call of the library (the GSSAPI bind).
+    timeval limit{qMax(1, ASettings.TimeLimitSeconds), 0};
+    ldap_set_option(FLd, LDAP_OPT_TIMEOUT, &limit);
     try {
         if (ASettings.Bind == QLatin1String("simple"))
             BindSimple(ASettings);
@@ -124,19 +146,71 @@ void TQelLdapClient::BindSimple(const TQelLdapSettings &ASettings)
     }
     int isServer = 0;
     ldap_set_option(FLd, LDAP_OPT_X_TLS_NEWCTX, &isServer);
-    if (!ASettings.Uri.startsWith(QLatin1String("ldaps://"), Qt::CaseInsensitive)) {
-        // The password goes only over a protected connection.
-        if (ldap_start_tls_s(FLd, nullptr, nullptr) != LDAP_SUCCESS)
-            throw EQelError(QStringLiteral("simple bind needs TLS"));
-    }
-    const QByteArray user = ASettings.User.toUtf8();
+    if (!ASettings.Uri.startsWith(QLatin1String("ldaps://"), Qt::CaseInsensitive))
+        StartTls(); // the password goes only over a protected connection
     QByteArray password = ASettings.Password.toUtf8();
-    berval cred{ber_len_t(password.size()), password.data()};
-    const int rc =
-        ldap_sasl_bind_s(FLd, user.constData(), LDAP_SASL_SIMPLE, &cred, nullptr, nullptr, nullptr);
+    const int rc = SimpleBind(ASettings.User.toUtf8(), &password);
     password.fill('\0');
     if (rc != LDAP_SUCCESS)
         Raise(QStringLiteral("LDAP bind"), rc);
+}
+
+void TQelLdapClient::StartTls()
+{
+    int msgId = 0;
+    if (ldap_start_tls(FLd, nullptr, nullptr, &msgId) != LDAP_SUCCESS)
+        throw EQelError(QStringLiteral("simple bind needs TLS"));
+    TMessagePtr answer(Await(msgId, QStringLiteral("LDAP StartTLS")));
+    int code = LDAP_OTHER;
+    if (ldap_parse_result(FLd, answer.get(), &code, nullptr, nullptr, nullptr, nullptr, 0) !=
+            LDAP_SUCCESS ||
+        code != LDAP_SUCCESS || ldap_install_tls(FLd) != LDAP_SUCCESS)
+        throw EQelError(QStringLiteral("simple bind needs TLS"));
+}
+
+int TQelLdapClient::SimpleBind(const QByteArray &AUser, QByteArray *APassword)
+{
+    berval cred{0, nullptr};
+    if (APassword)
+        cred = berval{ber_len_t(APassword->size()), APassword->data()};
+    int msgId = 0;
+    int rc = ldap_sasl_bind(FLd, AUser.isEmpty() ? nullptr : AUser.constData(), LDAP_SASL_SIMPLE,
+                            &cred, nullptr, nullptr, &msgId);
+    if (rc != LDAP_SUCCESS)
+        return rc;
+    TMessagePtr answer(Await(msgId, QStringLiteral("LDAP bind")));
+    int code = LDAP_OTHER;
+    rc = ldap_parse_result(FLd, answer.get(), &code, nullptr, nullptr, nullptr, nullptr, 0);
+    return rc != LDAP_SUCCESS ? rc : code;
+}
+
+LDAPMessage *TQelLdapClient::Await(int AMsgId, const QString &AWhat)
+{
+    const int limit = qMax(1, FSettings.TimeLimitSeconds);
+    QDeadlineTimer deadline(std::chrono::seconds{limit});
+    // An abort from before the wait is the caller's to see (a loop ends
+    // after its row); only one that comes while it waits ends the wait.
+    const bool abortedBefore = FIdle && !FIdle();
+    for (;;) {
+        timeval step{0, 100000};
+        LDAPMessage *answer = nullptr;
+        const int rc = ldap_result(FLd, AMsgId, LDAP_MSG_ALL, &step, &answer);
+        if (rc > 0)
+            return answer;
+        if (rc < 0) {
+            int code = LDAP_SERVER_DOWN;
+            ldap_get_option(FLd, LDAP_OPT_RESULT_CODE, &code);
+            Raise(AWhat, code);
+        }
+        if (FIdle && !FIdle() && !abortedBefore) {
+            ldap_abandon_ext(FLd, AMsgId, nullptr, nullptr);
+            throw EQelError(AWhat + QStringLiteral(": aborted by the user"));
+        }
+        if (deadline.hasExpired()) {
+            ldap_abandon_ext(FLd, AMsgId, nullptr, nullptr);
+            throw EQelError(AWhat + QStringLiteral(": no answer within %1 s").arg(limit));
+        }
+    }
 }
 
 void TQelLdapClient::BindGssapi()
@@ -149,9 +223,7 @@ void TQelLdapClient::BindGssapi()
 
 void TQelLdapClient::BindAnonymous()
 {
-    berval cred{0, nullptr};
-    const int rc =
-        ldap_sasl_bind_s(FLd, nullptr, LDAP_SASL_SIMPLE, &cred, nullptr, nullptr, nullptr);
+    const int rc = SimpleBind(QByteArray(), nullptr);
     if (rc != LDAP_SUCCESS)
         Raise(QStringLiteral("LDAP bind"), rc);
 }
@@ -181,14 +253,19 @@ void TQelLdapClient::Search(const TQelLdapSearch &ASearch,
         if (rc != LDAP_SUCCESS)
             Raise(QStringLiteral("LDAP search"), rc);
         LDAPControl *controls[] = {page, nullptr};
-        LDAPMessage *raw = nullptr;
-        rc = ldap_search_ext_s(FLd, base.constData(), ScopeOf(ASearch.Scope), filter.constData(),
-                               names.empty() ? nullptr : attrs.data(), 0, controls, nullptr,
-                               nullptr, LDAP_NO_LIMIT, &raw);
+        int msgId = 0;
+        rc = ldap_search_ext(FLd, base.constData(), ScopeOf(ASearch.Scope), filter.constData(),
+                             names.empty() ? nullptr : attrs.data(), 0, controls, nullptr, nullptr,
+                             LDAP_NO_LIMIT, &msgId);
         ldap_control_free(page);
-        TMessagePtr result(raw);
         if (rc != LDAP_SUCCESS)
             Raise(QStringLiteral("LDAP search"), rc);
+        TMessagePtr result(Await(msgId, QStringLiteral("LDAP search")));
+        LDAPMessage *raw = result.get();
+        int status = LDAP_OTHER;
+        rc = ldap_parse_result(FLd, raw, &status, nullptr, nullptr, nullptr, nullptr, 0);
+        if (rc != LDAP_SUCCESS || status != LDAP_SUCCESS)
+            Raise(QStringLiteral("LDAP search"), rc != LDAP_SUCCESS ? rc : status);
         for (LDAPMessage *e = ldap_first_entry(FLd, raw); e; e = ldap_next_entry(FLd, e)) {
             TQelLdapRow row = RowOf(FLd, e);
             if (!ARow(row))

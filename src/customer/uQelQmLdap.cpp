@@ -49,10 +49,10 @@ void Loop(TQelQmModule &AModule, TdataWD &AWd, const TQelLdapQuery &AQuery, int 
     TQelLdapSearch search = AQuery.Search;
     if (search.Base.isEmpty())
         search.Base = AWd.DirectoryBase();
-    TQelLdapClient &directory = AWd.Directory(AQuery.Host);
+    TQelInterpreter &root = AModule.Root();
+    TQelLdapClient &directory = AWd.Directory(AQuery.Host, root);
     TRowScope scope(AWd);
     TQelCustomInterpreter &inter = AModule.LineInter();
-    TQelInterpreter &root = AModule.Root();
     int count = 0;
     directory.Search(search, [&](TQelLdapRow &ARow) {
         AWd.SetCurrentRow(&ARow);

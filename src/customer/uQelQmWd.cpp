@@ -16,12 +16,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QRegularExpression>
 
 namespace {
 
 const QString CQuerySuffix = QStringLiteral("~");
-const QString CSuccess = QStringLiteral("\"HasErrors\": false");
 const QString CSearchResource = QStringLiteral("windream.web.api/search/Search");
 const QString CUpdateResource = QStringLiteral("/windream.web.api/documents/Update");
 const QString CDocIdSql =
@@ -124,6 +125,25 @@ QString SearchBody(const QString &ADocId)
 QString AnswerText(const TQelHttpAnswer &AAnswer)
 {
     return QString::fromUtf8(AAnswer.Body);
+}
+
+// True when the document server did what it was asked: a status of 2xx and
+// an answer that is a JSON object whose "HasErrors" is the boolean false.
+bool Succeeded(const TQelHttpAnswer &AAnswer)
+{
+    if (AAnswer.StatusCode < 200 || AAnswer.StatusCode > 299)
+        return false;
+    const QJsonDocument json = QJsonDocument::fromJson(AAnswer.Body);
+    const QJsonValue hasErrors = json.object().value(QLatin1String("HasErrors"));
+    return json.isObject() && hasErrors.isBool() && !hasErrors.toBool();
+}
+
+// What a failed call reports: the status, " - " and the answer's first 200
+// characters.
+QString FailureText(const TQelHttpAnswer &AAnswer)
+{
+    return QString::number(AAnswer.StatusCode) + u' ' + AAnswer.StatusText + QStringLiteral(" - ") +
+           AnswerText(AAnswer).left(200);
 }
 
 // "z1", "z2", ... up to the first empty one, replaced.
@@ -243,10 +263,9 @@ QString TQelQmWd::WdDocumentPath(TQelQmModule &AModule, const QString &AVersionI
     TdataWD &wd = QelRequireDataWD();
     const TQelHttpAnswer answer =
         wd.Post(CSearchResource, SearchBody(docId).toUtf8(), AModule.Root());
-    const QString text = AnswerText(answer);
-    if (!text.contains(CSuccess))
-        AModule.Fail(text);
-    const QString location = LocationOf(text);
+    if (!Succeeded(answer))
+        AModule.Fail(FailureText(answer));
+    const QString location = LocationOf(AnswerText(answer));
     if (location.isEmpty())
         return QString();
     try {
@@ -266,9 +285,9 @@ void TQelQmWd::WdUpdateDocument(TQelQmModule &AModule, const QString &ABody,
     const QString text = AnswerText(answer);
     if (ALog)
         AModule.Root().DoLog(QStringLiteral("I"), text);
-    if (text.contains(CSuccess))
+    if (Succeeded(answer))
         return;
-    FailUpdate(AModule, answer.StatusText + QStringLiteral(" - ") + text, AFailureCmd);
+    FailUpdate(AModule, FailureText(answer), AFailureCmd);
 }
 
 void TQelQmWd::CmdOpenDoc(TQelQmModule &AModule, int)

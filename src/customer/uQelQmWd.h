@@ -14,9 +14,12 @@
 // value as a JSON string; with "dq" false a value must be one JSON value
 // (5, true, [1,2], {...}) and is written as it is, otherwise the word fails
 // with "<word>: value is no JSON value: <value>".  "log" logs the body and
-// the answer ("I"); a failed update with "exc" (as written) logs "W" with
-// the answer's status text, " - " and its text and runs "exc" in a new
-// level, without it it fails the same way ("E").  "#qm_wd_uvx_ar" and
+// the answer ("I").  A call succeeded when the answer's status is 2xx and
+// it is a JSON object whose "HasErrors" is the boolean false; anything else
+// is a failure, reported as the status code, a blank, the status text,
+// " - " and the answer's first 200 characters.  A failed update with "exc"
+// (as written) logs that "W" and runs "exc" in a new level, without it it
+// fails the same way ("E"); a failed search fails so.  "#qm_wd_uvx_ar" and
 // "#qm_wd_uvx_rlist" put the body on the clipboard when they fail, or
 // with "nex" drop the failure.
 //

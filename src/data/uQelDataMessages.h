@@ -18,6 +18,9 @@ inline const QString DatasetClosed = QStringLiteral("Dataset not open: %1");
 inline const QString NoCurrentRecord = QStringLiteral("No current record: %1");
 inline const QString ConnectionNotFound = QStringLiteral("Connection not found: %1");
 inline const QString NotConnected = QStringLiteral("Connection %1 is not connected");
+inline const QString Reconnected = QStringLiteral("Connection %1 reconnected");
+inline const QString LostInTransaction =
+    QStringLiteral("Connection %1 was lost during a transaction: nothing of it was written");
 inline const QString DuplicateConnection = QStringLiteral("Duplicate connection name: %1");
 inline const QString PasswordNotEnciphered =
     QStringLiteral("the password of section %1 is not enciphered");

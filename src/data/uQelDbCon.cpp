@@ -2,8 +2,11 @@
 #include "uQelDbCon.h"
 
 #include "uQelDataMessages.h"
+#include "uQelDataServices.h"
 #include "uQelError.h"
+#include "uQelInterpreter.h"
 #include "uQelNamedQueries.h"
+#include "uQelRunningInterpreter.h"
 #include "uQelSqlError.h"
 
 #include <QAtomicInt>
@@ -51,6 +54,7 @@ void TQelDbCon::Connect(TQelConnectSettingsPtr ASettings, const TQelPasswordDeci
 {
     Disconnect();
     FSettings = std::move(ASettings);
+    FDecipher = ADecipher;
     FProvider = QelProviderOf(FSettings->ProviderName);
     FConnectionName = NewConnectionName(FName);
     FDb = QSqlDatabase::addDatabase(FProvider.QtDriver, FConnectionName);
@@ -84,6 +88,9 @@ void TQelDbCon::Disconnect()
             query->Unprepare();
     }
     FInTransaction = false;
+    FGone = false;
+    FSuspect = false;
+    FReopenPending = false;
     FAtTransactionEnd.clear(); // the server ends what the session held
     FFilePath.clear();
     if (FConnectionName.isEmpty())
@@ -109,8 +116,65 @@ bool TQelDbCon::Connected() const
     return !FConnectionName.isEmpty() && FDb.isOpen();
 }
 
+bool TQelDbCon::Gone()
+{
+    if (FReopenPending)
+        return true;
+    if (FConnectionName.isEmpty())
+        return false;
+    if (std::exchange(FSuspect, false) && !FGone)
+        FGone = ServerUnreachable();
+    return FGone || !FDb.isOpen();
+}
+
+void TQelDbCon::ReopenIfGone()
+{
+    if (!Gone())
+        return;
+    if (FInTransaction)
+        throw EQelError(QelDataMsg::LostInTransaction.arg(FName));
+    const TQelConnectSettingsPtr settings = FSettings;
+    const TQelPasswordDecipher decipher = FDecipher;
+    try {
+        Connect(settings, decipher);
+    } catch (...) {
+        FReopenPending = true; // the next statement tries again
+        throw;
+    }
+    const QString note = QelDataMsg::Reconnected.arg(FName);
+    if (TQelInterpreter *root = QelRunningRoot())
+        root->DoLog(QStringLiteral("I"), note);
+    else
+        QelShellServices().MainLog(QStringLiteral("I"), note);
+}
+
+void TQelDbCon::NoteFailure(const QSqlError &AError) noexcept
+{
+    if (!FConnectionName.isEmpty() && QelSqlConnectionLost(AError, FProvider.Kind))
+        FSuspect = true;
+}
+
+void TQelDbCon::RaiseFailure(const QSqlError &AError)
+{
+    NoteFailure(AError);
+    QelRaiseSql(AError);
+}
+
+bool TQelDbCon::ServerUnreachable()
+{
+    if (!FDb.isOpen())
+        return true;
+    // The error alone may have another cause (the client library's own
+    // errors have no code): the connection is gone when the server does not
+    // answer now either.
+    QSqlQuery probe(FDb);
+    return !probe.exec(QStringLiteral("select 1")) &&
+           QelSqlConnectionLost(probe.lastError(), FProvider.Kind);
+}
+
 QSqlDatabase &TQelDbCon::Database()
 {
+    ReopenIfGone();
     if (!Connected())
         throw EQelError(QelDataMsg::NotConnected.arg(FName));
     return FDb;
@@ -143,7 +207,7 @@ void TQelDbCon::StartTransaction()
     if (FInTransaction)
         throw EQelError(QelDataMsg::TransactionActive.arg(FName));
     if (!Database().transaction())
-        QelRaiseSql(FDb.lastError());
+        RaiseFailure(FDb.lastError());
     FInTransaction = true;
 }
 
@@ -159,7 +223,7 @@ void TQelDbCon::StartImmediateTransaction()
     // so they end this transaction as they end one Qt began.
     QSqlQuery begin(Database());
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        QelRaiseSql(begin.lastError());
+        RaiseFailure(begin.lastError());
     FInTransaction = true;
 }
 
@@ -184,6 +248,10 @@ void TQelDbCon::TransactionEnded()
 
 void TQelDbCon::Commit()
 {
+    if (FInTransaction && Gone()) {
+        TransactionEnded();
+        throw EQelError(QelDataMsg::LostInTransaction.arg(FName));
+    }
     QSqlDatabase &db = Database();
     try {
         CheckDatabaseFile();
@@ -194,7 +262,8 @@ void TQelDbCon::Commit()
     }
     if (!db.commit()) {
         const QSqlError error = db.lastError();
-        if (FInTransaction)
+        NoteFailure(error);
+        if (FInTransaction && !Gone())
             db.rollback();
         TransactionEnded();
         QelRaiseSql(error);
@@ -204,9 +273,13 @@ void TQelDbCon::Commit()
 
 void TQelDbCon::Rollback()
 {
+    if (FInTransaction && Gone()) {
+        TransactionEnded(); // the server discarded the transaction with its session
+        return;
+    }
     QSqlDatabase &db = Database();
     const bool ok = db.rollback();
     TransactionEnded();
     if (!ok)
-        QelRaiseSql(db.lastError());
+        RaiseFailure(db.lastError());
 }

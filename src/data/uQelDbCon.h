@@ -53,8 +53,34 @@ public:
     const TQelConnectSettingsPtr &Settings() const { return FSettings; }
     TQelDbKind Kind() const { return FProvider.Kind; }
     const TQelProvider &Provider() const { return FProvider; }
-    // The Qt SQL connection; raises when the connection is not connected.
+    // The Qt SQL connection, opened again first when it is gone
+    // (ReopenIfGone); raises when the connection is not connected.
     QSqlDatabase &Database();
+
+    // --- a connection that is gone -----------------------------------------
+    // A connection is gone when a statement failed because its server
+    // ended, restarted or dropped the session (NoteFailure), or when the
+    // driver closed it.  The statement that found it so fails; the next
+    // statement (a query run, a transaction begun: everything that calls
+    // ReopenIfGone or Database) opens it again, once, from the stored
+    // settings, and "I" "Connection <name> reconnected" is logged to the
+    // interpreter whose code runs.  A reopen that fails raises its error;
+    // the statement after it tries again.  Nothing is reopened inside the
+    // transaction that was open when the connection went: every statement
+    // then raises "Connection <name> was lost during a transaction: nothing
+    // of it was written", Commit raises the same and ends the transaction,
+    // and Rollback ends it quietly (the server has discarded it).
+    void ReopenIfGone();
+    // Takes note of the failure of a statement of this connection: when
+    // AError may say that the connection is gone, the next statement first
+    // asks the server whether it still answers (never in the middle of a
+    // result).  Never throws.
+    void NoteFailure(const QSqlError &AError) noexcept;
+    // NoteFailure, then raises the driver's message of AError.
+    [[noreturn]] void RaiseFailure(const QSqlError &AError);
+    // True while the connection is gone and not opened again (asks the
+    // server after a noted failure).
+    bool Gone();
 
     // The named query of that name on this connection, made when missing;
     // a name held by another connection's query is taken over.
@@ -102,10 +128,16 @@ public:
 private:
     void DropQueries();
     void TransactionEnded();
+    // True when the server does not answer a probe on the connection.
+    bool ServerUnreachable();
     QString FName;
     QString FConnectionName; // unique Qt SQL connection name
     QSqlDatabase FDb;
     TQelConnectSettingsPtr FSettings;
+    TQelPasswordDecipher FDecipher; // of the last Connect, for a reopen
+    bool FGone = false;             // the connection was found gone
+    bool FSuspect = false;          // a failure may say so: ask the server
+    bool FReopenPending = false;    // a reopen failed: the next statement tries
     TQelProvider FProvider;
     bool FInTransaction = false;
     std::vector<std::function<void()>> FAtTransactionEnd;

@@ -5,6 +5,7 @@
 
 #include "uQelCustomInterpreter.h"
 #include "uQelInputLimits.h"
+#include "uQelSecretMask.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -75,6 +76,17 @@ size_t OnBody(char *AData, size_t ASize, size_t ACount, void *AUser)
         received->TooLarge = true;
         received->Body = QByteArray();
         return 0; // ends the transfer
+    }
+    // Grown by hand: its room never passes the limit, and past 1 MiB it
+    // grows by at least 64 MiB, a block the allocator maps on its own and
+    // so grows without a copy (a copy leaves the old block's pages behind).
+    // Pages not yet written take no memory.
+    const qsizetype needed = received->Body.size() + size;
+    if (needed > received->Body.capacity()) {
+        const qint64 room =
+            needed > (qint64(1) << 20) ? qMax<qint64>(needed, qint64(64) << 20) : qint64(needed);
+        received->Body.reserve(qsizetype(
+            qMin<qint64>(received->Limit, qMax<qint64>(room, 2 * received->Body.capacity()))));
     }
     received->Body.append(AData, size);
     received->BodyBegun = true;
@@ -243,11 +255,7 @@ QString QelHttpOrigin(const QString &AUrl)
 
 QString QelHttpMaskedUrl(const QString &AUrl)
 {
-    QUrl url(AUrl);
-    if (!url.isValid() || url.password().isEmpty())
-        return AUrl;
-    url.setPassword(QStringLiteral("****"));
-    return url.toString();
+    return QelMaskUrlPasswords(AUrl);
 }
 
 QString QelHttpTooLargeText(qint64 ALimit, const QString &AUrl)
@@ -431,6 +439,8 @@ TQelHttpAnswer TQelHttpClient::TImpl::Exchange(const TQelHttpRequest &ARequest, 
     answer.StatusCode = int(status);
     answer.StatusText = ReasonPhrase(received.StatusLine);
     answer.ContentType = received.ContentType;
+    if (received.Body.capacity() - received.Body.size() > (qsizetype(1) << 20))
+        received.Body.squeeze(); // the room OnBody reserved and did not fill
     answer.Body = answer.NoData ? QByteArray() : received.Body;
     return answer;
 }

@@ -132,7 +132,7 @@ void TQelParams::Prepare()
     query->setForwardOnly(true);
     query->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query->prepare(FScan.Positional))
-        QelRaiseSql(query->lastError());
+        RaiseFailure(query->lastError());
     FQuery = std::move(query);
 }
 
@@ -326,7 +326,14 @@ void TQelParams::Run(QSqlQuery &AQuery)
     for (int i = 0; i < FScan.Occurrences.size(); ++i)
         AQuery.bindValue(i, FValues[FScan.Occurrences.at(i)].Value);
     if (!AQuery.exec())
-        QelRaiseSql(AQuery.lastError());
+        RaiseFailure(AQuery.lastError());
+}
+
+void TQelParams::RaiseFailure(const QSqlError &AError) const
+{
+    if (FQelDbCon)
+        FQelDbCon->RaiseFailure(AError);
+    QelRaiseSql(AError);
 }
 
 bool TQelParams::InlineValues() const
@@ -373,6 +380,7 @@ void TQelParams::RunSelect(const std::function<void(QSqlQuery &)> &ARead)
     if (!FQelDbCon)
         throw EQelError(QelDataMsg::NotConnected.arg(FName));
     CheckBuiltStatement();
+    FQelDbCon->ReopenIfGone();
     if (FScan.HasParams() && !InlineValues()) {
         Prepare();
         // Also when reading fails the statement lets go of its result (a
@@ -382,14 +390,14 @@ void TQelParams::RunSelect(const std::function<void(QSqlQuery &)> &ARead)
             ~TFinish() { Query.finish(); }
         } finish{*FQuery};
         Run(*FQuery);
-        ARead(*FQuery);
+        ReadNoting(*FQuery, ARead);
     } else {
         QSqlQuery q(FQelDbCon->Database());
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.exec(StatementText()))
-            QelRaiseSql(q.lastError());
-        ARead(q);
+            RaiseFailure(q.lastError());
+        ReadNoting(q, ARead);
         DrainResults(q);
     }
 }
@@ -399,6 +407,7 @@ int TQelParams::Execute()
     if (!FQelDbCon)
         throw EQelError(QelDataMsg::NotConnected.arg(FName));
     CheckBuiltStatement();
+    FQelDbCon->ReopenIfGone();
     // Outside a transaction every statement commits at once.
     if (!FQelDbCon->InTransaction())
         FQelDbCon->CheckDatabaseFile();
@@ -414,7 +423,7 @@ int TQelParams::Execute()
     QSqlQuery q(FQelDbCon->Database());
     q.setForwardOnly(true);
     if (!q.exec(StatementText()))
-        QelRaiseSql(q.lastError());
+        RaiseFailure(q.lastError());
     const int rows = q.numRowsAffected();
     DrainResults(q);
     return rows;
@@ -423,12 +432,25 @@ int TQelParams::Execute()
 // A text of several statements leaves the results of its later statements
 // pending on the server connection; a failure among them would otherwise be
 // dropped unseen when the query is reset.
-void TQelParams::DrainResults(QSqlQuery &AQuery)
+void TQelParams::DrainResults(QSqlQuery &AQuery) const
 {
     while (AQuery.nextResult()) {
     }
     if (AQuery.lastError().isValid())
-        QelRaiseSql(AQuery.lastError());
+        RaiseFailure(AQuery.lastError());
+}
+
+// ARead's failure to fetch (the rows come after the statement ran) may be
+// the connection's end too: the connection takes note before it passes on.
+void TQelParams::ReadNoting(QSqlQuery &AQuery, const std::function<void(QSqlQuery &)> &ARead)
+{
+    try {
+        ARead(AQuery);
+    } catch (...) {
+        if (FQelDbCon)
+            FQelDbCon->NoteFailure(AQuery.lastError());
+        throw;
+    }
 }
 
 // SQLite runs only the first statement of a text through Qt SQL; a text of

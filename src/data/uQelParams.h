@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 class TQelDbCon;
 
@@ -129,7 +130,11 @@ private:
     // MySQL/MariaDB get their values inside the text (uQelMySqlLiteral.h).
     bool InlineValues() const;
     QString StatementText() const;
-    static void DrainResults(QSqlQuery &AQuery);
+    void DrainResults(QSqlQuery &AQuery) const;
+    // ARead on the run query; a failure is noted by the connection too.
+    void ReadNoting(QSqlQuery &AQuery, const std::function<void(QSqlQuery &)> &ARead);
+    // Raises the driver's message; the connection notes the failure first.
+    [[noreturn]] void RaiseFailure(const QSqlError &AError) const;
     int ExecuteSqliteScript();
     void CheckBuiltStatement() const;
 

@@ -7,6 +7,7 @@
 #include "uQelDataServices.h"
 #include "uQelError.h"
 #include "uQelFtpClient.h"
+#include "uQelIdleStep.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterServices.h"
 #include "uQelJsonModule.h"
@@ -18,11 +19,9 @@
 #include "uQelWebLoad.h"
 #include "uQelXmlNode.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QStringDecoder>
-#include <QThread>
 #include <QUrl>
 #include <climits>
 
@@ -119,17 +118,6 @@ TQelHttpAnswer PerformFor(TQelInterpreter *AInter, const TQelHttpRequest &AReque
     return own.Perform(ARequest);
 }
 
-// The idle step of a command's request: the windows paint and take their
-// clicks meanwhile; a click on a progress window's abort button ends the
-// request.
-bool KeepWindowsAlive(TQelInterpreter &ARoot)
-{
-    if (QCoreApplication::instance() &&
-        QThread::currentThread() == QCoreApplication::instance()->thread())
-        QCoreApplication::processEvents();
-    return !ARoot.ProgressAborted();
-}
-
 void LogWarning(TQelInterpreter *AInter, const QString &AText)
 {
     if (AInter)
@@ -206,6 +194,8 @@ bool ExecHttp(const QString &AUrl, const QString &AMethod, const QString &AReque
 {
     TQelHttpRequest request = ClassRequest(AUrl, AIgnoreServerCertificate);
     request.Method = GetRequestMethode(AMethod);
+    if (AInter) // the saves' requests: the windows paint, "Abbrechen" ends them
+        request.Idle = [AInter] { return QelIdleStep(*AInter); };
     if (IsAdministrator())
         QelClipboard().SetAsText(AUrl + QStringLiteral("\r\n") + ARequest);
     using M = TQelHttpMethod;
@@ -388,7 +378,7 @@ TQelWebModule::TLineRequest TQelWebModule::SetUpRequest(const QString &ALine, TC
     request.IgnoreServerCertificate = FindParamBooleanReplaced(ALine, QStringLiteral("isc"), false);
     request.FirstDataWaitMs =
         qMax(0, FindParamIntegerReplaced(ALine, QStringLiteral("wait"), 1000));
-    request.Idle = [root = FInter] { return KeepWindowsAlive(*root); };
+    request.Idle = [root = FInter] { return QelIdleStep(*root); };
     if (CarriesBody(request.Method, ACaller == hcLoopJson)) {
         request.HasBody = true;
         request.Body = ReadBody(ALine, ACaller, line.DebugText);

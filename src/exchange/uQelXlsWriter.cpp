@@ -6,6 +6,9 @@
 #include "uQelXlsWorkbook.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <unzip.h>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -82,7 +85,12 @@ public:
         : FModel(AModel), FFileName(AFileName), FFormats(size_t(AModel.StyleCount()), nullptr),
           FUtf8(size_t(AModel.TextCount()))
     {
-        FBook = workbook_new(QFile::encodeName(ATempName).constData());
+        // The library's own scratch files go beside the workbook, not to
+        // the system's temporary folder: a full disk there is not seen.
+        FTempFolder = QFile::encodeName(QFileInfo(ATempName).absolutePath());
+        lxw_workbook_options options{};
+        options.tmpdir = FTempFolder.data();
+        FBook = workbook_new_opt(QFile::encodeName(ATempName).constData(), &options);
         if (!FBook)
             Fail(QStringLiteral("the workbook cannot be created"));
     }
@@ -231,10 +239,91 @@ private:
 
     const TQelXlsWorkbook &FModel;
     QString FFileName;
+    QByteArray FTempFolder;             // the library's scratch folder
     lxw_workbook *FBook = nullptr;      // owned until closed
     std::vector<lxw_format *> FFormats; // by style; owned by FBook
     std::vector<QByteArray> FUtf8;      // by text, made when first written
 };
+
+// Whether the XML text that begins with AHead and ends with ATail closes
+// its root element: the tail, blanks trimmed, is "</root>", or "/>" when
+// the root's start tag closes itself.
+bool ClosesItsRoot(const QByteArray &AHead, const QByteArray &ATail)
+{
+    qsizetype at = 0;
+    while ((at = AHead.indexOf('<', at)) >= 0 && at + 1 < AHead.size() &&
+           (AHead[at + 1] == '?' || AHead[at + 1] == '!'))
+        ++at;
+    if (at < 0 || at + 1 >= AHead.size())
+        return false;
+    qsizetype nameEnd = at + 1;
+    while (nameEnd < AHead.size() && !QChar::isSpace(uchar(AHead[nameEnd])) &&
+           AHead[nameEnd] != '>' && AHead[nameEnd] != '/')
+        ++nameEnd;
+    const QByteArray root = AHead.mid(at + 1, nameEnd - at - 1);
+    if (root.isEmpty())
+        return false;
+    char quote = 0;
+    qsizetype tagEnd = nameEnd;
+    for (; tagEnd < AHead.size(); ++tagEnd) {
+        const char c = AHead[tagEnd];
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+            break;
+    }
+    if (tagEnd >= AHead.size())
+        return false;
+    const QByteArray tail = ATail.trimmed();
+    if (AHead[tagEnd - 1] == '/')
+        return tail.endsWith("/>");
+    return tail.endsWith("</" + root + '>');
+}
+
+// The first part of the written workbook AFile that is not whole, empty
+// when every part is.  libxlsxwriter writes each part into a scratch file
+// and packs it into the zip file; a write of a scratch file that falls
+// short (a full disk, the file size limit) goes unseen by it, and the cut
+// part is packed as if it were complete.  So every part is read back: it
+// must inflate with its checksum right and, being XML, close its root
+// element at its end (a cut part stops before that).
+QString BrokenPart(const QString &AFile)
+{
+    constexpr qsizetype HeadSize = 4096;
+    constexpr qsizetype TailSize = 256;
+    unzFile zip = unzOpen64(QFile::encodeName(AFile).constData());
+    if (!zip)
+        return QStringLiteral("[zip directory]");
+    const auto close = qScopeGuard([zip] { unzClose(zip); });
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        char name[512] = {};
+        if (unzGetCurrentFileInfo64(zip, nullptr, name, sizeof name - 1, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK)
+            return QString::fromUtf8(name);
+        const QString part = QString::fromUtf8(name);
+        QByteArray head;
+        QByteArray tail;
+        int got = 0;
+        while ((got = unzReadCurrentFile(zip, chunk.data(), unsigned(chunk.size()))) > 0) {
+            if (head.size() < HeadSize)
+                head.append(chunk.constData(), qMin<qsizetype>(got, HeadSize - head.size()));
+            if (got >= TailSize)
+                tail = chunk.mid(got - TailSize, TailSize);
+            else
+                tail = (tail + chunk.left(got)).right(TailSize);
+        }
+        const bool whole = unzCloseCurrentFile(zip) == UNZ_OK && got == 0;
+        const bool xml =
+            part.endsWith(QLatin1String(".xml")) || part.endsWith(QLatin1String(".rels"));
+        if (!whole || (xml && !ClosesItsRoot(head, tail)))
+            return part;
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -243,5 +332,10 @@ void QelSaveXlsx(const TQelXlsWorkbook &AWorkbook, const QString &AFileName)
     QelWriteFileAtomicWith(AFileName, [&](const QString &ATempName) {
         TXlsxSave save(AWorkbook, AFileName, ATempName);
         save.Run();
+        const QString broken = BrokenPart(ATempName);
+        if (!broken.isEmpty())
+            throw EQelError(QStringLiteral("Cannot create file \"%1\". The part %2 was not written "
+                                           "whole (disk full or file too large)")
+                                .arg(AFileName, broken));
     });
 }

@@ -149,23 +149,30 @@ bool TQelFrmSaveCrossGrid::SaveGroup(TQelFrmModule &AModule, const TPlan &APlan,
     const int count = columns.Count();
 
     // The group test: a key column and a changed cell among its columns.
+    using R = TQelFrmSaveRecord;
+    const QString what = QStringLiteral("row %1 of table %2").arg(ARow).arg(APlan.Table);
     int keyColumn = -1;
-    bool changed = false;
+    std::vector<TQelSgCell *> changedCells;
     for (int c = 0; c < count; ++c) {
         const TQelSgColumn &column = *columns.Items(c);
         if (column.XGridIndex > AGroup.X)
             break;
         if (!AGroup.Has(column))
             continue;
-        const TQelSgCell *cell = row.CellIfAny(c);
+        TQelSgCell *cell = row.CellIfAny(c);
         if (SameText(column.CellFieldName(), APlan.Key))
             keyColumn = c;
-        changed = changed || (cell && cell->HasChanged());
+        if (cell && cell->HasChanged())
+            changedCells.push_back(cell);
     }
-    if (keyColumn < 0 || !changed)
+    if (changedCells.empty())
         return false;
+    if (keyColumn < 0) { // "k" names none of the group's columns
+        R::LogNotSaved(AModule, what, QStringLiteral("no key column"));
+        ARun.Keep(changedCells);
+        return true;
+    }
 
-    using R = TQelFrmSaveRecord;
     QString key = CellText(row.CellIfAny(keyColumn));
     const bool isNew = key.trimmed().isEmpty();
     TStringIniFile record;
@@ -229,7 +236,6 @@ bool TQelFrmSaveCrossGrid::SaveGroup(TQelFrmModule &AModule, const TPlan &APlan,
         record.WriteString(R::CData, APlan.ColField, first);
     if (isNew && hasSecond && !second.isEmpty())
         record.WriteString(R::CData, APlan.PosField, second);
-    const QString what = QStringLiteral("row %1 of table %2").arg(ARow).arg(APlan.Table);
     if (!R::Write(AModule, ARun, record, APlan.ConName, what, cells))
         takeBack();
     else if (madeKey)

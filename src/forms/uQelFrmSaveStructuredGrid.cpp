@@ -115,15 +115,22 @@ void TQelFrmSaveStructuredGrid::SaveRecord(TQelFrmModule &AModule, const TPlan &
     TStringIniFile record;
     R::Template(record, ARecord.Table, ARecord.Key, ARecord.History);
     record.WriteString(R::CAdditional, QStringLiteral("ins"), R::BoolText(inserted > 0));
+    bool hasKey = false;
     for (const TQelSgCell *cell : cells) {
         const QString field = cell->DataFieldName();
         if (!field.isEmpty() && (inserted > 0 || cell->HasChanged()))
             record.WriteString(R::CData, field, QelCellSavedText(cell->CellType(), cell->Text()));
         if (!field.isEmpty() && field == ARecord.Key) {
+            hasKey = true;
             record.WriteString(R::CData, field, cell->Text());
             record.WriteString(R::CAdditional, QStringLiteral("kv"), cell->Text());
         }
     }
-    R::Write(AModule, ARun, record, ARecord.ConName,
-             QStringLiteral("row %1 of table %2").arg(ARecord.Row).arg(ARecord.Table), cells);
+    const QString what = QStringLiteral("row %1 of table %2").arg(ARecord.Row).arg(ARecord.Table);
+    if (!hasKey) { // "k" names no field of the record's cells
+        R::LogNotSaved(AModule, what, QStringLiteral("no key column"));
+        ARun.Keep(cells);
+        return;
+    }
+    R::Write(AModule, ARun, record, ARecord.ConName, what, cells);
 }

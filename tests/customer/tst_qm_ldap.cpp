@@ -2,7 +2,8 @@
 // maximum (also on the only row), the user's abort, the GUID bytes and a
 // value too short for one, the parameter messages, paged results beyond
 // one page, the refused clear simple bind and a StartTLS simple bind with
-// the test's certificate.
+// the test's certificate; a directory that stops answering (the time limit
+// and the user's abort), and a connection that serves its own host only.
 #include "dmMain.h"
 #include "dmWD.h"
 #include "uQelCrypt.h"
@@ -12,6 +13,9 @@
 #include "uScratchDbTest.h"
 #include "uSlapd.h"
 #include "uStringIniFile.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 using namespace qeltest;
 using namespace qmtest;
@@ -181,6 +185,74 @@ TEST_P(QmLdap, SimpleBindOnlyOverTls)
     ASSERT_EQ(Loop(query, line), "") << FQsl->Log->dump().toStdString();
     EXPECT_EQ(Info(), QStringList{"Anna"});
     EXPECT_FALSE(FQsl->Log->dump().contains(Slapd::AdminPassword));
+}
+
+struct TSilentCase {
+    const char *Name;
+    const char *Bind;  // "anonymous" or "simple" (StartTLS first)
+    bool ConnectFirst; // a query answered before the server stops answering
+    const char *Error; // after "Error: #qm_ldap_open: "
+};
+
+// A directory that accepts the connection and then answers nothing: each
+// operation ends after the settings' time limit, whichever it is waiting in.
+TEST_P(QmLdap, ASilentDirectoryEndsByTheTimeLimit)
+{
+    const QString query = "SELECT cn FROM '" + Address() + "' WHERE cn='Anna'";
+    const QString line = "#qm_ldap_open ern=\"#logi $LDAP_DATA(cn)\"";
+    const TSilentCase cases[] = {
+        {"bind", "anonymous", false, "LDAP bind: no answer within 1 s"},
+        {"StartTLS", "simple", false, "LDAP StartTLS: no answer within 1 s"},
+        {"search", "anonymous", true, "LDAP search: no answer within 1 s"},
+    };
+    for (const TSilentCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FDm->Ini()->WriteString("qm_ldap", "TimeLimit", "1");
+        SetBind(c.Bind, FSlapd->CaFile);
+        if (c.ConnectFirst) {
+            ASSERT_EQ(Loop(query, line), "") << FQsl->Log->dump().toStdString();
+        }
+        FSlapd->Pause();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(Loop(query, line), "Error: #qm_ldap_open: " + QString(c.Error));
+        EXPECT_LT(clock.elapsed(), 10000);
+        FSlapd->Resume();
+    }
+}
+
+// The user's "Abbrechen" while the directory is silent ends the wait.
+TEST_P(QmLdap, AbortEndsTheWaitForASilentDirectory)
+{
+    SetBind("anonymous", QString());
+    FSlapd->Pause();
+    QTimer::singleShot(300, [this] { FQsl->Root->SetProgressAborted(true); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Loop("SELECT cn FROM '" + Address() + "' WHERE cn='Anna'",
+                   "#qm_ldap_open ern=\"#logi $LDAP_DATA(cn)\""),
+              "Error: #qm_ldap_open: LDAP bind: aborted by the user");
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// Without an address in the settings, each query's host is asked: a
+// connection open to one host never answers a query to another.
+TEST_P(QmLdap, AConnectionServesOnlyItsOwnHost)
+{
+    FDm->Ini()->WriteString("qm_ldap", "Uri", QString());
+    QelRequireDataWD().InitWD();
+    const QString port = FSlapd->Uri.section(u':', -1);
+    const QString line = "#qm_ldap_open ern=\"#logi $LDAP_DATA(cn)\"";
+    auto query = [&](const QString &AHost) {
+        return "SELECT cn FROM 'LDAP://" + AHost + ":" + port + "/" + QString(Slapd::Base) +
+               "' WHERE cn='Anna'";
+    };
+    ASSERT_EQ(Loop(query("127.0.0.1"), line), "") << FQsl->Log->dump().toStdString();
+    EXPECT_EQ(Info(), QStringList{"Anna"});
+    FQsl->Log->clear();
+    // Nothing listens on 127.0.0.2.
+    EXPECT_TRUE(Loop(query("127.0.0.2"), line).startsWith("Error: #qm_ldap_open: LDAP bind: "));
+    EXPECT_TRUE(Info().isEmpty());
 }
 
 TEST(QmLdapGuid, BytesInRegistryForm)

@@ -11,7 +11,10 @@
 #include "uWdTest.h"
 #include "dmMain.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QMap>
+#include <QTimer>
 
 using namespace qeltest;
 using namespace qmtest;
@@ -152,16 +155,22 @@ struct TFailCase {
 TEST_P(QmWd, FailedUpdateWarnsAndRunsExcOrRaises)
 {
     const TFailCase cases[] = {
-        {"haserr", "OK - {\"HasErrors\": true, \"Message\": \"Attribut unbekannt\"}"},
-        {"fail500", "Interner Fehler - {\"HasErrors\": true}"},
+        {"haserr", "200 OK - {\"HasErrors\": true, \"Message\": \"Attribut unbekannt\"}"},
+        {"fail500", "500 Interner Fehler - {\"HasErrors\": true}"},
+        {"500 though the body says no errors", "500 Interner Fehler - {\"HasErrors\": false}"},
+        {"errors, a nested object says none",
+         "200 OK - {\"HasErrors\": true, \"Details\": {\"HasErrors\": false}}"},
     };
+    const QMap<QString, QString> peerCase{{"500 though the body says no errors", "ok500"},
+                                          {"errors, a nested object says none", "nested"}};
     for (const TFailCase &c : cases) {
         SCOPED_TRACE(c.Case);
-        SetCase(c.Case);
+        SetCase(peerCase.value(c.Case, c.Case));
         FQsl->Log->clear();
         ASSERT_EQ(Run("#qm_wd_ux kid=" + FVersion + " n=Nr z=1 exc=\"#logi handled [$VAR(x)]\""),
                   "");
-        EXPECT_EQ(Logged("W").filter("HasErrors"), QStringList{c.Text});
+        EXPECT_EQ(Logged("W").filter("HasErrors"), QStringList{c.Text})
+            << FQsl->Log->dump().toStdString();
         EXPECT_TRUE(Logged("I").contains("handled []"));
         EXPECT_EQ(Run("#qm_wd_ux kid=" + FVersion + " n=Nr z=1"), "Error: " + QString(c.Text));
     }
@@ -205,7 +214,11 @@ TEST_P(QmWd, OpenDocStaysBelowTheDocumentRoot)
               "Error: #qm_wd_opendoc: path outside the document root: M:\\..\\..\\etc\\passwd");
     SetCase("haserr");
     EXPECT_EQ(Run("#qm_wd_opendoc z=" + FVersion),
-              "Error: {\"HasErrors\": true, \"Message\": \"Attribut unbekannt\"}");
+              "Error: 200 OK - {\"HasErrors\": true, \"Message\": \"Attribut unbekannt\"}");
+    // An answer that is no JSON object fails, however it reads; the message
+    // shows its first 200 characters.
+    SetCase("notjson");
+    EXPECT_EQ(Run("#qm_wd_opendoc z=" + FVersion), "Error: 200 OK - <html>" + QString(194, u'x'));
     EXPECT_EQ(FDesktop.Opened.size(), 1);
 }
 
@@ -215,6 +228,18 @@ TEST_P(QmWdOneBackend, SilentServerEndsByTheTimeOut)
     const QString error = Run("#qm_wd_ux kid=" + FVersion + " n=Nr z=1");
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(Logged("I"), QStringList{});
+}
+
+// While the document server is slow the windows keep taking events (the
+// timer fires), and "Abbrechen" ends the request long before its time-out.
+TEST_P(QmWdOneBackend, AbortEndsTheWaitForASlowServer)
+{
+    SetCase("slow");
+    QTimer::singleShot(300, [this] { FQsl->Root->SetProgressAborted(true); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(Run("#qm_wd_ux kid=" + FVersion + " n=Nr z=1").contains("aborted"));
+    EXPECT_LT(clock.elapsed(), 4000);
 }
 
 TEST_P(QmWd, PlainHttpNeedsTheSetting)

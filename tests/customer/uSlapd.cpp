@@ -7,8 +7,10 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace qmtest {
@@ -134,8 +136,34 @@ Slapd::Slapd()
         Uri.clear();
 }
 
+void Slapd::Pause()
+{
+    if (FServer.state() != QProcess::Running)
+        return;
+    const qint64 pid = FServer.processId();
+    ::kill(pid_t(pid), SIGSTOP);
+    // Stopped only once every thread is: the state of /proc/<pid>/stat.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    for (int i = 0; i < 200; ++i) {
+        stat.open(QIODevice::ReadOnly);
+        const QByteArray line = stat.readAll();
+        stat.close();
+        const int close = line.lastIndexOf(')');
+        if (close > 0 && line.mid(close + 2, 1) == "T")
+            return;
+        QThread::msleep(10);
+    }
+}
+
+void Slapd::Resume()
+{
+    if (FServer.state() == QProcess::Running)
+        ::kill(pid_t(FServer.processId()), SIGCONT);
+}
+
 Slapd::~Slapd()
 {
+    Resume();
     if (FServer.state() != QProcess::NotRunning) {
         FServer.terminate();
         if (!FServer.waitForFinished(5000)) {

@@ -31,6 +31,11 @@ public:
     bool Add(const QString &ALdif);
     // An LDIF text of ACount persons cn=p<i> below the base.
     static QString People(int ACount, int AFirst = 0);
+    // Stops the server process (SIGSTOP): it keeps its port, connections
+    // are still accepted by the system, and nothing is answered; Resume
+    // lets it go on (also done when the object goes).
+    void Pause();
+    void Resume();
 
 private:
     bool Run(const QString &AProgram, const QStringList &AArguments, const QByteArray &AInput);

@@ -20,10 +20,12 @@
 #include "uQelSimpleGridWidget.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -213,6 +215,24 @@ TEST_F(RestSaves, AFailingRowIsKeptAndSentAloneByTheNextSave)
     EXPECT_EQ(Requests(),
               QStringList(
                   {R"(POST /rest/fail {"id":"N1","name":"new","amount":2.5,"adr": {"city":""}})"}));
+}
+
+// While a save's request waits for a slow peer the windows keep taking
+// events (the timer below fires), and "Abbrechen" ends the request: the row
+// is not saved and keeps its change.
+TEST_F(RestSaves, AbortEndsTheRequestOfASlowPeer)
+{
+    ASSERT_EQ(
+        Run(ItemsPage(QStringLiteral(
+            "iurl=PEER/rest/items uurl=PEER/delay/20000/rest/items/$GVAL(items,id,saverow)"))),
+        QString());
+    Edit("items", 1, 0, "Ada");
+    QTimer::singleShot(300, [this] { FRoot->SetProgressAborted(true); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Run({"#save"}), "Error: #save: not all rows were saved");
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(Grid("items").DataCells(1, 0)->HasChanged());
 }
 
 TEST_F(RestSaves, ASaveCommandRunsOncePerChangedRow)

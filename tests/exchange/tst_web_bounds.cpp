@@ -31,6 +31,10 @@ using qeltest::HttpPeer;
 
 constexpr long KAddressSpaceKb = 3000000;
 constexpr long KPeakLimitKb = 1024 * 1024;
+// A refused answer's peak: the 256 MiB limit and 64 MiB more, the child's
+// own memory in it.  Under AddressSanitizer, whose allocator copies a block
+// that grows and keeps freed blocks a while, the general bound.
+constexpr long KRefusedPeakKb = qeltest::KSanitizedBuild ? KPeakLimitKb : (256 + 64) * 1024;
 
 HttpPeer *Peer = nullptr;
 
@@ -43,10 +47,11 @@ const char KShortDeadlineIni[] = "[SYS]\nHttpDeadlineSeconds=3\n[DB]\ndb_1=qsl\n
 // those of the whole child, whose start takes a second or two.
 struct TRequestCase {
     const char *Name;
-    std::string Line;     // "{P}" stands for the peer's address
-    std::string Expected; // how the "I" line of status, code and response begins
-    qint64 MinMs;         // the child ends after this
-    qint64 MaxMs;         // and before this
+    std::string Line;              // "{P}" stands for the peer's address
+    std::string Expected;          // how the "I" line of status, code and response begins
+    qint64 MinMs;                  // the child ends after this
+    qint64 MaxMs;                  // and before this
+    long MaxPeakKb = KPeakLimitKb; // the child's peak memory stays below this
 };
 
 constexpr qint64 KStartMs = 8000; // more than a child's start and end take
@@ -107,24 +112,29 @@ protected:
             const QString output = QString::fromUtf8(run.Output);
             EXPECT_TRUE(output.startsWith(QStringLiteral("I\t") + WithPeer(c.Expected)))
                 << output.toStdString();
-            EXPECT_LT(run.PeakKb, KPeakLimitKb);
+            EXPECT_LT(run.PeakKb, c.MaxPeakKb);
             EXPECT_GE(run.Ms, c.MinMs);
             EXPECT_LT(run.Ms, c.MaxMs);
         }
     }
 };
 
-// 300 MB answers stop at the 256 MiB limit, and nothing past it is kept;
-// an announced size past it ends the request before the body.
+// 300 MB answers and an endless one stop at the 256 MiB limit, nothing past
+// it is kept and the child's memory stays below the limit and 64 MiB; an
+// announced size past it ends the request before the body.
 TEST_F(WebBoundsTest, AnswersPastTheLimitAreRefusedWhileTheyArrive)
 {
     RunCases(
         {
             {"300 MB with Content-Length", "#http_request url={P}/big/314572800",
-             "[] [] [HTTP answer larger than 268435456 bytes: {P}/big/314572800]\n", 0, KStartMs},
+             "[] [] [HTTP answer larger than 268435456 bytes: {P}/big/314572800]\n", 0, KStartMs,
+             KRefusedPeakKb},
             {"300 MB without Content-Length", "#http_request url={P}/big/314572800?nolength",
              "[] [] [HTTP answer larger than 268435456 bytes: {P}/big/314572800?nolength]\n", 0,
-             KStartMs + 20000},
+             KStartMs + 20000, KRefusedPeakKb},
+            {"an endless answer", "#http_request url={P}/endless",
+             "[] [] [HTTP answer larger than 268435456 bytes: {P}/endless]\n", 0, KStartMs + 20000,
+             KRefusedPeakKb},
             {"2 GB announced, 5 bytes sent", "#http_request url={P}/announce/2147483648",
              "[] [] [HTTP answer larger than 268435456 bytes: {P}/announce/2147483648]\n", 0,
              KStartMs},

@@ -134,6 +134,40 @@ TEST_F(XlsModuleTest, AFailedSaveKeepsTheOldFileAndTheWorkbook)
     EXPECT_EQ(root.Log->texts(QStringLiteral("I")).value(0), QStringLiteral("[1]"));
 }
 
+// A sheet far larger than the file size limit packs into a zip file well
+// below it: the library's scratch file of the sheet is cut at the limit
+// while the zip file is written whole.  The save must fail all the same and
+// leave the old file, not replace it by a workbook with a cut sheet.
+TEST_F(XlsModuleTest, ASheetCutShortInTheScratchFileFailsTheSave)
+{
+    QString script = QStringLiteral("#xls_start\n#xls_sheet c=A\n");
+    for (int i = 0; i < 3000; ++i)
+        script += QStringLiteral("#xls_row\n#xls_cell z=same text\n");
+    qeltest::QslRoot root;
+    ASSERT_EQ(root.run(script), QString());
+    const QString probe = path(QStringLiteral("probe.xlsx"));
+    ASSERT_EQ(root.run(QStringLiteral("#xls_stop fn=") + probe + QStringLiteral(" o=N")),
+              QString());
+    const qint64 zipSize = QFileInfo(probe).size();
+    ASSERT_GT(zipSize, 0);
+    ASSERT_LT(zipSize, 40000) << "the sheet must pack well below its own size";
+
+    const QByteArray old(100, 'o');
+    const QString file = writeFile(QStringLiteral("keep.xlsx"), old);
+    ASSERT_EQ(root.run(script), QString());
+    QString error;
+    {
+        const qeltest::FileSizeLimit limit((unsigned long)(zipSize + 4096));
+        error = root.run(QStringLiteral("#xls_stop fn=") + file + QStringLiteral(" o=N"));
+    }
+    EXPECT_EQ(error, QStringLiteral("Error: #xls_stop, Cannot create file \"") + file +
+                         QStringLiteral("\". The part xl/worksheets/sheet1.xml was not written "
+                                        "whole (disk full or file too large)"));
+    EXPECT_EQ(readFile(QStringLiteral("keep.xlsx")), old);
+    EXPECT_EQ(QDir(FDir->path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("keep.xlsx"), QStringLiteral("probe.xlsx")}));
+}
+
 TEST_F(XlsModuleTest, TheLoopSetsItsVariableToTheRowIndex)
 {
     qeltest::QslRoot root;

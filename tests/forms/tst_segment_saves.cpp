@@ -324,6 +324,57 @@ TEST_P(SegmentSaves, AStructuredGridSavesItsRecordsFromTheirRowsOnly)
     EXPECT_EQ(grid.RowCount(rtData), 5);
 }
 
+struct TNoKeyCase {
+    const char *Name;
+    QStringList Lines; // the page; its segment "s" has the key "k" misspelt
+    int Col, Row;      // the cell edited
+    const char *What;  // the record as the "W" line names it
+    const char *Table, *Field, *Key;
+    const char *Before; // the column's rows, unchanged by the save
+};
+
+// A key that names no column of the segment writes nothing and says so, as
+// a plain grid does: "W" for the record, the save ends with an error, and
+// the edit stays for the next save.
+TEST_P(CrossGridSaves, AKeyThatNamesNoColumnSaysSo)
+{
+    Exec({"create table orders (order_id varchar(10) primary key, note varchar(40)" +
+              QString(", usrchg varchar(36), datechg ") + Stamp() + ", progchg varchar(40))",
+          "insert into orders (order_id, note) values ('O1', 'a')"});
+    const TNoKeyCase cases[] = {
+        {"cross grid",
+         QStringList{"#page", "#page_prim", "#page_cat c=Sales", "#xgrd_seg n=s hrc=1",
+                     "#xgrd_col f=customer c1=Id", "#xgrd_xcol f=sale_id c1= f1=month nd1=Y w=0",
+                     "#xgrd_xcol f=amount y=currint c1= f1=month",
+                     "#sql select month from month_list order by month", "#xgrd_xdata",
+                     "#sql select sale_id, customer, month, amount from sale",
+                     "#xgrd_data t=sale k=sale_idx fcol=month frow=customer"},
+         2, 0, "row 0 of table sale", "sale", "amount", "sale_id", "1050"},
+        {"structured grid",
+         QStringList{"#page", "#page_prim", "#page_cat c=Orders", "#sgrd_seg n=s cc=2 w1=80 w2=100",
+                     "#sgrd_node k=order_idx t=orders c1=Order f2=note",
+                     "#sql select order_id, note from orders", "#sgrd_data"},
+         1, 0, "row 0 of table orders", "orders", "note", "order_id", "a"},
+        {"value list",
+         QStringList{"#page", "#page_prim", "#page_cat c=Person", "#vl_seg n=s cc=2 w1=100 w2=200",
+                     "#vl_line c1=Name f2=name", "#vl_data t=person k=person_id kid=P1"},
+         1, 0, "table person", "person", "name", "person_id", "Anna"},
+    };
+    for (const TNoKeyCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Log.clear();
+        ASSERT_TRUE(Run(c.Lines)) << Error.toStdString();
+        Edit("s", c.Col, c.Row, "7,00");
+        EXPECT_FALSE(Run({"#save"}));
+        EXPECT_EQ(Error, "Error: #save: not all rows were saved");
+        EXPECT_TRUE(
+            LogText().contains(QStringLiteral("#save: %1 not saved: no key column").arg(c.What)))
+            << LogText().toStdString();
+        EXPECT_TRUE(Cell("s", c.Col, c.Row).HasChanged());
+        EXPECT_EQ(Rows(c.Table, c.Field, c.Key), c.Before);
+    }
+}
+
 TEST_P(SegmentSaves, AMapRowOnlyTickedWritesItsKeyAndTheCheckField)
 {
     QelRegisterMapBody();

@@ -18,7 +18,9 @@ Routes of the web loaders:
 Routes of the document server (the customer module):
   /wdcase/<case>            the answer of the next /wd/ requests: ok, haserr,
                             fail500 (a 500 "Interner Fehler"), noloc, dotdot,
-                            slow (ok after 15 s)
+                            slow (ok after 15 s), ok500 (a 500 whose body says
+                            no errors), nested (errors, and a nested object
+                            that says none), notjson (200, a long HTML page)
   /wd/...                   recorded (method, path, headers, body as hex) and
                             answered as the case says; a search ("/search/")
                             gets a location, an update none
@@ -163,6 +165,12 @@ class Handler(BaseHTTPRequestHandler):
             case = "ok"
         if case == "fail500":
             self.answer(500, b'{"HasErrors": true}', reason="Interner Fehler")
+        elif case == "ok500":
+            self.answer(500, b'{"HasErrors": false}', reason="Interner Fehler")
+        elif case == "nested":
+            self.answer(200, b'{"HasErrors": true, "Details": {"HasErrors": false}}')
+        elif case == "notjson":
+            self.answer(200, b"<html>" + b"x" * 300 + b' "HasErrors": false</html>', "text/html")
         elif case == "haserr":
             self.answer(200, b'{"HasErrors": true, "Message": "Attribut unbekannt"}')
         elif "/search/" in path and case in WD_LOCATIONS:

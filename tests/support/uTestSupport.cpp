@@ -177,6 +177,16 @@ bool serverConfigured(Backend backend)
     return serverFromEnv(backend).has_value();
 }
 
+bool serverAnswers(const ServerDb &server)
+{
+    try {
+        withConnection(server.qtDriver, &server, server.database, [](QSqlDatabase &) {});
+        return true;
+    } catch (const std::runtime_error &) {
+        return false;
+    }
+}
+
 const char *serverName(Backend ABackend)
 {
     return namesOf(ABackend).server;

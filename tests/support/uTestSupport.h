@@ -89,6 +89,9 @@ QString passwordDigest(const QString &APassword);
 // True when the connection variables of the server are set; false for SQLite.
 bool serverConfigured(Backend backend);
 
+// True when a connection to the server's database opens now.
+bool serverAnswers(const ServerDb &server);
+
 // While it lives, a file of the process may grow to ABytes at most (a full
 // disk for the code under test); SIGXFSZ is ignored, so a write beyond
 // fails instead of ending the test program.

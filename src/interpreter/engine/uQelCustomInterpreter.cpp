@@ -8,6 +8,7 @@
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelPerformanceLog.h"
+#include "uQelRunningInterpreter.h"
 #include "uQelSecretMask.h"
 #include "uQelStringList.h"
 #include "uQelTextRules.h"
@@ -152,6 +153,7 @@ void TQelCustomInterpreter::RunWithEvents(const QString &AText)
 {
     TQelInterpreter &root = *FInter;
     const TQelDepthCount runDepth(root.FRunDepth);
+    const TQelRunningRoot running(root);
     if (root.FRunDepth > TQelInterpreter::MaxRunDepth)
         root.DoLog(QStringLiteral("E"), QStringLiteral("commands nested deeper than %1 levels: ")
                                                 .arg(TQelInterpreter::MaxRunDepth) +

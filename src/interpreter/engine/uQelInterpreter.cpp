@@ -2,6 +2,8 @@
 // need-code, events, the command timer and the forwards to modules.
 #include "uQelInterpreter.h"
 
+#include "uQelSecretMask.h"
+
 #include "uQelError.h"
 #include "uQelInterpreterServices.h"
 #include "uQelStringList.h"
@@ -180,10 +182,11 @@ void TQelInterpreter::LogError(const QString &ALogText)
 
 void TQelInterpreter::ReportLog(const QString &ALogType, const QString &AText)
 {
+    const QString text = QelMaskUrlPasswords(AText);
     if (OnLog && !(FLogHideCommand && ALogType == u"C"))
-        OnLog(this, ALogType, AText);
+        OnLog(this, ALogType, text);
     if (DebugLogWanted())
-        DebugLog(QStringLiteral("(") + ALogType + QStringLiteral(")  ") + AText);
+        DebugLog(QStringLiteral("(") + ALogType + QStringLiteral(")  ") + text);
 }
 
 void TQelInterpreter::DebugLog(const QString &AText)
@@ -203,10 +206,11 @@ void TQelInterpreter::ReportEventError(const QString &AMessage) noexcept
 void TQelInterpreter::LogStoppedError(const QString &AMessage) noexcept
 {
     try {
+        const QString message = QelMaskUrlPasswords(AMessage);
         if (AMessage != FLastLoggedError && OnLog)
-            OnLog(this, QStringLiteral("E"), AMessage);
+            OnLog(this, QStringLiteral("E"), message);
         FLastLoggedError.clear();
-        DebugLog(QStringLiteral("(E)  ") + AMessage);
+        DebugLog(QStringLiteral("(E)  ") + message);
     } catch (...) {
         // The log itself failed; the caller goes on without it.
     }

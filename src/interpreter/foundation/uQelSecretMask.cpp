@@ -63,18 +63,8 @@ std::vector<TParam> Params(const QString &ALine)
     return params;
 }
 
-} // namespace
-
-bool QelIsSecretName(QStringView AName)
-{
-    for (const QLatin1String secret : {QLatin1String("pw"), QLatin1String("pwd"),
-                                       QLatin1String("password"), QLatin1String("cpassword")})
-        if (AName.size() == secret.size() && AName.compare(secret, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-QString QelMaskSecrets(const QString &ALine)
+// The line with the values of its secret parameters as "****".
+QString MaskParams(const QString &ALine)
 {
     if (!ALine.contains(u'='))
         return ALine;
@@ -100,4 +90,42 @@ QString QelMaskSecrets(const QString &ALine)
         return ALine;
     masked += QStringView(ALine).mid(done);
     return masked;
+}
+
+} // namespace
+
+bool QelIsSecretName(QStringView AName)
+{
+    for (const QLatin1String secret : {QLatin1String("pw"), QLatin1String("pwd"),
+                                       QLatin1String("password"), QLatin1String("cpassword")})
+        if (AName.size() == secret.size() && AName.compare(secret, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString QelMaskUrlPasswords(const QString &AText)
+{
+    qsizetype scheme = AText.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return AText;
+    QString masked = AText;
+    while (scheme >= 0) {
+        const qsizetype start = scheme + 3;
+        qsizetype end = start;
+        while (end < masked.size() && !QStringView(u"/?# \"\t'").contains(masked.at(end)))
+            ++end;
+        const qsizetype at = QStringView(masked).mid(start, end - start).lastIndexOf(u'@');
+        const qsizetype colon = at < 0 ? -1 : QStringView(masked).mid(start, at).indexOf(u':');
+        if (colon >= 0 && colon + 1 < at) {
+            masked.replace(start + colon + 1, at - colon - 1, KMask);
+            end = start + colon + 1 + KMask.size() + 1;
+        }
+        scheme = masked.indexOf(QLatin1String("://"), end);
+    }
+    return masked;
+}
+
+QString QelMaskSecrets(const QString &ALine)
+{
+    return MaskParams(QelMaskUrlPasswords(ALine));
 }

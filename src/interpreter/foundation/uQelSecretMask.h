@@ -11,6 +11,12 @@
 //
 // A parameter starts the line or follows a blank (or the quote that opens
 // a quoted command); its value runs to the next blank, or between quotes.
+//
+// The password in the user part of an address shows as "****" too,
+// wherever the address stands in a text:
+//
+//     #loop ern="#http_get url=http://anna:s3cret@host/x"
+//         ->  #loop ern="#http_get url=http://anna:****@host/x"
 #pragma once
 
 #include <QString>
@@ -18,5 +24,10 @@
 
 // True for "pw", "pwd", "password" and "cpassword", letter case aside.
 bool QelIsSecretName(QStringView AName);
-// The line with the values of its secret parameters as "****".
+// The line with the values of its secret parameters, and the passwords of
+// its addresses, as "****".
 QString QelMaskSecrets(const QString &ALine);
+// AText with the password of every address "scheme://user:password@host"
+// as "****" (the part between ":" and the last "@" before the address's
+// path, blank or quote).  The log masks every line with it.
+QString QelMaskUrlPasswords(const QString &AText);
