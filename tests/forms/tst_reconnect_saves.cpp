@@ -80,6 +80,7 @@ protected:
 QEL_ON_BACKENDS(ReconnectSaves, ::qeltest::Backend::Postgres, ::qeltest::Backend::MariaDb);
 
 const QString CReconnected = QStringLiteral("Connection default reconnected");
+const QString CRowWritten = QStringLiteral("#save: items: 1 row written");
 
 TEST_P(ReconnectSaves, TheSaveAfterARestartReconnectsOnceAndNeverInsideATransaction)
 {
@@ -98,7 +99,7 @@ TEST_P(ReconnectSaves, TheSaveAfterARestartReconnectsOnceAndNeverInsideATransact
     EXPECT_FALSE(Logged("I").contains(CReconnected));
     Log.clear();
     ASSERT_TRUE(Run({"#save"})) << Error.toStdString() << Log.join('\n').toStdString();
-    EXPECT_EQ(Logged("I"), QStringList{CReconnected});
+    EXPECT_EQ(Logged("I"), (QStringList{CReconnected, CRowWritten}));
     EXPECT_FALSE(Cell(1, 1).HasChanged());
     EXPECT_EQ(Names(), "uno|dos");
 
@@ -131,7 +132,7 @@ TEST_P(ReconnectSaves, TheSaveAfterARestartReconnectsOnceAndNeverInsideATransact
     FPrivate->restart();
     Log.clear();
     ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
-    EXPECT_EQ(Logged("I"), QStringList{CReconnected});
+    EXPECT_EQ(Logged("I"), (QStringList{CReconnected, CRowWritten}));
     EXPECT_EQ(Names(), "eins|after");
 }
 
