@@ -3,6 +3,8 @@
 
 #include "uQelTextRules.h"
 
+#include <algorithm>
+
 namespace {
 
 // The fields of one split, written over the list's earlier ones: a field
@@ -18,9 +20,7 @@ public:
     // The next field, empty, to append its text to.
     QString &Next()
     {
-        if (FCount == FFields.size())
-            FFields.append(QString());
-        QString &field = FFields[FCount++];
+        QString &field = Slot();
         if (field.isDetached())
             field.resize(0);
         else
@@ -29,15 +29,27 @@ public:
     }
     void Add(QStringView AText)
     {
-        QString &field = Next();
-        if (AText.isEmpty())
+        QString &field = Slot();
+        if (AText.isEmpty()) {
             field = QStringLiteral("");
-        else
-            field.append(AText);
+        } else if (field.isDetached() && field.capacity() >= AText.size()) {
+            field.resize(AText.size());
+            std::copy(AText.begin(), AText.end(), field.data());
+        } else {
+            field = AText.toString();
+        }
     }
-    void AddNull() { Next() = QString(); }
+    void AddNull() { Slot() = QString(); }
 
 private:
+    // The next field as the earlier split left it.
+    QString &Slot()
+    {
+        if (FCount == FFields.size())
+            FFields.append(QString());
+        return FFields[FCount++];
+    }
+
     QStringList &FFields;
     qsizetype FCount = 0;
 };
