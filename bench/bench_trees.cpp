@@ -1,10 +1,15 @@
-// Benchmark of the program's own trees on a generated 10 MB document, one
-// best of three runs after a warm-up.  JSON: our read plus flat write, from UTF-8
+// Benchmark of the program's own trees on generated documents, one best of
+// three runs after a warm-up.  JSON: our read plus flat write, from UTF-8
 // bytes to UTF-8 bytes, against QJsonDocument::fromJson plus
-// toJson(Compact) of the same bytes (goal: at most 1.5 times).  XML: our
-// read into the tree against a bare QXmlStreamReader loop over every token
-// of the same text (goal: at most 2 times).  Prints times and ratios.
+// toJson(Compact) of the same bytes, at 0.1 MB and at 10 MB, with the cost
+// of a megabyte at each size (goals: at most 1.3 times QJsonDocument at
+// 10 MB, and a megabyte at 10 MB at most 1.3 times one at 0.1 MB).  XML,
+// 10 MB: our read into the tree against a bare QXmlStreamReader loop over
+// every token of the same text (goal: at most 2 times).  Prints times and
+// ratios.  Runs under the program's heap policy (uQelHeap.h), as the
+// client does.
 #include "uBenchClock.h"
+#include "uQelHeap.h"
 #include "uQelJsonNode.h"
 #include "uQelXmlNode.h"
 
@@ -19,10 +24,10 @@ namespace {
 
 const qsizetype CSize = 10 * 1024 * 1024;
 
-QByteArray jsonDocument()
+QByteArray jsonDocument(qsizetype ASize)
 {
     QByteArray out = "{\"items\":[";
-    for (int i = 0; out.size() < CSize; ++i) {
+    for (int i = 0; out.size() < ASize; ++i) {
         if (i)
             out += ',';
         out += "{\"id\":" + QByteArray::number(i) + ",\"name\":\"item " + QByteArray::number(i) +
@@ -44,37 +49,58 @@ QString xmlDocument()
     return out + QStringLiteral("</list>");
 }
 
-// The best of three runs after a warm-up: the machine is shared, and the
-// best run is the one least disturbed.
+// The best of three runs of AReps steps after a warm-up, in seconds a step:
+// the machine is shared, and the best run is the one least disturbed.
 template <class TStep>
-double timed(TStep AStep)
+double timed(TStep AStep, int AReps = 1)
 {
     AStep();
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
         const double start = ThreadSeconds();
-        AStep();
-        best = std::min(best, ThreadSeconds() - start);
+        for (int rep = 0; rep < AReps; ++rep)
+            AStep();
+        best = std::min(best, (ThreadSeconds() - start) / AReps);
     }
     return best;
+}
+
+struct TJsonCost {
+    double Ours = 0; // seconds a megabyte
+    double Qt = 0;
+};
+
+TJsonCost jsonCost(qsizetype ASize, int AReps, qsizetype &ASink)
+{
+    const QByteArray json = jsonDocument(ASize);
+    const double ours = timed(
+        [&] {
+            TQelJsonNode root;
+            TQelJsonNode::Parse(root, QString::fromUtf8(json));
+            ASink += root.GetText(jmFlat, 0).toUtf8().size();
+        },
+        AReps);
+    const double qt =
+        timed([&] { ASink += QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact).size(); },
+              AReps);
+    const double mb = json.size() / 1048576.0;
+    std::printf("JSON %5.1f MB: read + flat write %8.2f ms, QJsonDocument %8.2f ms, "
+                "%5.1f / %5.1f ms per MB, ratio %.2f\n",
+                mb, ours * 1e3, qt * 1e3, ours * 1e3 / mb, qt * 1e3 / mb, ours / qt);
+    return {ours / mb, qt / mb};
 }
 
 } // namespace
 
 int main()
 {
-    const QByteArray json = jsonDocument();
+    QelKeepFreedHeap();
     qsizetype sink = 0;
-    const double ours = timed([&] {
-        TQelJsonNode root;
-        TQelJsonNode::Parse(root, QString::fromUtf8(json));
-        sink += root.GetText(jmFlat, 0).toUtf8().size();
-    });
-    const double qt =
-        timed([&] { sink += QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact).size(); });
-    std::printf("JSON %.1f MB: read + flat write %.3f s, QJsonDocument %.3f s, ratio %.2f "
-                "(goal <= 1.5)\n",
-                json.size() / 1048576.0, ours, qt, ours / qt);
+    const TJsonCost small = jsonCost(CSize / 100, 50, sink);
+    const TJsonCost large = jsonCost(CSize, 1, sink);
+    std::printf("JSON at 10 MB: ratio %.2f (goal <= 1.3); a megabyte costs %.2f times as much as "
+                "at 0.1 MB (goal <= 1.3), QJsonDocument's %.2f times\n",
+                large.Ours / large.Qt, large.Ours / small.Ours, large.Qt / small.Qt);
 
     const QString xml = xmlDocument();
     const double xmlOurs = timed([&] {

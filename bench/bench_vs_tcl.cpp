@@ -4,6 +4,8 @@
 //   blocks   conditional blocks with string compares and value sets
 //   appends  appends to one value ("#val_add" / "append")
 //   sort     a text list filled line by line, sorted and joined
+//   sort without case   the same with words of mixed case, sorted without
+//            regard to case ("#text_sort" always sorts so; "lsort -nocase")
 // The Google benchmarks time the QSL side.  Afterwards, when tclsh is on the
 // PATH, both sides run QEL_BENCH_REPS times (default 5) and the medians and
 // their ratio are printed; the QSL run starts from the source text (the line
@@ -50,6 +52,21 @@ QString Word(quint32 ASeed)
     for (int i = 0; i < length; ++i) {
         x = x * 1103515245u + 12345u;
         word += QChar(u'a' + char16_t((x >> 16) % 26));
+    }
+    return word;
+}
+
+// The same word with some of its letters upper-cased: the two sides then
+// agree only when both sort without regard to case (and both keep words
+// that differ in case alone in their order, as both sorts are stable).
+QString MixedCaseWord(quint32 ASeed)
+{
+    QString word = Word(ASeed);
+    quint32 x = ASeed * 2246822519u + 374761393u;
+    for (QChar &c : word) {
+        x = x * 1103515245u + 12345u;
+        if ((x >> 16) % 3 == 0)
+            c = c.toUpper();
     }
     return word;
 }
@@ -101,19 +118,30 @@ TWorkload Appends(int ALines)
     return w;
 }
 
-TWorkload Sort(int ALines)
+// A text list of AWordOf's words, sorted by "#text_sort" and by ALsort.
+TWorkload SortOf(int ALines, QString (*AWordOf)(quint32), const QString &ALsort)
 {
     TWorkload w;
     w.Qsl += QStringLiteral("#text_clear\n");
     w.Tcl += QStringLiteral("set l {}\n");
     for (int i = 0; i < ALines; ++i) {
-        const QString word = Word(quint32(i));
+        const QString word = AWordOf(quint32(i));
         w.Qsl += QStringLiteral("#text ") + word + u'\n';
         w.Tcl += QStringLiteral("lappend l ") + word + u'\n';
     }
     w.Qsl += QStringLiteral("#text_sort\n#text_compose sep=, n=0\n#log c=$VAL(0)\n");
-    w.Tcl += QStringLiteral("set l [lsort $l]\nputs [join $l ,]\n");
+    w.Tcl += QStringLiteral("set l [") + ALsort + QStringLiteral(" $l]\nputs [join $l ,]\n");
     return w;
+}
+
+TWorkload Sort(int ALines)
+{
+    return SortOf(ALines, &Word, QStringLiteral("lsort"));
+}
+
+TWorkload SortNoCase(int ALines)
+{
+    return SortOf(ALines, &MixedCaseWord, QStringLiteral("lsort -nocase"));
 }
 
 // Runs the QSL side once in a fresh root and answers its seconds; AOutput
@@ -162,9 +190,14 @@ void BM_QslSort(benchmark::State &AState)
 {
     RunQslBenchmark(AState, &Sort);
 }
+void BM_QslSortNoCase(benchmark::State &AState)
+{
+    RunQslBenchmark(AState, &SortNoCase);
+}
 BENCHMARK(BM_QslBlocks)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QslAppends)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QslSort)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QslSortNoCase)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The processor seconds (user and system) of the children ended so far.
 double ChildCpuSeconds()
@@ -294,6 +327,7 @@ void PrintWholePrograms(const QString &ATclsh, const QTemporaryDir &ADir, int AR
         row("blocks, 300,000 lines", Blocks(300000));
         row("appends, 100,000 lines", Appends(100000));
         row("sort, 100,000 lines", Sort(100000));
+        row("sort without case, 100k", SortNoCase(100000));
     }
 #endif
 }
@@ -329,6 +363,7 @@ void PrintRatios()
     row("blocks, 300,000 lines", Blocks(300000));
     row("appends, 100,000 lines", Appends(100000));
     row("sort, 100,000 lines", Sort(100000));
+    row("sort without case, 100k", SortNoCase(100000));
 
     PrintWholePrograms(tclsh, dir, reps);
 

@@ -8,6 +8,7 @@
 #include "uQelTextRules.h"
 #include "uQelTreeNodeRules.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
 #include <functional>
@@ -360,16 +361,31 @@ private:
     void StringEnd(qsizetype APos)
     {
         const QStringView content = FJson.mid(FStringStart, APos - FStringStart);
-        QString text = FEscaped ? QelJsonUnescape(content) : content.toString();
+        const auto text = [&] { return FEscaped ? QelJsonUnescape(content) : content.toString(); };
         if (FAfterColon) {
-            FString = std::move(text);
+            FString = text();
             FHasString = true;
         } else if (ParentIsArray()) {
-            FCurrent->SetValueText(text, true);
+            FCurrent->SetValueText(text(), true);
             FElementSet = true;
         } else {
-            FCurrent->FName = std::move(text);
+            FCurrent->FName = FEscaped || content.isEmpty() ? text() : SharedName(content);
         }
+    }
+
+    // The members of the objects in an array mostly repeat the same names:
+    // a name read before shares that one's text, so a long array of
+    // objects holds one text per name rather than one per member.  A
+    // small table of the names read last, by a hash of their characters.
+    QString SharedName(QStringView AName)
+    {
+        size_t hash = size_t(AName.size());
+        for (const QChar c : AName)
+            hash = hash * 31 + c.unicode();
+        QString &known = FNames[hash % FNames.size()];
+        if (known != AName)
+            known = AName.toString();
+        return known;
     }
 
     void SetValue(qsizetype APos)
@@ -428,6 +444,7 @@ private:
     QStringView FJson;
     TQelJsonNode *FCurrent;
     QString FString; // the string read last for a member's value
+    std::array<QString, 64> FNames;
     qsizetype FStringStart = 0, FRawStart = 0;
     qsizetype FBracketPos = -1; // the bracket that made FCurrent; -1: a comma did
     bool FInString = false, FEscaped = false, FAfterColon = false, FHasString = false;

@@ -67,6 +67,13 @@ TEST(JsonTree, ReaderAndTyping)
         {R"({a:1,"b":[1] 7})", "{int=1,b:[int=1]}"},
         {R"({"a":{"b":"c"},"d":1})", "{a:{b:string=c},d:int=1}"},
         {R"([[1],2])", "[[int=1],int=2]"},
+        // names repeated across the objects of an array, two that share a
+        // place in the reader's table of names ("ab", "bC"), escaped and
+        // empty ones
+        {R"([{"ab":1,"bC":2,"":3},{"ab":4,"bC":5,"":6},{"bC":7,"ab":8}])",
+         "[{ab:int=1,bC:int=2,int=3},{ab:int=4,bC:int=5,int=6},{bC:int=7,ab:int=8}]"},
+        {R"([{"a\"b":1,"a\u0062":2},{"a\"b":3,"ab":4}])",
+         "[{a\"b:int=1,ab:int=2},{a\"b:int=3,ab:int=4}]"},
         // an unclosed string swallows the rest
         {R"({"a":"x,"b":2})", "{a:null=}"},
     };

@@ -6,7 +6,12 @@
 // blocks up to 32 MiB from the heap rather than from mappings of their own.
 // A dataset or grid of 100,000 rows that is freed and read again would
 // otherwise fault all its pages in anew each time, which costs more than
-// reading the rows.  Called once by each program's main, first thing.
+// reading the rows.  Small blocks are merged with their free neighbours
+// when they are freed, not kept apart in the allocator's fast lists: a
+// tree or grid of a million small blocks freed at once would otherwise
+// leave them all in those lists, to be merged in one pass over memory
+// at the next large request, which costs a quarter of reading a 10 MB
+// JSON text.  Called once by each program's main, first thing.
 void QelKeepFreedHeap();
 
 // Hands the freed memory at the top of the heap and the freed pages inside

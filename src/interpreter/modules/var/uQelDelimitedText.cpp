@@ -3,53 +3,107 @@
 
 #include "uQelTextRules.h"
 
+#include <algorithm>
+
 namespace {
 
-// The quoted field starting at APos (on its opening quote); APos ends after
-// the closing quote, or at the end of the text when there is none.
-QString QuotedField(const QString &AText, qsizetype &APos)
-{
-    QString field;
-    const qsizetype size = AText.size();
-    ++APos;
-    while (APos < size) {
-        const QChar c = AText.at(APos);
-        if (c == u'"') {
-            if (APos + 1 < size && AText.at(APos + 1) == u'"') {
-                field += u'"';
-                APos += 2;
-                continue;
-            }
-            ++APos;
-            return field;
-        }
-        field += c;
-        ++APos;
+// The fields of one split, written over the list's earlier ones: a field
+// that no one else holds keeps its storage for the new text, so a list
+// split line after line (a CSV file) allocates little per line.  The
+// texts are the ones a fresh list would hold (an empty quoted or trailing
+// field is a null text, an empty unquoted one an empty text).
+class TFieldWriter {
+public:
+    explicit TFieldWriter(QStringList &AFields) : FFields(AFields) {}
+    ~TFieldWriter() { FFields.resize(FCount); }
+
+    // The next field, empty, to append its text to.
+    QString &Next()
+    {
+        QString &field = Slot();
+        if (field.isDetached())
+            field.resize(0);
+        else
+            field = QString();
+        return field;
     }
-    return field;
+    void Add(QStringView AText)
+    {
+        QString &field = Slot();
+        if (AText.isEmpty()) {
+            field = QStringLiteral("");
+        } else if (field.isDetached() && field.capacity() >= AText.size()) {
+            field.resize(AText.size());
+            std::copy(AText.begin(), AText.end(), field.data());
+        } else {
+            field = AText.toString();
+        }
+    }
+    void AddNull() { Slot() = QString(); }
+
+private:
+    // The next field as the earlier split left it.
+    QString &Slot()
+    {
+        if (FCount == FFields.size())
+            FFields.append(QString());
+        return FFields[FCount++];
+    }
+
+    QStringList &FFields;
+    qsizetype FCount = 0;
+};
+
+// The quoted field starting at APos (on its opening quote) appended to
+// AField; APos ends after the closing quote, or at the end of the text
+// when there is none.  A doubled quote inside stands for one; the runs
+// between them are taken whole.
+void AppendQuotedField(QStringView AText, qsizetype &APos, QString &AField)
+{
+    qsizetype from = ++APos;
+    for (;;) {
+        const qsizetype quote = AText.indexOf(u'"', from);
+        if (quote < 0) {
+            AField.append(AText.mid(from));
+            APos = AText.size();
+            return;
+        }
+        if (quote + 1 < AText.size() && AText[quote + 1] == u'"') {
+            AField.append(AText.mid(from, quote + 1 - from));
+            from = quote + 2;
+            continue;
+        }
+        AField.append(AText.mid(from, quote - from));
+        APos = quote + 1;
+        return;
+    }
 }
 
 } // namespace
 
 void QelSplitDelimited(const QString &AText, QChar ASeparator, QStringList &AFields)
 {
-    AFields.clear();
-    const qsizetype size = AText.size();
+    TFieldWriter fields(AFields);
+    const QStringView text(AText);
+    const qsizetype size = text.size();
     qsizetype pos = 0;
     while (pos < size) {
-        if (AText.at(pos) == u'"') {
-            AFields.append(QuotedField(AText, pos));
+        if (text[pos] == u'"') {
+            QString &field = fields.Next();
+            AppendQuotedField(text, pos, field);
+            if (field.isEmpty())
+                field = QString();
         } else {
-            qsizetype end = AText.indexOf(ASeparator, pos);
+            qsizetype end = text.indexOf(ASeparator, pos);
             if (end < 0)
                 end = size;
-            AFields.append(AText.mid(pos, end - pos));
+            fields.Add(text.mid(pos, end - pos));
             pos = end;
         }
-        if (pos < size && AText.at(pos) == ASeparator) {
+        if (pos < size && text[pos] == ASeparator) {
             ++pos;
             if (pos == size)
-                AFields.append(QString());
+                fields.AddNull();
         }
     }
 }

@@ -85,6 +85,11 @@ TEST(DelimitedText, SplitterQuirksAndItsInverse)
         {"\"open;end", {"open;end"}},
         {"x\"y;z", {"x\"y", "z"}},
         {"\"\"", {""}},
+        // doubled quotes at a quoted field's start and end, and in one
+        // without its closing quote
+        {"\"\"\"a\";\"b\"\"\";c", {"\"a", "b\"", "c"}},
+        {"\"a\"\"b;c", {"a\"b;c"}},
+        {"\"\"\"\";x", {"\"", "x"}},
     };
     for (const TCase &c : cases) {
         QStringList fields;
@@ -98,6 +103,30 @@ TEST(DelimitedText, SplitterQuirksAndItsInverse)
         EXPECT_EQ(back, fields) << fields.join('|').toStdString();
     }
     EXPECT_EQ(QelJoinDelimited({"a", "b;c", "d\"e"}, u';'), "a;\"b;c\";\"d\"\"e\"");
+}
+
+// A list split line after line is written over in place: a later split
+// leaves no field of an earlier one behind, never changes a text that was
+// taken from the list, and gives the null and empty texts a fresh list has.
+TEST(DelimitedText, SplittingAgainWritesOverTheFields)
+{
+    QStringList fields;
+    QelSplitDelimited(QStringLiteral("first;second;third;fourth;fifth"), u';', fields);
+    const QStringList taken = fields;
+    const QString second = fields.at(1);
+    QelSplitDelimited(QStringLiteral("x;;\"\";"), u';', fields);
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(fields.at(0), "x");
+    EXPECT_FALSE(fields.at(1).isNull());
+    EXPECT_TRUE(fields.at(1).isEmpty());
+    EXPECT_TRUE(fields.at(2).isNull());
+    EXPECT_TRUE(fields.at(3).isNull());
+    EXPECT_EQ(taken, QStringList({"first", "second", "third", "fourth", "fifth"}));
+    EXPECT_EQ(second, "second");
+    QelSplitDelimited(QStringLiteral("\"a\"\"b\";longer than before"), u';', fields);
+    EXPECT_EQ(fields, QStringList({"a\"b", "longer than before"}));
+    QelSplitDelimited(QString(), u';', fields);
+    EXPECT_TRUE(fields.isEmpty());
 }
 
 TEST_F(QslVarWords, CommandListsAndCodeKeepTheTextAsWritten)
