@@ -66,17 +66,43 @@ const passwd *serverUser(Backend ABackend)
     return ::getpwnam(ABackend == Backend::Postgres ? "postgres" : "mysql");
 }
 
-// Makes AProcess run as AUser (when given) from the fork on.
+// Makes AProcess lead a process group of its own, as AUser (when given), so
+// that the server and every process it starts (PostgreSQL's backends) end
+// by one signal to the group.
 void runAs(QProcess &AProcess, const passwd *AUser)
 {
-    if (!AUser)
-        return;
-    const uid_t uid = AUser->pw_uid;
-    const gid_t gid = AUser->pw_gid;
-    AProcess.setChildProcessModifier([uid, gid] {
-        if (::setgid(gid) != 0 || ::setuid(uid) != 0)
+    const bool switchUser = AUser != nullptr;
+    const uid_t uid = switchUser ? AUser->pw_uid : 0;
+    const gid_t gid = switchUser ? AUser->pw_gid : 0;
+    AProcess.setChildProcessModifier([switchUser, uid, gid] {
+        if (::setsid() < 0)
+            ::_exit(127);
+        if (switchUser && (::setgid(gid) != 0 || ::setuid(uid) != 0))
             ::_exit(127);
     });
+}
+
+// True while a process of the group AGroup runs (ended ones that no one has
+// reaped yet do not count: they serve no connection).
+bool groupRuns(pid_t AGroup)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid pgrp ...: the name may hold blanks, so the
+        // fields are read after its closing parenthesis.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[2].toInt() == AGroup && fields[0] != "Z")
+            return true;
+    }
+    return false;
 }
 
 bool runToEnd(const QString &AProgram, const QStringList &AArgs, const passwd *AUser, QString &AWhy)
@@ -164,8 +190,9 @@ bool PrivateDbServer::launch(QString &AWhy)
     FProcess->setProcessChannelMode(QProcess::MergedChannels);
     FProcess->setStandardOutputFile(FDir.filePath(QStringLiteral("server.log")), QIODevice::Append);
     const QString port = QString::number(FAdmin.port);
+    // MariaDB takes its user from --user=mysql itself.
+    runAs(*FProcess, FBackend == Backend::Postgres ? user : nullptr);
     if (FBackend == Backend::Postgres) {
-        runAs(*FProcess, user);
         FProcess->start(postgresBin() + QStringLiteral("/postgres"),
                         {QStringLiteral("-D"), FData, QStringLiteral("-p"), port,
                          QStringLiteral("-h"), FAdmin.host, QStringLiteral("-k"), FDir.path(),
@@ -209,10 +236,14 @@ void PrivateDbServer::kill()
 {
     if (!FProcess || FProcess->state() == QProcess::NotRunning)
         return;
-    ::kill(pid_t(FProcess->processId()), SIGKILL);
+    // The whole group: PostgreSQL's backends would otherwise serve their
+    // connections until they notice that the server is gone.
+    const pid_t group = pid_t(FProcess->processId());
+    ::kill(-group, SIGKILL);
     FProcess->waitForFinished(30000);
-    // The backends of PostgreSQL end when they see their server gone; a new
-    // server waits for them (restart retries until it answers).
+    const QDeadlineTimer deadline(30000);
+    while (groupRuns(group) && !deadline.hasExpired())
+        QThread::msleep(20);
 }
 
 void PrivateDbServer::restart()

@@ -2,7 +2,8 @@
 // test's own, for a test that kills and restarts its server (the shared
 // test servers are never touched).  Its data folder lies in a temporary
 // folder, it listens on a port of its own on 127.0.0.1, and it is a child of
-// the test program, so the test kills it by its process id and reaps it.
+// the test program that leads a process group of its own, so the test
+// kills it (with every process it started) by one signal and reaps it.
 //
 //     auto server = qeltest::PrivateDbServer::start(Backend::Postgres, why);
 //     const qeltest::ServerEnvironment env(Backend::Postgres, server->admin());
