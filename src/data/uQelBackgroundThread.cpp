@@ -16,6 +16,6 @@ void QelRunAsBackgroundThread()
     sched_param param{};
     param.sched_priority = 0;
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
-    const int nice = getpriority(PRIO_PROCESS, id_t(gettid()));
-    setpriority(PRIO_PROCESS, id_t(gettid()), std::min(nice + 5, 19));
+    const int current = getpriority(PRIO_PROCESS, id_t(gettid()));
+    setpriority(PRIO_PROCESS, id_t(gettid()), std::min(current + 5, 19));
 }

@@ -205,7 +205,7 @@ private:
     bool FApplying = false;
     bool FInComplete = false;
     bool FTimerCounted = false; // among the loaders sharing the slice
-    qint64 FSliceNs = 1000000;  // the timer's next slice, shared
+    qint64 FSliceNs = 1000000;  // the timer's next slice (the first one shared)
 };
 
 // The nanoseconds of the steady clock.
