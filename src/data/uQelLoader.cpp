@@ -2,12 +2,14 @@
 #include "uQelLoader.h"
 
 #include "dmMain.h"
+#include "uQelBackgroundThread.h"
 #include "uQelError.h"
 #include "uQelInterpreterServices.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace {
@@ -19,9 +21,24 @@ constexpr int CInterruptRepeatMs = 50;
 // the first pass of events after a page was built (its lay-out) waits
 // little, twice as long on each turn that leaves items behind, up to about
 // a frame, so that a long load does not repaint its page on every turn.
+// The loaders whose timers run share the first slice: ten segments
+// loading at once take a millisecond of the first pass between them, not
+// ten; the longer slices are each loader's own.
 constexpr qint64 CFirstSliceNs = 1000000;
 constexpr qint64 CLongestSliceNs = 16000000;
+constexpr qint64 CShortestSliceNs = 100000;
 constexpr size_t CDrainBatch = 128;
+
+// The loaders whose timers run (user-interface thread).
+std::atomic<int> GTimedLoaders{0};
+
+// A loader's slice for the one ASliceNs it has come to.
+qint64 SliceShare(qint64 ASliceNs)
+{
+    if (ASliceNs > CFirstSliceNs)
+        return ASliceNs;
+    return std::max(ASliceNs / std::max(GTimedLoaders.load(), 1), CShortestSliceNs);
+}
 
 // Runs a job's body, measured by ACounter, and ends the run on the channel
 // (giving back APool's slot AIx when there is one); an error the body did
@@ -169,6 +186,17 @@ TQelLoader::~TQelLoader()
     if (FOwnThread.joinable())
         FOwnThread.join();
     FLease.Release();
+    StopTimer();
+}
+
+void TQelLoader::StopTimer()
+{
+    if (FTimer)
+        FTimer->stop();
+    if (FTimerCounted) {
+        FTimerCounted = false;
+        --GTimedLoaders;
+    }
 }
 
 bool TQelLoader::Prepare()
@@ -190,6 +218,8 @@ void TQelLoader::Start()
         FTimer->setInterval(CDrainIntervalMs);
         FTimer->callOnTimeout([this] { DrainSlice(); });
         FTimer->start();
+        FTimerCounted = true;
+        ++GTimedLoaders;
     }
     if (TOwnJobBody own = MakeOwnJob()) {
         StartOwnThread(std::move(own));
@@ -220,6 +250,7 @@ void TQelLoader::StartOwnThread(TOwnJobBody ABody)
     const std::shared_ptr<TQelLoaderChannel> channel = FChannel;
     const TQelTickCounter counter = Counter ? Counter : TQelTickCounter(QelSteadyNanoseconds);
     FOwnThread = std::thread([channel, body = std::move(ABody), counter] {
+        QelRunAsBackgroundThread();
         RunJob(*channel, counter, nullptr, -1, [&] { body(*channel); });
     });
 }
@@ -263,7 +294,7 @@ bool TQelLoader::Drain(size_t AMax)
 // the next turn of the event loop instead of after its interval.
 void TQelLoader::DrainSlice()
 {
-    const qint64 end = QelSteadyNanoseconds() + FSliceNs;
+    const qint64 end = QelSteadyNanoseconds() + SliceShare(FSliceNs);
     for (;;) {
         size_t taken = 0;
         if (DrainBatch(CDrainBatch, taken))
@@ -324,8 +355,7 @@ void TQelLoader::Complete()
     if (FOwnThread.joinable())
         FOwnThread.join(); // it has ended its job already
     FRunningSlot = nullptr;
-    if (FTimer)
-        FTimer->stop();
+    StopTimer();
     if (OnEnded) {
         try {
             OnEnded(*this);

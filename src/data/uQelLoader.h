@@ -191,6 +191,8 @@ private:
     // Drain, telling how many items it took.
     bool DrainBatch(size_t AMax, size_t &ATaken);
     void Complete();
+    // Stops the timer; the loader no longer shares the timers' slice.
+    void StopTimer();
     void StartOwnThread(TOwnJobBody ABody);
     std::shared_ptr<TQelLoaderChannel> FChannel;
     std::thread FOwnThread; // the run's thread when it needs no slot
@@ -202,7 +204,8 @@ private:
     bool FCompleted = false;
     bool FApplying = false;
     bool FInComplete = false;
-    qint64 FSliceNs = 1000000; // the timer's next slice
+    bool FTimerCounted = false; // among the loaders sharing the slice
+    qint64 FSliceNs = 1000000;  // the timer's next slice (the first one shared)
 };
 
 // The nanoseconds of the steady clock.

@@ -1,6 +1,7 @@
 // This file contains the worker connection (see uQelThreadCon.h).
 #include "uQelThreadCon.h"
 
+#include "uQelBackgroundThread.h"
 #include "uQelDataMessages.h"
 #include "uQelDataset.h"
 #include "uQelError.h"
@@ -68,6 +69,7 @@ void TQelThreadCon::ConnectDatabase(TQelConnectSettingsPtr ASettings,
 
 void TQelThreadCon::Loop(std::promise<std::optional<QString>> *AConnected)
 {
+    QelRunAsBackgroundThread();
     try {
         Open();
         FConnected = true;

@@ -61,10 +61,11 @@ int TQelLoaderGridView::DataRowCount() const
 TQelLoaderHandle TQelLoaderGridView::GetDataRow(int ARow)
 {
     TQelSgRow *row = FGrid.Rows(rtData, ARow);
-    if (FKnown.empty())
-        FKnown.reserve(size_t(FGrid.RowCount(rtData))); // the loaders take every row
+    if (FKnown.isEmpty())
+        FKnown.reserve(FGrid.RowCount(rtData)); // the loaders take every row
     const TQelLoaderHandle handle = TQelLoaderHandle(row->Serial);
-    FKnown[handle] = {row, ARow};
+    FLast = nullptr;
+    FKnown.insert(handle, {row, ARow});
     return handle;
 }
 
@@ -82,12 +83,12 @@ TQelSgRow *TQelLoaderGridView::Find(TQelLoaderHandle AHandle) const
         const auto known = FKnown.find(AHandle);
         if (known == FKnown.end())
             return nullptr;
-        FLast = &known->second;
+        FLast = &known.value();
         FLastHandle = AHandle;
     }
     TKnown &k = *FLast;
     const auto forget = [&] {
-        FKnown.erase(AHandle);
+        FKnown.remove(AHandle);
         FLast = nullptr;
     };
     auto &grid = const_cast<TQelSimpleGrid &>(FGrid);

@@ -17,6 +17,8 @@
 
 #include "uQelDataServices.h"
 
+#include <QHash>
+
 #include <functional>
 #include <unordered_map>
 
@@ -78,10 +80,14 @@ private:
 
     TQelSimpleGrid &FGrid;
     TQelPageSegment *FSegment;
-    mutable std::unordered_map<TQelLoaderHandle, TKnown> FKnown;
+    // A hash that keeps its entries in a few large blocks: a view of
+    // 10,000 rows is freed in a few hundred frees, not one per row, when
+    // its loader ends.
+    mutable QHash<TQelLoaderHandle, TKnown> FKnown;
     mutable std::unordered_map<const TQelSgRow *, int> FIndex; // rebuilt on a miss
     // The entry of the last handle looked up: a loader fills a row cell by
-    // cell (an entry stays where it is while others are added).
+    // cell.  Entries may move when one is added or removed, so either
+    // forgets it.
     mutable TQelLoaderHandle FLastHandle = 0;
     mutable TKnown *FLast = nullptr;
 };
