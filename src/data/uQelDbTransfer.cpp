@@ -13,6 +13,7 @@
 #include "uQelSqlIdent.h"
 #include "uQelStringList.h"
 #include "uQelTextRules.h"
+#include "uQelUpsert.h"
 #include "uStringIniFile.h"
 
 #include <QFile>
@@ -25,14 +26,7 @@ namespace {
 const QString CCrLf = QStringLiteral("\r\n");
 const QString CTableSeparator = QString(40, u'=') + CCrLf;
 const QString CRowSeparator = QString(39, u'-') + CCrLf;
-const QString CAdditional = QStringLiteral("Additional");
-const QString CData = QStringLiteral("Data");
 const QString CExport = QStringLiteral("export");
-
-bool IsChangeColumn(const QString &ALowerName)
-{
-    return ALowerName == u"datechg" || ALowerName == u"usrchg" || ALowerName == u"progchg";
-}
 
 bool IsSeparatorLine(const QString &ALine)
 {
@@ -103,7 +97,7 @@ QString TQelTableExportWriter::AddTable(const QString &ATable, const TQelDataset
     QStringList columnLines;
     for (int i = 0; i < ADataset.FieldCount(); ++i) {
         const QString name = QelLower(ADataset.Field(i).Name);
-        if (IsChangeColumn(name))
+        if (QelIsChangeColumn(name))
             continue;
         cols.push_back(i);
         columnLines << QStringLiteral("@@@") + name + QStringLiteral("@@@") + CCrLf;
@@ -256,10 +250,10 @@ void TQelDbModule::ImportLines(const QString &ACon, const QStringList &ALines)
     // One record for the whole import; its two sections are set whole for
     // every row (what the upsert wrote into it, "ins" among it, goes too).
     TStringIniFile record;
-    record.WriteString(CAdditional, QStringLiteral("t"), QString());
-    record.WriteString(CData, QStringLiteral("k"), QString());
-    QStringList &additional = *record.GetCompleteSection(CAdditional);
-    QStringList &values = *record.GetCompleteSection(CData);
+    record.WriteString(KQelUpsertAdditional, QStringLiteral("t"), QString());
+    record.WriteString(KQelUpsertData, QStringLiteral("k"), QString());
+    QStringList &additional = *record.GetCompleteSection(KQelUpsertAdditional);
+    QStringList &values = *record.GetCompleteSection(KQelUpsertData);
     QStringList header;
     TQelMultiLineFields multiLine;
     QelReadTableExport(ALines, [&](const TQelExportFileRow &ARow) {
@@ -354,17 +348,17 @@ void TQelDbModule::MigrateRows(const TQelMigration &AMigration, const TQelDatase
         QString error;
         try {
             TStringIniFile record;
-            record.WriteString(CAdditional, QStringLiteral("t"), AMigration.Table);
-            record.WriteString(CAdditional, QStringLiteral("k"), AMigration.Key);
-            record.WriteBool(CAdditional, QStringLiteral("hst"), AMigration.Hst);
+            record.WriteString(KQelUpsertAdditional, QStringLiteral("t"), AMigration.Table);
+            record.WriteString(KQelUpsertAdditional, QStringLiteral("k"), AMigration.Key);
+            record.WriteBool(KQelUpsertAdditional, QStringLiteral("hst"), AMigration.Hst);
             if (AMigration.Mode == u"i")
-                record.WriteBool(CAdditional, QStringLiteral("ins"), true);
+                record.WriteBool(KQelUpsertAdditional, QStringLiteral("ins"), true);
             else if (AMigration.Mode == u"a")
-                record.WriteBool(CAdditional, QStringLiteral("autoins"), true);
+                record.WriteBool(KQelUpsertAdditional, QStringLiteral("autoins"), true);
             for (int i = 0; i < ADataset->FieldCount(); ++i)
-                record.WriteString(CData, ADataset->Field(i).Name, ADataset->AsString(i));
-            record.WriteString(CAdditional, QStringLiteral("kv"),
-                               record.ReadString(CData, AMigration.Key, QString()));
+                record.WriteString(KQelUpsertData, ADataset->Field(i).Name, ADataset->AsString(i));
+            record.WriteString(KQelUpsertAdditional, QStringLiteral("kv"),
+                               record.ReadString(KQelUpsertData, AMigration.Key, QString()));
             int written = 0;
             data.UpsertIni(record, AMigration.Target, prog, written);
         } catch (const std::exception &) {

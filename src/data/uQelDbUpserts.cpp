@@ -8,21 +8,13 @@
 #include "uQelInterpreter.h"
 #include "uQelSqlIdent.h"
 #include "uQelTextRules.h"
+#include "uQelUpsert.h"
 #include "uQelValues.h"
 #include "uStringIniFile.h"
 
 #include <limits>
 
 namespace {
-
-const QString CAdditional = QStringLiteral("Additional");
-const QString CData = QStringLiteral("Data");
-
-bool IsChangeColumn(const QString &AColumn)
-{
-    const QString name = QelLower(AColumn);
-    return name == u"datechg" || name == u"usrchg" || name == u"progchg";
-}
 
 QString IsoDateText(const QString &AValue)
 {
@@ -91,22 +83,23 @@ void TQelDbModule::Upsert(TQelDbModule &AModule, int)
     const QString con = AModule.ConName();
     const bool hst = AModule.FindParamBoolean(QStringLiteral("hst"), true);
     TStringIniFile record;
-    record.WriteString(CAdditional, QStringLiteral("t"),
+    record.WriteString(KQelUpsertAdditional, QStringLiteral("t"),
                        AModule.FindParamStringReplaced(QStringLiteral("t"), QString()));
     const QString key = exec.GetPrimaryKey(exec.LineP(), QString());
-    record.WriteString(CAdditional, QStringLiteral("k"), key);
-    record.WriteBool(CAdditional, QStringLiteral("hst"), hst);
+    record.WriteString(KQelUpsertAdditional, QStringLiteral("k"), key);
+    record.WriteBool(KQelUpsertAdditional, QStringLiteral("hst"), hst);
     const QString mode =
         AModule.FindParamStringReplacedLower(QStringLiteral("y"), QStringLiteral("i"));
     if (mode == u"i") {
-        record.WriteBool(CAdditional, QStringLiteral("ins"), true);
+        record.WriteBool(KQelUpsertAdditional, QStringLiteral("ins"), true);
     } else if (mode == u"a" || mode == u"c") {
-        record.WriteBool(CAdditional, QStringLiteral("autoins"), true);
+        record.WriteBool(KQelUpsertAdditional, QStringLiteral("autoins"), true);
         if (mode == u"c")
-            record.WriteBool(CAdditional, QStringLiteral("checkupdate"), true);
+            record.WriteBool(KQelUpsertAdditional, QStringLiteral("checkupdate"), true);
     }
     exec.Fields2Ini(record);
-    record.WriteString(CAdditional, QStringLiteral("kv"), record.ReadString(CData, key, QString()));
+    record.WriteString(KQelUpsertAdditional, QStringLiteral("kv"),
+                       record.ReadString(KQelUpsertData, key, QString()));
     int count = 0;
     AModule.Data().UpsertIni(record, con, AModule.ProgTag(con), count);
     exec.SetVarOrValue(QStringLiteral("n"), QString::number(count));
@@ -124,10 +117,10 @@ void TQelDbModule::Upsert2(TQelDbModule &AModule, int)
     const QString table = AModule.FindParamStringReplaced(QStringLiteral("t"), QString());
     const QString key = exec.GetPrimaryKey(exec.LineP(), QString());
     TStringIniFile record;
-    record.WriteString(CData, key, QString());
-    record.WriteString(CAdditional, QStringLiteral("t"), table);
-    record.WriteString(CAdditional, QStringLiteral("k"), key);
-    record.WriteBool(CAdditional, QStringLiteral("hst"), hst);
+    record.WriteString(KQelUpsertData, key, QString());
+    record.WriteString(KQelUpsertAdditional, QStringLiteral("t"), table);
+    record.WriteString(KQelUpsertAdditional, QStringLiteral("k"), key);
+    record.WriteBool(KQelUpsertAdditional, QStringLiteral("hst"), hst);
     exec.Fields2Ini(record);
 
     QList<TQelUpsert2Key> keys;
@@ -137,7 +130,7 @@ void TQelDbModule::Upsert2(TQelDbModule &AModule, int)
         if (column.isEmpty())
             continue;
         TQelUpsert2Key field{
-            column, record.ReadString(CData, column, QString()),
+            column, record.ReadString(KQelUpsertData, column, QString()),
             AModule.FindParamStringReplacedLower(QStringLiteral("ky%1").arg(i), QString())};
         if (field.Type == u"int" && !TryStrToInt(field.Value))
             AModule.Log(QStringLiteral("E"),
@@ -231,19 +224,20 @@ void TQelDbModule::FillLevel(const QString &ACon, const TQelDataset &ADataset,
     if (table.isEmpty() || key.isEmpty())
         Log(QStringLiteral("E"), QStringLiteral("#filltables, param t or k empty"));
     TStringIniFile record;
-    record.WriteString(CAdditional, QStringLiteral("t"), table);
-    record.WriteString(CAdditional, QStringLiteral("k"), key);
-    record.WriteBool(CAdditional, QStringLiteral("hst"),
+    record.WriteString(KQelUpsertAdditional, QStringLiteral("t"), table);
+    record.WriteString(KQelUpsertAdditional, QStringLiteral("k"), key);
+    record.WriteBool(KQelUpsertAdditional, QStringLiteral("hst"),
                      FindParamBoolean(QStringLiteral("hst"), true));
-    record.WriteBool(CAdditional, QStringLiteral("autoins"), true);
+    record.WriteBool(KQelUpsertAdditional, QStringLiteral("autoins"), true);
     QelCheckSqlIdentifier(table);
     const TQelColumnTypeList &columns = Data().GetFieldDefs(ACon, table);
     for (const auto &column : columns) {
         const int col = ADataset.FieldIndex(column.first);
-        if (col >= 0 && !IsChangeColumn(column.first))
-            record.WriteString(CData, column.first, ADataset.AsString(col));
+        if (col >= 0 && !QelIsChangeColumn(column.first))
+            record.WriteString(KQelUpsertData, column.first, ADataset.AsString(col));
     }
-    record.WriteString(CAdditional, QStringLiteral("kv"), record.ReadString(CData, key, QString()));
+    record.WriteString(KQelUpsertAdditional, QStringLiteral("kv"),
+                       record.ReadString(KQelUpsertData, key, QString()));
     int count = 0;
     Data().UpsertIni(record, ACon, ProgTag(ACon), count);
 }

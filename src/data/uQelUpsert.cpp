@@ -15,18 +15,9 @@
 
 namespace {
 
-const QString CAdditional = QStringLiteral("Additional");
-const QString CData = QStringLiteral("Data");
 // The parameter of the key value in every statement; no platform column
 // carries this name.
 const QString CKeyParam = QStringLiteral("qel_upsert_key");
-
-bool IsChangeColumn(const QString &AColumn)
-{
-    return AColumn.compare(QLatin1String("usrchg"), Qt::CaseInsensitive) == 0 ||
-           AColumn.compare(QLatin1String("datechg"), Qt::CaseInsensitive) == 0 ||
-           AColumn.compare(QLatin1String("progchg"), Qt::CaseInsensitive) == 0;
-}
 
 // Names compared without regard to case; equal names have equal lengths,
 // and most names differ in length, so that is tried first.
@@ -115,7 +106,7 @@ struct TUpsertContext {
     }
     void SetValue(const QString &AColumn, const QString &AValue)
     {
-        Ini.WriteString(CData, AColumn, AValue);
+        Ini.WriteString(KQelUpsertData, AColumn, AValue);
         const int i = IndexOf(AColumn);
         if (i < 0) {
             Names << AColumn;
@@ -248,7 +239,7 @@ QString IdentityCondition(const TUpsertContext &ACtx, const QStringList &AColumn
 {
     QStringList parts;
     for (const QString &col : AColumns) {
-        if (IsChangeColumn(col))
+        if (QelIsChangeColumn(col))
             continue;
         const bool empty = ACtx.Value(col).isEmpty();
         if (empty && (ACtx.Oracle || IsTypedLetter(ACtx.Letter(col))))
@@ -388,9 +379,9 @@ QString UpdateSql(const TUpsertContext &ACtx, const QStringList &AColumns)
 void WriteChangeColumns(TUpsertContext &ACtx, const QString &AProg)
 {
     const bool qm = ACtx.Con.QelGen == qg303QM;
-    ACtx.Ini.WriteString(CData, "usrchg", qm ? ACtx.Dm.UserId() : ACtx.Dm.UserGuid());
-    ACtx.Ini.WriteDateTime(CData, "datechg", QelFromQDateTime(QelNowSeconds()));
-    ACtx.Ini.WriteString(CData, "progchg", AProg.left(qm ? 20 : 40));
+    ACtx.Ini.WriteString(KQelUpsertData, "usrchg", qm ? ACtx.Dm.UserId() : ACtx.Dm.UserGuid());
+    ACtx.Ini.WriteDateTime(KQelUpsertData, "datechg", QelFromQDateTime(QelNowSeconds()));
+    ACtx.Ini.WriteString(KQelUpsertData, "progchg", AProg.left(qm ? 20 : 40));
 }
 
 // The key column and every "Data" key must be column names and columns of
@@ -456,7 +447,7 @@ bool AdditionalBool(const TStringIniFile &AIni, const QString &AValue, const QSt
 {
     if (AValue.isEmpty() || AValue == u'0')
         return false;
-    return AValue == u'1' || AIni.ReadBool(CAdditional, AName, false);
+    return AValue == u'1' || AIni.ReadBool(KQelUpsertAdditional, AName, false);
 }
 
 TQelDbCon &Connection(TdataMain &ADm, const QString &AQelConName)
@@ -471,7 +462,7 @@ TUpsertContext MakeContext(TdataMain &ADm, TStringIniFile &AIni, const QString &
                            const TQelMultiLineFields *AMultiLine, bool AUpsert2)
 {
     TQelDbCon &con = Connection(ADm, AQelConName);
-    TAdditionalKeys keys = ReadAdditional(AIni.GetCompleteSection(CAdditional));
+    TAdditionalKeys keys = ReadAdditional(AIni.GetCompleteSection(KQelUpsertAdditional));
     TUpsertContext ctx{
         ADm, con, AIni, QelUpsertQueryName(con.Name()), std::move(keys.T), std::move(keys.K)};
     ctx.Kv = std::move(keys.Kv);
@@ -497,7 +488,7 @@ QStringList DataColumns(TUpsertContext &ACtx)
 {
     ACtx.Names.clear();
     ACtx.Values.clear();
-    if (const QStringList *lines = ACtx.Ini.GetCompleteSection(CData)) {
+    if (const QStringList *lines = ACtx.Ini.GetCompleteSection(KQelUpsertData)) {
         ACtx.Names.reserve(lines->size() + 1);
         ACtx.Values.reserve(lines->size() + 1);
         for (const QString &line : *lines) {
@@ -591,7 +582,7 @@ bool QelUpsertIni(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConNa
 
     if (AdditionalBool(AIni, ctx.AutoIns, QStringLiteral("autoins")) &&
         Count(ctx, KeyCountSql(ctx.Quoted(ctx.Table), ctx.Quoted(ctx.Key)), kv) == 0) {
-        AIni.WriteBool(CAdditional, QStringLiteral("ins"), true);
+        AIni.WriteBool(KQelUpsertAdditional, QStringLiteral("ins"), true);
         ctx.Ins = QStringLiteral("1");
     }
 
@@ -668,4 +659,11 @@ bool QelUpsertIni2(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConN
         sql = UpdateSql(ctx, cols);
     }
     return Execute(ctx, sql, AKeyValue, ARowAffected);
+}
+
+bool QelIsChangeColumn(const QString &AColumn)
+{
+    return AColumn.compare(QLatin1String("usrchg"), Qt::CaseInsensitive) == 0 ||
+           AColumn.compare(QLatin1String("datechg"), Qt::CaseInsensitive) == 0 ||
+           AColumn.compare(QLatin1String("progchg"), Qt::CaseInsensitive) == 0;
 }

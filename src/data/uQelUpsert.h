@@ -23,6 +23,14 @@ class TdataMain;
 class TQelParams;
 class TStringIniFile;
 
+// The sections of an upsert record.
+inline const QString KQelUpsertAdditional = QStringLiteral("Additional");
+inline const QString KQelUpsertData = QStringLiteral("Data");
+
+// True for the change columns that a save writes itself (usrchg, datechg,
+// progchg), in any case.
+bool QelIsChangeColumn(const QString &AColumn);
+
 // Where UpsertIni2 takes the key of a new row from.
 enum TUpsert2KeyValue { ukvGuid, ukvValue, ukvNull, ukv0 };
 
