@@ -22,8 +22,19 @@ extern "C" void AnnotateIgnoreReadsBegin(const char *AFile, int ALine);
 extern "C" void AnnotateIgnoreReadsEnd(const char *AFile, int ALine);
 extern "C" void AnnotateIgnoreWritesBegin(const char *AFile, int ALine);
 extern "C" void AnnotateIgnoreWritesEnd(const char *AFile, int ALine);
+extern "C" void AnnotateHappensBefore(const char *AFile, int ALine, const volatile void *AAddr);
+extern "C" void AnnotateHappensAfter(const char *AFile, int ALine, const volatile void *AAddr);
 
 namespace {
+
+// Qt hands a task to a thread of its pool through futexes that
+// ThreadSanitizer cannot see.  A thread started for the task is ordered
+// after it by its start, but a thread that was already waiting is not: the
+// task's captures, written by the caller, would read as a race once the
+// thread no longer ignores its accesses.  The hand-over is said to
+// ThreadSanitizer at this address instead (a constant, so naming it reads
+// nothing).
+const char KHandOver = 0;
 
 // Runs AStep once on each of the pool's threads: every task holds its
 // thread until all have started, so no two share one.  waitForDone would
@@ -38,12 +49,16 @@ void OnEveryPoolThread(const std::function<void()> &AStep)
         std::latch Done;
     };
     auto latches = std::make_shared<TLatches>(count);
-    for (int i = 0; i < count; ++i)
-        pool->start([latches, AStep] {
+    for (int i = 0; i < count; ++i) {
+        std::function<void()> task = [latches, AStep] {
+            AnnotateHappensAfter(__FILE__, __LINE__, &KHandOver);
             latches->Started.arrive_and_wait();
             AStep();
             latches->Done.count_down();
-        });
+        };
+        AnnotateHappensBefore(__FILE__, __LINE__, &KHandOver);
+        pool->start(std::move(task));
+    }
     latches->Done.wait();
 }
 
