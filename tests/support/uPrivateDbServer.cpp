@@ -82,14 +82,16 @@ void runAs(QProcess &AProcess, const passwd *AUser)
     });
 }
 
-// True while a process of the group AGroup runs (ended ones that no one has
-// reaped yet do not count: they serve no connection).
-bool groupRuns(pid_t AGroup)
+// The processes that run (ended ones that no one has reaped yet do not
+// count: they serve no connection) in the group ALeader leads or as its
+// children.  PostgreSQL's backends are children in groups of their own.
+QList<pid_t> serverProcesses(pid_t ALeader)
 {
+    QList<pid_t> found;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString &entry : entries) {
         bool number = false;
-        entry.toInt(&number);
+        const pid_t pid = entry.toInt(&number);
         if (!number)
             continue;
         QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
@@ -99,7 +101,22 @@ bool groupRuns(pid_t AGroup)
         // fields are read after its closing parenthesis.
         const QByteArray text = stat.readAll();
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 2 && fields[2].toInt() == AGroup && fields[0] != "Z")
+        if (fields.size() > 2 && fields[0] != "Z" &&
+            (fields[1].toInt() == ALeader || fields[2].toInt() == ALeader))
+            found << pid;
+    }
+    return found;
+}
+
+// True while one of APids runs.
+bool anyRuns(const QList<pid_t> &APids)
+{
+    for (const pid_t pid : APids) {
+        QFile stat(QStringLiteral("/proc/") + QString::number(pid) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        if (text.mid(text.lastIndexOf(')') + 2, 1) != "Z")
             return true;
     }
     return false;
@@ -236,13 +253,20 @@ void PrivateDbServer::kill()
 {
     if (!FProcess || FProcess->state() == QProcess::NotRunning)
         return;
-    // The whole group: PostgreSQL's backends would otherwise serve their
-    // connections until they notice that the server is gone.
+    // The whole group and every child: PostgreSQL's backends would
+    // otherwise serve their connections until they notice that the server
+    // is gone.
+    // PostgreSQL's backends are children in groups of their own: they are
+    // killed with it, before they are no longer its children, and the next
+    // server waits until none of them holds the shared memory any more.
     const pid_t group = pid_t(FProcess->processId());
+    const QList<pid_t> processes = serverProcesses(group);
     ::kill(-group, SIGKILL);
+    for (const pid_t pid : processes)
+        ::kill(pid, SIGKILL);
     FProcess->waitForFinished(30000);
     const QDeadlineTimer deadline(30000);
-    while (groupRuns(group) && !deadline.hasExpired())
+    while ((anyRuns(processes) || !serverProcesses(group).isEmpty()) && !deadline.hasExpired())
         QThread::msleep(20);
 }
 
