@@ -8,6 +8,7 @@
 #include "uQelNumberRules.h"
 #include "uQelParams.h"
 #include "uQelSqlIdent.h"
+#include "uQelUpsert.h"
 
 #include <QDateTime>
 #include <cstring>
@@ -161,8 +162,7 @@ void QelDmCheckTargetNames(const QString &ATable, const QStringList &AColumns)
 
 bool TQelDataMigration::IsChangeColumn(const QString &AHeader)
 {
-    const QString name = AHeader.toLower();
-    return name == u"datechg" || name == u"usrchg" || name == u"progchg";
+    return QelIsChangeColumn(AHeader);
 }
 
 QString TQelDataMigration::DetailedSelect(const QString &ATable)

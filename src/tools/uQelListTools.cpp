@@ -5,6 +5,7 @@
 #include "uQelNumberRules.h"
 #include "uQelTextRules.h"
 #include "uQelTypes.h"
+#include "uQelUpsert.h"
 #include "udataHistSql.h"
 
 #include <QCollator>
@@ -16,13 +17,6 @@
 namespace {
 
 const QString CLineBreak = QStringLiteral("\r\n");
-
-// The change columns no generated select or upsert names.
-bool IsChangeColumn(const QString &AColumn)
-{
-    const QString lower = QelLower(AColumn);
-    return lower == u"datechg" || lower == u"usrchg" || lower == u"progchg";
-}
 
 // Sorts ascending by a value of each line; equal values keep the text order
 // (case counting, German collation), and lines of equal text their order.
@@ -210,7 +204,7 @@ QString QelSelectFromTableDef(const QStringList &ALines, bool ACrLf)
     QString list;
     bool first = true;
     for (const QString &column : columns) {
-        if (IsChangeColumn(column))
+        if (QelIsChangeColumn(column))
             continue;
         if (ACrLf)
             list += (first ? QString() : QStringLiteral(",")) + CLineBreak + QStringLiteral("    ");
@@ -234,7 +228,7 @@ QStringList QelUpsertFromTableDef(const QStringList &ALines, TQelUpsertValues AV
     const QString idColumn = table + QStringLiteral("_id");
     QStringList lines;
     for (const QString &column : columns) {
-        if (IsChangeColumn(column) || QelSameText(column, idColumn))
+        if (QelIsChangeColumn(column) || QelSameText(column, idColumn))
             continue;
         QString value;
         if (AValues == TQelUpsertValues::uvData)

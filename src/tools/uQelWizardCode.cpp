@@ -4,8 +4,8 @@
 
 #include "uQelParamText.h"
 #include "uQelSqlScanner.h"
+#include "uQelUpsert.h"
 
-#include <QSet>
 #include <cmath>
 #include <map>
 
@@ -297,11 +297,9 @@ QString QelWizFieldNameToCaption(const QString &AFieldName)
 
 TQelWizConfigRow QelWizConfigRow(const QString &AFieldName, int AIndex, const QString &AData)
 {
-    static const QSet<QString> unused = {QStringLiteral("usrchg"), QStringLiteral("datechg"),
-                                         QStringLiteral("progchg")};
     const QString name = AFieldName.toLower();
     TQelWizConfigRow row(wcCount);
-    row[wcUse] = unused.contains(name) ? QStringLiteral("False") : QStringLiteral("True");
+    row[wcUse] = QelIsChangeColumn(name) ? QStringLiteral("False") : QStringLiteral("True");
     row[wcFieldName] = name;
     row[wcCaption] = QelWizFieldNameToCaption(name);
     row[wcReadOnly] = AIndex == 0 ? QStringLiteral("True") : QStringLiteral("False");
