@@ -8,8 +8,8 @@
 #include "uQelInterpreter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
-#include <unordered_map>
 
 // What the job works with: copies only, fixed before the start.
 struct TQelCellJob {
@@ -115,63 +115,118 @@ void LoadPerKey(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelThreadCon
 // Keys compared case aside, as the store compares them: letters count in
 // their folded case. Only the letters that fold to plain ones (most keys
 // hold nothing else) go into the hash; the comparison weighs the others.
-struct TCaseAsideHash {
-    size_t operator()(const QString &AKey) const noexcept
-    {
-        size_t hash = 14695981039346656037ull;
-        for (const QChar c : AKey) {
-            char32_t x = c.unicode();
-            if (x >= u'A' && x <= u'Z')
-                x += u'a' - u'A';
-            else if (x >= 0x80 && (x = QChar::toCaseFolded(x)) >= 0x80)
-                continue;
-            hash = (hash ^ x) * 1099511628211ull;
-        }
-        return hash;
+size_t CaseAsideHash(const QString &AKey)
+{
+    size_t hash = 14695981039346656037ull;
+    for (const QChar c : AKey) {
+        char32_t x = c.unicode();
+        if (x >= u'A' && x <= u'Z')
+            x += u'a' - u'A';
+        else if (x >= 0x80 && (x = QChar::toCaseFolded(x)) >= 0x80)
+            continue;
+        hash = (hash ^ x) * 1099511628211ull;
     }
-};
-struct TCaseAsideEqual {
-    bool operator()(const QString &A, const QString &B) const noexcept
-    {
-        return A.compare(B, Qt::CaseInsensitive) == 0;
-    }
-};
-// The rows of the keys in the grid's order, each key with its first row;
-// records mostly come in that order, so the key after the last one found
-// is tried before the hash.
+    return hash;
+}
+
+// Case aside; the same text, by far the most common, without the
+// comparison of letters.
+bool SameKey(const QString &AKnown, const QString &AKey)
+{
+    return AKnown == AKey || AKnown.compare(AKey, Qt::CaseInsensitive) == 0;
+}
+
+// The rows of the keys in the grid's order, each key with its first row.
+// Records mostly come in that order, so the key after the last one found
+// is tried before the index.  The index is one open table of row numbers
+// and hashes, so building it allocates once, not once per key.
 class TKeyRows {
 public:
-    explicit TKeyRows(const std::vector<TQelLoaderRowCopy> &ARows)
+    explicit TKeyRows(const std::vector<TQelLoaderRowCopy> &ARows) : FRows(ARows)
     {
-        FIndex.reserve(ARows.size());
-        FRows.reserve(ARows.size());
-        for (const TQelLoaderRowCopy &row : ARows)
-            if (FIndex.try_emplace(row.Key, FRows.size()).second)
-                FRows.emplace_back(row.Key, row.Row);
+        size_t size = 16;
+        while (size < 2 * ARows.size())
+            size *= 2;
+        FSlots.assign(size, TSlot{});
+        FFirst.reserve(ARows.size());
+        for (size_t i = 0; i < ARows.size(); ++i) {
+            const size_t hash = CaseAsideHash(ARows[i].Key);
+            TSlot *slot = SlotOf(ARows[i].Key, hash);
+            if (slot->Row == CNone) {
+                *slot = {std::uint32_t(i), std::uint32_t(hash)};
+                FFirst.push_back(std::uint32_t(i));
+            }
+        }
     }
     std::optional<TQelLoaderHandle> Find(const QString &AKey)
     {
-        size_t ix = FNext;
-        if (ix >= FRows.size() || !SameKey(FRows[ix].first, AKey)) {
-            const auto it = FIndex.find(AKey);
-            if (it == FIndex.end())
-                return std::nullopt;
-            ix = it->second;
-        }
-        FNext = ix + 1;
-        return FRows[ix].second;
+        std::uint32_t row = CNone;
+        if (FNext < FFirst.size() && SameKey(FRows[FFirst[FNext]].Key, AKey))
+            row = FFirst[FNext];
+        else
+            row = SlotOf(AKey, CaseAsideHash(AKey))->Row;
+        if (row == CNone)
+            return std::nullopt;
+        FNext = FirstIndexOf(row) + 1;
+        return FRows[row].Row;
     }
 
 private:
-    // Case aside; the same text, by far the most common, without the
-    // comparison of letters.
-    static bool SameKey(const QString &AKnown, const QString &AKey)
+    static constexpr std::uint32_t CNone = std::uint32_t(-1);
+    struct TSlot {
+        std::uint32_t Row = CNone; // in FRows
+        std::uint32_t Hash = 0;    // its key's, cut short
+    };
+    // The slot of AKey: its own, else the empty one where it would go.
+    TSlot *SlotOf(const QString &AKey, size_t AHash)
     {
-        return AKnown == AKey || TCaseAsideEqual()(AKnown, AKey);
+        const size_t mask = FSlots.size() - 1;
+        for (size_t ix = AHash & mask;; ix = (ix + 1) & mask) {
+            TSlot &slot = FSlots[ix];
+            if (slot.Row == CNone ||
+                (slot.Hash == std::uint32_t(AHash) && SameKey(FRows[slot.Row].Key, AKey)))
+                return &slot;
+        }
     }
-    std::unordered_map<QString, size_t, TCaseAsideHash, TCaseAsideEqual> FIndex;
-    std::vector<std::pair<QString, TQelLoaderHandle>> FRows;
+    // The place of a key's first row among FFirst (grid order).
+    size_t FirstIndexOf(std::uint32_t ARow) const
+    {
+        if (FNext < FFirst.size() && FFirst[FNext] == ARow)
+            return FNext;
+        return size_t(std::lower_bound(FFirst.begin(), FFirst.end(), ARow) - FFirst.begin());
+    }
+    const std::vector<TQelLoaderRowCopy> &FRows;
+    std::vector<TSlot> FSlots;
+    std::vector<std::uint32_t> FFirst; // the first row of each key, ascending
     size_t FNext = 0;
+};
+
+// Items handed over in batches: one lock of the channel for many records.
+// A batch also goes when its first item has waited long enough, so rows
+// that come slowly still show.
+class TItemBatch {
+public:
+    explicit TItemBatch(TQelLoaderChannel &AChannel) : FChannel(AChannel) { FItems.reserve(CSize); }
+    void Add(TQelLoaderItem AItem)
+    {
+        if (FItems.empty())
+            FFirstNs = QelSteadyNanoseconds();
+        FItems.push_back(std::move(AItem));
+        if (FItems.size() >= CSize || QelSteadyNanoseconds() - FFirstNs >= CLongestWaitNs)
+            Flush();
+    }
+    void Flush()
+    {
+        if (!FItems.empty())
+            FChannel.PushAll(FItems);
+    }
+
+private:
+    static constexpr size_t CSize = 64;
+    static constexpr qint64 CLongestWaitNs = 20000000;
+    TQelLoaderChannel &FChannel;
+    std::vector<TQelLoaderItem> FItems;
+    qint64 FFirstNs = 0;
 };
 
 void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &AChannel)
@@ -179,6 +234,7 @@ void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &ACh
     TKeyRows keys(AJob.Rows);
     if (AChannel.Stop)
         return;
+    TItemBatch batch(AChannel);
     int keyIx = -2;
     ASlot.Read(ASlot.Params(), [&](TQelLoaderRecord &ARecord) {
         if (AChannel.Stop)
@@ -190,9 +246,11 @@ void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &ACh
         // The key's text shares the record's value; it is released here,
         // before the record goes to the other thread.
         if (const auto row = keys.Find(ARecord.Text(keyIx)))
-            AChannel.Push({*row, {}, std::move(ARecord)});
+            batch.Add({*row, {}, std::move(ARecord)});
         return true;
     });
+    if (!AChannel.Stop)
+        batch.Flush();
 }
 
 void LoadCache(const TCellJob &AJob, TQelSimpleDataStore &AStore, bool ASGrid, TQelThreadCon &ASlot,
@@ -691,8 +749,9 @@ QString TQelLoadDataThread::RecordCellText(const TQelLoaderRecord &ARecord, int 
         ATexts.insert(AKey, text);
         return text;
     };
-    if (value.typeId() == QMetaType::QString)
-        return remembered(FDateTexts[kind == TQelFieldKind::fkDate ? 0 : 1], value.toString());
+    if (value.typeId() == QMetaType::QString) // the text looked up where the value holds it
+        return remembered(FDateTexts[kind == TQelFieldKind::fkDate ? 0 : 1],
+                          *static_cast<const QString *>(value.constData()));
     if (value.typeId() == QMetaType::QDate && kind == TQelFieldKind::fkDate)
         return remembered(FDayTexts, value.toDate().toJulianDay());
     return ARecord.Text(AIx);

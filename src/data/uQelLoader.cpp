@@ -68,16 +68,36 @@ qint64 QelSteadyNanoseconds()
 
 // --- the channel ------------------------------------------------------
 
-void TQelLoaderChannel::Push(TQelLoaderItem AItem)
+template <class TAdd>
+void TQelLoaderChannel::Enqueue(TAdd &&AAdd)
 {
     std::vector<std::deque<TQelLoaderItem>> spent;
+    bool wake = false;
     {
         std::lock_guard lock(FLock);
-        FItems.push_back(std::move(AItem));
-        ++FPushed;
+        const size_t before = FItems.size();
+        AAdd(FItems);
+        FPushed += qint64(FItems.size() - before);
         spent.swap(FSpent);
+        wake = FItemsAwaited && FItems.size() > before;
     }
-    // freed here, outside the lock
+    if (wake)
+        FEndWake.notify_all();
+    // the spent batches are freed here, outside the lock
+}
+
+void TQelLoaderChannel::Push(TQelLoaderItem AItem)
+{
+    Enqueue([&](std::deque<TQelLoaderItem> &AQueue) { AQueue.push_back(std::move(AItem)); });
+}
+
+void TQelLoaderChannel::PushAll(std::vector<TQelLoaderItem> &AItems)
+{
+    Enqueue([&](std::deque<TQelLoaderItem> &AQueue) {
+        for (TQelLoaderItem &item : AItems)
+            AQueue.push_back(std::move(item));
+    });
+    AItems.clear();
 }
 
 void TQelLoaderChannel::Recycle(std::deque<TQelLoaderItem> &&AItems)
@@ -133,6 +153,16 @@ bool TQelLoaderChannel::WaitEnd(int ATimeoutMs)
     std::unique_lock lock(FLock);
     return FEndWake.wait_for(lock, std::chrono::milliseconds(ATimeoutMs),
                              [this] { return FEnded; });
+}
+
+bool TQelLoaderChannel::WaitEndOrItems(int ATimeoutMs)
+{
+    std::unique_lock lock(FLock);
+    FItemsAwaited = true;
+    FEndWake.wait_for(lock, std::chrono::milliseconds(ATimeoutMs),
+                      [this] { return FEnded || !FItems.empty(); });
+    FItemsAwaited = false;
+    return FEnded;
 }
 
 bool TQelLoaderChannel::Ended()
@@ -272,8 +302,14 @@ void TQelLoader::Wait()
     if (!FStarted || FCompleted)
         return;
     // What the job has handed over is applied while it reads on, so the
-    // fill runs beside the reading, not after it.
-    while (!FChannel->WaitEnd(FChannel->Stop ? CInterruptRepeatMs : CDrainIntervalMs)) {
+    // fill runs beside the reading, not after it: the wait ends as soon as
+    // items are queued.  After a stop no item is applied, so only the end
+    // or the time to repeat the interruption ends it then.
+    const auto waitEnd = [this] {
+        return FChannel->Stop ? FChannel->WaitEnd(CInterruptRepeatMs)
+                              : FChannel->WaitEndOrItems(CDrainIntervalMs);
+    };
+    while (!waitEnd()) {
         // A stop that came just before the statement began missed it.
         if (FChannel->Stop)
             FChannel->InterruptJob(FRunningSlot);

@@ -86,6 +86,9 @@ public:
 
     // Queues AItem; frees the items handed back by Recycle meanwhile.
     void Push(TQelLoaderItem AItem);
+    // Queues AItems in their order under one lock and empties AItems; the
+    // same frees.
+    void PushAll(std::vector<TQelLoaderItem> &AItems);
     // Hands applied items back to be freed by the job's thread, which
     // allocated them: frees of one thread's memory on another would
     // contend with the job's own allocations.  After the end they stay
@@ -102,6 +105,8 @@ public:
     std::deque<TQelLoaderItem> Take(size_t AMax, bool &AEnded);
     // Blocks until the job has ended or ATimeoutMs passed; true when ended.
     bool WaitEnd(int ATimeoutMs);
+    // As WaitEnd, but also returns (false) as soon as items are queued.
+    bool WaitEndOrItems(int ATimeoutMs);
     bool Ended();
     bool Finished();
     qint64 ExecutionTime();
@@ -111,8 +116,14 @@ public:
     void NoteError(const QString &AText);
 
 private:
+    // Adds to the queue with AAdd(queue) under the lock, wakes a waiter for
+    // items and frees the spent batches.
+    template <class TAdd>
+    void Enqueue(TAdd &&AAdd);
+
     std::mutex FLock;
-    std::condition_variable FEndWake;
+    std::condition_variable FEndWake; // the end; queued items while FItemsAwaited
+    bool FItemsAwaited = false;
     std::deque<TQelLoaderItem> FItems;
     // Applied batches, freed by the next Push.
     std::vector<std::deque<TQelLoaderItem>> FSpent;

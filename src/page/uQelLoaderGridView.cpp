@@ -61,12 +61,49 @@ int TQelLoaderGridView::DataRowCount() const
 TQelLoaderHandle TQelLoaderGridView::GetDataRow(int ARow)
 {
     TQelSgRow *row = FGrid.Rows(rtData, ARow);
-    if (FKnown.isEmpty())
-        FKnown.reserve(FGrid.RowCount(rtData)); // the loaders take every row
     const TQelLoaderHandle handle = TQelLoaderHandle(row->Serial);
-    FLast = nullptr;
-    FKnown.insert(handle, {row, ARow});
+    const size_t rows = size_t(FGrid.RowCount(rtData));
+    if (FKnown.empty())
+        FKnown.reserve(rows); // the loaders take every row
+    if (!FKnownIndexed && FKnown.size() >= rows)
+        IndexKnown();
+    if (FKnownIndexed) {
+        if (const auto it = FKnownIx.constFind(handle); it != FKnownIx.constEnd()) {
+            FKnown[*it] = {handle, row, ARow};
+            return handle;
+        }
+        FKnownIx.insert(handle, FKnown.size());
+    }
+    FKnown.push_back({handle, row, ARow});
     return handle;
+}
+
+void TQelLoaderGridView::IndexKnown() const
+{
+    FKnownIx.clear();
+    FKnownIx.reserve(qsizetype(FKnown.size()));
+    for (size_t i = 0; i < FKnown.size(); ++i)
+        FKnownIx.insert(FKnown[i].Handle, i); // a handle handed out twice: its last entry
+    FKnownIndexed = true;
+}
+
+TQelLoaderGridView::TKnown *TQelLoaderGridView::Known(TQelLoaderHandle AHandle) const
+{
+    for (size_t ix : {FLastIx, FLastIx + 1}) {
+        // (a handle whose row has gone is looked up: it may have been
+        // handed out again)
+        if (ix < FKnown.size() && FKnown[ix].Handle == AHandle && FKnown[ix].Row) {
+            FLastIx = ix;
+            return &FKnown[ix];
+        }
+    }
+    if (!FKnownIndexed)
+        IndexKnown();
+    const auto it = FKnownIx.constFind(AHandle);
+    if (it == FKnownIx.constEnd())
+        return nullptr;
+    FLastIx = *it;
+    return &FKnown[*it];
 }
 
 void TQelLoaderGridView::Reindex() const
@@ -79,18 +116,11 @@ void TQelLoaderGridView::Reindex() const
 
 TQelSgRow *TQelLoaderGridView::Find(TQelLoaderHandle AHandle) const
 {
-    if (!FLast || FLastHandle != AHandle) {
-        const auto known = FKnown.find(AHandle);
-        if (known == FKnown.end())
-            return nullptr;
-        FLast = &known.value();
-        FLastHandle = AHandle;
-    }
-    TKnown &k = *FLast;
-    const auto forget = [&] {
-        FKnown.remove(AHandle);
-        FLast = nullptr;
-    };
+    TKnown *known = Known(AHandle);
+    if (!known || !known->Row)
+        return nullptr;
+    TKnown &k = *known;
+    const auto forget = [&] { k.Row = nullptr; };
     auto &grid = const_cast<TQelSimpleGrid &>(FGrid);
     const auto at = [&](int AIx) {
         return AIx >= 0 && AIx < grid.RowCount(rtData) && grid.Rows(rtData, AIx) == k.Row;

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 class TQelSimpleGrid;
 class TQelPageSegment;
@@ -70,24 +71,28 @@ public:
 
 private:
     struct TKnown {
-        TQelSgRow *Row; // compared, read only once found among the rows
+        TQelLoaderHandle Handle;
+        TQelSgRow *Row; // compared, read only once found among the rows; none: gone
         int Index;
     };
     // The live row of a handle; none when it has gone.
     TQelSgRow *Find(TQelLoaderHandle AHandle) const;
+    // The entry of a handle handed out; none for one never handed out.
+    TKnown *Known(TQelLoaderHandle AHandle) const;
+    void IndexKnown() const;
     TQelSgCell *CellOf(TQelLoaderHandle AHandle, int ACol) const;
     void Reindex() const;
 
     TQelSimpleGrid &FGrid;
     TQelPageSegment *FSegment;
-    // A hash that keeps its entries in a few large blocks: a view of
-    // 10,000 rows is freed in a few hundred frees, not one per row, when
-    // its loader ends.
-    mutable QHash<TQelLoaderHandle, TKnown> FKnown;
+    // The handles in the order handed out, in one block: a loader mostly
+    // asks for them in that order, so the entry after the last one asked
+    // for is tried first.  The hash of them is built at the first question
+    // that order does not answer, or once as many handles as rows were
+    // handed out (from then on a handle is entered once).
+    mutable std::vector<TKnown> FKnown;
+    mutable QHash<TQelLoaderHandle, size_t> FKnownIx;
+    mutable bool FKnownIndexed = false;
+    mutable size_t FLastIx = 0;
     mutable std::unordered_map<const TQelSgRow *, int> FIndex; // rebuilt on a miss
-    // The entry of the last handle looked up: a loader fills a row cell by
-    // cell.  Entries may move when one is added or removed, so either
-    // forgets it.
-    mutable TQelLoaderHandle FLastHandle = 0;
-    mutable TKnown *FLast = nullptr;
 };

@@ -80,6 +80,57 @@ TEST_P(LoaderViews, RowsAreFoundAgainAfterTheGridChanged)
     EXPECT_EQ(repaints, 1);
 }
 
+// Each record of a bulk fill finds the row of its key in whatever order the
+// records come: the grid's, the other way round, after the grid changed
+// under the load, and again in a second run on the same view; a key in two
+// rows fills its first.
+TEST_P(LoaderViews, BulkFillFindsTheRowOfEachRecordInAnyOrder)
+{
+    const int rows = 300; // several hand-overs
+    for (const char *order : {"cast(id as integer)", "name desc"}) {
+        SCOPED_TRACE(order);
+        TQelSimpleGrid grid{TQelPageParents{}};
+        TQelLoaderGridView view(grid);
+        grid.Columns().AddColumn("id", "Id", "", false, true, 10, 0)->CellDataQuelle = dqSQL;
+        grid.Columns().AddColumn("name", "Name", "", false, true, 10, 0)->CellDataQuelle = dqThread;
+        for (int i = 0; i < rows; ++i)
+            grid.DataCells(0, i)->SetText(QString::number(i + 1));
+        grid.DataCells(0, rows)->SetText("50"); // its key again
+        const auto init = [&](TQelLoadDataThread &ALoader, const QString &AName) {
+            ALoader.ThreadType = TType::ttGridBulk;
+            ALoader.Segment = &view;
+            ALoader.SQL =
+                "select id, " + AName + " as name from (" + Series(rows) + ") s order by " + order;
+            ALoader.QelConName = "default";
+            ALoader.KeyName = "id";
+            EXPECT_TRUE(ALoader.Init());
+        };
+        {
+            TQelLoadDataThread loader;
+            init(loader, "name");
+            grid.DeleteRow(99);                                // key 100 leaves
+            grid.InsertRow(0)->GetCell(0)->SetText("unknown"); // every index moves
+            Run(loader);
+        }
+        ASSERT_EQ(grid.RowCount(rtData), rows + 1);
+        EXPECT_EQ(grid.DataCells(1, 0)->Text(), "");
+        EXPECT_EQ(grid.DataCells(1, rows)->Text(), ""); // the second row of key 50
+        for (int r = 1; r < rows; ++r) {
+            const QString key = grid.DataCells(0, r)->Text();
+            ASSERT_EQ(grid.DataCells(1, r)->Text(), "v" + key) << r;
+        }
+        TQelLoadDataThread again;
+        init(again, "'w' || name");
+        Run(again);
+        EXPECT_EQ(grid.DataCells(1, 0)->Text(), "");
+        EXPECT_EQ(grid.DataCells(1, rows)->Text(), "");
+        for (int r = 1; r < rows; ++r) {
+            const QString key = grid.DataCells(0, r)->Text();
+            ASSERT_EQ(grid.DataCells(1, r)->Text(), "wv" + key) << r;
+        }
+    }
+}
+
 TEST_P(LoaderViews, StructuredGridCellsUseTheirOwnFieldsAndSource)
 {
     TQelSimpleGrid grid(TQelPageParents{}, stSGrid);
