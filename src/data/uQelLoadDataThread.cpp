@@ -736,10 +736,18 @@ QString TQelLoadDataThread::RecordCellText(const TQelLoaderRecord &ARecord, int 
     if (!ARecord.Fields || AIx < 0 || AIx >= ARecord.Count())
         return ARecord.Text(AIx);
     const TQelFieldKind kind = ARecord.Fields->Kinds[size_t(AIx)];
+    const QVariant &value = ARecord.Values.at(AIx);
+    if (kind == TQelFieldKind::fkText && value.typeId() == QMetaType::QString && !value.isNull()) {
+        // A copy of the characters: the worker's text is only read, never
+        // counted as held, since that write would pull its memory over
+        // from the worker's processor while the worker fills the memory
+        // beside it.
+        const QString &text = *static_cast<const QString *>(value.constData());
+        return QString(text.constData(), text.size());
+    }
     if (kind != TQelFieldKind::fkDate && kind != TQelFieldKind::fkDateTime)
         return ARecord.Text(AIx);
     constexpr qsizetype CMaxKept = 4096;
-    const QVariant &value = ARecord.Values.at(AIx);
     const auto remembered = [&](auto &ATexts, const auto &AKey) {
         if (const auto it = ATexts.constFind(AKey); it != ATexts.constEnd())
             return *it;

@@ -28,6 +28,10 @@ constexpr qint64 CFirstSliceNs = 1000000;
 constexpr qint64 CLongestSliceNs = 16000000;
 constexpr qint64 CShortestSliceNs = 100000;
 constexpr size_t CDrainBatch = 128;
+// A caller that waits for the end is woken when this many items are
+// queued (or at the interval): a wake-up per item or per small batch would
+// cost the job more than the items do.
+constexpr size_t CWaitBatch = 1024;
 
 // The loaders whose timers run (user-interface thread).
 std::atomic<int> GTimedLoaders{0};
@@ -79,7 +83,7 @@ void TQelLoaderChannel::Enqueue(TAdd &&AAdd)
         AAdd(FItems);
         FPushed += qint64(FItems.size() - before);
         spent.swap(FSpent);
-        wake = FItemsAwaited && FItems.size() > before;
+        wake = FItemsAwaited > 0 && before < FItemsAwaited && FItems.size() >= FItemsAwaited;
     }
     if (wake)
         FEndWake.notify_all();
@@ -155,13 +159,13 @@ bool TQelLoaderChannel::WaitEnd(int ATimeoutMs)
                              [this] { return FEnded; });
 }
 
-bool TQelLoaderChannel::WaitEndOrItems(int ATimeoutMs)
+bool TQelLoaderChannel::WaitEndOrItems(int ATimeoutMs, size_t AItems)
 {
     std::unique_lock lock(FLock);
-    FItemsAwaited = true;
+    FItemsAwaited = std::max<size_t>(AItems, 1);
     FEndWake.wait_for(lock, std::chrono::milliseconds(ATimeoutMs),
-                      [this] { return FEnded || !FItems.empty(); });
-    FItemsAwaited = false;
+                      [this] { return FEnded || FItems.size() >= FItemsAwaited; });
+    FItemsAwaited = 0;
     return FEnded;
 }
 
@@ -307,7 +311,7 @@ void TQelLoader::Wait()
     // or the time to repeat the interruption ends it then.
     const auto waitEnd = [this] {
         return FChannel->Stop ? FChannel->WaitEnd(CInterruptRepeatMs)
-                              : FChannel->WaitEndOrItems(CDrainIntervalMs);
+                              : FChannel->WaitEndOrItems(CDrainIntervalMs, CWaitBatch);
     };
     while (!waitEnd()) {
         // A stop that came just before the statement began missed it.

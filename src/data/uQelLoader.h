@@ -105,8 +105,9 @@ public:
     std::deque<TQelLoaderItem> Take(size_t AMax, bool &AEnded);
     // Blocks until the job has ended or ATimeoutMs passed; true when ended.
     bool WaitEnd(int ATimeoutMs);
-    // As WaitEnd, but also returns (false) as soon as items are queued.
-    bool WaitEndOrItems(int ATimeoutMs);
+    // As WaitEnd, but also returns (false) as soon as at least AItems
+    // items are queued.
+    bool WaitEndOrItems(int ATimeoutMs, size_t AItems);
     bool Ended();
     bool Finished();
     qint64 ExecutionTime();
@@ -122,8 +123,8 @@ private:
     void Enqueue(TAdd &&AAdd);
 
     std::mutex FLock;
-    std::condition_variable FEndWake; // the end; queued items while FItemsAwaited
-    bool FItemsAwaited = false;
+    std::condition_variable FEndWake; // the end; FItemsAwaited queued items
+    size_t FItemsAwaited = 0;         // none: nobody waits for items
     std::deque<TQelLoaderItem> FItems;
     // Applied batches, freed by the next Push.
     std::vector<std::deque<TQelLoaderItem>> FSpent;

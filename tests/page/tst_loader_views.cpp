@@ -119,6 +119,7 @@ TEST_P(LoaderViews, BulkFillFindsTheRowOfEachRecordInAnyOrder)
             const QString key = grid.DataCells(0, r)->Text();
             ASSERT_EQ(grid.DataCells(1, r)->Text(), "v" + key) << r;
         }
+        EXPECT_TRUE(grid.DataCells(1, 1)->Text().isDetached()); // the grid's own copy
         TQelLoadDataThread again;
         init(again, "'w' || name");
         Run(again);
