@@ -58,14 +58,16 @@ run_stage() { # name command...
 
 # One fuzz target: the inputs that once failed are replayed first (each must
 # pass now), then a short run from a scratch copy of its corpus (the stored
-# one stays as committed).  Its output goes to build-fuzz/<name>.log.
+# one stays as committed).  Its output goes to build-fuzz/<name>.log.  The
+# replay allows a minute per input: the deepest JSON texts kept take about
+# 3 s here alone, and the targets run side by side on as few as 2 cores.
 fuzz_target() { # executable
   local f=$1 name corpus work dict max_len seed
   name=$(basename "$f")
   corpus=fuzz/corpus/$name
   if [ -d fuzz/regressions/$name ] && [ -n "$(ls -A fuzz/regressions/$name)" ]; then
     echo "replaying the regression inputs of $name"
-    QT_QPA_PLATFORM=offscreen "$f" -timeout=10 -rss_limit_mb=2048 fuzz/regressions/$name/* \
+    QT_QPA_PLATFORM=offscreen "$f" -timeout=60 -rss_limit_mb=2048 fuzz/regressions/$name/* \
       >build-fuzz/$name.replay.log 2>&1 || { tail -50 build-fuzz/$name.replay.log; return 1; }
   fi
   work=build-fuzz/corpus/$name

@@ -236,19 +236,25 @@ void LoadBulk(const TCellJob &AJob, TQelThreadCon &ASlot, TQelLoaderChannel &ACh
         return;
     TItemBatch batch(AChannel);
     int keyIx = -2;
-    ASlot.Read(ASlot.Params(), [&](TQelLoaderRecord &ARecord) {
-        if (AChannel.Stop)
-            return false;
-        if (keyIx == -2)
-            keyIx = ARecord.IndexOf(AJob.KeyName);
-        if (keyIx < 0)
+    try {
+        ASlot.Read(ASlot.Params(), [&](TQelLoaderRecord &ARecord) {
+            if (AChannel.Stop)
+                return false;
+            if (keyIx == -2)
+                keyIx = ARecord.IndexOf(AJob.KeyName);
+            if (keyIx < 0)
+                return true;
+            // The key's text shares the record's value; it is released
+            // here, before the record goes to the other thread.
+            if (const auto row = keys.Find(ARecord.Text(keyIx)))
+                batch.Add({*row, {}, std::move(ARecord)});
             return true;
-        // The key's text shares the record's value; it is released here,
-        // before the record goes to the other thread.
-        if (const auto row = keys.Find(ARecord.Text(keyIx)))
-            batch.Add({*row, {}, std::move(ARecord)});
-        return true;
-    });
+        });
+    } catch (...) {
+        if (!AChannel.Stop)
+            batch.Flush(); // the records read before the error still fill their rows
+        throw;
+    }
     if (!AChannel.Stop)
         batch.Flush();
 }

@@ -132,6 +132,31 @@ TEST_P(LoaderViews, BulkFillFindsTheRowOfEachRecordInAnyOrder)
     }
 }
 
+// An error in the middle of the records (SQLite's integer overflow at the
+// 150th) ends the run unfinished, and every record read before it still
+// fills its row, also those not yet handed over in a whole batch.
+TEST_P(LoaderViews, BulkFillKeepsTheRecordsReadBeforeAnError)
+{
+    if (GetParam() != Backend::Sqlite)
+        GTEST_SKIP() << "the other servers fail such a statement before its first record";
+    for (int i = 0; i < 200; ++i)
+        FGrid.DataCells(0, i)->SetText(QString::number(i + 1));
+    TQelLoadDataThread loader;
+    loader.ThreadType = TType::ttGridBulk;
+    loader.Segment = &FView;
+    loader.SQL = "with recursive c(n) as (select 1 union all select n + 1 from c where n < 200) "
+                 "select cast(n as char(20)) as id, 'v' || n as name, "
+                 "case when n = 150 then abs(-9223372036854775808) else 0 end as main from c";
+    loader.QelConName = "default";
+    loader.KeyName = "id";
+    ASSERT_TRUE(loader.Init());
+    Run(loader);
+    EXPECT_FALSE(loader.Finished());
+    for (int r = 0; r < 149; ++r)
+        ASSERT_EQ(Text(r, 1), "v" + QString::number(r + 1)) << r;
+    EXPECT_EQ(Text(149, 1), "");
+}
+
 TEST_P(LoaderViews, StructuredGridCellsUseTheirOwnFieldsAndSource)
 {
     TQelSimpleGrid grid(TQelPageParents{}, stSGrid);
