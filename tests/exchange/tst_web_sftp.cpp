@@ -255,10 +255,7 @@ TEST_F(SftpTest, TransfersListingsAndLocalFiles)
 TEST_F(SftpTest, RemoteNamesWithLineBreaksAreRefused)
 {
     ASSERT_EQ(Connect(QStringLiteral("av=Y prt={SFTP}")), QString()) << Dump();
-    struct TCase {
-        const char *Line;
-        const char *Error;
-    } cases[] = {
+    ExpectErrors({
         {"#sftp_upload src={D}/x dst=a$CHR(13)", "#sftp_upload, invalid dst"},
         {"#sftp_download src=a$CHR(10) dst={D}/x", "#sftp_download, invalid src"},
         {"#sftp_rename src=Up/f.txt dst=b$CHR(0)c", "#sftp_rename, invalid dst"},
@@ -268,9 +265,7 @@ TEST_F(SftpTest, RemoteNamesWithLineBreaksAreRefused)
         {"#sftp_remdir n=a$CHR(13)", "#sftp_remdir, invalid n"},
         {"#setvar n=x z=$SFTP_SIZE(a$CHR(10))", "$SFTP_SIZE, invalid file"},
         {"#setvar n=x z=$SFTP_LIST(a$CHR(0))", "$SFTP_LIST, invalid path"},
-    };
-    for (const TCase &c : cases)
-        EXPECT_EQ(Run(QLatin1String(c.Line)), QStringLiteral("Error: ") + QLatin1String(c.Error));
+    });
     EXPECT_EQ(ReadFile(Served(QStringLiteral("Up/f.txt"))), "sftp data");
 }
 

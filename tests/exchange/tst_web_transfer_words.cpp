@@ -7,23 +7,7 @@
 
 namespace {
 
-struct TWordCase {
-    const char *Line;
-    const char *Error; // the "E" line; the run answers "Error: " and it
-};
-
-class TransferWordsTest : public qeltest::TransferTestBase {
-protected:
-    void ExpectErrors(std::initializer_list<TWordCase> ACases)
-    {
-        for (const TWordCase &c : ACases) {
-            ClearLog();
-            EXPECT_EQ(Run(QLatin1String(c.Line)),
-                      QStringLiteral("Error: ") + QLatin1String(c.Error));
-            EXPECT_EQ(Texts("E"), QStringList{QLatin1String(c.Error)}) << c.Line;
-        }
-    }
-};
+class TransferWordsTest : public qeltest::TransferTestBase {};
 
 TEST_F(TransferWordsTest, WordsWithoutAConnectionNameThemselves)
 {
