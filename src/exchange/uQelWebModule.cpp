@@ -294,41 +294,10 @@ struct TQelWebModule::TLineRequest {
 
 TQelWebModule::TQelWebModule()
 {
+    // The transfer words come first: the help lists show them before HTTP.
+    RegisterTransferWords();
     using W = TQelWordRow<TQelWebModule>;
     static const W words[] = {
-        {"#email_init", wkExact,
-         "#email_init host=H port=P tls=dtls/itls/retls/aetls usr=U pw=PW pwc=Y/N sasl=Y/N "
-         "isc=Y/N to=S log=Y/N",
-         &CmdEmailInit},
-        {"#email_send", wkExact,
-         "#email_send from=A reply=A to=A cc=A bcc=A subject=S text=T cy=TYPE ccs=SET cte=ENC "
-         "fn_list=N cnt=N fn1=FILE headers2clipboard=Y/N",
-         &CmdEmailSend},
-        {"#email_disconnect", wkExact, "#email_disconnect", &CmdEmailDisconnect},
-        {"#ftp_connect", wkExact,
-         "#ftp_connect host=H prt=21 y=disable/implicit/require crpt=Y/N usr=U pw=PW pwc=Y/N "
-         "up=Y/N isc=Y/N to=S",
-         &CmdFtpConnect},
-        {"#ftp_disconnect", wkExact, "#ftp_disconnect", &CmdFtpDisconnect},
-        {"#ftp_upload", wkExact, "#ftp_upload src=LOCAL dst=REMOTE", &CmdFtpUpload},
-        {"#ftp_download", wkExact, "#ftp_download src=REMOTE dst=LOCAL ie=Y/N", &CmdFtpDownload},
-        {"#ftp_rename", wkExact, "#ftp_rename src=REMOTE dst=REMOTE", &CmdFtpRename},
-        {"#ftp_delete", wkExact, "#ftp_delete fn=REMOTE", &CmdFtpDelete},
-        {"#ftp_mkdir", wkExact, "#ftp_mkdir n=REMOTE", &CmdFtpMkdir},
-        {"#ftp_remdir", wkExact, "#ftp_remdir n=REMOTE", &CmdFtpRemdir},
-        {"#ftp_chgdir", wkExact, "#ftp_chgdir y=up n=REMOTE", &CmdFtpChgdir},
-        {"#sftp_connect", wkExact,
-         "#sftp_connect av=Y/N host=H prt=22 usr=U y=pw/pk pw=PW pwc=Y/N private=KEY to=S "
-         "kea=standard/all/LIST",
-         &CmdSftpConnect},
-        {"#sftp_disconnect", wkExact, "#sftp_disconnect", &CmdSftpDisconnect},
-        {"#sftp_upload", wkExact, "#sftp_upload src=LOCAL dst=REMOTE ie=Y/N", &CmdSftpUpload},
-        {"#sftp_download", wkExact, "#sftp_download src=REMOTE dst=LOCAL ie=Y/N", &CmdSftpDownload},
-        {"#sftp_rename", wkExact, "#sftp_rename src=REMOTE dst=REMOTE", &CmdSftpRename},
-        {"#sftp_delete", wkExact, "#sftp_delete fn=REMOTE", &CmdSftpDelete},
-        {"#sftp_mkdir", wkExact, "#sftp_mkdir n=REMOTE", &CmdSftpMkdir},
-        {"#sftp_remdir", wkExact, "#sftp_remdir n=REMOTE", &CmdSftpRemdir},
-        {"#sftp_chgdir", wkExact, "#sftp_chgdir", &CmdSftpChgdir},
         {"#http_request", wkExact,
          "#http_request url=U y=METHOD cy=TYPE acc=TYPE request=BODY f_NAME=V response=V "
          "status=V scode=V",
@@ -337,15 +306,7 @@ TQelWebModule::TQelWebModule()
          "#http_loop_json url=U y=METHOD response=SLOT m=N ready=Y/N nurl=URL f_NAME=V",
          &CmdHttpLoopJson},
     };
-    using F = TQelFunctionRow<TQelWebModule>;
-    static const F functions[] = {
-        {"$FTP_SIZE", qffUnsafe, "$FTP_SIZE(FILE)", &FnFtpSize},
-        {"$FTP_LIST", qffUnsafe, "$FTP_LIST(PATH,det)", &FnFtpList},
-        {"$SFTP_SIZE", qffUnsafe, "$SFTP_SIZE(FILE)", &FnSftpSize},
-        {"$SFTP_LIST", qffUnsafe, "$SFTP_LIST(PATH,det)", &FnSftpList},
-    };
     RegisterWords(words);
-    RegisterFunctions(functions);
 }
 
 QByteArray TQelWebModule::ReadBody(const QString &ALine, TCaller ACaller, QString &ADebugText)

@@ -74,40 +74,51 @@ private:
     static void CmdHttpRequest(TQelWebModule &AModule, int);
     static void CmdHttpLoopJson(TQelWebModule &AModule, int);
 
-    // Mail, FTP and SFTP (uQelWebTransferWords.cpp).
+    // Mail, FTP and SFTP (uQelWebTransferWords.cpp).  A word that does the
+    // same on an FTP and an SFTP connection is one handler over the family
+    // (TFtpFamily, TSftpFamily) that its row names; the connect words and
+    // "#ftp_chgdir"/"#sftp_chgdir" are the family's own.
+    struct TFtpFamily;
+    struct TSftpFamily;
+    // Registers the mail, FTP and SFTP rows.
+    void RegisterTransferWords();
     static void CmdEmailInit(TQelWebModule &AModule, int);
     static void CmdEmailSend(TQelWebModule &AModule, int);
     static void CmdEmailDisconnect(TQelWebModule &AModule, int);
     static void CmdFtpConnect(TQelWebModule &AModule, int);
-    static void CmdFtpDisconnect(TQelWebModule &AModule, int);
-    static void CmdFtpUpload(TQelWebModule &AModule, int);
-    static void CmdFtpDownload(TQelWebModule &AModule, int);
-    static void CmdFtpRename(TQelWebModule &AModule, int);
-    static void CmdFtpDelete(TQelWebModule &AModule, int);
-    static void CmdFtpMkdir(TQelWebModule &AModule, int);
-    static void CmdFtpRemdir(TQelWebModule &AModule, int);
     static void CmdFtpChgdir(TQelWebModule &AModule, int);
     static void CmdSftpConnect(TQelWebModule &AModule, int);
-    static void CmdSftpDisconnect(TQelWebModule &AModule, int);
-    static void CmdSftpUpload(TQelWebModule &AModule, int);
-    static void CmdSftpDownload(TQelWebModule &AModule, int);
-    static void CmdSftpRename(TQelWebModule &AModule, int);
-    static void CmdSftpDelete(TQelWebModule &AModule, int);
-    static void CmdSftpMkdir(TQelWebModule &AModule, int);
-    static void CmdSftpRemdir(TQelWebModule &AModule, int);
     static void CmdSftpChgdir(TQelWebModule &AModule, int);
-    static QString FnFtpSize(TQelWebModule &AModule, const QString &, const QStringList &AParams);
-    static QString FnFtpList(TQelWebModule &AModule, const QString &, const QStringList &AParams);
-    static QString FnSftpSize(TQelWebModule &AModule, const QString &, const QStringList &AParams);
-    static QString FnSftpList(TQelWebModule &AModule, const QString &, const QStringList &AParams);
+    template <class TFamily>
+    static void CmdTransferDisconnect(TQelWebModule &AModule, int);
+    template <class TFamily>
+    static void CmdTransferUpload(TQelWebModule &AModule, int);
+    template <class TFamily>
+    static void CmdTransferDownload(TQelWebModule &AModule, int);
+    template <class TFamily>
+    static void CmdTransferRename(TQelWebModule &AModule, int);
+    template <class TFamily>
+    static void CmdTransferDelete(TQelWebModule &AModule, int);
+    template <class TFamily>
+    static void CmdTransferMkdir(TQelWebModule &AModule, int);
+    template <class TFamily>
+    static void CmdTransferRemdir(TQelWebModule &AModule, int);
+    template <class TFamily>
+    static QString FnTransferSize(TQelWebModule &AModule, const QString &,
+                                  const QStringList &AParams);
+    template <class TFamily>
+    static QString FnTransferList(TQelWebModule &AModule, const QString &,
+                                  const QStringList &AParams);
 
-    // The word's remote path parameter, refused with CR, LF or NUL.
-    QString RemotePath(const QString &AWord, const QString &AName);
+    // The word's parameter AName (replaced), refused with CR, LF or NUL.
+    QString SingleLineParam(const QString &AWord, const QString &AName);
     // The password of the line: pw, deciphered when pwc is "Y".
     QString LinePassword();
     void LogMailEvents();
-    TQelFtpClient &Ftp(const QString &AWord);
-    TQelSftpClient &Sftp(const QString &AWord);
+    // The family's client; "AWord, not connected" ends the line when it is
+    // not connected.
+    template <class TFamily>
+    typename TFamily::TClient &Connection(const QString &AWord);
     QString PrivateKeyFile(const QString &AKeyFolder);
 
     TLineRequest SetUpRequest(const QString &ALine, TCaller ACaller);

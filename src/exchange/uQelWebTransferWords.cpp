@@ -1,6 +1,16 @@
 // This file contains the "web" module's mail, FTP and SFTP words and
-// functions (see uQelWebModule.h); the protocols are done by
-// uQelMailClient, uQelFtpClient and uQelSftpClient.
+// functions with their rows of the module's table (see uQelWebModule.h);
+// the protocols are done by uQelMailClient, uQelFtpClient and
+// uQelSftpClient.
+//
+// The FTP and SFTP words that do the same on either connection are one
+// handler each, a template over the family the row names:
+//
+//     {"#ftp_delete", ..., &CmdTransferDelete<Ftp>}    on FFtpClient
+//     {"#sftp_delete", ..., &CmdTransferDelete<Sftp>}  on FSFtpClient
+//
+// The family gives the client and the names ("#ftp_" + "delete"); the
+// connect words and the folder change are the family's own.
 //
 // Every word reports a failure of its client as an "E" line with the
 // word's own text ("#ftp_upload, not connected"), which ends the line.
@@ -85,7 +95,7 @@ TQelWebModule::~TQelWebModule()
     FSFtpClient.reset();
 }
 
-QString TQelWebModule::RemotePath(const QString &AWord, const QString &AName)
+QString TQelWebModule::SingleLineParam(const QString &AWord, const QString &AName)
 {
     const QString value = FindParamStringReplaced(AName, QString());
     QelRefuseLineBreaks(AWord, AName, value);
@@ -119,8 +129,7 @@ void TQelWebModule::CmdEmailInit(TQelWebModule &AModule, int)
     }
     Guarded(*AModule.FInter, [&] {
         TQelMailSettings &s = AModule.FMailClient->Settings;
-        const QString host = AModule.FindParamStringReplaced(QStringLiteral("host"), QString());
-        QelRefuseLineBreaks(word, QStringLiteral("host"), host);
+        const QString host = AModule.SingleLineParam(word, QStringLiteral("host"));
         int port = 25;
         QelSplitMailHost(host, s.Host, port);
         s.Port = AModule.FindParamIntegerReplaced(QStringLiteral("port"), port);
@@ -134,8 +143,7 @@ void TQelWebModule::CmdEmailInit(TQelWebModule &AModule, int)
             s.Tls = TQelMailTls::mtRequired;
         else if (tls == QLatin1String("aetls"))
             s.Tls = TQelMailTls::mtOptional;
-        s.User = AModule.FindParamStringReplaced(QStringLiteral("usr"), QString());
-        QelRefuseLineBreaks(word, QStringLiteral("usr"), s.User);
+        s.User = AModule.SingleLineParam(word, QStringLiteral("usr"));
         s.Password = AModule.LinePassword();
         s.Sasl = AModule.FindParamBooleanReplaced(QStringLiteral("sasl"), false);
         s.IgnoreServerCertificate = AModule.FindParamBooleanReplaced(QStringLiteral("isc"), false);
@@ -201,14 +209,170 @@ void TQelWebModule::CmdEmailDisconnect(TQelWebModule &AModule, int)
     AModule.LogMailEvents();
 }
 
-// --- FTP and FTPS. -------------------------------------------------------
+// --- The words both transfer families share. -------------------------------
 
-TQelFtpClient &TQelWebModule::Ftp(const QString &AWord)
+// What the shared handlers know of a family besides its client's class: the
+// member that holds the client, the names of its words and functions, and
+// the two places where the words of the families read their lines apart.
+struct TQelWebModule::TFtpFamily {
+    using TClient = TQelFtpClient;
+    static constexpr auto KClient = &TQelWebModule::FFtpClient;
+    static constexpr char KWordPrefix[] = "#ftp_";
+    static constexpr char KFunctionPrefix[] = "$FTP_";
+    // "#ftp_upload" has no ie: STOR writes the server file anew.
+    static constexpr bool KUploadReadsIe = false;
+    // "$FTP_LIST" lower-cases its path and its mode.
+    static constexpr bool KListLowerCase = true;
+};
+
+struct TQelWebModule::TSftpFamily {
+    using TClient = TQelSftpClient;
+    static constexpr auto KClient = &TQelWebModule::FSFtpClient;
+    static constexpr char KWordPrefix[] = "#sftp_";
+    static constexpr char KFunctionPrefix[] = "$SFTP_";
+    static constexpr bool KUploadReadsIe = true;
+    static constexpr bool KListLowerCase = false;
+};
+
+namespace {
+
+// "#ftp_" + "upload".
+template <class TFamily>
+QString FamilyWord(const char *AName)
 {
-    if (!FFtpClient || !FFtpClient->Connected())
-        FInter->LogError(AWord + QStringLiteral(", not connected"));
-    return *FFtpClient;
+    return QLatin1String(TFamily::KWordPrefix) + QLatin1String(AName);
 }
+
+// "$FTP_" + "SIZE".
+template <class TFamily>
+QString FamilyFunction(const char *AName)
+{
+    return QLatin1String(TFamily::KFunctionPrefix) + QLatin1String(AName);
+}
+
+} // namespace
+
+template <class TFamily>
+typename TFamily::TClient &TQelWebModule::Connection(const QString &AWord)
+{
+    const std::unique_ptr<typename TFamily::TClient> &client = this->*TFamily::KClient;
+    if (!client || !client->Connected())
+        FInter->LogError(AWord + QStringLiteral(", not connected"));
+    return *client;
+}
+
+template <class TFamily>
+void TQelWebModule::CmdTransferDisconnect(TQelWebModule &AModule, int)
+{
+    if (const auto &client = AModule.*TFamily::KClient)
+        client->Disconnect();
+}
+
+template <class TFamily>
+void TQelWebModule::CmdTransferUpload(TQelWebModule &AModule, int)
+{
+    const QString word = FamilyWord<TFamily>("upload");
+    auto &client = AModule.Connection<TFamily>(word);
+    Guarded(*AModule.FInter, [&] {
+        const QString src = AModule.FindParamStringReplaced(QStringLiteral("src"), QString());
+        const QString dst = AModule.SingleLineParam(word, QStringLiteral("dst"));
+        if constexpr (TFamily::KUploadReadsIe) {
+            const bool noReplace = AModule.FindParamBooleanReplaced(QStringLiteral("ie"), false);
+            client.Upload(word, src, dst, noReplace, QelTransferMeter(*AModule.FInter, word));
+        } else {
+            client.Upload(word, src, dst, QelTransferMeter(*AModule.FInter, word));
+        }
+    });
+}
+
+template <class TFamily>
+void TQelWebModule::CmdTransferDownload(TQelWebModule &AModule, int)
+{
+    const QString word = FamilyWord<TFamily>("download");
+    auto &client = AModule.Connection<TFamily>(word);
+    Guarded(*AModule.FInter, [&] {
+        const QString src = AModule.SingleLineParam(word, QStringLiteral("src"));
+        const QString dst = AModule.FindParamStringReplaced(QStringLiteral("dst"), QString());
+        const bool noReplace = AModule.FindParamBooleanReplaced(QStringLiteral("ie"), false);
+        client.Download(word, src, dst, noReplace, QelTransferMeter(*AModule.FInter, word));
+    });
+}
+
+template <class TFamily>
+void TQelWebModule::CmdTransferRename(TQelWebModule &AModule, int)
+{
+    const QString word = FamilyWord<TFamily>("rename");
+    auto &client = AModule.Connection<TFamily>(word);
+    Guarded(*AModule.FInter, [&] {
+        const QString src = AModule.SingleLineParam(word, QStringLiteral("src"));
+        client.Rename(word, src, AModule.SingleLineParam(word, QStringLiteral("dst")));
+    });
+}
+
+template <class TFamily>
+void TQelWebModule::CmdTransferDelete(TQelWebModule &AModule, int)
+{
+    const QString word = FamilyWord<TFamily>("delete");
+    auto &client = AModule.Connection<TFamily>(word);
+    Guarded(*AModule.FInter,
+            [&] { client.Delete(word, AModule.SingleLineParam(word, QStringLiteral("fn"))); });
+}
+
+template <class TFamily>
+void TQelWebModule::CmdTransferMkdir(TQelWebModule &AModule, int)
+{
+    const QString word = FamilyWord<TFamily>("mkdir");
+    auto &client = AModule.Connection<TFamily>(word);
+    Guarded(*AModule.FInter,
+            [&] { client.MakeDir(word, AModule.SingleLineParam(word, QStringLiteral("n"))); });
+}
+
+template <class TFamily>
+void TQelWebModule::CmdTransferRemdir(TQelWebModule &AModule, int)
+{
+    const QString word = FamilyWord<TFamily>("remdir");
+    auto &client = AModule.Connection<TFamily>(word);
+    Guarded(*AModule.FInter,
+            [&] { client.RemoveDir(word, AModule.SingleLineParam(word, QStringLiteral("n"))); });
+}
+
+template <class TFamily>
+QString TQelWebModule::FnTransferSize(TQelWebModule &AModule, const QString &,
+                                      const QStringList &AParams)
+{
+    const QString name = FamilyFunction<TFamily>("SIZE");
+    if (AParams.isEmpty() || AParams.at(0).isEmpty())
+        return QStringLiteral("-1");
+    auto &client = AModule.Connection<TFamily>(name);
+    qint64 size = -1;
+    Guarded(*AModule.FInter, [&] {
+        QelRefuseLineBreaks(name, QStringLiteral("file"), AParams.at(0));
+        size = client.Size(name, AParams.at(0));
+    });
+    return QString::number(size);
+}
+
+template <class TFamily>
+QString TQelWebModule::FnTransferList(TQelWebModule &AModule, const QString &,
+                                      const QStringList &AParams)
+{
+    const QString name = FamilyFunction<TFamily>("LIST");
+    if (AParams.isEmpty() || AParams.at(0).isEmpty())
+        return QStringLiteral("param 1 missing");
+    auto &client = AModule.Connection<TFamily>(name);
+    auto asRead = [](const QString &AParam) {
+        return TFamily::KListLowerCase ? AParam.toLower() : AParam;
+    };
+    QStringList lines;
+    Guarded(*AModule.FInter, [&] {
+        const QString path = asRead(AParams.at(0));
+        QelRefuseLineBreaks(name, QStringLiteral("path"), path);
+        lines = client.List(name, path, AParams.size() > 1 && IsDetails(asRead(AParams.at(1))));
+    });
+    return CrLfLines(lines);
+}
+
+// --- FTP and FTPS: the connect and the current folder. ----------------------
 
 void TQelWebModule::CmdFtpConnect(TQelWebModule &AModule, int)
 {
@@ -218,8 +382,7 @@ void TQelWebModule::CmdFtpConnect(TQelWebModule &AModule, int)
     AModule.FFtpClient->Disconnect();
     TQelFtpSettings s;
     Guarded(*AModule.FInter, [&] {
-        s.Host = AModule.FindParamStringReplaced(QStringLiteral("host"), QString());
-        QelRefuseLineBreaks(word, QStringLiteral("host"), s.Host);
+        s.Host = AModule.SingleLineParam(word, QStringLiteral("host"));
         s.Port = AModule.FindParamIntegerReplaced(QStringLiteral("prt"), 21);
         const QString y = AModule.FindParamStringReplacedLower(QStringLiteral("y"), QString());
         s.Tls = y == QLatin1String("disable")    ? TQelFtpTls::ftNone
@@ -227,8 +390,8 @@ void TQelWebModule::CmdFtpConnect(TQelWebModule &AModule, int)
                 : y == QLatin1String("require")  ? TQelFtpTls::ftRequired
                                                  : TQelFtpTls::ftOptional;
         s.ProtectData = AModule.FindParamBooleanReplaced(QStringLiteral("crpt"), true);
-        s.User = AModule.FindParamStringReplaced(QStringLiteral("usr"), QString());
-        QelRefuseLineBreaks(word, QStringLiteral("usr"), s.User);
+        s.User = AModule.SingleLineParam(word, QStringLiteral("usr"));
+        // The password goes to the server as a command line of its own.
         s.Password = AModule.LinePassword();
         QelRefuseLineBreaks(word, QStringLiteral("pw"), s.Password);
         s.Passive = AModule.FindParamBooleanReplaced(QStringLiteral("up"), false);
@@ -241,119 +404,19 @@ void TQelWebModule::CmdFtpConnect(TQelWebModule &AModule, int)
                               word + QStringLiteral(", login without TLS to ") + s.Host);
 }
 
-void TQelWebModule::CmdFtpDisconnect(TQelWebModule &AModule, int)
-{
-    if (AModule.FFtpClient)
-        AModule.FFtpClient->Disconnect();
-}
-
-void TQelWebModule::CmdFtpUpload(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#ftp_upload");
-    TQelFtpClient &ftp = AModule.Ftp(word);
-    Guarded(*AModule.FInter, [&] {
-        const QString src = AModule.FindParamStringReplaced(QStringLiteral("src"), QString());
-        const QString dst = AModule.RemotePath(word, QStringLiteral("dst"));
-        ftp.Upload(word, src, dst, QelTransferMeter(*AModule.FInter, word));
-    });
-}
-
-void TQelWebModule::CmdFtpDownload(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#ftp_download");
-    TQelFtpClient &ftp = AModule.Ftp(word);
-    Guarded(*AModule.FInter, [&] {
-        const QString src = AModule.RemotePath(word, QStringLiteral("src"));
-        const QString dst = AModule.FindParamStringReplaced(QStringLiteral("dst"), QString());
-        const bool noReplace = AModule.FindParamBooleanReplaced(QStringLiteral("ie"), false);
-        ftp.Download(word, src, dst, noReplace, QelTransferMeter(*AModule.FInter, word));
-    });
-}
-
-void TQelWebModule::CmdFtpRename(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#ftp_rename");
-    TQelFtpClient &ftp = AModule.Ftp(word);
-    Guarded(*AModule.FInter, [&] {
-        const QString src = AModule.RemotePath(word, QStringLiteral("src"));
-        ftp.Rename(word, src, AModule.RemotePath(word, QStringLiteral("dst")));
-    });
-}
-
-void TQelWebModule::CmdFtpDelete(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#ftp_delete");
-    TQelFtpClient &ftp = AModule.Ftp(word);
-    Guarded(*AModule.FInter,
-            [&] { ftp.Delete(word, AModule.RemotePath(word, QStringLiteral("fn"))); });
-}
-
-void TQelWebModule::CmdFtpMkdir(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#ftp_mkdir");
-    TQelFtpClient &ftp = AModule.Ftp(word);
-    Guarded(*AModule.FInter,
-            [&] { ftp.MakeDir(word, AModule.RemotePath(word, QStringLiteral("n"))); });
-}
-
-void TQelWebModule::CmdFtpRemdir(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#ftp_remdir");
-    TQelFtpClient &ftp = AModule.Ftp(word);
-    Guarded(*AModule.FInter,
-            [&] { ftp.RemoveDir(word, AModule.RemotePath(word, QStringLiteral("n"))); });
-}
-
 void TQelWebModule::CmdFtpChgdir(TQelWebModule &AModule, int)
 {
     const QString word = QStringLiteral("#ftp_chgdir");
-    TQelFtpClient &ftp = AModule.Ftp(word);
+    TQelFtpClient &ftp = AModule.Connection<TFtpFamily>(word);
     const bool up =
         AModule.FindParamStringLower(QStringLiteral("y"), QString()) == QLatin1String("up");
     Guarded(*AModule.FInter, [&] {
-        ftp.ChangeDir(word, up, up ? QString() : AModule.RemotePath(word, QStringLiteral("n")));
+        ftp.ChangeDir(word, up,
+                      up ? QString() : AModule.SingleLineParam(word, QStringLiteral("n")));
     });
 }
 
-QString TQelWebModule::FnFtpSize(TQelWebModule &AModule, const QString &,
-                                 const QStringList &AParams)
-{
-    const QString name = QStringLiteral("$FTP_SIZE");
-    if (AParams.isEmpty() || AParams.at(0).isEmpty())
-        return QStringLiteral("-1");
-    TQelFtpClient &ftp = AModule.Ftp(name);
-    qint64 size = -1;
-    Guarded(*AModule.FInter, [&] {
-        QelRefuseLineBreaks(name, QStringLiteral("file"), AParams.at(0));
-        size = ftp.Size(name, AParams.at(0));
-    });
-    return QString::number(size);
-}
-
-QString TQelWebModule::FnFtpList(TQelWebModule &AModule, const QString &,
-                                 const QStringList &AParams)
-{
-    const QString name = QStringLiteral("$FTP_LIST");
-    if (AParams.isEmpty() || AParams.at(0).isEmpty())
-        return QStringLiteral("param 1 missing");
-    TQelFtpClient &ftp = AModule.Ftp(name);
-    QStringList lines;
-    Guarded(*AModule.FInter, [&] {
-        const QString path = AParams.at(0).toLower();
-        QelRefuseLineBreaks(name, QStringLiteral("path"), path);
-        lines = ftp.List(name, path, AParams.size() > 1 && IsDetails(AParams.at(1).toLower()));
-    });
-    return CrLfLines(lines);
-}
-
-// --- SFTP. ---------------------------------------------------------------
-
-TQelSftpClient &TQelWebModule::Sftp(const QString &AWord)
-{
-    if (!FSFtpClient || !FSFtpClient->Connected())
-        FInter->LogError(AWord + QStringLiteral(", not connected"));
-    return *FSFtpClient;
-}
+// --- SFTP: the connect with its host keys and private keys. ------------------
 
 // The private key named by the line in the key folder; "Private key can not
 // be empty" for a missing file or a name with a folder in it.
@@ -383,11 +446,9 @@ void TQelWebModule::CmdSftpConnect(TQelWebModule &AModule, int)
     Guarded(*AModule.FInter, [&] {
         s.KeyFolder = KeyFolder();
         s.AcceptAnyKey = AModule.FSFtpConnectAlwaysValidate;
-        s.Host = AModule.FindParamStringReplaced(QStringLiteral("host"), QString());
-        QelRefuseLineBreaks(word, QStringLiteral("host"), s.Host);
+        s.Host = AModule.SingleLineParam(word, QStringLiteral("host"));
         s.Port = AModule.FindParamIntegerReplaced(QStringLiteral("prt"), 22);
-        s.User = AModule.FindParamStringReplaced(QStringLiteral("usr"), QString());
-        QelRefuseLineBreaks(word, QStringLiteral("usr"), s.User);
+        s.User = AModule.SingleLineParam(word, QStringLiteral("usr"));
         const QString y = AModule.FindParamStringLower(QStringLiteral("y"), QStringLiteral("pw"));
         if (y == QLatin1String("pw"))
             AModule.FSFtpPublicKey = false;
@@ -408,70 +469,6 @@ void TQelWebModule::CmdSftpConnect(TQelWebModule &AModule, int)
         AModule.FInter->DoLog(QStringLiteral("W"), warning);
 }
 
-void TQelWebModule::CmdSftpDisconnect(TQelWebModule &AModule, int)
-{
-    if (AModule.FSFtpClient)
-        AModule.FSFtpClient->Disconnect();
-}
-
-void TQelWebModule::CmdSftpUpload(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#sftp_upload");
-    TQelSftpClient &sftp = AModule.Sftp(word);
-    Guarded(*AModule.FInter, [&] {
-        const QString src = AModule.FindParamStringReplaced(QStringLiteral("src"), QString());
-        const QString dst = AModule.RemotePath(word, QStringLiteral("dst"));
-        const bool noReplace = AModule.FindParamBooleanReplaced(QStringLiteral("ie"), false);
-        sftp.Upload(word, src, dst, noReplace, QelTransferMeter(*AModule.FInter, word));
-    });
-}
-
-void TQelWebModule::CmdSftpDownload(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#sftp_download");
-    TQelSftpClient &sftp = AModule.Sftp(word);
-    Guarded(*AModule.FInter, [&] {
-        const QString src = AModule.RemotePath(word, QStringLiteral("src"));
-        const QString dst = AModule.FindParamStringReplaced(QStringLiteral("dst"), QString());
-        const bool noReplace = AModule.FindParamBooleanReplaced(QStringLiteral("ie"), false);
-        sftp.Download(word, src, dst, noReplace, QelTransferMeter(*AModule.FInter, word));
-    });
-}
-
-void TQelWebModule::CmdSftpRename(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#sftp_rename");
-    TQelSftpClient &sftp = AModule.Sftp(word);
-    Guarded(*AModule.FInter, [&] {
-        const QString src = AModule.RemotePath(word, QStringLiteral("src"));
-        sftp.Rename(word, src, AModule.RemotePath(word, QStringLiteral("dst")));
-    });
-}
-
-void TQelWebModule::CmdSftpDelete(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#sftp_delete");
-    TQelSftpClient &sftp = AModule.Sftp(word);
-    Guarded(*AModule.FInter,
-            [&] { sftp.Delete(word, AModule.RemotePath(word, QStringLiteral("fn"))); });
-}
-
-void TQelWebModule::CmdSftpMkdir(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#sftp_mkdir");
-    TQelSftpClient &sftp = AModule.Sftp(word);
-    Guarded(*AModule.FInter,
-            [&] { sftp.MakeDir(word, AModule.RemotePath(word, QStringLiteral("n"))); });
-}
-
-void TQelWebModule::CmdSftpRemdir(TQelWebModule &AModule, int)
-{
-    const QString word = QStringLiteral("#sftp_remdir");
-    TQelSftpClient &sftp = AModule.Sftp(word);
-    Guarded(*AModule.FInter,
-            [&] { sftp.RemoveDir(word, AModule.RemotePath(word, QStringLiteral("n"))); });
-}
-
 void TQelWebModule::CmdSftpChgdir(TQelWebModule &AModule, int)
 {
     AModule.FInter->DoLog(QStringLiteral("W"),
@@ -479,32 +476,58 @@ void TQelWebModule::CmdSftpChgdir(TQelWebModule &AModule, int)
                                          "the login folder"));
 }
 
-QString TQelWebModule::FnSftpSize(TQelWebModule &AModule, const QString &,
-                                  const QStringList &AParams)
-{
-    const QString name = QStringLiteral("$SFTP_SIZE");
-    if (AParams.isEmpty() || AParams.at(0).isEmpty())
-        return QStringLiteral("-1");
-    TQelSftpClient &sftp = AModule.Sftp(name);
-    qint64 size = -1;
-    Guarded(*AModule.FInter, [&] {
-        QelRefuseLineBreaks(name, QStringLiteral("file"), AParams.at(0));
-        size = sftp.Size(name, AParams.at(0));
-    });
-    return QString::number(size);
-}
+// --- The table. ----------------------------------------------------------------
 
-QString TQelWebModule::FnSftpList(TQelWebModule &AModule, const QString &,
-                                  const QStringList &AParams)
+void TQelWebModule::RegisterTransferWords()
 {
-    const QString name = QStringLiteral("$SFTP_LIST");
-    if (AParams.isEmpty() || AParams.at(0).isEmpty())
-        return QStringLiteral("param 1 missing");
-    TQelSftpClient &sftp = AModule.Sftp(name);
-    QStringList lines;
-    Guarded(*AModule.FInter, [&] {
-        QelRefuseLineBreaks(name, QStringLiteral("path"), AParams.at(0));
-        lines = sftp.List(name, AParams.at(0), AParams.size() > 1 && IsDetails(AParams.at(1)));
-    });
-    return CrLfLines(lines);
+    using W = TQelWordRow<TQelWebModule>;
+    using Ftp = TFtpFamily;
+    using Sftp = TSftpFamily;
+    static const W words[] = {
+        {"#email_init", wkExact,
+         "#email_init host=H port=P tls=dtls/itls/retls/aetls usr=U pw=PW pwc=Y/N sasl=Y/N "
+         "isc=Y/N to=S log=Y/N",
+         &CmdEmailInit},
+        {"#email_send", wkExact,
+         "#email_send from=A reply=A to=A cc=A bcc=A subject=S text=T cy=TYPE ccs=SET cte=ENC "
+         "fn_list=N cnt=N fn1=FILE headers2clipboard=Y/N",
+         &CmdEmailSend},
+        {"#email_disconnect", wkExact, "#email_disconnect", &CmdEmailDisconnect},
+        {"#ftp_connect", wkExact,
+         "#ftp_connect host=H prt=21 y=disable/implicit/require crpt=Y/N usr=U pw=PW pwc=Y/N "
+         "up=Y/N isc=Y/N to=S",
+         &CmdFtpConnect},
+        {"#ftp_disconnect", wkExact, "#ftp_disconnect", &CmdTransferDisconnect<Ftp>},
+        {"#ftp_upload", wkExact, "#ftp_upload src=LOCAL dst=REMOTE", &CmdTransferUpload<Ftp>},
+        {"#ftp_download", wkExact, "#ftp_download src=REMOTE dst=LOCAL ie=Y/N",
+         &CmdTransferDownload<Ftp>},
+        {"#ftp_rename", wkExact, "#ftp_rename src=REMOTE dst=REMOTE", &CmdTransferRename<Ftp>},
+        {"#ftp_delete", wkExact, "#ftp_delete fn=REMOTE", &CmdTransferDelete<Ftp>},
+        {"#ftp_mkdir", wkExact, "#ftp_mkdir n=REMOTE", &CmdTransferMkdir<Ftp>},
+        {"#ftp_remdir", wkExact, "#ftp_remdir n=REMOTE", &CmdTransferRemdir<Ftp>},
+        {"#ftp_chgdir", wkExact, "#ftp_chgdir y=up n=REMOTE", &CmdFtpChgdir},
+        {"#sftp_connect", wkExact,
+         "#sftp_connect av=Y/N host=H prt=22 usr=U y=pw/pk pw=PW pwc=Y/N private=KEY to=S "
+         "kea=standard/all/LIST",
+         &CmdSftpConnect},
+        {"#sftp_disconnect", wkExact, "#sftp_disconnect", &CmdTransferDisconnect<Sftp>},
+        {"#sftp_upload", wkExact, "#sftp_upload src=LOCAL dst=REMOTE ie=Y/N",
+         &CmdTransferUpload<Sftp>},
+        {"#sftp_download", wkExact, "#sftp_download src=REMOTE dst=LOCAL ie=Y/N",
+         &CmdTransferDownload<Sftp>},
+        {"#sftp_rename", wkExact, "#sftp_rename src=REMOTE dst=REMOTE", &CmdTransferRename<Sftp>},
+        {"#sftp_delete", wkExact, "#sftp_delete fn=REMOTE", &CmdTransferDelete<Sftp>},
+        {"#sftp_mkdir", wkExact, "#sftp_mkdir n=REMOTE", &CmdTransferMkdir<Sftp>},
+        {"#sftp_remdir", wkExact, "#sftp_remdir n=REMOTE", &CmdTransferRemdir<Sftp>},
+        {"#sftp_chgdir", wkExact, "#sftp_chgdir", &CmdSftpChgdir},
+    };
+    using F = TQelFunctionRow<TQelWebModule>;
+    static const F functions[] = {
+        {"$FTP_SIZE", qffUnsafe, "$FTP_SIZE(FILE)", &FnTransferSize<Ftp>},
+        {"$FTP_LIST", qffUnsafe, "$FTP_LIST(PATH,det)", &FnTransferList<Ftp>},
+        {"$SFTP_SIZE", qffUnsafe, "$SFTP_SIZE(FILE)", &FnTransferSize<Sftp>},
+        {"$SFTP_LIST", qffUnsafe, "$SFTP_LIST(PATH,det)", &FnTransferList<Sftp>},
+    };
+    RegisterWords(words);
+    RegisterFunctions(functions);
 }

@@ -197,10 +197,24 @@ TEST_F(FtpTest, RemoteNamesWithLineBreaksAreRefused)
         {"#ftp_rename src=docs/a.txt dst=b$CHR(0)c", "#ftp_rename, invalid dst"},
         {"#ftp_upload src={D}/x dst=a$CHR(13)", "#ftp_upload, invalid dst"},
         {"#setvar n=x z=$FTP_SIZE(a$CHR(10))", "$FTP_SIZE, invalid file"},
+        {"#ftp_download src=a$CHR(10) dst={D}/x", "#ftp_download, invalid src"},
+        {"#ftp_remdir n=a$CHR(13)", "#ftp_remdir, invalid n"},
+        {"#ftp_chgdir n=a$CHR(13)", "#ftp_chgdir, invalid n"},
+        {"#setvar n=x z=$FTP_LIST(a$CHR(0))", "$FTP_LIST, invalid path"},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(Run(QLatin1String(c.Line)), QStringLiteral("Error: ") + QLatin1String(c.Error));
     EXPECT_TRUE(QFile::exists(Served(QStringLiteral("docs/a.txt"))));
+}
+
+TEST_F(FtpTest, UploadTakesNoIeAndWritesTheServerFileAnew)
+{
+    WriteFile(Path(QStringLiteral("local.txt")), "replaced");
+    ASSERT_EQ(Connect(QStringLiteral("y=disable\n"
+                                     "#ftp_upload src={D}/local.txt dst=docs/a.txt ie=Y")),
+              QString())
+        << Dump();
+    EXPECT_EQ(ReadFile(Served(QStringLiteral("docs/a.txt"))), "replaced");
 }
 
 TEST_F(FtpTest, LargeTransfersReportProgressAndStopWhenAborted)

@@ -252,6 +252,23 @@ TEST_F(SftpTest, TransfersListingsAndLocalFiles)
     EXPECT_EQ(Entries(Folder()), (QStringList{"dst.txt", "got.txt", "local.txt"}));
 }
 
+TEST_F(SftpTest, RemoteNamesWithLineBreaksAreRefused)
+{
+    ASSERT_EQ(Connect(QStringLiteral("av=Y prt={SFTP}")), QString()) << Dump();
+    ExpectErrors({
+        {"#sftp_upload src={D}/x dst=a$CHR(13)", "#sftp_upload, invalid dst"},
+        {"#sftp_download src=a$CHR(10) dst={D}/x", "#sftp_download, invalid src"},
+        {"#sftp_rename src=Up/f.txt dst=b$CHR(0)c", "#sftp_rename, invalid dst"},
+        {"#sftp_rename src=Up/f$CHR(10) dst=b", "#sftp_rename, invalid src"},
+        {"#sftp_delete fn=\"Up/f.txt$CHR(13)$CHR(10)x\"", "#sftp_delete, invalid fn"},
+        {"#sftp_mkdir n=a$CHR(10)b", "#sftp_mkdir, invalid n"},
+        {"#sftp_remdir n=a$CHR(13)", "#sftp_remdir, invalid n"},
+        {"#setvar n=x z=$SFTP_SIZE(a$CHR(10))", "$SFTP_SIZE, invalid file"},
+        {"#setvar n=x z=$SFTP_LIST(a$CHR(0))", "$SFTP_LIST, invalid path"},
+    });
+    EXPECT_EQ(ReadFile(Served(QStringLiteral("Up/f.txt"))), "sftp data");
+}
+
 TEST_F(SftpTest, LargeDownloadStopsWhenAborted)
 {
     WriteFile(Served(QStringLiteral("big.bin")), QByteArray(2 * 1024 * 1024, 'y'));

@@ -74,6 +74,21 @@ protected:
             text.replace(u'{' + it.key() + u'}', it.value());
         return FRoot.run(text);
     }
+    // A line and the text of the "E" line that ends it.
+    struct TErrorCase {
+        const char *Line;
+        const char *Error; // the run answers "Error: " and this
+    };
+    // Runs each line on a fresh log: it fails with its error, logged once.
+    void ExpectErrors(std::initializer_list<TErrorCase> ACases)
+    {
+        for (const TErrorCase &c : ACases) {
+            ClearLog();
+            EXPECT_EQ(Run(QLatin1String(c.Line)),
+                      QStringLiteral("Error: ") + QLatin1String(c.Error));
+            EXPECT_EQ(Texts("E"), QStringList{QLatin1String(c.Error)}) << c.Line;
+        }
+    }
     QString Folder() const { return FDir.path(); }
     QString Path(const QString &AName) const { return QDir(FDir.path()).filePath(AName); }
     QStringList Texts(const char *AType) const { return FRoot.Log->texts(QLatin1String(AType)); }
