@@ -2,8 +2,7 @@
 #include "foQelCode.h"
 
 #include "dmMain.h"
-#include "foQelCodeWizGridWiz.h"
-#include "foQelCodeWizVlWiz.h"
+#include "foQelCodeWizPage.h"
 #include "foQelCommandWizard.h"
 #include "foQelDialog.h"
 #include "foQelListsPage.h"
@@ -12,11 +11,8 @@
 #include "foQelSqlExec.h"
 #include "foQelSqlOpen.h"
 #include "foQelToolsPage.h"
-#include "uQelClipboard.h"
 #include "uQelCodeExport.h"
-#include "uQelCsvXlsGenerator.h"
 #include "uQelCodeMemo.h"
-#include "uQelCommandTemplates.h"
 #include "uQelCodeTrees.h"
 #include "uQelDataLayer.h"
 #include "uQelDiscardQuestion.h"
@@ -29,7 +25,6 @@
 #include "uQelScale.h"
 #include "uQelShellGuard.h"
 #include "uQelToolGrid.h"
-#include "uQelWizSample.h"
 #include "uQelTypes.h"
 #include "uStringIniFile.h"
 
@@ -37,8 +32,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,10 +41,8 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QHash>
 
 const TfrmQelCode::TCodeBtnDef TfrmQelCode::CCodeBtnsDef[10] = {
     {"--", 5},      {"#sql", 1}, {"#sql2", 7}, {"#text", 2}, {"#text2", 8},
@@ -155,7 +146,8 @@ void TfrmQelCode::FormCreate()
         TabControl1->addTab(FSearch[i], KPages[3 + i]);
     }
     TabControl1->addTab(CreateLastChangesPage(), KPages[5]);
-    TabControl1->addTab(CreateWizardPage(), KPages[6]);
+    FWizardPage = new TfrmWizPage;
+    TabControl1->addTab(FWizardPage, KPages[6]);
     CreateToolFrames();
     TabControl1->addTab(FPageSqlExec, KPages[7]);
     for (int i = 0; i < 3; ++i)
@@ -482,11 +474,11 @@ void TfrmQelCode::showEvent(QShowEvent *AEvent)
             IniToFormPos(this, user, "Code", 10, 10, 400, 300);
     }
     TfrmQelToolWindow::showEvent(AEvent);
-    tcWizard->setCurrentIndex(0);
+    FWizardPage->btnWizRestartClick(); // every show starts at the statement
     if (FInit)
         return;
     LayoutCodeButtons(pnlCodeButtons->height());
-    PrepareWizardPage();
+    FWizardPage->PrepareWizardPage();
     FInit = true;
 }
 
@@ -841,33 +833,7 @@ void TfrmQelCode::btnCodeSql1Click(int ADefinition)
 
 void TfrmQelCode::btnProjectClick()
 {
-    QString templateName, newName;
-    if (!TfrmCommandWizard::Execute(templateName, newName, this))
-        return;
-    try {
-        ExpandTemplate(templateName, newName);
-    } catch (const EQelError &E) {
-        ShowMessage(E.Message());
-    }
-}
-
-TQelTreeViewItem *TfrmQelCode::ExpandTemplate(const QString &ATemplate, const QString &ANewName)
-{
-    tvCode->SetQelSelected(nullptr);
-    QHash<QString, TQelTreeViewItem *> shown; // id -> its tree item
-    TQelTreeViewItem *first = nullptr;
-    auto add = [&](const TQelTemplateItem &AItem) {
-        TQelTreeViewItem *item = FTrees->AddMade(shown.value(AItem.Parent), AItem.ID, AItem.Name,
-                                                 AItem.Code, AItem.Parent);
-        shown.insert(AItem.ID, item);
-        if (!first) {
-            first = item;
-            tvCode->SetQelSelected(first);
-        }
-    };
-    TQelTemplateExpansion expansion(QelRequireDataMain(), ATemplate, ANewName, add);
-    expansion.CreateFromTemplate(ATemplate, QString());
-    return first;
+    QelRunCommandWizard(this, *FTrees, [this](const QString &AText) { ShowMessage(AText); });
 }
 
 void TfrmQelCode::cbCodeFavChange(bool AChecked)
@@ -924,324 +890,4 @@ void TfrmQelCode::LayoutCodeButtons(int AColumnHeight, bool AForce)
             y += 6;
     }
     place(lblCodeLine, 9, std::max(y, height - 22), 60, 20);
-}
-
-// ---- the "SimpleGrid Wizard" page ----------------------------------------------
-
-namespace {
-
-const char *const KWizSteps[] = {"SQL", "Params", "Data", "Config", "Code"};
-const char *const KWizConfigCaptions[] = {"A",      "Fieldname", "Caption", "Width", "Stretch",
-                                          "Length", "Type",      "Align",   "R",     "Data"};
-
-QTableWidget *WizGrid(QWidget *AParent, const QStringList &ACaptions)
-{
-    auto *grid = new QTableWidget(0, int(ACaptions.size()), AParent);
-    grid->setHorizontalHeaderLabels(ACaptions);
-    grid->verticalHeader()->setVisible(false);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    return grid;
-}
-
-QTableWidgetItem *WizItem(const QString &AText, bool AEditable)
-{
-    auto *item = new QTableWidgetItem(AText);
-    if (!AEditable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-QTableWidgetItem *WizCheckItem(bool AChecked, bool AEditable)
-{
-    auto *item = new QTableWidgetItem;
-    item->setFlags(AEditable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable
-                             : Qt::ItemIsSelectable);
-    item->setCheckState(AChecked ? Qt::Checked : Qt::Unchecked);
-    return item;
-}
-
-bool IsCheckColumn(int ACol)
-{
-    return ACol == wcUse || ACol == wcReadOnly;
-}
-
-QString WizText(const QTableWidget *AGrid, int ARow, int ACol)
-{
-    const QTableWidgetItem *item = AGrid->item(ARow, ACol);
-    if (!item)
-        return QString();
-    if (IsCheckColumn(ACol) && AGrid->columnCount() == wcCount)
-        return item->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
-    return item->text();
-}
-
-} // namespace
-
-QWidget *TfrmQelCode::WizardStep(const QString &ACaption, QWidget *ABody,
-                                 const std::vector<QWidget *> &AControls, bool ARestart)
-{
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(2, 2, 2, 2);
-    auto *bar = new QWidget(page);
-    QHBoxLayout *row = Row(bar);
-    for (QWidget *control : AControls) {
-        control->setParent(bar);
-        row->addWidget(control);
-    }
-    row->addStretch(1);
-    if (ARestart) {
-        QPushButton *restart = TextButton(bar, "Restart");
-        row->addWidget(restart);
-        OnClick(restart, this, [this] { btnWizRestartClick(); });
-    }
-    column->addWidget(bar);
-    if (ABody) {
-        ABody->setParent(page);
-        column->addWidget(ABody, 1);
-    }
-    tcWizard->addTab(page, ACaption);
-    return page;
-}
-
-QWidget *TfrmQelCode::CreateWizardPage()
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tcWizard = new QTabWidget(page);
-    tcWizard->tabBar()->hide();
-    layout->addWidget(tcWizard);
-    const auto button = [this](const char *ACaption, void (TfrmQelCode::*AClick)()) {
-        QPushButton *b = TextButton(nullptr, ACaption);
-        OnClick(b, this, [this, AClick] { (this->*AClick)(); });
-        return b;
-    };
-
-    memWizSql = new QPlainTextEdit(QStringLiteral("select * from data_list "));
-    memWizSql->setLineWrapMode(QPlainTextEdit::NoWrap);
-    WizardStep(KWizSteps[0], memWizSql,
-               {button("SQL Prepare", &TfrmQelCode::btnWizSqlPrepareClick)}, true);
-
-    sgWizParams = WizGrid(nullptr, {"Parameter", "Value"});
-    cmbWizCon = new QComboBox;
-    cmbWizCon->setMinimumWidth(160);
-    WizardStep(
-        KWizSteps[1], sgWizParams,
-        {button("SQL Open", &TfrmQelCode::btnWizOpenClick), new QLabel("DB Connection"), cmbWizCon},
-        true);
-
-    sgWizData = WizGrid(nullptr, {});
-    sgWizData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    WizardStep(KWizSteps[2], sgWizData, {button("Config", &TfrmQelCode::btnWizConfigClick)}, true);
-
-    QStringList captions;
-    for (const char *caption : KWizConfigCaptions)
-        captions << QString::fromLatin1(caption);
-    sgWizConfig = WizGrid(nullptr, captions);
-    edtWizCsvSep = new QLineEdit(QStringLiteral(";"));
-    edtWizCsvSep->setFixedWidth(40);
-    WizardStep(KWizSteps[3], sgWizConfig,
-               {button("Create Grid", &TfrmQelCode::btnWizCreateGridClick),
-                button("Create VL", &TfrmQelCode::btnWizCreateVLClick),
-                button("Grid Wizard", &TfrmQelCode::btnWizWizardGridClick),
-                button("VL Wizard", &TfrmQelCode::btnWizWizardVlClick),
-                button("Create CSV", &TfrmQelCode::btnWizCreateCsvClick), edtWizCsvSep,
-                button("Create XLSX", &TfrmQelCode::btnWizCreateXlsClick)},
-               true);
-
-    memWizCode = new QPlainTextEdit;
-    memWizCode->setLineWrapMode(QPlainTextEdit::NoWrap);
-    WizardStep(KWizSteps[4], memWizCode, {new QLabel("(Text is already copied to clipboard.)")},
-               true);
-
-    // The wizards' panels go into these pages.
-    for (QWidget **tab : {&tabWizGridWiz, &tabWizVlWiz}) {
-        *tab = new QWidget;
-        new QVBoxLayout(*tab);
-        (*tab)->layout()->setContentsMargins(0, 0, 0, 0);
-        tcWizard->addTab(*tab, tab == &tabWizGridWiz ? QStringLiteral("Grid Wizard")
-                                                     : QStringLiteral("VL Wizard"));
-    }
-    return page;
-}
-
-void TfrmQelCode::ShowWizardStep(const QString &ACaption)
-{
-    for (int i = 0; i < tcWizard->count(); ++i)
-        if (tcWizard->tabText(i) == ACaption)
-            tcWizard->setCurrentIndex(i);
-}
-
-QString TfrmQelCode::GetWizConName() const
-{
-    const QString name = cmbWizCon->currentIndex() < 0 ? QString() : cmbWizCon->currentText();
-    return name.isEmpty() ? QStringLiteral("default") : name;
-}
-
-void TfrmQelCode::PrepareWizardPage()
-{
-    cmbWizCon->clear();
-    if (dataMain)
-        cmbWizCon->addItems(dataMain->GetDbConnectionList());
-    cmbWizCon->setCurrentIndex(cmbWizCon->count() > 0 ? 0 : -1);
-}
-
-void TfrmQelCode::btnWizSqlPrepareClick()
-{
-    sgWizParams->setRowCount(0);
-    for (const TQelGenParam &param : QelWizScanParams(memWizSql->toPlainText() + "\r\n")) {
-        const int row = sgWizParams->rowCount();
-        sgWizParams->insertRow(row);
-        sgWizParams->setItem(row, 0, WizItem(param.Name, true));
-        sgWizParams->setItem(row, 1, WizItem(param.Value, true));
-    }
-    ShowWizardStep(KWizSteps[1]);
-    sgWizParams->setColumnWidth(1, 800);
-}
-
-std::vector<TQelGenParam> TfrmQelCode::WizParams() const
-{
-    std::vector<TQelGenParam> params;
-    for (int row = 0; row < sgWizParams->rowCount(); ++row)
-        params.push_back({WizText(sgWizParams, row, 0), WizText(sgWizParams, row, 1)});
-    return params;
-}
-
-TQelWizConfig TfrmQelCode::WizConfig() const
-{
-    TQelWizConfig config;
-    for (int row = 0; row < sgWizConfig->rowCount(); ++row) {
-        TQelWizConfigRow cells;
-        for (int col = 0; col < wcCount; ++col)
-            cells << WizText(sgWizConfig, row, col);
-        config.push_back(cells);
-    }
-    return config;
-}
-
-void TfrmQelCode::btnWizOpenClick()
-{
-    sgWizData->setRowCount(0);
-    FWizSql = QelWizStripValues(memWizSql->toPlainText());
-    const TQelWizSample sample = QelWizOpenSample(GetWizConName(), FWizSql, WizParams());
-    sgWizData->setColumnCount(int(sample.Fields.size()));
-    const QFontMetrics metrics(sgWizData->horizontalHeader()->font());
-    for (int col = 0; col < int(sample.Fields.size()); ++col) {
-        const TQelField &field = sample.Fields[size_t(col)];
-        sgWizData->setHorizontalHeaderItem(col, new QTableWidgetItem(field.Name));
-        sgWizData->setColumnWidth(col,
-                                  QelWizSampleWidth(metrics.horizontalAdvance(field.Name), field));
-    }
-    sgWizData->setRowCount(int(sample.Rows.size()));
-    for (int row = 0; row < int(sample.Rows.size()); ++row)
-        for (int col = 0; col < sample.Rows[size_t(row)].size(); ++col)
-            sgWizData->setItem(row, col, WizItem(sample.Rows[size_t(row)].at(col), false));
-    ShowWizardStep(KWizSteps[2]);
-    if (sgWizData->rowCount() > 0 && sgWizData->columnCount() > 0) {
-        sgWizData->setCurrentCell(0, 0);
-        sgWizData->scrollToItem(sgWizData->item(0, 0));
-    }
-}
-
-void TfrmQelCode::btnWizConfigClick()
-{
-    sgWizConfig->setRowCount(0);
-    const int current = sgWizData->currentRow();
-    for (int col = 0; col < sgWizData->columnCount(); ++col) {
-        const QTableWidgetItem *header = sgWizData->horizontalHeaderItem(col);
-        const QString sampleValue = current >= 0 ? WizText(sgWizData, current, col) : QString();
-        const TQelWizConfigRow cells =
-            QelWizConfigRow(header ? header->text() : QString(), col, sampleValue);
-        sgWizConfig->insertRow(col);
-        for (int c = 0; c < wcCount; ++c) {
-            if (IsCheckColumn(c))
-                sgWizConfig->setItem(col, c,
-                                     WizCheckItem(cells.at(c) == u"True", c == wcUse || col > 0));
-            else
-                sgWizConfig->setItem(col, c, WizItem(cells.at(c), c != wcFieldName && c != wcData));
-        }
-    }
-    ShowWizardStep(KWizSteps[3]);
-    sgWizConfig->setColumnWidth(wcData, 300);
-}
-
-void TfrmQelCode::ShowGeneratedCode(const QString &AText)
-{
-    memWizCode->setPlainText(AText);
-    QelClipboard().SetAsText(AText);
-    ShowWizardStep(KWizSteps[4]);
-}
-
-void TfrmQelCode::btnWizCreateGridClick()
-{
-    ShowGeneratedCode(
-        TfrmWizGridWiz::GetGridCode(WizConfig(), WizParams(), FWizSql, GetWizConName(), QString()));
-}
-
-void TfrmQelCode::btnWizCreateVLClick()
-{
-    ShowGeneratedCode(TfrmWizVlWiz::GetVlCode(WizConfig(), WizParams(), FWizSql, GetWizConName()));
-}
-
-namespace {
-
-// The CSV and spreadsheet scripts name no connection for the default one.
-QString ExportConName(const QString &AConName)
-{
-    return AConName == u"default" ? QString() : AConName;
-}
-
-} // namespace
-
-void TfrmQelCode::btnWizCreateCsvClick()
-{
-    ShowGeneratedCode(TQelCsvXlsGenerator::CreateCsv(QelWizGenFields(WizConfig()), WizParams(),
-                                                     FWizSql, ExportConName(GetWizConName()),
-                                                     edtWizCsvSep->text()));
-}
-
-void TfrmQelCode::btnWizCreateXlsClick()
-{
-    ShowGeneratedCode(TQelCsvXlsGenerator::CreateXlsx(QelWizGenFields(WizConfig()), WizParams(),
-                                                      FWizSql, ExportConName(GetWizConName())));
-}
-
-namespace {
-
-// The wizard, made once, with its panel moved into APage.
-template <class TWizard>
-TWizard &EmbeddedWizard(std::unique_ptr<TWizard> &AWizard, QWidget *APage,
-                        std::function<void()> ARestart)
-{
-    if (!AWizard) {
-        AWizard = std::make_unique<TWizard>();
-        AWizard->OnRestart = std::move(ARestart);
-    }
-    if (AWizard->pnlMain->parentWidget() != APage)
-        APage->layout()->addWidget(AWizard->pnlMain);
-    AWizard->pnlMain->show();
-    return *AWizard;
-}
-
-} // namespace
-
-void TfrmQelCode::btnWizWizardGridClick()
-{
-    TfrmWizGridWiz &wizard =
-        EmbeddedWizard(FGridWiz, tabWizGridWiz, [this] { btnWizRestartClick(); });
-    ShowWizardStep(QStringLiteral("Grid Wizard"));
-    wizard.Init(WizConfig(), WizParams(), FWizSql, GetWizConName());
-}
-
-void TfrmQelCode::btnWizWizardVlClick()
-{
-    TfrmWizVlWiz &wizard = EmbeddedWizard(FVlWiz, tabWizVlWiz, [this] { btnWizRestartClick(); });
-    ShowWizardStep(QStringLiteral("VL Wizard"));
-    wizard.Init(WizConfig(), WizParams(), FWizSql, GetWizConName());
-}
-
-void TfrmQelCode::btnWizRestartClick()
-{
-    ShowWizardStep(KWizSteps[0]);
 }

@@ -22,11 +22,12 @@
 // selected tree item and writes the edits back into the item.  The pages of
 // the SQL runner, the select builder, the statement page, the search and the
 // text and list tools hold their frames; each SQL frame is initialised at
-// its page's first show and follows the editor's font size.
+// its page's first show and follows the editor's font size.  The
+// "SimpleGrid Wizard" page is TfrmWizPage (foQelCodeWizPage.h); the
+// "Command Wizard" button runs QelRunCommandWizard (foQelCommandWizard.h).
 #pragma once
 
 #include "uQelToolWindow.h"
-#include "uQelWizardCode.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -42,7 +43,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
-class QTableWidget;
 class TCodeItemData;
 class TQelCodeMemo;
 class TQelCodeTrees;
@@ -56,8 +56,7 @@ class TfrmQelToolsPage;
 class TfrmSqlEditor;
 class TfrmSqlExec;
 class TfrmSqlOpen;
-class TfrmWizGridWiz;
-class TfrmWizVlWiz;
+class TfrmWizPage;
 
 class TfrmQelCode : public TfrmQelToolWindow {
 public:
@@ -111,14 +110,8 @@ public:
     void btnSaveRefreshClick();
     void btnGUIDClick();
     void btnCodeSql1Click(int ADefinition);
-    // "Command Wizard": the template dialog, then ExpandTemplate with its
-    // choice; an error is shown, the items made before it stay.
+    // "Command Wizard" (QelRunCommandWizard): its errors are shown.
     void btnProjectClick();
-    // Makes the items of template ATemplate under the new name ANewName at
-    // the top of the code tree and selects the first (no selection when the
-    // template has no row).  Database errors and a template that refers to
-    // itself raise; the items made before stay.
-    TQelTreeViewItem *ExpandTemplate(const QString &ATemplate, const QString &ANewName);
     void cbCodeFavChange(bool AChecked);
     void cmbCodeFontSizeChange();
     void SetFontSize(int ASize);
@@ -151,48 +144,8 @@ public:
     TfrmQelListsPage *ListsPage() const { return FListsPage; }
     TfrmQelSearch *Search(int AIndex) const; // 1 ("Search") or 2 ("Search2")
 
-    // The "SimpleGrid Wizard" page: from a statement to grid, value-list,
-    // CSV and spreadsheet code.  The connection chosen in "DB Connection",
-    // "default" when none is chosen or its name is empty.
-    QString GetWizConName() const;
-    static QString FieldNameToCaption(const QString &AFieldName)
-    {
-        return QelWizFieldNameToCaption(AFieldName);
-    }
-    // The connection box filled with the data module's connections, the
-    // first chosen (the editor's first show).
-    void PrepareWizardPage();
-    void btnWizSqlPrepareClick();
-    // Runs the statement without its "{...}" parts for at most 42 sample
-    // rows; an error raises and leaves the sample grid without rows.
-    void btnWizOpenClick();
-    void btnWizConfigClick();
-    void btnWizCreateGridClick();
-    void btnWizCreateVLClick();
-    void btnWizCreateCsvClick();
-    void btnWizCreateXlsClick();
-    void btnWizWizardGridClick();
-    void btnWizWizardVlClick();
-    void btnWizRestartClick();
-    // The grids as the generators read them.
-    TQelWizConfig WizConfig() const;
-    std::vector<TQelGenParam> WizParams() const;
-    const QString &WizSql() const { return FWizSql; }
-    // The grid wizard, made at the first "Grid Wizard" (none before).
-    TfrmWizGridWiz *GridWizard() const { return FGridWiz.get(); }
-    // The value-list wizard, made at the first "VL Wizard" (none before).
-    TfrmWizVlWiz *VlWizard() const { return FVlWiz.get(); }
-
-    QTabWidget *tcWizard = nullptr;
-    QPlainTextEdit *memWizSql = nullptr;
-    QTableWidget *sgWizParams = nullptr;
-    QComboBox *cmbWizCon = nullptr;
-    QTableWidget *sgWizData = nullptr;
-    QTableWidget *sgWizConfig = nullptr;
-    QLineEdit *edtWizCsvSep = nullptr;
-    QPlainTextEdit *memWizCode = nullptr;
-    QWidget *tabWizGridWiz = nullptr;
-    QWidget *tabWizVlWiz = nullptr;
+    // The "SimpleGrid Wizard" page.
+    TfrmWizPage *WizardPage() const { return FWizardPage; }
 
     // The quick-insert definitions: caption and rank, in order.
     struct TCodeBtnDef {
@@ -249,11 +202,6 @@ private:
     QWidget *CreateLastChangesPage();
     QWidget *CreateEditPanel();
     QWidget *CreateBottomRow();
-    QWidget *CreateWizardPage();
-    QWidget *WizardStep(const QString &ACaption, QWidget *ABody,
-                        const std::vector<QWidget *> &AControls, bool ARestart);
-    void ShowWizardStep(const QString &ACaption);
-    void ShowGeneratedCode(const QString &AText);
     QWidget *FramePage(QWidget *ADesk);
     void CreateToolFrames();
     // The SQL frame of the page that has just become active gets its Init
@@ -277,10 +225,8 @@ private:
     TfrmQelToolsPage *FToolsPage = nullptr; // Qt child
     TfrmQelListsPage *FListsPage = nullptr; // Qt child
     TfrmQelSearch *FSearch[2] = {};         // Qt children
+    TfrmWizPage *FWizardPage = nullptr;     // Qt child
     QStringList FInitialisedPages;
-    QString FWizSql;
-    std::unique_ptr<TfrmWizGridWiz> FGridWiz;
-    std::unique_ptr<TfrmWizVlWiz> FVlWiz;
     QDateTime FLastChangesDate;
     bool FInit = false;
     bool FPosAusIni = false;

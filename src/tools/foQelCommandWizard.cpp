@@ -1,11 +1,17 @@
+// This file contains the code editor's "Command Wizard" (see
+// foQelCommandWizard.h).
 #include "foQelCommandWizard.h"
 
 #include "dmMain.h"
+#include "uQelCodeTrees.h"
 #include "uQelCommandTemplates.h"
+#include "uQelControls.h"
+#include "uQelError.h"
 #include "uQelFormsServices.h"
 #include "uQelScale.h"
 #include "uQelTextRules.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -77,4 +83,38 @@ void TfrmCommandWizard::ListBox1Change()
 {
     const QListWidgetItem *selected = ListBox1->currentItem();
     btnOk->setEnabled(selected && !selected->text().isEmpty());
+}
+
+void QelRunCommandWizard(QWidget *ACodeEditor, TQelCodeTrees &ATrees,
+                         const std::function<void(const QString &AText)> &AShowMessage)
+{
+    QString templateName, newName;
+    if (!TfrmCommandWizard::Execute(templateName, newName, ACodeEditor))
+        return;
+    try {
+        QelExpandCommandTemplate(ATrees, templateName, newName);
+    } catch (const EQelError &E) {
+        AShowMessage(E.Message());
+    }
+}
+
+TQelTreeViewItem *QelExpandCommandTemplate(TQelCodeTrees &ATrees, const QString &ATemplate,
+                                           const QString &ANewName)
+{
+    TQelTreeView *tree = ATrees.tvCode();
+    tree->SetQelSelected(nullptr);
+    QHash<QString, TQelTreeViewItem *> shown; // id -> its tree item
+    TQelTreeViewItem *first = nullptr;
+    auto add = [&](const TQelTemplateItem &AItem) {
+        TQelTreeViewItem *item = ATrees.AddMade(shown.value(AItem.Parent), AItem.ID, AItem.Name,
+                                                AItem.Code, AItem.Parent);
+        shown.insert(AItem.ID, item);
+        if (!first) {
+            first = item;
+            tree->SetQelSelected(first);
+        }
+    };
+    TQelTemplateExpansion expansion(QelRequireDataMain(), ATemplate, ANewName, add);
+    expansion.CreateFromTemplate(ATemplate, QString());
+    return first;
 }

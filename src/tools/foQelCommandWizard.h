@@ -1,6 +1,7 @@
-// This file contains TfrmCommandWizard, the template dialog of the code
-// editor's "Command Wizard" button: the developer picks a template and types
-// the new command name.
+// This file contains the code editor's "Command Wizard": TfrmCommandWizard,
+// the template dialog in which the developer picks a template and types the
+// new command name, and the run of the button, which expands the chosen
+// template into new items of the code tree.
 //
 //   +-- pnlDesk (385 x 392 at scale 1, scaled by the scale bar) --------+
 //   |  ListBox1 (16,24  345 x 216): the top-level template names         |
@@ -16,11 +17,14 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class TQelCodeTrees;
+class TQelTreeViewItem;
 
 class TfrmCommandWizard : public QDialog {
 public:
@@ -50,3 +54,17 @@ public:
 private:
     QWidget *FCodeEditor; // not owned
 };
+
+// "Command Wizard": the dialog beside ACodeEditor (not owned, may be null),
+// then the chosen template expanded under the new name into ATrees' code
+// tree (QelExpandCommandTemplate); nothing when the dialog gives no choice.
+// An error of the expansion goes to AShowMessage and the items made before
+// it stay; an error of the dialog's start raises.
+void QelRunCommandWizard(QWidget *ACodeEditor, TQelCodeTrees &ATrees,
+                         const std::function<void(const QString &AText)> &AShowMessage);
+// Makes the items of template ATemplate under the new name ANewName at the
+// top of ATrees' code tree and selects the first (no selection when the
+// template has no row).  Database errors and a template that refers to
+// itself raise; the items made before stay.
+TQelTreeViewItem *QelExpandCommandTemplate(TQelCodeTrees &ATrees, const QString &ATemplate,
+                                           const QString &ANewName);

@@ -6,6 +6,7 @@
 #include "uCodeToolsTest.h"
 
 #include "foQelCode.h"
+#include "foQelCommandWizard.h"
 #include "foQelDmCompare.h"
 #include "foQelMigration.h"
 #include "foQelListsPage.h"
@@ -416,7 +417,7 @@ TEST_P(CodeEditor, ATemplateExpandsIntoTheCodeTree)
     Exec(platformDevtextSql(FGen, "T3", "loop", "a", CQelTemplateRootId));
     Exec(platformDevtextSql(FGen, "T4", "loop", "b", "T3"));
     ShowLoaded();
-    TQelTreeViewItem *made = FWindow->ExpandTemplate("cust", "order");
+    TQelTreeViewItem *made = QelExpandCommandTemplate(FWindow->Trees(), "cust", "order");
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(FWindow->tvCode->QelSelected(), made);
     EXPECT_EQ(made->text(0), "order*");
@@ -428,10 +429,10 @@ TEST_P(CodeEditor, ATemplateExpandsIntoTheCodeTree)
     ASSERT_TRUE(TfrmQelCode::GetData(QelTreeViewItemCast(made->child(0)), child));
     EXPECT_EQ(child->Parent(), FWindow->edtCodeId->text());
     EXPECT_EQ(child->Inserted(), u'I');
-    EXPECT_EQ(FWindow->ExpandTemplate("nosuch", "x"), nullptr);
+    EXPECT_EQ(QelExpandCommandTemplate(FWindow->Trees(), "nosuch", "x"), nullptr);
     EXPECT_EQ(FWindow->tvCode->QelSelected(), nullptr);
     try {
-        FWindow->ExpandTemplate("loop", "ring");
+        QelExpandCommandTemplate(FWindow->Trees(), "loop", "ring");
         ADD_FAILURE() << "no error";
     } catch (const EQelError &E) {
         EXPECT_EQ(E.Message(), "Template refers to itself: loop");

@@ -8,6 +8,7 @@
 
 #include "foQelCode.h"
 #include "foQelCodeWizGridWiz.h"
+#include "foQelCodeWizPage.h"
 #include "uPlatformTables.h"
 #include "uQelComboHelper.h"
 #include "uQelDataCache.h"
@@ -117,16 +118,17 @@ TEST_P(GridWizard, SampleColumnsAreAsWideAsTheirSize)
 {
     TAdminRights rights;
     TfrmQelCode code;
-    code.PrepareWizardPage();
-    code.memWizSql->setPlainText("select id, USER_NAME, plz from kunde");
-    code.btnWizSqlPrepareClick();
-    code.btnWizOpenClick();
-    ASSERT_EQ(code.sgWizData->columnCount(), 3);
-    EXPECT_LT(code.sgWizData->columnWidth(0), 100);
+    TfrmWizPage &page = *code.WizardPage();
+    page.PrepareWizardPage();
+    page.memWizSql->setPlainText("select id, USER_NAME, plz from kunde");
+    page.btnWizSqlPrepareClick();
+    page.btnWizOpenClick();
+    ASSERT_EQ(page.sgWizData->columnCount(), 3);
+    EXPECT_LT(page.sgWizData->columnWidth(0), 100);
     // varchar(30) is 30 characters on every database.
-    EXPECT_EQ(code.sgWizData->columnWidth(1), 210);
-    EXPECT_EQ(code.sgWizData->columnWidth(2), 280);
-    EXPECT_EQ(code.sgWizData->currentRow(), 0);
+    EXPECT_EQ(page.sgWizData->columnWidth(1), 210);
+    EXPECT_EQ(page.sgWizData->columnWidth(2), 280);
+    EXPECT_EQ(page.sgWizData->currentRow(), 0);
 }
 
 // The first show fills the connection box and chooses its first entry;
@@ -135,26 +137,27 @@ TEST_P(GridWizard, ShowsStartAtTheStatement)
 {
     TAdminRights rights;
     TfrmQelCode code;
-    EXPECT_EQ(code.cmbWizCon->count(), 0);
+    TfrmWizPage &page = *code.WizardPage();
+    EXPECT_EQ(page.cmbWizCon->count(), 0);
     code.show();
     QApplication::processEvents();
     QStringList names;
-    for (int i = 0; i < code.cmbWizCon->count(); ++i)
-        names << code.cmbWizCon->itemText(i);
+    for (int i = 0; i < page.cmbWizCon->count(); ++i)
+        names << page.cmbWizCon->itemText(i);
     EXPECT_EQ(names, QStringList({"default", "second"}));
-    EXPECT_EQ(code.cmbWizCon->currentIndex(), 0);
-    code.cmbWizCon->setCurrentIndex(1);
-    code.memWizSql->setPlainText("select id from kunde");
-    code.btnWizSqlPrepareClick();
-    EXPECT_EQ(code.tcWizard->tabText(code.tcWizard->currentIndex()), "Params");
+    EXPECT_EQ(page.cmbWizCon->currentIndex(), 0);
+    page.cmbWizCon->setCurrentIndex(1);
+    page.memWizSql->setPlainText("select id from kunde");
+    page.btnWizSqlPrepareClick();
+    EXPECT_EQ(page.tcWizard->tabText(page.tcWizard->currentIndex()), "Params");
     code.hide();
     code.show();
     QApplication::processEvents();
-    EXPECT_EQ(code.tcWizard->tabText(code.tcWizard->currentIndex()), "SQL");
-    EXPECT_EQ(code.GetWizConName(), "second");
-    EXPECT_EQ(code.cmbWizCon->count(), 2);
-    code.cmbWizCon->setCurrentIndex(-1);
-    EXPECT_EQ(code.GetWizConName(), "default");
+    EXPECT_EQ(page.tcWizard->tabText(page.tcWizard->currentIndex()), "SQL");
+    EXPECT_EQ(page.GetWizConName(), "second");
+    EXPECT_EQ(page.cmbWizCon->count(), 2);
+    page.cmbWizCon->setCurrentIndex(-1);
+    EXPECT_EQ(page.GetWizConName(), "default");
 }
 
 // The field names and the sample values are read-only, and so is the
@@ -398,9 +401,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         OpenWizardPage("select id, USER_NAME, plz, n from kunde order by id");
-        FCode->btnWizWizardGridClick();
+        FCode->WizardPage()->btnWizWizardGridClick();
         QApplication::processEvents();
-        FWizard = FCode->GridWizard();
+        FWizard = FCode->WizardPage()->GridWizard();
         ASSERT_NE(FWizard, nullptr);
         ASSERT_NE(FWizard->Grid(), nullptr);
         FWidget = dynamic_cast<TQelSimpleGridWidget *>(FWizard->Grid()->Parents.Segment->Grid());
@@ -467,7 +470,7 @@ TEST_P(GridWizardWindow, EachChangeRefreshesOnce)
     EXPECT_EQ(FWizard->RefreshCount(), before + 1);
     FWizard->cbNoData->setChecked(true);
     EXPECT_EQ(FWizard->RefreshCount(), before + 2);
-    FCode->btnWizWizardGridClick();
+    FCode->WizardPage()->btnWizWizardGridClick();
     EXPECT_EQ(FWizard->RefreshCount(), before + 3);
 }
 

@@ -7,6 +7,7 @@
 #include "uWizardTest.h"
 
 #include "foQelCode.h"
+#include "foQelCodeWizPage.h"
 #include "foQelCodeWizVlWiz.h"
 #include "uPlatformTables.h"
 #include "uQelFormsServices.h"
@@ -355,9 +356,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         OpenWizardPage("select id, USER_NAME, plz, n from kunde where id = 2");
-        FCode->btnWizWizardVlClick();
+        FCode->WizardPage()->btnWizWizardVlClick();
         QApplication::processEvents();
-        FWizard = FCode->VlWizard();
+        FWizard = FCode->WizardPage()->VlWizard();
         ASSERT_NE(FWizard, nullptr);
         ASSERT_NE(FWizard->Grid(), nullptr);
         FWidget = Widget(*FWizard->Grid());

@@ -1,6 +1,7 @@
 // The fixture of the wizards' tests (see uWizardTest.h).
 #include "uWizardTest.h"
 
+#include "foQelCodeWizPage.h"
 #include "uQelDataCache.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
@@ -33,10 +34,11 @@ void WizardTest::OpenWizardPage(const QString &ASql)
     FCode->show();
     FCode->resize(1400, 760);
     FCode->SetActivePage("SimpleGrid Wizard");
-    FCode->memWizSql->setPlainText(ASql);
-    FCode->btnWizSqlPrepareClick();
-    FCode->btnWizOpenClick();
-    FCode->btnWizConfigClick();
+    TfrmWizPage &page = *FCode->WizardPage();
+    page.memWizSql->setPlainText(ASql);
+    page.btnWizSqlPrepareClick();
+    page.btnWizOpenClick();
+    page.btnWizConfigClick();
 }
 
 void WizardTest::InsertLookupLists(const QString &ALookupLists, const QString &ASizes) const

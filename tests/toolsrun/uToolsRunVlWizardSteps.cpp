@@ -12,7 +12,7 @@
 //                          (ROW from 1, COL 1 "Width" or 2 "Stretch")
 //   vw sgcur ROW COL       the table's current cell (ROW from 1, 0 for
 //                          none; COL 0 to 2)
-#include "foQelCode.h"
+#include "foQelCodeWizPage.h"
 #include "foQelCodeWizVlWiz.h"
 #include "uQelError.h"
 #include "uQelPageSegment.h"

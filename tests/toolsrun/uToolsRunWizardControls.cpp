@@ -3,6 +3,7 @@
 #include "uToolsRunWizardControls.h"
 
 #include "foQelCode.h"
+#include "foQelCodeWizPage.h"
 #include "uQelError.h"
 #include "uQelSgCell.h"
 #include "uQelSimpleGrid.h"
@@ -44,16 +45,16 @@ void ListTable(const QTableWidget &ATable)
 
 } // namespace
 
-TfrmQelCode &ToolsRunWizardPage()
+TfrmWizPage &ToolsRunWizardPage()
 {
     static bool prepared = false;
-    TfrmQelCode &code = ToolsRunCodeWindow();
+    TfrmWizPage &page = *ToolsRunCodeWindow().WizardPage();
     if (!prepared) {
         prepared = true;
-        code.PrepareWizardPage();
-        code.tcWizard->setCurrentIndex(0);
+        page.PrepareWizardPage();
+        page.tcWizard->setCurrentIndex(0);
     }
-    return code;
+    return page;
 }
 
 int ToolsRunNumber(const QString &AStep, const QString &AText)

@@ -8,11 +8,11 @@
 #include <QStringList>
 
 class QWidget;
-class TfrmQelCode;
+class TfrmWizPage;
 class TQelSimpleGrid;
 
 // The editor's wizard page, prepared as the editor's first show does (once).
-TfrmQelCode &ToolsRunWizardPage();
+TfrmWizPage &ToolsRunWizardPage();
 // The number AText; raises "<step>: not a number: <text>".
 int ToolsRunNumber(const QString &AStep, const QString &AText);
 // The control of that object name inside APanel; raises "<step>: no control

@@ -18,8 +18,8 @@
 //
 // "gw set" changes a control as a user would: a combo box's entry is also
 // chosen (activated) when it was shown already.
-#include "foQelCode.h"
 #include "foQelCodeWizGridWiz.h"
+#include "foQelCodeWizPage.h"
 #include "uQelError.h"
 #include "uQelSgCell.h"
 #include "uQelSimpleGrid.h"
@@ -38,7 +38,7 @@
 
 namespace {
 
-TfrmQelCode &Page()
+TfrmWizPage &Page()
 {
     return ToolsRunWizardPage();
 }
@@ -100,7 +100,7 @@ void SetConfigCell(const QStringList &AArgs)
 void Create(const QStringList &AArgs)
 {
     ToolsRunNeedArgs(QStringLiteral("wiz create"), AArgs, 2);
-    TfrmQelCode &code = Page();
+    TfrmWizPage &code = Page();
     const QString kind = AArgs.at(1);
     if (kind == u"grid") {
         code.btnWizCreateGridClick();
@@ -120,7 +120,7 @@ void Create(const QStringList &AArgs)
 void Wiz(const QStringList &AArgs)
 {
     ToolsRunNeedArgs(QStringLiteral("wiz"), AArgs, 1);
-    TfrmQelCode &code = Page();
+    TfrmWizPage &code = Page();
     const QString what = AArgs.at(0);
     if (what == u"sql") {
         ToolsRunNeedArgs(QStringLiteral("wiz sql"), AArgs, 2);
