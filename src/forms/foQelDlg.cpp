@@ -2,13 +2,13 @@
 #include "foQelDlg.h"
 
 #include "dmMain.h"
-#include "uQelFmxUtils.h"
 #include "uQelFormsServices.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelScale.h"
 #include "uQelTextRules.h"
 #include "uQelUserInfo.h"
+#include "uQelWindowPos.h"
 #include "uStringIniFile.h"
 
 #include <QVBoxLayout>

@@ -19,7 +19,7 @@
 #include "uQelShellFolders.h"
 #include "uQelSideSplitter.h"
 #include "uQelStartup.h"
-#include "uQelFmxUtils.h"
+#include "uQelWindowPos.h"
 #include "uStringIniFile.h"
 
 #include <QAction>

@@ -15,7 +15,6 @@
 #include "uQelMenuLoader.h"
 #include "uQelDataLayer.h"
 #include "uQelError.h"
-#include "uQelFmxUtils.h"
 #include "uQelHeap.h"
 #include "uQelRunMode.h"
 #include "uQelLoginResults.h"
@@ -29,6 +28,7 @@
 #include "uQelStartup.h"
 #include "uQelToolWindow.h"
 #include "uQelUserSwitch.h"
+#include "uQelWindowPos.h"
 #include "uQelVersion.h"
 
 #include <QCloseEvent>

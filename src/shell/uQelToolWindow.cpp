@@ -4,8 +4,8 @@
 #include "foDebugLog.h"
 #include "foDebugNodeIni.h"
 #include "foQelDbDebug.h"
-#include "uQelFmxUtils.h"
 #include "uQelDataLayer.h"
+#include "uQelWindowPos.h"
 #include "uStringIniFile.h"
 
 #include <QLabel>
