@@ -1,5 +1,5 @@
-// This file contains the script dialog (see foQelDlg.h).
-#include "foQelDlg.h"
+// This file contains the script dialog (see foQelScriptDialog.h).
+#include "foQelScriptDialog.h"
 
 #include "dmMain.h"
 #include "uQelFormsServices.h"
