@@ -74,7 +74,6 @@ TfrmMain::~TfrmMain()
     while (!FToolWindows.empty())
         FToolWindows.pop_back();
     FDataMain.reset();
-    FDataWD.reset();
     FBridge.reset();
     if (frmMain == this)
         frmMain = nullptr;
@@ -377,8 +376,6 @@ void TfrmMain::FreeClientTabs()
             FreeClientPage(tab->Page());
     FQelTabList.clear();
 }
-
-void TfrmMain::SpecialPageRefresh(bool) {}
 
 // ---- diagnosis -----------------------------------------------------------------
 

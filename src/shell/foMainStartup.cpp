@@ -134,7 +134,6 @@ void TfrmMain::FormShow()
 
 void TfrmMain::CreateWindows()
 {
-    FDataWD = QelCreateCustomerDataModule();
     RunMode = 0;
     FDataMain = std::make_unique<TdataMain>(
         TdataMain::TPlaces{QelProgramFolder(), QString(), QelUserSettingsFolder()});

@@ -208,26 +208,3 @@ std::unique_ptr<TfrmQelToolWindow> QelCreateToolWindow(TQelToolWindowKind AKind)
         return std::make_unique<TfrmQelPlaceholderWindow>(AKind);
     }
 }
-
-namespace {
-TQelDataModuleFactory &CustomerFactory()
-{
-    static TQelDataModuleFactory factory;
-    return factory;
-}
-} // namespace
-
-void QelRegisterCustomerDataModule(TQelDataModuleFactory AFactory)
-{
-    CustomerFactory() = std::move(AFactory);
-}
-
-std::unique_ptr<QObject> QelCreateCustomerDataModule()
-{
-    if (CustomerFactory())
-        if (auto module = CustomerFactory()())
-            return module;
-    auto empty = std::make_unique<QObject>();
-    empty->setObjectName(QStringLiteral("dataWD"));
-    return empty;
-}
