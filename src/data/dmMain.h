@@ -196,7 +196,6 @@ public:
     TQelListSql RefreshSpecial(const QString &AName);
     int ColumnConvert(const QString &ATableName, const QString &AKeyName,
                       const QString &AColumnName, int AConvert);
-    void Sync2Desc(const QString &ATableName, const QString &AKeyName, const QString &AWhere);
     bool UpsertIni(TStringIniFile &AIni, const QString &AQelConName, const QString &AProg,
                    int &ARowAffected, const TQelMultiLineFields *AMultiLineFields = nullptr);
     bool UpsertIni2(TStringIniFile &AIni, const QString &AQelConName, const QString &AProg,

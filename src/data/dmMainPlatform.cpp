@@ -59,11 +59,6 @@ int TdataMain::ColumnConvert(const QString &ATableName, const QString &AKeyName,
     return QelColumnConvert(*this, ATableName, AKeyName, AColumnName, AConvert);
 }
 
-void TdataMain::Sync2Desc(const QString &, const QString &, const QString &)
-{
-    // Has no effect.
-}
-
 bool TdataMain::UpsertIni(TStringIniFile &AIni, const QString &AQelConName, const QString &AProg,
                           int &ARowAffected, const TQelMultiLineFields *AMultiLineFields)
 {

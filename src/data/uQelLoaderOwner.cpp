@@ -42,12 +42,6 @@ void TQelLoaderOwner::FreeEnded()
     std::erase_if(FLoaders, [](const auto &ALoader) { return ALoader->Ended(); });
 }
 
-int TQelLoaderOwner::RunningCount() const
-{
-    return int(std::count_if(FLoaders.begin(), FLoaders.end(),
-                             [](const auto &ALoader) { return !ALoader->Ended(); }));
-}
-
 void TQelLoaderOwner::StopAndWait()
 {
     for (const auto &loader : FLoaders)

@@ -30,7 +30,6 @@ public:
     void TerminateThreads();
     // Loaders in the list (running, or ended and not yet freed).
     int Count() const { return int(FLoaders.size()); }
-    int RunningCount() const;
 
 private:
     void Ended(TQelLoader &ALoader, const TCompletion &ACompletion);

@@ -92,12 +92,6 @@ QString TQelKeyTemplate::With(const QString &AKeyText) const
     return result;
 }
 
-QString QelReplaceKeyPlaceholder(const QString &ATemplate, const QString &AKeyName,
-                                 const QString &AKeyText)
-{
-    return TQelKeyTemplate(ATemplate, AKeyName).With(AKeyText);
-}
-
 QString QelKeyForBody(const QString &AKey, const QString &AContentType)
 {
     if (AContentType.contains(QLatin1String("json"), Qt::CaseInsensitive))

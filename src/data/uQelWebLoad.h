@@ -79,9 +79,6 @@ private:
     QStringList FPieces; // the texts around the placeholders
 };
 
-// ATemplate with every placeholder ":" + AKeyName replaced by AKeyText.
-QString QelReplaceKeyPlaceholder(const QString &ATemplate, const QString &AKeyName,
-                                 const QString &AKeyText);
 // The key as it stands in a body of that content type.
 QString QelKeyForBody(const QString &AKey, const QString &AContentType);
 // The text of an answer by the encoding rules above.

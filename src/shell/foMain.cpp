@@ -19,7 +19,7 @@
 #include "uQelShellFolders.h"
 #include "uQelSideSplitter.h"
 #include "uQelStartup.h"
-#include "uQelFmxUtils.h"
+#include "uQelWindowPos.h"
 #include "uStringIniFile.h"
 
 #include <QAction>
@@ -74,7 +74,6 @@ TfrmMain::~TfrmMain()
     while (!FToolWindows.empty())
         FToolWindows.pop_back();
     FDataMain.reset();
-    FDataWD.reset();
     FBridge.reset();
     if (frmMain == this)
         frmMain = nullptr;
@@ -377,8 +376,6 @@ void TfrmMain::FreeClientTabs()
             FreeClientPage(tab->Page());
     FQelTabList.clear();
 }
-
-void TfrmMain::SpecialPageRefresh(bool) {}
 
 // ---- diagnosis -----------------------------------------------------------------
 

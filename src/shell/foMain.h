@@ -81,8 +81,6 @@ public:
     void SetPageText(QWidget *APage, const QString &AText);
     // The active page of the tab control.
     QWidget *ActivePage() const;
-    // Called after page work; has no effect.
-    void SpecialPageRefresh(bool ADoAp);
 
     // ---- diagnosis -----------------------------------------------------
     // Gives the panel area its controls (the debug column, the menu panel,
@@ -239,7 +237,6 @@ private:
     QTimer *timClose = nullptr;                       // owned by the window
     QTimer *timInit = nullptr;                        // owned by the window
     std::unique_ptr<TQelShellBridge> FBridge;         // registered while the window lives
-    std::unique_ptr<QObject> FDataWD;                 // the customer's data module
     std::unique_ptr<TdataMain> FDataMain;
     std::vector<std::unique_ptr<TfrmQelToolWindow>> FToolWindows; // creation order
     bool FShown = false;                                          // the login gate ran

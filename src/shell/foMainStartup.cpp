@@ -15,7 +15,6 @@
 #include "uQelMenuLoader.h"
 #include "uQelDataLayer.h"
 #include "uQelError.h"
-#include "uQelFmxUtils.h"
 #include "uQelHeap.h"
 #include "uQelRunMode.h"
 #include "uQelLoginResults.h"
@@ -29,6 +28,7 @@
 #include "uQelStartup.h"
 #include "uQelToolWindow.h"
 #include "uQelUserSwitch.h"
+#include "uQelWindowPos.h"
 #include "uQelVersion.h"
 
 #include <QCloseEvent>
@@ -134,7 +134,6 @@ void TfrmMain::FormShow()
 
 void TfrmMain::CreateWindows()
 {
-    FDataWD = QelCreateCustomerDataModule();
     RunMode = 0;
     FDataMain = std::make_unique<TdataMain>(
         TdataMain::TPlaces{QelProgramFolder(), QString(), QelUserSettingsFolder()});

@@ -28,11 +28,6 @@ QString QelProgramFolder()
     return WithSlash(QCoreApplication::applicationDirPath());
 }
 
-void QelSetProgramFolder(const QString &AFolder)
-{
-    SetRootFolder(AFolder);
-}
-
 QString QelUserSettingsFolder()
 {
     if (!UserRootFolder().isEmpty())

@@ -7,9 +7,8 @@
 #include <QString>
 
 // The program folder: the root folder of the folder services once set
-// (QelSetProgramFolder sets it), else the executable's folder.
+// (SetRootFolder, uOsStuff.h), else the executable's folder.
 QString QelProgramFolder();
-void QelSetProgramFolder(const QString &AFolder);
 
 // The user settings folder: the user root folder of the folder services once
 // set, else "QEL/QelClient/" below $XDG_CONFIG_HOME (default ~/.config).

@@ -4,8 +4,8 @@
 #include "foDebugLog.h"
 #include "foDebugNodeIni.h"
 #include "foQelDbDebug.h"
-#include "uQelFmxUtils.h"
 #include "uQelDataLayer.h"
+#include "uQelWindowPos.h"
 #include "uStringIniFile.h"
 
 #include <QLabel>
@@ -207,27 +207,4 @@ std::unique_ptr<TfrmQelToolWindow> QelCreateToolWindow(TQelToolWindowKind AKind)
     default:
         return std::make_unique<TfrmQelPlaceholderWindow>(AKind);
     }
-}
-
-namespace {
-TQelDataModuleFactory &CustomerFactory()
-{
-    static TQelDataModuleFactory factory;
-    return factory;
-}
-} // namespace
-
-void QelRegisterCustomerDataModule(TQelDataModuleFactory AFactory)
-{
-    CustomerFactory() = std::move(AFactory);
-}
-
-std::unique_ptr<QObject> QelCreateCustomerDataModule()
-{
-    if (CustomerFactory())
-        if (auto module = CustomerFactory()())
-            return module;
-    auto empty = std::make_unique<QObject>();
-    empty->setObjectName(QStringLiteral("dataWD"));
-    return empty;
 }

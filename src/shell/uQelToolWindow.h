@@ -139,11 +139,3 @@ void QelRegisterToolWindow(TQelToolWindowKind AKind, TQelToolWindowFactory AFact
 // confirmation window, the debug node and debug log windows) or the
 // placeholder.
 std::unique_ptr<TfrmQelToolWindow> QelCreateToolWindow(TQelToolWindowKind AKind);
-
-// The customer's data module TdataWD, created after the login and before
-// the data module; registered by the customer module (it registers its own
-// services with the data layer). Without a factory an empty object stands
-// in its place.
-using TQelDataModuleFactory = std::function<std::unique_ptr<QObject>()>;
-void QelRegisterCustomerDataModule(TQelDataModuleFactory AFactory);
-std::unique_ptr<QObject> QelCreateCustomerDataModule();

@@ -5,7 +5,7 @@
 #include "uQelCodeItem.h"
 #include "uQelCodeMemo.h"
 #include "uQelFindBar.h"
-#include "uQelFmxUtils.h"
+#include "uQelLinePrefix.h"
 #include "uQelQslHighlighter.h"
 
 #include <QCheckBox>

@@ -1,7 +1,12 @@
-// This file contains TfrmQelDialog, the program's own message box, yes/no
-// box and progress box: a read-only text sized to its content, scaled by
-// the main window's scale bar and centred over a form (the main window
-// when none is given; the primary screen without one).
+// This file contains TfrmQelDialog, the program's fixed message box, yes/no
+// box and progress box: a read-only text sized to its content under one row
+// of buttons, scaled by the main window's scale bar and centred over a form
+// (the main window when none is given; the primary screen without one).
+//
+// Use it where code of the program tells or asks the user something with a
+// text it has ("#msg", "$DLG_YESNO", "#progress_dlg", the discard and
+// confirmation questions).  A window whose content a QSL command builds is
+// the script dialog, TfrmDlg (foQelScriptDialog.h, "#dlg").
 //
 //   +--------------------------------------------+  pnlDesk (scaled)
 //   | Panel2 ("pushpanel")                       |

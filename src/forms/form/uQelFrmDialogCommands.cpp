@@ -3,7 +3,7 @@
 
 #include "dmMain.h"
 #include "foQelDialog.h"
-#include "foQelDlg.h"
+#include "foQelScriptDialog.h"
 #include "uQelCoreCommands.h"
 #include "uQelError.h"
 #include "uQelFrmFormCommands.h"

@@ -186,18 +186,6 @@ QString TQelCustomInterpreter::ResolveParentheses(QStringView AStmnt, int ADepth
     return LResult;
 }
 
-int TQelCustomInterpreter::FindBoolOperator(const QString &AStmnt, int &ALength, bool &AIsOr)
-{
-    const QString LUpper = QelUpper(AStmnt);
-    const qsizetype LOr = LUpper.indexOf(QLatin1String(" OR "));
-    const qsizetype LAnd = LUpper.indexOf(QLatin1String(" AND "));
-    if (LOr < 0 && LAnd < 0)
-        return -1;
-    AIsOr = LAnd < 0 || (LOr >= 0 && LOr < LAnd);
-    ALength = AIsOr ? 4 : 5;
-    return int(AIsOr ? LOr : LAnd);
-}
-
 bool TQelCustomInterpreter::ParseBoolAt(QStringView AStmnt, int ADepth)
 {
     // The chain "a OP b OP c" is walked as a loop over the right-hand sides

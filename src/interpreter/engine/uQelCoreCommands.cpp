@@ -100,16 +100,6 @@ TQelCoreWordHandler QelFindCoreWord(const QString &AWord, int &AIndex)
     return row->Handler;
 }
 
-bool QelRunCoreWord(TQelCustomInterpreter &AInter, const QString &AWord)
-{
-    int index = 0;
-    const TQelCoreWordHandler handler = QelFindCoreWord(AWord, index);
-    if (!handler)
-        return false;
-    handler(AInter, index);
-    return true;
-}
-
 const QList<TQelTableEntry> &QelCoreWordEntries()
 {
     return CoreWordIndex().Entries;

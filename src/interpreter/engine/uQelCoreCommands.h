@@ -11,9 +11,10 @@
 // The words are compared exactly with the command word of the line, so a
 // capitalised word without parameters ("#LOG") is none of them.
 //
-// The one hook: InterpretLine hands the command word to QelRunCoreWord,
-// which runs the handler of its row with the interpreter whose line runs (a
-// root or a level); LineF and LineP of that interpreter hold the line.  New
+// The one hook: the root's word lookup asks QelFindCoreWord for the command
+// word of a line before any module, and InterpretLine runs the handler of
+// its row with the interpreter whose line runs (a root or a level); LineF
+// and LineP of that interpreter hold the line.  New
 // core words are rows of KCoreWords in uQelCoreCommands.cpp, in the row form
 // of the modules (uQelModuleTables.h) with the interpreter in the place of a
 // module.
@@ -26,10 +27,6 @@
 #include <QStringList>
 
 class TQelCustomInterpreter;
-
-// Runs the core word AWord on the line of AInter and answers true; false
-// for any other word.
-bool QelRunCoreWord(TQelCustomInterpreter &AInter, const QString &AWord);
 
 // The handler of a core word; AIndex is the index of a numbered word.
 using TQelCoreWordHandler = void (*)(TQelCustomInterpreter &AInter, int AIndex);

@@ -340,16 +340,6 @@ void TQelCustomInterpreter::SetVarOrValue(const QString &AName, const QString &A
         FInter->SetVariable(target, AValue);
 }
 
-QString TQelCustomInterpreter::GetVarOrValue(const QString &AName)
-{
-    const std::optional<qint32> position = TryStrToInt(AName);
-    if (position && *position >= 0)
-        return GetValues(*position);
-    if (AName.isEmpty())
-        return QString();
-    return FInter->GetVariable(AName);
-}
-
 // --- Level ---------------------------------------------------------------------
 
 TQelInterpreterLevel::TQelInterpreterLevel(TQelInterpreter *AInter, TQelCustomInterpreter *AParent)

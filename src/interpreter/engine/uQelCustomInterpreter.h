@@ -118,7 +118,6 @@ public:
     // Stores AValue where the line parameter AName (replaced) says: an integer
     // of 0 or more is a positional value, another non-empty text a variable.
     void SetVarOrValue(const QString &AName, const QString &AValue);
-    QString GetVarOrValue(const QString &AName);
 
     // --- Parameter readers. ------------------------------------------------
     // The scanning rule: true when AName= is present in AZeile; the raw value
@@ -201,7 +200,6 @@ private:
     QString ReplaceFunctionsAt(QStringView AText, int ADepth);
     bool ParseBoolAt(QStringView AStmnt, int ADepth);
     QString ResolveParentheses(QStringView AStmnt, int ADepth);
-    static int FindBoolOperator(const QString &AStmnt, int &ALength, bool &AIsOr);
     static bool ParseComparison(QStringView AText);
     QString FieldLookup(const IQelFieldSource *ADataObject, TQelDataQuelle AQuelle,
                         const QString &AName, const QString &AValueText, const QString &ASep);

@@ -272,8 +272,6 @@ void TQelInterpreter::ChangeLanguage()
         OnChangeLanguage(this);
 }
 
-void TQelInterpreter::DebugDbRow(QObject *, bool) {}
-
 // --- Command timer ---------------------------------------------------------------------
 
 void TQelInterpreter::CommandOnTimer(const QString &ACommand)

@@ -113,7 +113,6 @@ public:
     void DebugNodeIni(TStringIniFile *AIni);
     void Return2Tab();
     void ChangeLanguage();
-    void DebugDbRow(QObject *ADataSet, bool AFull);
     // Queues a command for the timer (one per tick, 50 ms apart).
     void CommandOnTimer(const QString &ACommand);
     // The queue of deferred commands.

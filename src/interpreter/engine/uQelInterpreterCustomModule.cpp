@@ -190,18 +190,6 @@ TQelInterpreterCustomModule::FindFunction(const QString &AName) const
     return FFunctions.value(AName, nullptr);
 }
 
-bool TQelInterpreterCustomModule::TakesWord(const QString &AWord) const
-{
-    int index = 0;
-    return FindWord(AWord, index) != nullptr;
-}
-
-bool TQelInterpreterCustomModule::FunctionIsUnsafe(const QString &AName) const
-{
-    const TQelFunctionEntry *entry = FindFunction(AName);
-    return entry && (entry->Flags & qffUnsafe);
-}
-
 // --- Readers ------------------------------------------------------------------------------
 
 TQelCustomInterpreter &TQelInterpreterCustomModule::ExecReader() const

@@ -84,11 +84,6 @@ public:
     int Scale() const { return FScale; }
     TQelInterpreter *Inter() const { return FInter; }               // not owned
     TQelCustomInterpreter *ExecInter() const { return FExecInter; } // not owned
-    // True when AName (upper case, with "$") is a function of this module
-    // that must not run on texts from data.
-    bool FunctionIsUnsafe(const QString &AName) const;
-    // True when this module takes the command word (without running it).
-    bool TakesWord(const QString &AWord) const;
     // The module's words and functions in table order, with their synopses.
     const QList<TQelTableEntry> &WordEntries() const { return FWordEntries; }
     const QList<TQelTableEntry> &FunctionEntries() const { return FFunctionEntries; }

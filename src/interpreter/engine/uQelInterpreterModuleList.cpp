@@ -44,14 +44,6 @@ void TQelInterpreterModuleList::CreateModule(TQelInterpreter *AInter)
         AInter->RegisterModule(QString::fromLatin1(slot.Name), NewModuleOf(slot));
 }
 
-QStringList TQelInterpreterModuleList::ModuleNames()
-{
-    QStringList names;
-    for (const TQelModuleSlot &slot : ModuleSlots())
-        names.append(QString::fromLatin1(slot.Name));
-    return names;
-}
-
 void QelSetModuleFactory(const QString &AName, TQelModuleFactory AFactory)
 {
     for (TQelModuleSlot &slot : ModuleSlots()) {

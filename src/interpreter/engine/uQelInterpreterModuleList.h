@@ -29,8 +29,6 @@ public:
     // the table ("var", "db", "frm", "trans", "xls", "pdf", "web", "xml",
     // "json", "qm"); the root keeps them sorted by name.
     static void CreateModule(TQelInterpreter *AInter);
-    // The ten names in the order of creation.
-    static QStringList ModuleNames();
 };
 
 // Fills the factory slot of a module name of the table (compared without

@@ -67,21 +67,9 @@ void TCustomIniFile::WriteDateTime(const QString &Section, const QString &Ident,
     WriteString(Section, Ident, DateTimeToStr(Value));
 }
 
-TDateTime TCustomIniFile::ReadDate(const QString &Section, const QString &Ident,
-                                   TDateTime Default) const
-{
-    return TryStrToDate(ReadString(Section, Ident, QString())).value_or(Default);
-}
-
 void TCustomIniFile::WriteDate(const QString &Section, const QString &Ident, TDateTime Value)
 {
     WriteString(Section, Ident, DateToStr(Value));
-}
-
-TDateTime TCustomIniFile::ReadTime(const QString &Section, const QString &Ident,
-                                   TDateTime Default) const
-{
-    return TryStrToTime(ReadString(Section, Ident, QString())).value_or(Default);
 }
 
 void TCustomIniFile::WriteTime(const QString &Section, const QString &Ident, TDateTime Value)

@@ -52,9 +52,7 @@ public:
     void WriteFloat(const QString &Section, const QString &Ident, double Value);
     TDateTime ReadDateTime(const QString &Section, const QString &Ident, TDateTime Default) const;
     void WriteDateTime(const QString &Section, const QString &Ident, TDateTime Value);
-    TDateTime ReadDate(const QString &Section, const QString &Ident, TDateTime Default) const;
     void WriteDate(const QString &Section, const QString &Ident, TDateTime Value);
-    TDateTime ReadTime(const QString &Section, const QString &Ident, TDateTime Default) const;
     void WriteTime(const QString &Section, const QString &Ident, TDateTime Value);
 
 private:

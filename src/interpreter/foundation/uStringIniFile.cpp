@@ -279,13 +279,6 @@ void TStringIniFile::WriteString(const QString &Section, const QString &Ident, c
     });
 }
 
-void TStringIniFile::WriteStringNotEmpty(const QString &Section, const QString &Ident,
-                                         const QString &Value)
-{
-    if (!Value.isEmpty())
-        WriteString(Section, Ident, Value);
-}
-
 bool TStringIniFile::ReadBoolJN(const QString &Section, const QString &Ident, bool Default) const
 {
     const QString value =

@@ -51,8 +51,6 @@ public:
     // trimmed) to the section, which is appended when missing.  A section or
     // key name with a line break raises EQelError.
     void WriteString(const QString &Section, const QString &Ident, const QString &Value) override;
-    // WriteString when Value is not empty; otherwise an existing line stays.
-    void WriteStringNotEmpty(const QString &Section, const QString &Ident, const QString &Value);
     // "J"/"N" booleans: true when the first character is 1, J, Y, j or y.
     virtual bool ReadBoolJN(const QString &Section, const QString &Ident, bool Default) const;
     virtual void WriteBoolJN(const QString &Section, const QString &Ident, bool Value);

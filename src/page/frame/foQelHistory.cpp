@@ -2,9 +2,9 @@
 #include "foQelHistory.h"
 
 #include "uQelDataLayer.h"
-#include "uQelFmxUtils.h"
 #include "uQelHistory.h"
 #include "uQelDataServices.h"
+#include "uQelWindowPos.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

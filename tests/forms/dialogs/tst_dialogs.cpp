@@ -4,7 +4,7 @@
 #include "uFormsTestSupport.h"
 
 #include "foQelDialog.h"
-#include "foQelDlg.h"
+#include "foQelScriptDialog.h"
 #include "uQelFrmDialogCommands.h"
 #include "uStringIniFile.h"
 

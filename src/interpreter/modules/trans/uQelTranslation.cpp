@@ -85,11 +85,6 @@ int TranslationCacheCount()
     return int(TranslationCache().size());
 }
 
-void TranslationCacheClear()
-{
-    TranslationCache().clear();
-}
-
 void TranslationFinalise()
 {
     TranslationCache().clear();

@@ -36,8 +36,7 @@ QString QelTranslate(const QString &AKey);
 // swallowed: the steps after a failing one are skipped.
 void ClassSetLanguage(const QString &ALanguage);
 
-// The cache, for tests and the module: number of words; clear.
+// The number of words in the cache (for tests).
 int TranslationCacheCount();
-void TranslationCacheClear();
 // Frees the cache and clears the three language values (at exit).
 void TranslationFinalise();

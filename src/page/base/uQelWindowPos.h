@@ -1,17 +1,16 @@
 // This file contains the window-position routines every remembering window
-// uses (FormPosToIni when it closes, IniToFormPos when it opens) and the
-// line-prefix toggle of the code and SQL editors.
+// uses: FormPosToIni stores a window's place and size in a section of a
+// settings file when it closes, IniToFormPos restores them when it opens,
+// corrected so that the window stays on the desktop; QelFitWindowToScreen
+// keeps a window within the available area of its screen.
 //
-// The corrections of a restored position and the prefix toggle are plain
-// functions (CorrectFormPos, ToggleLinePrefixLines) so that they test
-// without a window.
+// The corrections are plain functions (CorrectFormPos, QelFitFrameInto) so
+// that they test without a window.
 #pragma once
 
 #include <QRect>
 #include <QString>
-#include <QStringList>
 
-class QPlainTextEdit;
 class QWidget;
 class TStringIniFile;
 
@@ -53,26 +52,3 @@ void FormPosToIni(const QWidget *AForm, TStringIniFile *AIni, const QString &ASe
 // defaults, corrected by CorrectFormPos.
 void IniToFormPos(QWidget *AForm, const TStringIniFile *AIni, const QString &ASection, int ALeft,
                   int ATop, int AWidth, int AHeight);
-
-// The result of toggling a prefix on lines.
-struct TLinePrefixResult {
-    QStringList Lines; // all lines, the touched ones changed
-    int FirstLine = 0; // first and last touched line (from 0)
-    int LastLine = 0;
-    int SelStart = 0; // the new selection, positions as in the arguments
-    int SelLength = 0;
-};
-
-// Toggles APrefix on the lines touched by a selection.  Positions count from
-// 0 with every line break as two characters (CR LF).  The touched lines are
-// those holding positions ASelStart + 1 and ASelStart + ASelLength (a
-// selection ending right behind a line break touches the next line too).
-// When the first touched line begins with APrefix (case ignored) the prefix
-// is cut from every touched line that has it, else put before every touched
-// line that lacks it.  The new selection spans the touched lines without the
-// last line break; it is empty at 0 when the last touched line is line 0.
-TLinePrefixResult ToggleLinePrefixLines(const QString &APrefix, const QStringList &ALines,
-                                        int ASelStart, int ASelLength);
-// The same on a memo: changes its text as one undo step, selects the touched
-// lines and gives the memo the focus.  An empty prefix changes nothing.
-void ToggleLinePrefix(const QString &APrefix, QPlainTextEdit *AMemo);

@@ -1,7 +1,13 @@
-// This file contains TfrmDlg, the modal dialog whose content a QSL command
-// builds: the dialog runs the command in a root interpreter of its own
-// ("#dlg", kind itClient) on its desk panel, shows itself modally and hands
-// back the interpreter's variable "result" and its ini list 1.
+// This file contains TfrmDlg, the script dialog: a modal window whose
+// content a QSL command builds.  The dialog runs the command in a root
+// interpreter of its own ("#dlg", kind itClient) on its desk panel, shows
+// itself modally and hands back the interpreter's variable "result" and its
+// ini list 1.
+//
+// Use it for "#dlg": a form of the script's own making, its position kept
+// in the user settings under the name the script gives.  A message, a
+// yes/no question or a progress box with a text the program has is the
+// fixed box TfrmQelDialog (foQelDialog.h).
 //
 //   ShowDlg: window -> zoom -> RunDialogScript (the command builds pnlDesk)
 //            -> [closed by its own command: not shown] -> position from the

@@ -1,14 +1,14 @@
-// This file contains the script dialog (see foQelDlg.h).
-#include "foQelDlg.h"
+// This file contains the script dialog (see foQelScriptDialog.h).
+#include "foQelScriptDialog.h"
 
 #include "dmMain.h"
-#include "uQelFmxUtils.h"
 #include "uQelFormsServices.h"
 #include "uQelInterpreter.h"
 #include "uQelInterpreterModuleList.h"
 #include "uQelScale.h"
 #include "uQelTextRules.h"
 #include "uQelUserInfo.h"
+#include "uQelWindowPos.h"
 #include "uStringIniFile.h"
 
 #include <QVBoxLayout>
