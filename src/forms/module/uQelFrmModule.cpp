@@ -204,18 +204,6 @@ void TQelFrmModule::InterReturn2Tab(TQelCustomInterpreter *)
     }
 }
 
-bool TQelFrmModule::CommandIs(const QString &AWord1, const QString &AWord2,
-                              const QString &AWord3) const
-{
-    if (!FExecInter)
-        return false;
-    const QString &word = FExecInter->LineF();
-    for (const QString *candidate : {&AWord1, &AWord2, &AWord3})
-        if (!candidate->isEmpty() && *candidate == word)
-            return true;
-    return false;
-}
-
 TQelButtonDock *TQelFrmModule::FindParentDock(const QString &ADefault, const QString &ACaller)
 {
     QString place;

@@ -69,10 +69,6 @@ public:
     // The root's return-to-tab event: re-runs the selection (tree) or the
     // page refresh command when the page asked for it.
     void InterReturn2Tab(TQelCustomInterpreter *AInter);
-    // True when the executing line's command word equals one of the words
-    // (exactly; empty words are skipped).
-    bool CommandIs(const QString &AWord1, const QString &AWord2 = QString(),
-                   const QString &AWord3 = QString()) const;
     // The dock that takes a free control (parameter "p"); raises
     // "<caller>, Parent not found: <p>" when there is none.
     TQelButtonDock *FindParentDock(const QString &ADefault, const QString &ACaller);
