@@ -113,7 +113,7 @@ void TQelGridEditors::ShowEdit(bool ATyped, const QString &AChar)
     TQelSgCell *cell = grid.Cells(rtDisplayData, col, row);
     TQelSgColumn *column = grid.Columns().Items(col);
     const TQelPageSegmentType segment = grid.SegmentType();
-    if (!cell || QelCellIsToggled(cell->CellType()) || QelCellIsToggled(column->CellType()))
+    if (!cell || QelCellIsToggled(cell->CellType()) || QelColumnOpensNoEditor(column->CellType()))
         return;
     if (segment == stValueList && !cell->Visible())
         return;

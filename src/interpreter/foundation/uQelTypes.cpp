@@ -317,6 +317,11 @@ bool QelCellIsToggled(TQelPageCellType AType)
            AType == ctTriEx;
 }
 
+bool QelColumnOpensNoEditor(TQelPageCellType AType)
+{
+    return QelCellIsTick(AType) || AType == ctTriPlus || AType == ctTriEx;
+}
+
 bool QelCellIsAction(TQelPageCellType AType)
 {
     return AType == ctLink || AType == ctButton;

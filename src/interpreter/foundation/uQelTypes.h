@@ -259,6 +259,7 @@ QString FieldTypeToStr(TFieldType AType);
 //   | QelCellHasTime         | datemin, datesek                            |
 //   | QelCellIsTick          | bool, bool2                                 |
 //   | QelCellIsToggled       | bool, bool2, todo, radio, triplus, triex    |
+//   | QelColumnOpensNoEditor | bool, bool2, triplus, triex                 |
 //   | QelCellIsAction        | link, button                                |
 //
 // The lookup kinds:
@@ -308,6 +309,10 @@ bool QelCellIsTick(TQelPageCellType AType);
 // opens on such a cell; a click on it toggles it, and the keys of its
 // column set it.
 bool QelCellIsToggled(TQelPageCellType AType);
+// Whether a column of AType keeps the inline editor shut over each of its
+// cells, whatever the cell's own type: the tick boxes and the tri-states.
+// A to-do or radio column leaves that to the cell's own type.
+bool QelColumnOpensNoEditor(TQelPageCellType AType);
 // Whether a cell of AType is an action (ctLink, ctButton): a click runs
 // its command, so that command computes no text, and a pasted line gives
 // such a column no value.
