@@ -50,7 +50,7 @@ void fillCell(TQelPageSegment &ASegment, TQelSgColumn &AColumn, TQelSgRow &ARow,
         if (ASource.Value(AColumn.CellReadOnlyFieldName, value) && QelTreeValueReadOnly(value))
             cell->SetReadOnly(true);
     }
-    if (AColumn.CellType() == ctLookupLive) {
+    if (QelCellHasLiveList(AColumn.CellType())) {
         auto *owned = new TQelOwnedComboHelper(ASegment.Panel());
         cell->SetLookupHelper(owned->Helper.get());
     }

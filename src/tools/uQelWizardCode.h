@@ -49,8 +49,11 @@ using TQelWizConfig = std::vector<TQelWizConfigRow>;
 std::vector<TQelGenParam> QelWizScanParams(const QString &ASql);
 // The statement without its "{...}" value parts (a stray "}" dropped too).
 QString QelWizStripValues(const QString &ASql);
-// Whether the wizards offer a lookup list ("ld" or "ls") for a cell type:
-// lookup and lookup text.
+// Whether the wizards offer a lookup list ("ld" or "ls") for a cell type
+// and write it into the code: lookup and lookup text only.  This is the
+// wizards' own question, narrower than QelCellHasFixedList: a lookup
+// status column or cell gets no list choice and no "ld"/"ls" piece, and
+// a live lookup takes its list from its live command, never from them.
 bool QelWizHasLookupList(TQelPageCellType AType);
 // The caption of a field: its lower-cased name with the first character
 // and every character after a "_" upper-cased, the "_" a blank.

@@ -346,6 +346,46 @@ TEST(WizardCode, ValueListCodeFromThePreviewPieceForPiece)
             << c.Title;
 }
 
+// The code from the previews writes a lookup list ("ld"/"ls") for lookup
+// and lookup text only: a lookup status keeps its type but loses its list,
+// a live lookup takes its list from its live command.
+TEST(WizardCode, LookupListPieceOnlyForLookupAndLookupText)
+{
+    const struct {
+        TQelPageCellType Type;
+        const char *Column; // the grid column line's pieces after f=
+        const char *Cell;   // the value-list line's pieces after f1=
+    } cases[] = {
+        {ctLookup, "   y=lookup   ld=kinds   w=80", "   y1=lookup   ld1=kinds"},
+        {ctLookupText, "   y=lookuptext   ld=kinds   w=80", "   y1=lookuptext   ld1=kinds"},
+        {ctLookupStatus, "   y=lookupstatus   w=80", "   y1=lookupstatus"},
+        {ctLookupLive, "   y=lookuplive   w=80", "   y1=lookuplive"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(CellTypeToStr(c.Type).toStdString());
+        TQelWizColumn column;
+        column.FieldName = "kind";
+        column.CellType = c.Type;
+        column.LookupCmd = "ld=kinds";
+        column.Width = 80;
+        TQelWizSegment segment;
+        segment.FixedColumnsCount = 0;
+        const QString grid = QelWizPreviewCode(segment, {column}, "select 1", "default");
+        EXPECT_EQ(grid.section("\r\n", 1, 1).toStdString(),
+                  (QString("#grd_col   f=kind") + c.Column).toStdString());
+        TQelWizVlCell cell;
+        cell.FieldName = "kind";
+        cell.CellType = c.Type;
+        cell.LookupCmd = "ld1=kinds";
+        TQelWizVlSegment vl;
+        vl.ColCount = "1";
+        vl.Columns = {{100, 0}};
+        const QString list = QelWizVlPreviewCode(vl, {{cell}}, "select 1", "");
+        EXPECT_EQ(list.section("\r\n", 1, 1).toStdString(),
+                  (QString("#vl_line   f1=kind") + c.Cell).toStdString());
+    }
+}
+
 TEST(WizardCode, SampleColumnsFitTheHeaderOrTheCharacterSize)
 {
     const auto field = [](TQelFieldKind AKind, int ALength) {

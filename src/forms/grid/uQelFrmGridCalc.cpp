@@ -132,28 +132,19 @@ struct TXCalc {
     TQelPageCellType Format = ctCurr;
 };
 
-// The value of a cell by its column's type.
+// The value of a cell by its column's type: a number, 1 for a true tick or
+// radio and for a false inverted tick, a date-time; 0 for every other type.
 double CellValue(const QString &AText, TQelPageCellType AType)
 {
-    switch (AType) {
-    case ctCurr:
-    case ctCurr4:
-    case ctInt:
-    case ctCurrInt:
+    if (QelCellIsNumber(AType))
         return StrToFloatDef(AText, 0);
-    case ctBool:
-    case ctBool2:
-    case ctRadio:
+    if (QelCellIsTick(AType) || AType == ctRadio)
         return StrToBoolJN(AText) ? 1 : 0;
-    case ctBoolInv:
+    if (AType == ctBoolInv)
         return StrToBoolJN(AText) ? 0 : 1;
-    case ctDate:
-    case ctDateMin:
-    case ctDateSek:
+    if (QelCellIsDate(AType))
         return StrToDateTimeDef(AText, 0);
-    default:
-        return 0;
-    }
+    return 0;
 }
 
 QString XFormat(double AValue, TQelPageCellType AType)

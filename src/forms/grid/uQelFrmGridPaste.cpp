@@ -49,7 +49,7 @@ struct TPaste {
     void SetChange(TQelSgCell &ACell, const QString &AText) const
     {
         const TQelSgColumn *column = ACell.Column();
-        if (column && column->CellType() == ctLookupLive && !ACell.LookupHelper())
+        if (column && QelCellHasLiveList(column->CellType()) && !ACell.LookupHelper())
             TQelFrmGridRowFill::GiveLiveLookup(Module, *column, ACell);
         ACell.SetTextChange(AText, true, true, LookupAsText);
     }
@@ -70,7 +70,7 @@ void TPaste::FillByPosition(TQelSgRow &ARow, const QString &ALine) const
     int next = 0;
     for (int c = 0; c < columns.Count() && next < values.size(); ++c) {
         const TQelSgColumn &column = *columns.Items(c);
-        if (column.CellType() == ctLink || column.CellType() == ctButton)
+        if (QelCellIsAction(column.CellType()))
             continue;
         const QString &value = values[next++];
         if (!column.CellReadOnly)

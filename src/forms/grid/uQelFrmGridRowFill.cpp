@@ -103,7 +103,7 @@ void TQelFrmGridRowFill::FieldToCellText(TQelFrmModule &AModule, TQelSgColumn &A
         const int index = ARecord.FieldIndex(AColumn.CellFieldName());
         if (index >= 0) {
             QString text;
-            if (type == ctDateMin || type == ctDateSek)
+            if (QelCellHasTime(type))
                 text = DateCellText(ARecord.DateTime(index), type);
             else if (type == ctCurrInt)
                 text = CentsToCurr(ARecord.Text(index));
@@ -164,7 +164,7 @@ void TQelFrmGridRowFill::CellExtras(TQelFrmModule &AModule, TQelPageSegment &ASe
         if (index >= 0 && ReadOnlyValue(ARecord.Text(index)))
             ACell.SetReadOnly(true);
     }
-    if (AColumn.CellType() == ctLookupLive)
+    if (QelCellHasLiveList(AColumn.CellType()))
         GiveLiveLookup(AModule, AColumn, ACell);
     if (ASegment.GetDataKey(AColumn.CellDataQIndex) == AColumn.CellFieldName())
         ACell.Row()->DataKeyValue = ACell.Text();
@@ -287,7 +287,7 @@ void TQelFrmGridRowFill::EmitJoin(TQelFrmModule &AModule, TQelPageSegment &ASegm
         ApplyNullValue(AModule, column, cell);
         if (!column.CellHintFieldName.isEmpty())
             cell.SetHint(column.HintJoinList.join(u'\n').trimmed());
-        if (column.CellType() == ctLookupLive)
+        if (QelCellHasLiveList(column.CellType()))
             GiveLiveLookup(AModule, column, cell);
         cell.SetReadOnly(column.JoinReadOnly);
     }

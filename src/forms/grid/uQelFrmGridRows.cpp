@@ -124,7 +124,7 @@ void TQelFrmGridRows::FinishCell(TQelFrmModule &AModule, const TQelSgColumn &ACo
                                  TQelSgRow &ARow, int ACol)
 {
     TQelSgCell &cell = *ARow.GetCell(ACol);
-    if (AColumn.CellType() == ctLookupLive && !cell.LookupHelper())
+    if (QelCellHasLiveList(AColumn.CellType()) && !cell.LookupHelper())
         TQelFrmGridRowFill::GiveLiveLookup(AModule, AColumn, cell);
     TQelFrmGridRowFill::ApplyNullValue(AModule, AColumn, cell);
 }

@@ -208,16 +208,6 @@ QString CellTypeToStr(TQelPageCellType AType)
     return writeKeyword(cCellWords, AType);
 }
 
-bool QelCellStoresKey(TQelPageCellType AType)
-{
-    return AType == ctLookup || AType == ctLookupStatus || AType == ctLookupLive;
-}
-
-bool QelCellShowsCombo(TQelPageCellType AType)
-{
-    return QelCellStoresKey(AType) || AType == ctLookupText;
-}
-
 TQelAlignment StrToAlignment(const QString &AText, TQelAlignment ADefault)
 {
     // No keyword is empty.  A short ASCII text is lower-cased in place (as
@@ -275,6 +265,66 @@ QString FieldTypeToStr(TFieldType AType)
     if (i < 0 || i > int(ftSingle))
         return QStringLiteral("Unknown");
     return QString::fromLatin1(cFieldTypeNames[i]);
+}
+
+// ===========================================================================
+// Cell kinds
+// ===========================================================================
+
+bool QelCellStoresKey(TQelPageCellType AType)
+{
+    return AType == ctLookup || AType == ctLookupStatus || AType == ctLookupLive;
+}
+
+bool QelCellShowsCombo(TQelPageCellType AType)
+{
+    return QelCellStoresKey(AType) || AType == ctLookupText;
+}
+
+bool QelCellHasLiveList(TQelPageCellType AType)
+{
+    return AType == ctLookupLive;
+}
+
+bool QelCellHasFixedList(TQelPageCellType AType)
+{
+    return QelCellShowsCombo(AType) && !QelCellHasLiveList(AType);
+}
+
+bool QelCellIsNumber(TQelPageCellType AType)
+{
+    return AType == ctCurr || AType == ctCurr4 || AType == ctInt || AType == ctCurrInt;
+}
+
+bool QelCellIsDate(TQelPageCellType AType)
+{
+    return AType == ctDate || QelCellHasTime(AType);
+}
+
+bool QelCellHasTime(TQelPageCellType AType)
+{
+    return AType == ctDateMin || AType == ctDateSek;
+}
+
+bool QelCellIsTick(TQelPageCellType AType)
+{
+    return AType == ctBool || AType == ctBool2;
+}
+
+bool QelCellIsToggled(TQelPageCellType AType)
+{
+    return QelCellIsTick(AType) || AType == ctTodo || AType == ctRadio || AType == ctTriPlus ||
+           AType == ctTriEx;
+}
+
+bool QelColumnOpensNoEditor(TQelPageCellType AType)
+{
+    return QelCellIsTick(AType) || AType == ctTriPlus || AType == ctTriEx;
+}
+
+bool QelCellIsAction(TQelPageCellType AType)
+{
+    return AType == ctLink || AType == ctButton;
 }
 
 // ===========================================================================

@@ -216,22 +216,6 @@ TQelPageCellType StrToCellType(const QString &AText);
 // ctMultiLine "multiline", the others as read.
 QString CellTypeToStr(TQelPageCellType AType);
 
-// The lookup kinds of cells, one rule each:
-//
-//   | kind           | stores  | shows       | edited in |
-//   |----------------|---------|-------------|-----------|
-//   | ctLookup       | the key | its caption | a combo   |
-//   | ctLookupStatus | the key | its caption | a combo   |
-//   | ctLookupLive   | the key | its caption | a combo   |
-//   | ctLookupText   | the caption itself    | a combo   |
-//
-// Where a kind stores a key, a caption a user types or pastes stands for
-// that key, and filters and sorts compare the caption shown.
-bool QelCellStoresKey(TQelPageCellType AType);
-// Whether a cell of AType is edited in a combo of captions: the kinds that
-// store a key, and ctLookupText.
-bool QelCellShowsCombo(TQelPageCellType AType);
-
 // Case ignored: "l" and "el" taExplicitLeft, "r" taRightJustify, "c"
 // taCenter, "d2" taDecimal2, "d4" taDecimal4; anything else ADefault.
 TQelAlignment StrToAlignment(const QString &AText, TQelAlignment ADefault);
@@ -257,6 +241,82 @@ TQelEncoding StrToEncoding(const QString &AText);
 // The field type's name without its prefix: "Unknown", "String", ...,
 // "Single"; a value outside the enumeration gives "Unknown".
 QString FieldTypeToStr(TFieldType AType);
+
+// ---------------------------------------------------------------------------
+// Cell kinds: each question about a group of cell types has one function,
+// and every place that asks the question asks it.  Whether the cell's own
+// type or its column's is asked is the caller's part.
+// ---------------------------------------------------------------------------
+//
+//   | function               | true for                                    |
+//   |------------------------|---------------------------------------------|
+//   | QelCellStoresKey       | lookup, lookupstatus, lookuplive            |
+//   | QelCellShowsCombo      | lookup, lookupstatus, lookuplive, lookuptext|
+//   | QelCellHasLiveList     | lookuplive                                  |
+//   | QelCellHasFixedList    | lookup, lookupstatus, lookuptext            |
+//   | QelCellIsNumber        | curr, curr4, int, currint                   |
+//   | QelCellIsDate          | date, datemin, datesek                      |
+//   | QelCellHasTime         | datemin, datesek                            |
+//   | QelCellIsTick          | bool, bool2                                 |
+//   | QelCellIsToggled       | bool, bool2, todo, radio, triplus, triex    |
+//   | QelColumnOpensNoEditor | bool, bool2, triplus, triex                 |
+//   | QelCellIsAction        | link, button                                |
+//
+// The lookup kinds:
+//
+//   | kind           | stores  | shows       | edited in | caption list       |
+//   |----------------|---------|-------------|-----------|--------------------|
+//   | ctLookup       | the key | its caption | a combo   | fixed              |
+//   | ctLookupStatus | the key | its caption | a combo   | fixed              |
+//   | ctLookupLive   | the key | its caption | a combo   | the cell's own,    |
+//   |                |         |             |           | filled by a script |
+//   | ctLookupText   | the caption itself    | a combo   | fixed              |
+//
+// Where a kind stores a key, a caption a user types or pastes stands for
+// that key, and filters and sorts compare the caption shown.
+
+// Whether a cell of AType stores the key of a caption and shows the
+// caption: ctLookup, ctLookupStatus and ctLookupLive.
+bool QelCellStoresKey(TQelPageCellType AType);
+// Whether a cell of AType is edited in a combo of captions: the kinds that
+// store a key, and ctLookupText.
+bool QelCellShowsCombo(TQelPageCellType AType);
+// Whether each cell of AType carries a caption list of its own, which a
+// script fills when the cell needs it (ctLookupLive): the rows give every
+// such cell its list, and the list is filled before a caption is looked up.
+bool QelCellHasLiveList(TQelPageCellType AType);
+// Whether a cell of AType shows a combo whose caption list is the same for
+// every cell of its column (every combo kind but the live lookup).
+bool QelCellHasFixedList(TQelPageCellType AType);
+// Whether a cell of AType holds a number (ctCurr, ctCurr4, ctInt,
+// ctCurrInt): typed amounts are normalised, filters, sorts and
+// calculations read the text as a number.
+bool QelCellIsNumber(TQelPageCellType AType);
+// Whether a cell of AType holds a date (ctDate, ctDateMin, ctDateSek):
+// typed dates are checked, filters, sorts and calculations read the text
+// as a date-time.
+bool QelCellIsDate(TQelPageCellType AType);
+// Whether the date of a cell of AType carries the time of day, to the
+// minute (ctDateMin) or to the second (ctDateSek).
+bool QelCellHasTime(TQelPageCellType AType);
+// Whether a cell of AType is a tick box (ctBool, ctBool2): it holds "Y" or
+// "N", a typed text is stored as one of them, and filters compare the
+// truth values.
+bool QelCellIsTick(TQelPageCellType AType);
+// Whether a cell of AType is set by clicks and keys of its own and never
+// typed into: the tick boxes, the to-do mark (ctTodo), the radio
+// (ctRadio) and the tri-states (ctTriPlus, ctTriEx).  No inline editor
+// opens on such a cell; a click on it toggles it, and the keys of its
+// column set it.
+bool QelCellIsToggled(TQelPageCellType AType);
+// Whether a column of AType keeps the inline editor shut over each of its
+// cells, whatever the cell's own type: the tick boxes and the tri-states.
+// A to-do or radio column leaves that to the cell's own type.
+bool QelColumnOpensNoEditor(TQelPageCellType AType);
+// Whether a cell of AType is an action (ctLink, ctButton): a click runs
+// its command, so that command computes no text, and a pasted line gives
+// such a column no value.
+bool QelCellIsAction(TQelPageCellType AType);
 
 // ---------------------------------------------------------------------------
 // Text helpers

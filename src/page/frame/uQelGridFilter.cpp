@@ -121,28 +121,15 @@ TQelGridFilter::TQelGridFilter(const TQelSimpleGrid &AGrid, const QString &AStat
 std::optional<TQelGridFilter::TGroup> TQelGridFilter::GroupOf(TQelPageCellType AType)
 {
     // Every lookup kind compares the caption it shows, as text.
-    if (QelCellShowsCombo(AType))
+    if (QelCellShowsCombo(AType) || AType == ctText || AType == ctGuid || AType == ctIBAN)
         return fgText;
-    switch (AType) {
-    case ctText:
-    case ctGuid:
-    case ctIBAN:
-        return fgText;
-    case ctCurr:
-    case ctCurr4:
-    case ctInt:
-    case ctCurrInt:
+    if (QelCellIsNumber(AType))
         return fgNumber;
-    case ctDate:
-    case ctDateMin:
-    case ctDateSek:
+    if (QelCellIsDate(AType))
         return fgDate;
-    case ctBool:
-    case ctBool2:
+    if (QelCellIsTick(AType))
         return fgBool;
-    default:
-        return std::nullopt;
-    }
+    return std::nullopt;
 }
 
 TQelGridFilter::TOperator TQelGridFilter::OperatorOf(const QString &AKey)

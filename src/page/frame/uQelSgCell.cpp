@@ -20,21 +20,12 @@
 
 namespace {
 
-bool IsAmountType(TQelPageCellType AType)
+// Whether the radio rule holds for the cell: its own type or its column's
+// is the radio.
+bool IsRadio(const TQelSgCell &ACell)
 {
-    return AType == ctCurr || AType == ctCurr4 || AType == ctCurrInt || AType == ctInt;
-}
-
-bool IsDateType(TQelPageCellType AType)
-{
-    return AType == ctDate || AType == ctDateMin || AType == ctDateSek;
-}
-
-// The combo kinds whose caption list is fixed (every one but the live
-// lookup, whose list a script fills).
-bool HasFixedList(TQelPageCellType AType)
-{
-    return QelCellShowsCombo(AType) && AType != ctLookupLive;
+    const TQelSgColumn *column = ACell.Column();
+    return ACell.CellType() == ctRadio || (column && column->CellType() == ctRadio);
 }
 
 // The number of a typed amount: a unit word before or after it is dropped,
@@ -113,9 +104,7 @@ bool TQelSgCell::IsGridSegment() const
 
 void TQelSgCell::SetText(const QString &AValue)
 {
-    TQelSgColumn *column = Column();
-    bool radio = CellType() == ctRadio || (column && column->CellType() == ctRadio);
-    if (radio && StrToBoolJN(AValue) && IsGridSegment()) {
+    if (IsRadio(*this) && StrToBoolJN(AValue) && IsGridSegment()) {
         TQelSimpleGrid *grid = FRow->Grid();
         for (int row = 0; row < grid->RowCount(rtData); ++row)
             grid->Cells(rtData, FCol, row)->FText = "N";
@@ -133,16 +122,16 @@ QString TQelSgCell::Normalised(const QString &AText, bool ALookupAsText) const
         TQelComboHelper *list = nullptr;
         if (const_cast<TQelSgCell *>(this)->GetLookupHelper(list, false) && list)
             text = list->GetGuidFromCaption(AText);
-    } else if (IsAmountType(type) && !AText.trimmed().isEmpty()) {
+    } else if (QelCellIsNumber(type) && !AText.trimmed().isEmpty()) {
         std::optional<QString> number = NormalisedNumber(AText, type != ctInt);
         if (!number)
             throw EQelError("Not a number: " + AText);
         QelCheckCellNumber(type, AText, *number);
         text = QelCanonicalCellNumber(type, *number);
-    } else if (IsDateType(type) && !AText.trimmed().isEmpty()) {
+    } else if (QelCellIsDate(type) && !AText.trimmed().isEmpty()) {
         if (!TryStrToDateTime(AText.trimmed()) && !TryStrToDate(AText.trimmed()))
             throw EQelError("Not a date: " + AText);
-    } else if (type == ctBool || type == ctBool2) {
+    } else if (QelCellIsTick(type)) {
         text = BoolToYN(StrToBoolJN(AText));
     }
     QString ignore;
@@ -165,10 +154,8 @@ void TQelSgCell::SetTextChange(const QString &AText, bool AAlwaysChanged, bool A
     bool loading = grid ? grid->IsDataLoading() : FRow->Map && FRow->Map->MapDataLoading();
     if (changed) {
         QString text = Normalised(AText, ALookupAsText);
-        TQelSgColumn *column = Column();
-        bool radio = CellType() == ctRadio || (column && column->CellType() == ctRadio);
         std::vector<TQelSgCell *> cleared;
-        if (radio && !loading && StrToBoolJN(text) && IsGridSegment())
+        if (IsRadio(*this) && !loading && StrToBoolJN(text) && IsGridSegment())
             for (int row = 0; row < grid->RowCount(rtData); ++row) {
                 TQelSgCell *other = grid->Cells(rtData, FCol, row);
                 if (other != this && StrToBoolJN(other->FText))
@@ -249,7 +236,7 @@ QString TQelSgCell::GetDisplayText(bool ANumFormat, qsizetype AMaxLength) const
         const QString caption = list->GetCaptionGuid(FText);
         return AMaxLength >= 0 ? caption.left(AMaxLength) : caption;
     }
-    if (ANumFormat && !cut && IsAmountType(type) && !FText.isEmpty()) {
+    if (ANumFormat && !cut && QelCellIsNumber(type) && !FText.isEmpty()) {
         TQelSgColumn *column = Column();
         TQelAlignment alignment =
             SegType() == stValueList || !column ? Alignment() : column->CellAlignment;
@@ -276,11 +263,12 @@ bool TQelSgCell::GetLookupHelper(TQelComboHelper *&ALookupHelper, bool ALive)
     bool dataRow = FRow->RowType() == rtData;
     bool live = false;
     ALookupHelper = nullptr;
-    if (HasFixedList(own) && LookupHelper()) {
+    if (QelCellHasFixedList(own) && LookupHelper()) {
         ALookupHelper = LookupHelper();
-    } else if (HasFixedList(columnType) && dataRow && column->CellLookupHelper) {
+    } else if (QelCellHasFixedList(columnType) && dataRow && column->CellLookupHelper) {
         ALookupHelper = column->CellLookupHelper;
-    } else if (((columnType == ctLookupLive && dataRow) || own == ctLookupLive) && LookupHelper()) {
+    } else if (((QelCellHasLiveList(columnType) && dataRow) || QelCellHasLiveList(own)) &&
+               LookupHelper()) {
         ALookupHelper = LookupHelper();
         live = true;
     } else {

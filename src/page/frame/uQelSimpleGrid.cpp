@@ -304,26 +304,14 @@ TSortKey KeyOf(TQelSgCell *ACell, TQelPageCellType AType, const QCollator &AColl
 {
     static const QString empty;
     const QString &stored = ACell ? ACell->Text() : empty;
-    switch (AType) {
-    case ctCurr:
-    case ctCurr4:
-    case ctCurrInt:
-    case ctInt:
+    if (QelCellIsNumber(AType))
         return TSortKey{StrToCurrDef(stored.trimmed(), TQelCurrency{}).Raw, std::nullopt};
-    default:
-        break;
-    }
     QString text = QelCellStoresKey(AType) && ACell ? ACell->GetDisplayText(false) : stored;
-    switch (AType) {
-    case ctDate:
-    case ctDateMin:
-    case ctDateSek: {
+    if (QelCellIsDate(AType)) {
         std::optional<TDateTime> value = TryStrToDateTime(text.trimmed());
         return TSortKey{value ? qint64(*value * 86400.0 + 0.5) : 0, std::nullopt};
     }
-    default:
-        return TSortKey{0, ACollator.sortKey(text)};
-    }
+    return TSortKey{0, ACollator.sortKey(text)};
 }
 
 std::vector<TSortEntry> SortEntries(const QStringList &ASortStack, int AColCount)
@@ -493,7 +481,7 @@ std::optional<size_t> RowPosition(const std::vector<std::unique_ptr<TQelSgRow>> 
 
 bool NeedsCalc(const TQelSgCell &ACell)
 {
-    if (ACell.CellType() == ctLink || ACell.CellType() == ctButton)
+    if (QelCellIsAction(ACell.CellType()))
         return false;
     return !ACell.Command().isEmpty() || !ACell.CellColorCommand().isEmpty();
 }

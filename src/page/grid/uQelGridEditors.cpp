@@ -33,21 +33,6 @@ public:
 
 namespace {
 
-bool IsGlyphType(TQelPageCellType AType)
-{
-    switch (AType) {
-    case ctBool:
-    case ctBool2:
-    case ctTodo:
-    case ctRadio:
-    case ctTriPlus:
-    case ctTriEx:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsGridKind(TQelPageSegmentType AType)
 {
     return AType == stGrid || AType == stXGrid || AType == stXXGrid;
@@ -128,7 +113,7 @@ void TQelGridEditors::ShowEdit(bool ATyped, const QString &AChar)
     TQelSgCell *cell = grid.Cells(rtDisplayData, col, row);
     TQelSgColumn *column = grid.Columns().Items(col);
     const TQelPageSegmentType segment = grid.SegmentType();
-    if (!cell || IsGlyphType(cell->CellType()) || IsGlyphType(column->CellType()))
+    if (!cell || QelCellIsToggled(cell->CellType()) || QelColumnOpensNoEditor(column->CellType()))
         return;
     if (segment == stValueList && !cell->Visible())
         return;
@@ -148,10 +133,10 @@ void TQelGridEditors::ShowEdit(bool ATyped, const QString &AChar)
         FCombo->WithTabClosed = false;
         TQelComboHelper *list = nullptr;
         if (cell->GetLookupHelper(list, true) && list) {
-            if (cell->CellType() == ctLookupText)
-                list->FillAndSetName(FCombo, cell->Text());
-            else
+            if (QelCellStoresKey(cell->CellType()))
                 list->FillAndSet(FCombo, cell->Text());
+            else
+                list->FillAndSetName(FCombo, cell->Text());
         }
         FVisible = ecCombo;
         PlaceOver(FCombo);
@@ -198,7 +183,7 @@ QString TQelGridEditors::NewText()
     TQelComboHelper *list = nullptr;
     if (!FEditCell->GetLookupHelper(list, false) || !list)
         return FEditCell->Text();
-    return FEditCell->CellType() == ctLookupText ? list->GetName(FCombo) : list->GetGuid(FCombo);
+    return QelCellStoresKey(FEditCell->CellType()) ? list->GetGuid(FCombo) : list->GetName(FCombo);
 }
 
 // Raises the edit events and stores the text; false when the cell refused

@@ -18,6 +18,31 @@ bool IsStructured(TQelPageSegmentType AType)
     return AType != stGrid && AType != stXGrid && AType != stXXGrid;
 }
 
+// The click on a toggled cell, by the cell's own type.
+void Toggle(TQelSgCell &ACell)
+{
+    switch (ACell.CellType()) {
+    case ctBool:
+    case ctBool2:
+        ACell.ToggleBool();
+        break;
+    case ctTodo:
+        ACell.ToggleTodo();
+        break;
+    case ctRadio:
+        ACell.ToggleRadio();
+        break;
+    case ctTriPlus:
+        ACell.ToggleTriPlus();
+        break;
+    case ctTriEx:
+        ACell.ToggleTriEx();
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 void TQelGridMouse::Forget()
@@ -143,30 +168,15 @@ void TQelGridMouse::ClickDisplayCell(int ACol, int ARow)
         }
         return;
     }
-    switch (cell->CellType()) {
-    case ctBool:
-    case ctBool2:
-        cell->ToggleBool();
-        break;
-    case ctTodo:
-        cell->ToggleTodo();
-        break;
-    case ctRadio:
-        cell->ToggleRadio();
-        break;
-    case ctTriPlus:
-        cell->ToggleTriPlus();
-        break;
-    case ctTriEx:
-        cell->ToggleTriEx();
-        break;
-    case ctButton:
+    const TQelPageCellType type = cell->CellType();
+    if (QelCellIsToggled(type)) {
+        Toggle(*cell);
+        if (alive)
+            FGrid.Repaint();
+    } else if (type == ctButton) {
         if (page && page->OnCellButton)
             page->OnCellButton(cell->Parents());
-        return;
-    case ctLink: {
-        if (!page)
-            return;
+    } else if (type == ctLink && page) {
         TQelSgColumn *column = grid.Columns().Items(ACol);
         QString command;
         if (IsStructured(grid.SegmentType()))
@@ -174,13 +184,7 @@ void TQelGridMouse::ClickDisplayCell(int ACol, int ARow)
         else
             command = column->CellReadOnly ? QString() : column->CellCommand;
         page->LinkClick(cell->Parents(), command, cell->Text());
-        return;
     }
-    default:
-        return;
-    }
-    if (alive)
-        FGrid.Repaint();
 }
 
 void TQelGridMouse::ReleaseOnCell(TQelGridRowType AType, int ACol, int ARow)

@@ -114,10 +114,14 @@ void HomeEnd(TQelSimpleGridWidget &AGrid, bool AEnd, bool ACtrl)
     QelScrollSelectedColIntoView(AGrid);
 }
 
-// Keys of the glyph column types; true when the key was one of them.
+// The keys of a column whose cells are toggled: true for every key on such
+// a column (the keys that are none of its own do nothing), false for every
+// other column.
 bool GlyphKey(TQelSimpleGridWidget &AGrid, TQelSgCell *ACell, TQelPageCellType AType, QChar AChar,
               bool AEnter)
 {
+    if (!QelCellIsToggled(AType))
+        return false;
     const auto in = [&](const char *AChars) {
         return !AChar.isNull() && QString::fromLatin1(AChars).contains(AChar);
     };
@@ -158,7 +162,7 @@ bool GlyphKey(TQelSimpleGridWidget &AGrid, TQelSgCell *ACell, TQelPageCellType A
             ACell->SetTextChange(QStringLiteral("?"), true, false, false);
         break;
     default:
-        return false;
+        break;
     }
     AGrid.Repaint();
     return true;
@@ -366,7 +370,7 @@ void QelFillColumnValues(TQelSimpleGridWidget &AGrid, const QKeyEvent *AEvent)
         TQelSgCell *target = grid.Cells(rtDisplayData, col, ARow);
         if (!target || target->ReadOnly())
             return;
-        if (type == ctLookupLive && !shift) {
+        if (QelCellHasLiveList(type) && !shift) {
             TQelComboHelper *list = nullptr;
             target->GetLookupHelper(list, true);
         }

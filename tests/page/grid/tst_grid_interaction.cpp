@@ -793,6 +793,45 @@ TEST_F(GridInteraction, ValueListBoolCellToggledByMouseOnly)
     EXPECT_EQ(cell->Text(), "Y");
 }
 
+// In a value list a cell keeps its own type under a typed column: no
+// editor opens on a toggled cell, nor under a tick or tri-state column; a
+// to-do or radio column leaves it to the cell, so its text cell is typed.
+TEST_F(GridInteraction, ValueListEditorByCellAndColumnType)
+{
+    const struct {
+        TQelPageCellType Column, Cell;
+        bool Opens;
+    } cases[] = {
+        {ctText, ctText, true},   {ctTodo, ctText, true},   {ctRadio, ctText, true},
+        {ctBool, ctText, false},  {ctBool2, ctText, false}, {ctTriPlus, ctText, false},
+        {ctTriEx, ctText, false}, {ctText, ctBool, false},  {ctText, ctBool2, false},
+        {ctText, ctTodo, false},  {ctText, ctRadio, false}, {ctText, ctTriPlus, false},
+        {ctText, ctTriEx, false}, {ctTodo, ctTodo, false},  {ctRadio, ctRadio, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.Column << " cell " << c.Cell);
+        auto grid =
+            std::make_unique<TQelSimpleGridWidget>(FHost.get(), TQelPageParents(), stValueList);
+        grid->setGeometry(10, 320, 400, 100);
+        grid->show();
+        TQelSgColumn *column = grid->Grid().Columns().Add();
+        column->SetWidth(100);
+        column->CellVisible = true;
+        column->SetCellType(c.Column);
+        TQelSgCell *cell = grid->Grid().DataCells(0, 0);
+        cell->SetCellType(c.Cell);
+        cell->SetText("x");
+        cell->SetVisible(true);
+        grid->GridLayout();
+        grid->repaint();
+        QApplication::processEvents();
+        grid->SetSelectedRow(0);
+        grid->SetSelectedCol(0);
+        grid->Editors().ShowEdit(false);
+        EXPECT_EQ(grid->VisibleEditComp(), c.Opens ? ecEdit : ecNone);
+    }
+}
+
 // Tab closing the combo commits the pick and moves to the next cell.
 TEST_F(GridInteraction, TabClosesTheComboAndMoves)
 {
