@@ -372,7 +372,7 @@ void LoadGridHttp(const TCellJob &AJob, TQelSimpleDataStore &AStore, TQelLoaderC
 // the text.
 QString RecordText(const TQelLoaderRecord &ARecord, int AIx, TQelPageCellType ACellType)
 {
-    if (ACellType != ctDateMin && ACellType != ctDateSek)
+    if (!QelCellHasTime(ACellType))
         return ARecord.Text(AIx);
     const QDateTime dt = ARecord.DateTime(AIx);
     return dt.isValid() ? QelDateTimeText(dt, ACellType == ctDateSek) : ARecord.Text(AIx);

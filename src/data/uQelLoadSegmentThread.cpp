@@ -191,7 +191,7 @@ void TQelLoadSegmentThread::FillSegmentCell(const TQelLoaderRecord &ARecord,
         const int ix = APlanned.Field;
         if (ix >= 0) {
             const QString text =
-                column.CellType == ctDateMin || column.CellType == ctDateSek
+                QelCellHasTime(column.CellType)
                     ? QelDateCellText(ARecord.DateTime(ix), column.CellType == ctDateSek)
                     : ARecord.Text(ix);
             ACells.SetText(c, column.CellCommand.isEmpty()

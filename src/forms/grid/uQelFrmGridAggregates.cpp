@@ -20,25 +20,15 @@ const QString CFourDecimals = QStringLiteral("0.0000");
 constexpr double KMinAggregateStart = 2147483647.0;
 constexpr double KMaxAggregateStart = -2147483647.0;
 
-bool IsAmountType(TQelPageCellType AType)
-{
-    return AType == ctCurr || AType == ctCurr4 || AType == ctInt || AType == ctCurrInt;
-}
-
-bool IsDateType(TQelPageCellType AType)
-{
-    return AType == ctDate || AType == ctDateMin || AType == ctDateSek;
-}
-
 // The number of a text by the cell type; AText counts as a decimal number
 // for ctText only when ATextIsNumber is set (column aggregates).
 double NumberOf(const QString &AText, TQelPageCellType AType, bool ATextIsNumber)
 {
-    if (IsAmountType(AType) || (ATextIsNumber && AType == ctText))
+    if (QelCellIsNumber(AType) || (ATextIsNumber && AType == ctText))
         return StrToFloatDef(AText, 0);
-    if (AType == ctBool || AType == ctBool2)
+    if (QelCellIsTick(AType))
         return StrToBoolJN(AText) ? 1 : 0;
-    if (IsDateType(AType))
+    if (QelCellIsDate(AType))
         return StrToDateTimeDef(AText, 0);
     return 0;
 }
@@ -184,10 +174,10 @@ QString TQelFrmGridAggregates::Median(TQelPageCellType AType,
     if (ATexts.empty())
         return QString();
     std::pair<uint32_t, uint32_t> middle;
-    if (IsAmountType(AType)) {
+    if (QelCellIsNumber(AType)) {
         middle = MiddleBy<qint64>(
             ATexts, [](const QString &AText) { return StrToCurrDef(AText, TQelCurrency{}).Raw; });
-    } else if (IsDateType(AType)) {
+    } else if (QelCellIsDate(AType)) {
         middle = MiddleBy<double>(ATexts,
                                   [](const QString &AText) { return StrToDateTimeDef(AText, 0); });
     } else {

@@ -38,7 +38,7 @@ TLineNullValue LineNullValue(const QString &ALineP, int ANumber, QString &AValue
 QString TQelFrmValueListFill::FieldText(const TQelRowFillRecord &ARecord, int AIndex,
                                         TQelPageCellType AType)
 {
-    if (AType == ctDateMin || AType == ctDateSek)
+    if (QelCellHasTime(AType))
         return TQelFrmGridRowFill::DateCellText(ARecord.DateTime(AIndex), AType);
     if (AType == ctCurrInt)
         return CentsToCurr(ARecord.Text(AIndex));

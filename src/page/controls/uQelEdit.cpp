@@ -26,7 +26,7 @@ bool QelEditAccepts(TQelPageCellType ADataType, QChar AChar)
 
 bool QelEditHasDateShortcuts(TQelPageCellType ADataType)
 {
-    return ADataType == ctDate || ADataType == ctDateMin || ADataType == ctDateSek;
+    return QelCellIsDate(ADataType);
 }
 
 std::optional<QDate> QelDateShortcut(QChar AChar, const QDate &AToday)
