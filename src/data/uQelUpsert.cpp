@@ -11,6 +11,7 @@
 #include "uQelValues.h"
 #include "uStringIniFile.h"
 
+#include <QHash>
 #include <QSqlDriver>
 
 namespace {
@@ -40,6 +41,37 @@ QString DecimalText(TQelCurrency AValue)
         .arg(abs / quint64(TQelCurrency::Scale))
         .arg(abs % quint64(TQelCurrency::Scale), 4, 10, QChar(u'0'));
 }
+
+// The quoted form of the names an upsert has quoted, for the connection's
+// driver and letter case of the last upsert: an import quotes the same table
+// and columns for every row.  Used on the user-interface thread only, like
+// every upsert.
+class TQuotedNames {
+public:
+    TQuotedNames &For(const QSqlDriver *ADriver, TQelDbKind AKind, TQelIdentCase ACase)
+    {
+        if (ADriver != FDriver || AKind != FKind || ACase != FCase) {
+            FNames.clear();
+            FDriver = ADriver;
+            FKind = AKind;
+            FCase = ACase;
+        }
+        return *this;
+    }
+    const QString &Of(const QString &AName)
+    {
+        auto it = FNames.constFind(AName);
+        if (it == FNames.cend())
+            it = FNames.insert(AName, QelQuoteSqlIdentifier(*FDriver, AName, FCase));
+        return *it;
+    }
+
+private:
+    const QSqlDriver *FDriver = nullptr;
+    TQelDbKind FKind = TQelDbKind::dkSqlite;
+    TQelIdentCase FCase = TQelIdentCase::icAsWritten;
+    QHash<QString, QString> FNames;
+};
 
 // What one upsert works on: the connection, the table's columns and the
 // record.
@@ -82,7 +114,8 @@ struct TUpsertContext {
             identCase = TQelIdentCase::icLower;
         else if (Oracle || Con.Kind() == TQelDbKind::dkFirebird)
             identCase = TQelIdentCase::icUpper;
-        return QelQuoteSqlIdentifier(*Con.Database().driver(), AName, identCase);
+        static TQuotedNames names;
+        return names.For(Con.Database().driver(), Con.Kind(), identCase).Of(AName);
     }
 
     int IndexOf(const QString &AColumn) const
