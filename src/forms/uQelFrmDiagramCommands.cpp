@@ -3,11 +3,9 @@
 #include "uQelFrmDiagramCommands.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
 #include "uQelDataset.h"
 #include "uQelDateConvert.h"
 #include "uQelDiagram.h"
-#include "uQelError.h"
 #include "uQelFieldText.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
@@ -242,8 +240,8 @@ void TQelFrmDiagramCommands::LoadFromSql(TQelFrmModule &AModule, TLoad &ALoad)
     QString con = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
     if (con.isEmpty())
         con = QStringLiteral("default");
-    else if (!dataMain || !dataMain->GetQelDbCon(con))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(con));
+    else
+        QelRequireQelDbCon(con);
     ALoad.Segment->SetQelConName(0, con);
     const QString sql = QelTrim(AModule.Inter()->GetSqlAndClear(1));
     if (sql.isEmpty())

@@ -2,6 +2,7 @@
 // uQelFrmSaveCrossGrid.h).
 #include "uQelFrmSaveCrossGrid.h"
 
+#include "dmMain.h"
 #include "uQelCellNumbers.h"
 #include "uQelFrmModule.h"
 #include "uQelCustomInterpreter.h"
@@ -66,7 +67,7 @@ TQelFrmSaveCrossGrid::Prepare(TQelFrmModule &AModule, TQelPageSegment &ASegment,
     plan.ConName = ASegment.GetQelConName(0);
     if (plan.ConName.isEmpty())
         plan.ConName = QStringLiteral("default");
-    TQelFrmSaveRecord::RequireConnection(plan.ConName);
+    QelRequireDataMain().RequireQelDbCon(plan.ConName);
     for (int i = 1; !ATwoLevels && i < ASegment.GetDataTableCount(); ++i) {
         TTable table;
         table.Index = i;

@@ -2,6 +2,7 @@
 // uQelFrmSaveGrid.h).
 #include "uQelFrmSaveGrid.h"
 
+#include "dmMain.h"
 #include "uQelCellNumbers.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmSaveRecord.h"
@@ -57,7 +58,7 @@ TQelFrmSaveGrid::TPlan TQelFrmSaveGrid::Prepare(TQelFrmModule &AModule, TQelPage
                                                         QStringLiteral("default"));
         if (table.ConName.isEmpty())
             table.ConName = QStringLiteral("default");
-        TQelFrmSaveRecord::RequireConnection(table.ConName);
+        QelRequireDataMain().RequireQelDbCon(table.ConName);
         table.History = AModule.FindParamBoolean(line, QStringLiteral("hst") + suffix, true);
         plan.Tables.push_back(table);
     }

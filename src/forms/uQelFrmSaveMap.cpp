@@ -1,6 +1,7 @@
 // This file contains the database save of a map (see uQelFrmSaveMap.h).
 #include "uQelFrmSaveMap.h"
 
+#include "dmMain.h"
 #include "uQelCustomInterpreter.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
@@ -39,7 +40,7 @@ TQelFrmSaveMap::TPlan TQelFrmSaveMap::Prepare(TQelFrmModule &AModule, TQelPageSe
     plan.ConName = ASegment.GetQelConName(0);
     if (plan.ConName.isEmpty())
         plan.ConName = QStringLiteral("default");
-    TQelFrmSaveRecord::RequireConnection(plan.ConName);
+    QelRequireDataMain().RequireQelDbCon(plan.ConName);
     plan.History = TQelFrmPageCommands::Exec(AModule).FindParamBoolean(ASegment.DataLineP,
                                                                        QStringLiteral("hst"), true);
     return plan;

@@ -3,8 +3,6 @@
 #include "uQelFrmSaveRecord.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
-#include "uQelError.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmSaveRun.h"
 #include "uQelInterpreter.h"
@@ -41,12 +39,6 @@ void TQelFrmSaveRecord::Template(TStringIniFile &ARecord, const QString &ATable,
     ARecord.WriteString(CAdditional, QStringLiteral("hst"), BoolText(AHistory));
 }
 
-void TQelFrmSaveRecord::RequireConnection(const QString &AConName)
-{
-    if (!QelRequireDataMain().GetQelDbCon(AConName))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AConName));
-}
-
 void TQelFrmSaveRecord::LogNotSaved(TQelFrmModule &AModule, const QString &AWhat,
                                     const QString &AReason)
 {
@@ -60,9 +52,7 @@ bool TQelFrmSaveRecord::Write(TQelFrmModule &AModule, TQelFrmSaveRun &ARun, TStr
                               const TQelMultiLineFields *AMultiLine)
 {
     TdataMain &dm = QelRequireDataMain();
-    const TQelDbCon *con = dm.GetQelDbCon(AConName);
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AConName));
+    const TQelDbCon &con = dm.RequireQelDbCon(AConName);
     const QString keyField = ARecord.ReadString(CAdditional, QStringLiteral("k"), QString());
     const QString keyValue = ARecord.ReadString(CAdditional, QStringLiteral("kv"), QString());
     const bool insert = ARecord.ReadBoolJN(CAdditional, QStringLiteral("ins"), false);
@@ -70,7 +60,7 @@ bool TQelFrmSaveRecord::Write(TQelFrmModule &AModule, TQelFrmSaveRun &ARun, TStr
         ARun.Join(dm, AConName);
     int rowsAffected = -2; // stays when no statement ran
     const bool written = dm.UpsertIni(
-        ARecord, AConName, con->ProgChg + AModule.FInter->CommandName(), rowsAffected, AMultiLine);
+        ARecord, AConName, con.ProgChg + AModule.FInter->CommandName(), rowsAffected, AMultiLine);
     const QString reason = NotSavedReason(keyField, keyValue, insert, written, rowsAffected);
     if (reason.isEmpty()) {
         ARun.RecordWritten(ARecord.ReadString(CAdditional, QStringLiteral("t"), QString()));

@@ -37,9 +37,6 @@ public:
     // Empties the record and writes "Additional" "t", "k" and "hst".
     static void Template(TStringIniFile &ARecord, const QString &ATable, const QString &AKey,
                          bool AHistory);
-    // Raises "Connection not found: <name>" when the data module has no
-    // connection of that name.
-    static void RequireConnection(const QString &AConName);
     // Hands the record over (see the file comment); true when it was
     // written.  AMultiLine: the lines of multi-line fields (may be nullptr).
     static bool Write(TQelFrmModule &AModule, TQelFrmSaveRun &ARun, TStringIniFile &ARecord,

@@ -2,6 +2,7 @@
 // uQelFrmSaveStructuredGrid.h).
 #include "uQelFrmSaveStructuredGrid.h"
 
+#include "dmMain.h"
 #include "uQelCellNumbers.h"
 #include "uQelFrmModule.h"
 #include "uQelCustomInterpreter.h"
@@ -71,7 +72,7 @@ TQelFrmSaveStructuredGrid::TPlan TQelFrmSaveStructuredGrid::Prepare(TQelFrmModul
             AModule.FindParamStringReplaced(line, QStringLiteral("db"), QStringLiteral("default"));
         if (record.ConName.isEmpty())
             record.ConName = QStringLiteral("default");
-        TQelFrmSaveRecord::RequireConnection(record.ConName);
+        QelRequireDataMain().RequireQelDbCon(record.ConName);
         record.History = AModule.FindParamBoolean(line, QStringLiteral("hst"), true);
         plan.Records.push_back(record);
     }

@@ -2,6 +2,7 @@
 // uQelFrmSaveValueList.h).
 #include "uQelFrmSaveValueList.h"
 
+#include "dmMain.h"
 #include "uQelCellNumbers.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmSaveRecord.h"
@@ -52,7 +53,7 @@ TQelFrmSaveValueList::TPlan TQelFrmSaveValueList::Prepare(TQelFrmModule &AModule
     plan.ConName = ASegment.GetQelConName(0);
     if (plan.ConName.isEmpty())
         plan.ConName = QStringLiteral("default");
-    TQelFrmSaveRecord::RequireConnection(plan.ConName);
+    QelRequireDataMain().RequireQelDbCon(plan.ConName);
     for (int i = 0; i < ASegment.GetDataTableCount(); ++i) {
         TTable table;
         table.Index = i;

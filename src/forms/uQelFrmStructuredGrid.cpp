@@ -3,10 +3,8 @@
 #include "uQelFrmStructuredGrid.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
 #include "uQelDataset.h"
 #include "uQelDefNodeObject.h"
-#include "uQelError.h"
 #include "uQelFrmGridRowFill.h"
 #include "uQelFrmLineParams.h"
 #include "uQelFrmModule.h"
@@ -128,8 +126,8 @@ void TQelFrmStructuredGrid::SGrdData(TQelFrmModule &AModule)
     load.ConName = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
     if (load.ConName.isEmpty())
         load.ConName = QStringLiteral("default");
-    else if (!dataMain || !dataMain->GetQelDbCon(load.ConName))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(load.ConName));
+    else
+        QelRequireQelDbCon(load.ConName);
     load.QueryName = AModule.Inter()->Name() + u'~' + load.ConName;
     load.CollectField = AModule.FindParamStringReplacedLower(QStringLiteral("clfn"), QString());
     TQelPageSegment &segment = *load.Segment;
