@@ -46,7 +46,7 @@ std::shared_ptr<TQelDataset> TQelFrmCrossGridColumns::OpenColumnStatement(TQelFr
 {
     P::RequirePage(AModule);
     TQelPageSegment *segment = AModule.FLastSeg;
-    if (!segment || !segment->Grid() || !segment->Grid()->SimpleGrid())
+    if (!segment || !segment->SimpleGrid())
         P::DefinitionError(AModule, QStringLiteral("no grid segment"));
     QString con = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
     if (con.isEmpty())

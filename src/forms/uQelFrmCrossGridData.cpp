@@ -109,7 +109,7 @@ void TQelFrmCrossGridData::Run(TQelFrmModule &AModule, bool ATwoLevels)
     const TQelPageSegmentType kind = ATwoLevels ? stXXGrid : stXGrid;
     IQelSegmentGrid *body =
         load.Segment && load.Segment->SegmentType() == kind ? load.Segment->Grid() : nullptr;
-    load.Grid = body ? body->SimpleGrid() : nullptr;
+    load.Grid = body ? load.Segment->SimpleGrid() : nullptr;
     if (!load.Grid)
         P::DefinitionError(AModule, CNoSegment);
     load.ConName = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());

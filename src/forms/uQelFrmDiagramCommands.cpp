@@ -190,7 +190,7 @@ void TQelFrmDiagramCommands::LoadFromGrid(TQelFrmModule &AModule, TLoad &ALoad)
     const QString name = AModule.FindParamStringReplacedLower(QStringLiteral("j"), QString());
     TQelPageSegment *source =
         name.isEmpty() ? nullptr : AModule.FPage->PrimaryDivs()->FindSegmentByName(name);
-    TQelSimpleGrid *grid = source && source->Grid() ? source->Grid()->SimpleGrid() : nullptr;
+    TQelSimpleGrid *grid = source ? source->SimpleGrid() : nullptr;
     if (!grid)
         P::DefinitionError(AModule, QStringLiteral("no grid segment %1").arg(name));
     RequireColumns(AModule, ALoad);

@@ -63,8 +63,7 @@ void TQelFrmGridData::GrdData(TQelFrmModule &AModule)
 {
     TLoad load;
     load.Segment = AModule.FLastSeg;
-    IQelSegmentGrid *body = load.Segment ? load.Segment->Grid() : nullptr;
-    load.Grid = body ? body->SimpleGrid() : nullptr;
+    load.Grid = load.Segment ? load.Segment->SimpleGrid() : nullptr;
     if (!load.Grid)
         TQelFrmPageCommands::DefinitionError(AModule, CNoGridSegment);
     load.ConName = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());

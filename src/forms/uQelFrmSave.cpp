@@ -208,7 +208,7 @@ void ResetSaved(TQelPageSegment &ASegment)
     ASegment.SetHasChanged(false);
     if (!ASegment.HasGridBody() || !ASegment.Grid())
         return;
-    TQelSimpleGrid *grid = ASegment.Grid()->SimpleGrid();
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid)
         return;
     for (int r = 0; r < grid->RowCount(rtData); ++r) {

@@ -20,11 +20,6 @@ namespace {
 
 const QString CNoCrossTableOrKey = QStringLiteral("#xgriddata, Parameter t or k or lcol not set");
 
-TQelSimpleGrid *GridOf(const TQelPageSegment &ASegment)
-{
-    return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
-}
-
 bool SameText(const QString &A, const QString &B)
 {
     return A.compare(B, Qt::CaseInsensitive) == 0;
@@ -79,7 +74,7 @@ TQelFrmSaveCrossGrid::Prepare(TQelFrmModule &AModule, TQelPageSegment &ASegment,
             AModule.FindParamBoolean(line, QStringLiteral("hst") + QString::number(i), true);
         plan.Further.push_back(table);
     }
-    const TQelSimpleGrid *grid = GridOf(ASegment);
+    const TQelSimpleGrid *grid = ASegment.SimpleGrid();
     const TQelSgColumns *columns = grid ? &grid->Columns() : nullptr;
     for (int c = 0; columns && c < columns->Count(); ++c) {
         const TQelSgColumn &column = *columns->Items(c);
@@ -100,7 +95,7 @@ TQelFrmSaveCrossGrid::Prepare(TQelFrmModule &AModule, TQelPageSegment &ASegment,
 void TQelFrmSaveCrossGrid::SaveXGrid(TQelFrmModule &AModule, const TPlan &APlan,
                                      TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid *grid = GridOf(*APlan.Segment);
+    const TQelSimpleGrid *grid = APlan.Segment->SimpleGrid();
     if (!grid)
         return;
     const int rows = grid->RowCount(rtData);
@@ -125,7 +120,7 @@ void TQelFrmSaveCrossGrid::SaveXGrid(TQelFrmModule &AModule, const TPlan &APlan,
 void TQelFrmSaveCrossGrid::SaveXXGrid(TQelFrmModule &AModule, const TPlan &APlan,
                                       TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid *grid = GridOf(*APlan.Segment);
+    const TQelSimpleGrid *grid = APlan.Segment->SimpleGrid();
     if (!grid)
         return;
     for (int r = 0; r < grid->RowCount(rtData); ++r) {
@@ -144,7 +139,7 @@ void TQelFrmSaveCrossGrid::SaveXXGrid(TQelFrmModule &AModule, const TPlan &APlan
 bool TQelFrmSaveCrossGrid::SaveGroup(TQelFrmModule &AModule, const TPlan &APlan, int ARow,
                                      const TGroup &AGroup, TQelFrmSaveRun &ARun)
 {
-    TQelSimpleGrid &grid = *GridOf(*APlan.Segment);
+    TQelSimpleGrid &grid = *APlan.Segment->SimpleGrid();
     TQelSgRow &row = *grid.RowIfAny(rtData, ARow);
     const TQelSgColumns &columns = grid.Columns();
     const int count = columns.Count();
@@ -247,7 +242,7 @@ bool TQelFrmSaveCrossGrid::SaveGroup(TQelFrmModule &AModule, const TPlan &APlan,
 void TQelFrmSaveCrossGrid::KeepUntakenCells(TQelFrmModule &AModule, const TPlan &APlan, int ARow,
                                             TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid &grid = *GridOf(*APlan.Segment);
+    const TQelSimpleGrid &grid = *APlan.Segment->SimpleGrid();
     const TQelSgRow &row = *grid.RowIfAny(rtData, ARow);
     const TQelSgColumns &columns = grid.Columns();
     std::vector<TQelSgCell *> cells;
@@ -268,7 +263,7 @@ void TQelFrmSaveCrossGrid::KeepUntakenCells(TQelFrmModule &AModule, const TPlan 
 void TQelFrmSaveCrossGrid::SaveFurtherRow(TQelFrmModule &AModule, const TPlan &APlan,
                                           const TTable &ATable, int ARow, TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid &grid = *GridOf(*APlan.Segment);
+    const TQelSimpleGrid &grid = *APlan.Segment->SimpleGrid();
     const TQelSgRow &row = *grid.RowIfAny(rtData, ARow);
     const TQelSgColumns &columns = grid.Columns();
     std::vector<TQelSgCell *> cells;

@@ -68,7 +68,7 @@ TQelFrmSaveGrid::TPlan TQelFrmSaveGrid::Prepare(TQelFrmModule &AModule, TQelPage
 void TQelFrmSaveGrid::SaveGrid(TQelFrmModule &AModule, const TPlan &APlan, TQelFrmSaveRun &ARun)
 {
     IQelSegmentGrid *body = APlan.Segment->Grid();
-    TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
+    TQelSimpleGrid *grid = APlan.Segment->SimpleGrid();
     if (!grid)
         return;
     TQelFrmSelectedRowHold hold(*body);
@@ -112,7 +112,7 @@ TQelRecordCells RecordCells(const TQelSgRow &ARow, const TQelSgColumns &AColumns
 void TQelFrmSaveGrid::SaveGridRow(TQelFrmModule &AModule, const TPlan &APlan, const TTable &ATable,
                                   int ARow, TQelFrmSaveRun &ARun)
 {
-    TQelSimpleGrid &grid = *APlan.Segment->Grid()->SimpleGrid();
+    TQelSimpleGrid &grid = *APlan.Segment->SimpleGrid();
     TQelSgRow &row = *grid.RowIfAny(rtData, ARow);
     const TQelSgColumns &columns = grid.Columns();
     const int i = ATable.Index;

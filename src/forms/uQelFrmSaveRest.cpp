@@ -14,11 +14,6 @@
 
 namespace {
 
-TQelSimpleGrid *RestGridOf(const TQelPageSegment &ASegment)
-{
-    return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
-}
-
 IQelJsonBodySource *JsonSource(TQelFrmModule &AModule)
 {
     return AModule.Inter() ? dynamic_cast<IQelJsonBodySource *>(
@@ -137,7 +132,7 @@ void TQelFrmSaveRest::Settle(TQelSgRow &ARow)
 void TQelFrmSaveRest::SaveGridRest(TQelFrmModule &AModule, TQelPageSegment &ASegment,
                                    TQelFrmSaveRun &ARun)
 {
-    TQelSimpleGrid *grid = RestGridOf(ASegment);
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid)
         return;
     TQelFrmSelectedRowHold hold(*ASegment.Grid());
@@ -197,7 +192,7 @@ bool TQelFrmSaveRest::SaveGridRow(TQelFrmModule &AModule, TQelPageSegment &ASegm
 void TQelFrmSaveRest::SaveValueListRest(TQelFrmModule &AModule, TQelPageSegment &ASegment,
                                         TQelFrmSaveRun &ARun)
 {
-    TQelSimpleGrid *grid = RestGridOf(ASegment);
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid)
         return;
     const QString command =
@@ -225,7 +220,7 @@ bool TQelFrmSaveRest::SaveList(TQelFrmModule &AModule, TQelPageSegment &ASegment
     IQelJsonBodySource *json = JsonSource(AModule);
     if (!json)
         return false;
-    const TQelSimpleGrid &grid = *RestGridOf(ASegment);
+    const TQelSimpleGrid &grid = *ASegment.SimpleGrid();
     const TRequest request = ReadRequest(AModule, ASegment);
     bool insert = false;
     EachCell(grid, [&](const TQelSgCell &ACell) { insert = insert || ACell.Inserted(); });

@@ -16,11 +16,6 @@
 
 namespace {
 
-TQelSimpleGrid *GridOf(const TQelPageSegment &ASegment)
-{
-    return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
-}
-
 // The rows of the record that starts at ARow: that row and the additional
 // rows right after it.
 std::vector<TQelSgRow *> RecordRows(const TQelSimpleGrid &AGrid, int ARow)
@@ -54,7 +49,7 @@ TQelFrmSaveStructuredGrid::TPlan TQelFrmSaveStructuredGrid::Prepare(TQelFrmModul
 {
     TPlan plan;
     plan.Segment = &ASegment;
-    const TQelSimpleGrid *grid = GridOf(ASegment);
+    const TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid)
         return plan;
     TQelCustomInterpreter &exec = TQelFrmPageCommands::Exec(AModule);
@@ -82,7 +77,7 @@ TQelFrmSaveStructuredGrid::TPlan TQelFrmSaveStructuredGrid::Prepare(TQelFrmModul
 void TQelFrmSaveStructuredGrid::SaveSGrid(TQelFrmModule &AModule, const TPlan &APlan,
                                           TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid *grid = GridOf(*APlan.Segment);
+    const TQelSimpleGrid *grid = APlan.Segment->SimpleGrid();
     if (!grid)
         return;
     size_t next = 0;
@@ -96,7 +91,7 @@ void TQelFrmSaveStructuredGrid::SaveSGrid(TQelFrmModule &AModule, const TPlan &A
 void TQelFrmSaveStructuredGrid::SaveRecord(TQelFrmModule &AModule, const TPlan &APlan,
                                            const TRecord &ARecord, TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid &grid = *GridOf(*APlan.Segment);
+    const TQelSimpleGrid &grid = *APlan.Segment->SimpleGrid();
     std::vector<TQelSgCell *> cells;
     int changed = 0;
     int inserted = 0;

@@ -18,11 +18,6 @@ namespace {
 
 const QString CNoTableOrKey = QStringLiteral("#vldata, Parameter t or k not set");
 
-TQelSimpleGrid *ValueListGridOf(const TQelPageSegment &ASegment)
-{
-    return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
-}
-
 // Every data cell of the list, rows top down, columns left to right.
 template <class TVisit>
 void EachCell(const TQelSimpleGrid &AGrid, TVisit AVisit)
@@ -71,7 +66,7 @@ TQelFrmSaveValueList::TPlan TQelFrmSaveValueList::Prepare(TQelFrmModule &AModule
 
 void TQelFrmSaveValueList::TakeLinkedMemos(TQelPageSegment &ASegment)
 {
-    TQelSimpleGrid *grid = ValueListGridOf(ASegment);
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid)
         return;
     EachCell(*grid, [](TQelSgCell &ACell) {
@@ -92,7 +87,7 @@ void TQelFrmSaveValueList::SaveValueList(TQelFrmModule &AModule, const TPlan &AP
 void TQelFrmSaveValueList::SaveTable(TQelFrmModule &AModule, const TPlan &APlan,
                                      const TTable &ATable, TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid *grid = ValueListGridOf(*APlan.Segment);
+    const TQelSimpleGrid *grid = APlan.Segment->SimpleGrid();
     if (!grid)
         return;
     const int i = ATable.Index;

@@ -13,11 +13,6 @@
 
 namespace {
 
-TQelSimpleGrid *XmlGridOf(const TQelPageSegment &ASegment)
-{
-    return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
-}
-
 // The grid's LoopRow is the saved row while the save runs and -1 again
 // however it ends.
 class TQelLoopRowHold {
@@ -39,14 +34,14 @@ void TQelFrmSaveXml::Check(TQelFrmModule &AModule, TQelPageSegment &ASegment)
     if (!TQelCustomInterpreter::FindParamIn(ASegment.DataLineP, QStringLiteral("sc"), command) ||
         command.isEmpty())
         AModule.FInter->LogError(QStringLiteral("#save, XML, sc not set"));
-    const TQelSimpleGrid *grid = XmlGridOf(ASegment);
+    const TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (grid && grid->LoopRow != -1)
         throw EQelError(QStringLiteral("#save, XML, LoopRow is not -1"));
 }
 
 void TQelFrmSaveXml::SaveGridXml(TQelFrmModule &AModule, TQelPageSegment &ASegment)
 {
-    TQelSimpleGrid *grid = XmlGridOf(ASegment);
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid)
         return;
     Check(AModule, ASegment);

@@ -57,7 +57,7 @@ void TQelFrmValueListData::VlData(TQelFrmModule &AModule)
 {
     TLoad load;
     load.Segment = &TQelFrmValueListLines::RequireValueList(AModule);
-    load.Grid = &TQelFrmValueListLines::GridOf(*load.Segment);
+    load.Grid = load.Segment->SimpleGrid();
     load.ConName = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
     if (load.ConName.isEmpty())
         load.ConName = QStringLiteral("default");
