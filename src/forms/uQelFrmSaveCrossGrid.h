@@ -26,6 +26,8 @@
 // row without a changed group keeps its flag ("no changed cell group").
 #pragma once
 
+#include "uQelFrmSaveRecord.h"
+
 #include <QString>
 #include <vector>
 
@@ -36,12 +38,6 @@ class TQelSgRow;
 
 class TQelFrmSaveCrossGrid {
 public:
-    struct TTable {
-        int Index = 0;
-        QString Name;
-        QString Key;
-        bool History = true;
-    };
     // What the saves read of a column's definition line, as written.
     struct TColumn {
         QString F;        // "f", lower-cased
@@ -51,18 +47,18 @@ public:
     };
     // What the saves need, read before anything is written.
     struct TPlan {
-        TQelPageSegment *Segment = nullptr; // not owned
-        bool TwoLevels = false;             // a double cross grid
-        QString ConName;                    // the segment's connection entry 0
-        QString Table;                      // "t", lower-cased
-        QString Key;                        // "k", else from "t"
-        QString ColField;                   // "fcol" (double: "fxcol"), lower-cased
-        QString PosField;                   // "fxxcol", lower-cased (double only)
-        bool History = true;                // "hst", as written
-        std::vector<TTable> Further;        // data tables 1 to 9 (single level only)
-        std::vector<TColumn> Columns;       // by column index
-        int LastGroup = -1;                 // the highest XGridIndex
-        int LastPosition = -1;              // the highest XXGridIndex
+        TQelPageSegment *Segment = nullptr;    // not owned
+        bool TwoLevels = false;                // a double cross grid
+        QString ConName;                       // the segment's connection entry 0
+        QString Table;                         // "t", lower-cased
+        QString Key;                           // "k", else from "t"
+        QString ColField;                      // "fcol" (double: "fxcol"), lower-cased
+        QString PosField;                      // "fxxcol", lower-cased (double only)
+        bool History = true;                   // "hst", as written
+        std::vector<TQelFrmSaveTable> Further; // data tables 1 to 9 (single level only)
+        std::vector<TColumn> Columns;          // by column index
+        int LastGroup = -1;                    // the highest XGridIndex
+        int LastPosition = -1;                 // the highest XXGridIndex
     };
 
     // "#xgriddata, Parameter t or k or lcol not set" without table, key or
@@ -77,6 +73,7 @@ private:
                           const TGroup &AGroup, TQelFrmSaveRun &ARun);
     static void KeepUntakenCells(TQelFrmModule &AModule, const TPlan &APlan, int ARow,
                                  TQelFrmSaveRun &ARun);
-    static void SaveFurtherRow(TQelFrmModule &AModule, const TPlan &APlan, const TTable &ATable,
-                               int ARow, TQelFrmSaveRun &ARun);
+    static void SaveFurtherRow(TQelFrmModule &AModule, const TPlan &APlan,
+                               const TQelFrmSaveTable &ATable, int ARow, TQelSgRow &ARowData,
+                               TQelFrmSaveRun &ARun);
 };

@@ -18,6 +18,7 @@
 class TQelFrmModule;
 class TQelFrmSaveRun;
 class TQelPageSegment;
+class TQelSimpleGrid;
 
 class TQelFrmSaveStructuredGrid {
 public:
@@ -41,6 +42,6 @@ public:
     static void SaveSGrid(TQelFrmModule &AModule, const TPlan &APlan, TQelFrmSaveRun &ARun);
 
 private:
-    static void SaveRecord(TQelFrmModule &AModule, const TPlan &APlan, const TRecord &ARecord,
-                           TQelFrmSaveRun &ARun);
+    static void SaveRecord(TQelFrmModule &AModule, const TQelSimpleGrid &AGrid,
+                           const TRecord &ARecord, TQelFrmSaveRun &ARun);
 };

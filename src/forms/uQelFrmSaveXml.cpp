@@ -5,6 +5,7 @@
 #include "uQelFrmModule.h"
 #include "uQelFrmSave.h"
 #include "uQelFrmSaveRest.h"
+#include "uQelFrmSaveRows.h"
 #include "uQelFrmSelectedRowHold.h"
 #include "uQelInterpreter.h"
 #include "uQelPageSegment.h"
@@ -47,15 +48,12 @@ void TQelFrmSaveXml::SaveGridXml(TQelFrmModule &AModule, TQelPageSegment &ASegme
     Check(AModule, ASegment);
     TQelFrmSelectedRowHold selected(*ASegment.Grid());
     TQelLoopRowHold loop(*grid);
-    for (int r = 0; r < grid->RowCount(rtData); ++r) {
-        grid->LoopRow = r;
-        AModule.FGridSaveRow = r;
-        TQelSgRow *row = grid->RowIfAny(rtData, r);
-        if (!row || !row->HasChanged())
-            continue;
+    const auto saveRow = [&](int ARow, TQelSgRow &ARowData) {
+        grid->LoopRow = ARow;
         const QString command =
             AModule.FindParamStringReplaced(ASegment.DataLineP, QStringLiteral("sc"), QString());
         TQelFrmSave::RunInNewLevel(AModule, command);
-        TQelFrmSaveRest::Settle(*row);
-    }
+        TQelFrmSaveRest::Settle(ARowData);
+    };
+    TQelFrmSaveRows::EachChangedRow(*grid, &AModule.FGridSaveRow, saveRow);
 }
