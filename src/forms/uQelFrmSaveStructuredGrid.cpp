@@ -102,16 +102,14 @@ void TQelFrmSaveStructuredGrid::SaveRecord(TQelFrmModule &AModule, const TQelSim
         const QString field = cell->DataFieldName();
         if (field.isEmpty())
             continue;
-        if (record.Takes(cell))
+        if (record.Takes(cell)) {
+            if (cell->Password())
+                record.MaskField(field);
             record.SetField(field, QelCellSavedText(cell->CellType(), cell->Text()));
+        }
         if (field == ARecord.Key)
             record.SetKey(field, cell->Text());
     }
-    const QString what = TQelFrmSaveRows::RowOfTable(ARecord.Row, ARecord.Table);
-    if (!record.HasKey()) { // "k" names no field of the record's cells
-        TQelFrmSaveRows::LogNotSaved(AModule, what, QStringLiteral("no key column"));
-        ARun.Keep(cells.Cells);
-        return;
-    }
-    record.Write(AModule, ARun, ARecord.ConName, what, cells.Cells);
+    record.Write(AModule, ARun, ARecord.ConName,
+                 TQelFrmSaveRows::RowOfTable(ARecord.Row, ARecord.Table), cells.Cells);
 }
