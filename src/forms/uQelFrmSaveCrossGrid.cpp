@@ -83,13 +83,7 @@ void TQelFrmSaveCrossGrid::SaveXGrid(TQelFrmModule &AModule, const TPlan &APlan,
     const TQelSimpleGrid *grid = APlan.Segment->SimpleGrid();
     if (!grid)
         return;
-    TQelFrmSaveRows::EachChangedRow(*grid, nullptr, [&](int ARow, TQelSgRow &) {
-        bool taken = false;
-        for (int j = 0; j <= APlan.LastGroup; ++j)
-            taken = SaveGroup(AModule, APlan, ARow, TGroup{j, -2}, ARun) || taken;
-        if (!taken)
-            KeepUntakenCells(AModule, APlan, ARow, ARun);
-    });
+    SaveGroups(AModule, APlan, *grid, ARun);
     for (const TQelFrmSaveTable &table : APlan.Further)
         TQelFrmSaveRows::EachChangedRow(*grid, nullptr, [&](int ARow, TQelSgRow &ARowData) {
             SaveFurtherRow(AModule, APlan, table, ARow, ARowData, ARun);
@@ -99,13 +93,20 @@ void TQelFrmSaveCrossGrid::SaveXGrid(TQelFrmModule &AModule, const TPlan &APlan,
 void TQelFrmSaveCrossGrid::SaveXXGrid(TQelFrmModule &AModule, const TPlan &APlan,
                                       TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid *grid = APlan.Segment->SimpleGrid();
-    if (!grid)
-        return;
-    TQelFrmSaveRows::EachChangedRow(*grid, nullptr, [&](int ARow, TQelSgRow &) {
+    if (const TQelSimpleGrid *grid = APlan.Segment->SimpleGrid())
+        SaveGroups(AModule, APlan, *grid, ARun);
+}
+
+void TQelFrmSaveCrossGrid::SaveGroups(TQelFrmModule &AModule, const TPlan &APlan,
+                                      const TQelSimpleGrid &AGrid, TQelFrmSaveRun &ARun)
+{
+    // Single-level groups have the one position -2 (positions do not count).
+    const int firstPosition = APlan.TwoLevels ? 0 : -2;
+    const int lastPosition = APlan.TwoLevels ? APlan.LastPosition : -2;
+    TQelFrmSaveRows::EachChangedRow(AGrid, nullptr, [&](int ARow, TQelSgRow &) {
         bool taken = false;
         for (int j = 0; j <= APlan.LastGroup; ++j)
-            for (int k = 0; k <= APlan.LastPosition; ++k)
+            for (int k = firstPosition; k <= lastPosition; ++k)
                 taken = SaveGroup(AModule, APlan, ARow, TGroup{j, k}, ARun) || taken;
         if (!taken)
             KeepUntakenCells(AModule, APlan, ARow, ARun);
@@ -236,14 +237,7 @@ void TQelFrmSaveCrossGrid::SaveFurtherRow(TQelFrmModule &AModule, const TPlan &A
                                           TQelSgRow &ARowData, TQelFrmSaveRun &ARun)
 {
     const TQelSgColumns &columns = APlan.Segment->SimpleGrid()->Columns();
-    const auto counted = [&ATable](const TQelSgColumn &AColumn) {
-        return !AColumn.CellNoData && AColumn.CellDataQIndex == ATable.Index &&
-               !AColumn.GetCellYFieldName().isEmpty();
-    };
-    TQelFrmRecordCells cells;
-    for (int c = 0; c < columns.Count(); ++c)
-        if (counted(*columns.Items(c)))
-            cells.Add(ARowData.CellIfAny(c));
+    const TQelFrmRecordCells cells = TQelFrmRecordCells::OfRow(ARowData, columns, ATable.Index);
     if (!cells.HasChange())
         return;
 
@@ -253,7 +247,7 @@ void TQelFrmSaveCrossGrid::SaveFurtherRow(TQelFrmModule &AModule, const TPlan &A
         if (column.CellDataQuelle != dqSQL && column.CellDataQuelle != dqY)
             continue;
         const TQelSgCell *cell = ARowData.CellIfAny(c);
-        if (counted(column) && record.Takes(cell))
+        if (TQelFrmRecordCells::Counts(column, ATable.Index) && record.Takes(cell))
             record.SetField(column.CellFieldName(), CellText(cell));
         if (column.CellFieldName() == ATable.Key)
             record.SetKey(column.GetCellYFieldName(), CellText(cell));

@@ -35,6 +35,7 @@ class TQelFrmModule;
 class TQelFrmSaveRun;
 class TQelPageSegment;
 class TQelSgRow;
+class TQelSimpleGrid;
 
 class TQelFrmSaveCrossGrid {
 public:
@@ -69,6 +70,11 @@ public:
 
 private:
     struct TGroup;
+    // Every changed row's cell groups (double cross grids: each position of
+    // each group); a row none of whose groups was taken keeps its changed
+    // fixed cells.
+    static void SaveGroups(TQelFrmModule &AModule, const TPlan &APlan, const TQelSimpleGrid &AGrid,
+                           TQelFrmSaveRun &ARun);
     static bool SaveGroup(TQelFrmModule &AModule, const TPlan &APlan, int ARow,
                           const TGroup &AGroup, TQelFrmSaveRun &ARun);
     static void KeepUntakenCells(TQelFrmModule &AModule, const TPlan &APlan, int ARow,

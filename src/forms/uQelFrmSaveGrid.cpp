@@ -15,13 +15,6 @@ namespace {
 
 const QString CNoGridTableOrKey = QStringLiteral("#grddata, Parameter t or k not set");
 
-// A column whose cells belong to the record of data table AIndex.
-bool Counted(const TQelSgColumn &AColumn, int AIndex)
-{
-    return !AColumn.CellNoData && AColumn.CellDataQIndex == AIndex &&
-           !AColumn.GetCellYFieldName().isEmpty();
-}
-
 // The sources whose cells are written and may be the key.
 bool Written(const TQelSgColumn &AColumn)
 {
@@ -67,10 +60,7 @@ void TQelFrmSaveGrid::SaveGridRow(TQelFrmModule &AModule, const TQelSimpleGrid &
 {
     const TQelSgColumns &columns = AGrid.Columns();
     const int i = ATable.Index;
-    TQelFrmRecordCells cells;
-    for (int c = 0; c < columns.Count(); ++c)
-        if (Counted(*columns.Items(c), i))
-            cells.Add(ARowData.CellIfAny(c));
+    const TQelFrmRecordCells cells = TQelFrmRecordCells::OfRow(ARowData, columns, i);
     if (!cells.HasChange())
         return;
 
@@ -82,7 +72,7 @@ void TQelFrmSaveGrid::SaveGridRow(TQelFrmModule &AModule, const TQelSimpleGrid &
         const TQelSgCell *cell = ARowData.CellIfAny(c);
         const QString text = cell ? cell->Text() : QString();
         const QString field = column.GetCellYFieldName();
-        if (Counted(column, i) && record.Takes(cell))
+        if (TQelFrmRecordCells::Counts(column, i) && record.Takes(cell))
             record.SetField(field, QelCellSavedText(column.CellType(), text));
         if (!column.CellNoData && (column.CellFieldName() == ATable.Key || field == ATable.Key))
             record.SetKey(field, text);

@@ -16,13 +16,6 @@ namespace {
 
 const QString CNoMapTableOrKey = QStringLiteral("#map_data, Parameter t or k not set");
 
-// A column whose cells belong to the map's record.
-bool CountedMapColumn(const TQelSgColumn &AColumn)
-{
-    return !AColumn.CellNoData && AColumn.CellDataQIndex == 0 &&
-           !AColumn.GetCellYFieldName().isEmpty();
-}
-
 } // namespace
 
 TQelFrmSaveMap::TPlan TQelFrmSaveMap::Prepare(TQelFrmModule &AModule, TQelPageSegment &ASegment)
@@ -53,10 +46,7 @@ void TQelFrmSaveMap::SaveMapRow(TQelFrmModule &AModule, const TPlan &APlan, TQel
     IQelSegmentMap &map = *APlan.Segment->Map();
     const TQelSgColumns &columns = *map.Columns();
     // A row only ticked has no changed cell: every changed row is a record.
-    TQelFrmRecordCells cells;
-    for (int c = 0; c < columns.Count(); ++c)
-        if (CountedMapColumn(*columns.Items(c)))
-            cells.Add(ARow.CellIfAny(c));
+    const TQelFrmRecordCells cells = TQelFrmRecordCells::OfRow(ARow, columns, 0);
     TQelFrmSaveRecord record(APlan.Table, APlan.Key, APlan.History, cells.Insert());
     for (int c = 0; c < columns.Count(); ++c) {
         const TQelSgColumn &column = *columns.Items(c);
@@ -64,7 +54,7 @@ void TQelFrmSaveMap::SaveMapRow(TQelFrmModule &AModule, const TPlan &APlan, TQel
             continue;
         const TQelSgCell *cell = ARow.CellIfAny(c);
         const QString text = cell ? cell->Text() : QString();
-        if (CountedMapColumn(column) && record.Takes(cell))
+        if (TQelFrmRecordCells::Counts(column, 0) && record.Takes(cell))
             record.SetField(column.CellFieldName(), text);
         if (column.CellFieldName() == APlan.Key && !column.CellNoData)
             record.SetKey(column.GetCellYFieldName(), text);

@@ -9,6 +9,7 @@
 #include "uQelInterpreter.h"
 #include "uQelPageSegment.h"
 #include "uQelSgCell.h"
+#include "uQelSgColumns.h"
 
 namespace {
 
@@ -41,6 +42,27 @@ void TQelFrmRecordCells::Add(TQelSgCell *ACell)
     Cells.push_back(ACell);
     Changed += ACell->HasChanged() ? 1 : 0;
     Inserted += ACell->Inserted() ? 1 : 0;
+}
+
+bool TQelFrmRecordCells::Counts(const TQelSgColumn &AColumn, int ATable)
+{
+    return !AColumn.CellNoData && AColumn.CellDataQIndex == ATable &&
+           !AColumn.GetCellYFieldName().isEmpty();
+}
+
+bool TQelFrmRecordCells::Counts(const TQelSgCell &ACell, int ATable)
+{
+    return !ACell.YFieldName().isEmpty() && !ACell.NoData() && ACell.DataQIndex() == ATable;
+}
+
+TQelFrmRecordCells TQelFrmRecordCells::OfRow(const TQelSgRow &ARow, const TQelSgColumns &AColumns,
+                                             int ATable)
+{
+    TQelFrmRecordCells cells;
+    for (int c = 0; c < AColumns.Count(); ++c)
+        if (Counts(*AColumns.Items(c), ATable))
+            cells.Add(ARow.CellIfAny(c));
+    return cells;
 }
 
 QString TQelFrmSaveTable::Suffix() const

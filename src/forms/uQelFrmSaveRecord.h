@@ -42,6 +42,9 @@ class TQelFrmModule;
 class TQelFrmSaveRun;
 class TQelPageSegment;
 class TQelSgCell;
+class TQelSgColumn;
+class TQelSgColumns;
+class TQelSgRow;
 
 // The cells of one record and how many of them are changed and inserted.
 struct TQelFrmRecordCells {
@@ -54,6 +57,15 @@ struct TQelFrmRecordCells {
     bool HasChange() const { return Changed > 0; }
     // A cell inserted: the record is an insert.
     bool Insert() const { return Inserted > 0; }
+
+    // Whether the cells of a column (a grid's, a cross grid's, a map's), or
+    // a value list's cell, belong to the record of data table ATable: of
+    // that table, not "nd", with a field to write.
+    static bool Counts(const TQelSgColumn &AColumn, int ATable);
+    static bool Counts(const TQelSgCell &ACell, int ATable);
+    // The cells of ARow whose columns count for data table ATable.
+    static TQelFrmRecordCells OfRow(const TQelSgRow &ARow, const TQelSgColumns &AColumns,
+                                    int ATable);
 };
 
 // One data table of a segment as the save writes it.

@@ -13,12 +13,6 @@ namespace {
 
 const QString CNoValueListTableOrKey = QStringLiteral("#vldata, Parameter t or k not set");
 
-// A cell that belongs to the record of data table AIndex.
-bool Counts(const TQelSgCell &ACell, int AIndex)
-{
-    return !ACell.YFieldName().isEmpty() && !ACell.NoData() && ACell.DataQIndex() == AIndex;
-}
-
 } // namespace
 
 TQelFrmSaveValueList::TPlan TQelFrmSaveValueList::Prepare(TQelFrmModule &AModule,
@@ -62,7 +56,7 @@ void TQelFrmSaveValueList::SaveTable(TQelFrmModule &AModule, TQelPageSegment &AS
     const int i = ATable.Index;
     TQelFrmRecordCells cells;
     TQelFrmSaveRows::EachCell(*grid, [&](TQelSgCell &ACell) {
-        if (Counts(ACell, i))
+        if (TQelFrmRecordCells::Counts(ACell, i))
             cells.Add(&ACell);
     });
     if (!cells.HasChange())
