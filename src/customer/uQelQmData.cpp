@@ -9,11 +9,7 @@
 
 TQelDbCon &QelQmConnection(const QString &AConName)
 {
-    const QString name = AConName.isEmpty() ? QStringLiteral("default") : AConName;
-    TQelDbCon *con = dataMain ? dataMain->GetQelDbCon(name) : nullptr;
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(name));
-    return *con;
+    return QelRequireQelDbCon(AConName.isEmpty() ? QStringLiteral("default") : AConName);
 }
 
 TQelParams &QelQmPrepare(TQelDbCon &ACon, const QString &AName, const QString &ASql)

@@ -24,6 +24,15 @@
 
 TdataMain *dataMain = nullptr;
 
+namespace {
+
+[[noreturn]] void RaiseConnectionNotFound(const QString &AQelConName)
+{
+    throw EQelError(QelDataMsg::ConnectionNotFound.arg(AQelConName));
+}
+
+} // namespace
+
 TdataMain &QelRequireDataMain()
 {
     if (!dataMain)
@@ -88,8 +97,7 @@ public:
                              const QString &ASql) override
     {
         // A connection that does not exist stops the running command.
-        if (!FData->GetQelDbCon(AQelConName))
-            throw EQelError(QelDataMsg::ConnectionNotFound.arg(AQelConName));
+        FData->RequireQelDbCon(AQelConName);
         QStringList names;
         const TQelParamsPtr query = FData->QueryPrepare(AQelConName, AName, ASql);
         for (int i = 0; query && i < query->Count(); ++i)
@@ -424,12 +432,18 @@ void TdataMain::RemoveConnection(const QString &AName)
     FConnections.erase(it);
 }
 
-TQelDbCon &TdataMain::RequireCon(const QString &AQelConName) const
+TQelDbCon &TdataMain::RequireQelDbCon(const QString &AQelConName) const
 {
-    TQelDbCon *con = GetQelDbCon(AQelConName);
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AQelConName));
-    return *con;
+    if (TQelDbCon *con = GetQelDbCon(AQelConName))
+        return *con;
+    RaiseConnectionNotFound(AQelConName);
+}
+
+TQelDbCon &QelRequireQelDbCon(const QString &AQelConName)
+{
+    if (!dataMain)
+        RaiseConnectionNotFound(AQelConName);
+    return dataMain->RequireQelDbCon(AQelConName);
 }
 
 TQelDbCon &TdataMain::RequireDefaultCon() const
@@ -526,7 +540,7 @@ void TdataMain::QueryClose(TQelDbCon *AAddDb, const QString &AName)
 
 void TdataMain::QueryClose(const QString &AQelConName, const QString &AName)
 {
-    QueryClose(&RequireCon(AQelConName), AName);
+    QueryClose(&RequireQelDbCon(AQelConName), AName);
 }
 
 TQelDatasetPtr TdataMain::QueryData(const QString &AName) const
@@ -587,17 +601,17 @@ bool TdataMain::DebugUpsert(const QString &AUpsertText)
 
 void TdataMain::StartTransaction(const QString &AQelConName)
 {
-    RequireCon(AQelConName).StartTransaction();
+    RequireQelDbCon(AQelConName).StartTransaction();
 }
 
 void TdataMain::Commit(const QString &AQelConName)
 {
-    RequireCon(AQelConName).Commit();
+    RequireQelDbCon(AQelConName).Commit();
 }
 
 void TdataMain::Rollback(const QString &AQelConName)
 {
-    RequireCon(AQelConName).Rollback();
+    RequireQelDbCon(AQelConName).Rollback();
 }
 
 bool TdataMain::CanTransactions(const QString & /*AQelConName*/) const
@@ -644,7 +658,7 @@ QString ListedTableText(const QSqlDriver &ADriver, bool APostgres, const QString
 void TdataMain::GetTables(const QString &AQelConName, QStringList &AList)
 {
     // User tables and views; no system tables.
-    TQelDbCon &con = RequireCon(AQelConName);
+    TQelDbCon &con = RequireQelDbCon(AQelConName);
     const QSqlDatabase db = con.Database();
     const bool postgres = con.Kind() == TQelDbKind::dkPostgres;
     AList.clear();
@@ -656,7 +670,7 @@ void TdataMain::GetTables(const QString &AQelConName, QStringList &AList)
 void TdataMain::ColumnNames(const QString &AQelConName, const QString &ATableName,
                             QStringList &AColumns)
 {
-    RequireCon(AQelConName);
+    RequireQelDbCon(AQelConName);
     QelCheckSqlIdentifier(ATableName);
     const QString name = QStringLiteral("ColumnNames");
     QueryPrepare(AQelConName, name,
@@ -671,7 +685,7 @@ void TdataMain::ColumnNames(const QString &AQelConName, const QString &ATableNam
 const TQelColumnTypeList &TdataMain::GetFieldDefs(const QString &AQelConName,
                                                   const QString &ATableName)
 {
-    TQelDbCon &con = RequireCon(AQelConName);
+    TQelDbCon &con = RequireQelDbCon(AQelConName);
     if (const TQelColumnTypeList *cached = con.ColumnTypes().Find(ATableName))
         return *cached;
     QelCheckSqlIdentifier(ATableName);
@@ -705,7 +719,7 @@ void TdataMain::CheckListedTable(const QString &AQelConName, const QString &ATab
 
 QString TdataMain::LimitedSelectText(const QString &AQelConName, const QString &ATable, int AValue)
 {
-    const QString driver = RequireCon(AQelConName).DriverName.toLower();
+    const QString driver = RequireQelDbCon(AQelConName).DriverName.toLower();
     if (driver == u"postgres" || driver == u"sqlite" || driver == u"mysql")
         return QStringLiteral("select * from %1 limit %2").arg(ATable).arg(AValue);
     if (driver == u"mssql")
@@ -716,7 +730,7 @@ QString TdataMain::LimitedSelectText(const QString &AQelConName, const QString &
 QString TdataMain::GetLimitedSelect(const QString &AQelConName, const QString &ATableName,
                                     int AValue)
 {
-    RequireCon(AQelConName);
+    RequireQelDbCon(AQelConName);
     CheckListedTable(AQelConName, ATableName);
     return LimitedSelectText(AQelConName, ATableName, AValue);
 }
@@ -724,7 +738,7 @@ QString TdataMain::GetLimitedSelect(const QString &AQelConName, const QString &A
 QString TdataMain::GetLimitedSelect(const QString &AQelConName, const QString &ATableName,
                                     const QString &AAlias, int AValue)
 {
-    RequireCon(AQelConName);
+    RequireQelDbCon(AQelConName);
     CheckListedTable(AQelConName, ATableName);
     if (!AAlias.isEmpty())
         QelCheckSqlColumnName(AAlias);
@@ -733,7 +747,7 @@ QString TdataMain::GetLimitedSelect(const QString &AQelConName, const QString &A
 
 QString TdataMain::AddLimit(const QString &AQelConName, int AValue)
 {
-    const QString driver = RequireCon(AQelConName).DriverName;
+    const QString driver = RequireQelDbCon(AQelConName).DriverName;
     if (driver.compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0)
         return QStringLiteral(" limit ") + QString::number(AValue);
     return QString();

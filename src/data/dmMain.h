@@ -87,6 +87,9 @@ public:
     QString SetMigrationDB(int AIndex, QString &ADriverName);
     // The connection of that name (empty: "default"); none when absent.
     TQelDbCon *GetQelDbCon(const QString &AQelConName) const;
+    // The same, raising "Connection not found: <name>" (the name as given)
+    // when there is none.
+    TQelDbCon &RequireQelDbCon(const QString &AQelConName) const;
 
     // --- named queries -------------------------------------------------
     // Through a connection object the statement is prepared; through a
@@ -213,7 +216,6 @@ private:
     void ReadUser(const TQelDataset &ADs);
     void AddConnection(std::unique_ptr<TQelDbCon> ACon);
     void RemoveConnection(const QString &AName);
-    TQelDbCon &RequireCon(const QString &AQelConName) const;
     void CheckListedTable(const QString &AQelConName, const QString &ATableName);
     QString LimitedSelectText(const QString &AQelConName, const QString &ATable, int AValue);
     void SetCommandTableKeys(TQelDbCon &ACon, const QString &ASection) const;
@@ -246,3 +248,7 @@ private:
 extern TdataMain *dataMain; // not owned
 // The data module; raises when there is none.
 TdataMain &QelRequireDataMain();
+// The data module's connection of that name (empty: "default"); raises
+// "Connection not found: <name>" (the name as given) when there is none,
+// also when there is no data module.
+TQelDbCon &QelRequireQelDbCon(const QString &AQelConName);

@@ -3,7 +3,6 @@
 #include "uQelCommandTable.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelSqlIdent.h"
 #include "uQelValues.h"
@@ -76,9 +75,7 @@ bool QelWriteCommand(TdataMain &ADm, const QString &AQelConName, const QString &
                      const QString &AName, const QString &ACode, const QString &AParent,
                      QChar AMode, QDateTime &ADateChg)
 {
-    TQelDbCon *con = ADm.GetQelDbCon(AQelConName);
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AQelConName));
+    TQelDbCon *con = &ADm.RequireQelDbCon(AQelConName);
     QelCheckSqlIdentifier(con->CommandTable);
     QelCheckSqlIdentifier(con->CommandTableId);
     const QString table = con->CommandTable;

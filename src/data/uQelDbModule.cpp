@@ -3,7 +3,6 @@
 #include "uQelDbModule.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelInterpreter.h"
 #include "uQelSqlScanner.h"
@@ -260,8 +259,7 @@ QString TQelDbModule::ConName()
 
 void TQelDbModule::RequireCon(const QString &ACon) const
 {
-    if (!Data().GetQelDbCon(ACon))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(ACon));
+    Data().RequireQelDbCon(ACon);
 }
 
 bool TQelDbModule::Cnd()
@@ -289,10 +287,7 @@ void TQelDbModule::BindQuery(const QString &ACon, const QString &AName, const QS
 
 QString TQelDbModule::ProgTag(const QString &ACon) const
 {
-    TQelDbCon *con = Data().GetQelDbCon(ACon);
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(ACon));
-    return con->ProgChg + FInter->CommandName();
+    return Data().RequireQelDbCon(ACon).ProgChg + FInter->CommandName();
 }
 
 void TQelDbModule::Log(const QString &AType, const QString &AText) const

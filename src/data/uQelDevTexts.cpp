@@ -3,7 +3,6 @@
 #include "uQelDevTexts.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
 #include "uQelDataServices.h"
 #include "uQelError.h"
 #include "uQelSqlIdent.h"
@@ -165,9 +164,7 @@ QString QelGetHistSqlStatement(TdataMain &ADm, const QString &AQelConName,
                                const QString &ATableName, const QString &AKeyName,
                                const QString &AKeyValue)
 {
-    TQelDbCon *con = ADm.GetQelDbCon(AQelConName);
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AQelConName));
+    TQelDbCon *con = &ADm.RequireQelDbCon(AQelConName);
     QelCheckSqlIdentifier(ATableName);
     QelCheckSqlIdentifier(AKeyName);
     QString format;

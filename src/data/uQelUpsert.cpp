@@ -4,7 +4,6 @@
 #include "dmMain.h"
 #include "uQelCommandTable.h"
 #include "uQelDateConvert.h"
-#include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelScaledNumbers.h"
 #include "uQelSqlIdent.h"
@@ -483,18 +482,10 @@ bool AdditionalBool(const TStringIniFile &AIni, const QString &AValue, const QSt
     return AValue == u'1' || AIni.ReadBool(KQelUpsertAdditional, AName, false);
 }
 
-TQelDbCon &Connection(TdataMain &ADm, const QString &AQelConName)
-{
-    TQelDbCon *con = ADm.GetQelDbCon(AQelConName);
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AQelConName));
-    return *con;
-}
-
 TUpsertContext MakeContext(TdataMain &ADm, TStringIniFile &AIni, const QString &AQelConName,
                            const TQelMultiLineFields *AMultiLine, bool AUpsert2)
 {
-    TQelDbCon &con = Connection(ADm, AQelConName);
+    TQelDbCon &con = ADm.RequireQelDbCon(AQelConName);
     TAdditionalKeys keys = ReadAdditional(AIni.GetCompleteSection(KQelUpsertAdditional));
     TUpsertContext ctx{
         ADm, con, AIni, QelUpsertQueryName(con.Name()), std::move(keys.T), std::move(keys.K)};

@@ -3,7 +3,6 @@
 #include "udataHistSql.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelSqlIdent.h"
 #include "uQelStringList.h"
@@ -36,15 +35,6 @@ bool IsKnownDriver(const QString &ADriverName)
 {
     return ADriverName == CSqlite || ADriverName == CFirebird || ADriverName == CMySql ||
            ADriverName == CPostgres || ADriverName == CMsSql || ADriverName == COracle;
-}
-
-// The connection a command needs, or "Connection not found: <name>".
-TQelDbCon &RequireConnection(const QString &AConName)
-{
-    TQelDbCon *con = dataMain ? dataMain->GetQelDbCon(AConName) : nullptr;
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AConName));
-    return *con;
 }
 
 // The history suffix of the connection; "_hist" when there is none.
@@ -370,7 +360,7 @@ bool ReadAlterTarget(const QString &ATableDef, const QString &AConName, bool AHi
     if (!ReadDefinition(ATableDef, AConName, AAlter.Def))
         return false;
     AAlter.Target = AHistory ? AAlter.Def.History : AAlter.Def.Table;
-    RequireConnection(AConName);
+    QelRequireQelDbCon(AConName);
     dataMain->ColumnNames(AConName, AAlter.Target, AAlter.Existing);
     return true;
 }
@@ -487,7 +477,7 @@ public:
     TScriptRun(const QString &AConName, const QString &ADriverName, bool AMigration, bool AReplace)
         : FConName(AConName), FDriver(ADriverName), FReplace(AReplace)
     {
-        RequireConnection(AConName);
+        QelRequireQelDbCon(AConName);
         FCon = AMigration ? dataMain->MigCon() : dataMain->DefaultCon();
     }
 
@@ -872,7 +862,7 @@ QString TDataHistSql::GetSqlCommandHistStatement(const QString &AConName,
                                                  const QString & /*ADriverName*/,
                                                  TQelGeneration AGen)
 {
-    const TQelDbCon &con = RequireConnection(AConName);
+    const TQelDbCon &con = QelRequireQelDbCon(AConName);
     QString format;
     switch (AGen) {
     case qg302:

@@ -339,8 +339,7 @@ void TQelJsonModule::FillValueList(TQelPageSegment &ALastSeg, const TQelJsonNode
                                    const QString &ASep, TQelTree *ATree,
                                    TQelCustomInterpreter &AExecInter)
 {
-    IQelSegmentGrid *body = ALastSeg.Grid();
-    TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
+    TQelSimpleGrid *grid = ALastSeg.SimpleGrid();
     if (!grid)
         return;
     grid->GridJson = AValue.GetText(jmFormatted, 0);

@@ -76,6 +76,5 @@ TQelSimpleGrid *QelSegmentGrid(TQelPageSegment &ASegment)
 {
     if (!QelIsXlsGridType(ASegment.SegmentType()))
         return nullptr;
-    IQelSegmentGrid *body = ASegment.Grid();
-    return body ? body->SimpleGrid() : nullptr;
+    return ASegment.SimpleGrid();
 }

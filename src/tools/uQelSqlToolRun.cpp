@@ -4,7 +4,6 @@
 
 #include "dmMain.h"
 #include "uQelCodeUtils.h"
-#include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelInterpreterServices.h"
 #include "uQelNumberRules.h"
@@ -72,9 +71,7 @@ TQelSqlToolRun QelRunToolSelect(const QString &ACon, QPlainTextEdit *AMemo, TQel
     TdataMain &dm = QelRequireDataMain();
     TQelSqlToolRun run;
     run.Statement = dm.ReplaceSqlFunction(text);
-    TQelDbCon *con = dm.GetQelDbCon(ACon);
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(ACon));
+    TQelDbCon *con = &dm.RequireQelDbCon(ACon);
     const QString name = QStringLiteral("Select");
     TQueryCloser closer(con, name);
     TQelDatasetPtr data;
@@ -96,9 +93,7 @@ void QelUseToolQuery(const QString &ACon, const QString &AName, const QString &A
                      const std::function<void(TQelDataset *)> &AUse)
 {
     TdataMain &dm = QelRequireDataMain();
-    TQelDbCon *con = dm.GetQelDbCon(ACon);
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(ACon));
+    TQelDbCon *con = &dm.RequireQelDbCon(ACon);
     TQueryCloser closer(con, AName);
     dm.QueryPrepare(con, AName, ASql);
     const TQelDatasetPtr data = dm.QueryOpen(con, AName, false, AMaxRows);

@@ -111,8 +111,7 @@ TQelSimpleGrid *QelWizFirstGrid(TQelPage *APage)
     TQelPageCategories *categories = APage->PrimaryDivs()->Items(0)->Categories();
     if (categories->Count() == 0 || categories->Items(0)->Segments()->Count() == 0)
         return nullptr;
-    IQelSegmentGrid *grid = categories->Items(0)->Segments()->Items(0)->Grid();
-    return grid ? grid->SimpleGrid() : nullptr;
+    return categories->Items(0)->Segments()->Items(0)->SimpleGrid();
 }
 
 void QelWizRelayout(TQelSimpleGrid *AGrid)

@@ -4,7 +4,6 @@
 
 #include "dmMain.h"
 #include "uQelDataset.h"
-#include "uQelError.h"
 #include "uQelParams.h"
 
 #include <algorithm>
@@ -19,9 +18,7 @@ TQelWizSample QelWizOpenSample(const QString &AConName, const QString &ASql,
                                const std::vector<TQelGenParam> &AParams, int AMaxRows)
 {
     TdataMain &dm = QelRequireDataMain();
-    TQelDbCon *con = dm.GetQelDbCon(AConName);
-    if (!con)
-        throw EQelError(QStringLiteral("Connection not found: ") + AConName);
+    TQelDbCon *con = &dm.RequireQelDbCon(AConName);
     TQelParamsPtr query = dm.QueryPrepare(con, CQueryName, ASql);
     for (const TQelGenParam &param : AParams)
         query->ParamAsString(param.Name, param.Value);

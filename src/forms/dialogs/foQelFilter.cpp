@@ -212,8 +212,7 @@ TFrmQelFilter::~TFrmQelFilter()
 bool TFrmQelFilter::Filterable(const TQelPageSegment &ASegment)
 {
     const TQelPageSegmentType type = ASegment.SegmentType();
-    return (type == stGrid || type == stXGrid || type == stXXGrid) && ASegment.Grid() &&
-           ASegment.Grid()->SimpleGrid();
+    return (type == stGrid || type == stXGrid || type == stXXGrid) && ASegment.SimpleGrid();
 }
 
 void TFrmQelFilter::ShowSegment(TQelPageSegment &ASegment)
@@ -227,8 +226,7 @@ void TFrmQelFilter::ShowSegment(TQelPageSegment &ASegment)
 
 TQelSimpleGrid *TFrmQelFilter::FilterGrid() const
 {
-    IQelSegmentGrid *body = FFilterSegment ? FFilterSegment->Grid() : nullptr;
-    return body ? body->SimpleGrid() : nullptr;
+    return FFilterSegment ? FFilterSegment->SimpleGrid() : nullptr;
 }
 
 TQelSimpleGrid *TFrmQelFilter::SegmentGrid() const

@@ -131,9 +131,8 @@ void TQelFrmPageEvents::HeaderButtonClick(TQelFrmModule &AModule, const TQelPage
         return;
     switch (AButton.unicode()) {
     case u'+':
-        if (IQelSegmentGrid *grid = segment->Grid())
-            if (TQelSimpleGrid *simple = grid->SimpleGrid())
-                AModule.FInter->CommandOnTimer(simple->AddCommand);
+        if (TQelSimpleGrid *grid = segment->SimpleGrid())
+            AModule.FInter->CommandOnTimer(grid->AddCommand);
         break;
     case u'X':
         AModule.FInter->ExportSegmentXls(segment->Object());

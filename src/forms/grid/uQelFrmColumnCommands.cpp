@@ -59,7 +59,7 @@ TQelSgColumns *ColumnsOf(TQelPageSegment *ASegment, TQelSimpleGrid *&AGrid)
         return nullptr;
     if (ASegment->SegmentType() == stMap)
         return ASegment->Map() ? ASegment->Map()->Columns() : nullptr;
-    AGrid = ASegment->Grid() ? ASegment->Grid()->SimpleGrid() : nullptr;
+    AGrid = ASegment->SimpleGrid();
     return AGrid ? &AGrid->Columns() : nullptr;
 }
 

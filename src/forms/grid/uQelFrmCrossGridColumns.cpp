@@ -3,9 +3,7 @@
 #include "uQelFrmCrossGridColumns.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
 #include "uQelDataset.h"
-#include "uQelError.h"
 #include "uQelFrmColumnCommands.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
@@ -48,13 +46,13 @@ std::shared_ptr<TQelDataset> TQelFrmCrossGridColumns::OpenColumnStatement(TQelFr
 {
     P::RequirePage(AModule);
     TQelPageSegment *segment = AModule.FLastSeg;
-    if (!segment || !segment->Grid() || !segment->Grid()->SimpleGrid())
+    if (!segment || !segment->SimpleGrid())
         P::DefinitionError(AModule, QStringLiteral("no grid segment"));
     QString con = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
     if (con.isEmpty())
         con = QStringLiteral("default");
-    else if (!dataMain || !dataMain->GetQelDbCon(con))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(con));
+    else
+        QelRequireQelDbCon(con);
     // The statement goes as written; one of blanks alone would only earn
     // the driver's unknown error.
     const QString sql = AModule.Inter()->GetSqlAndClear(1);

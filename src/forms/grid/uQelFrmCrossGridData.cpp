@@ -3,9 +3,7 @@
 
 #include "dmMain.h"
 #include "uQelDataCache.h"
-#include "uQelDataMessages.h"
 #include "uQelDataset.h"
-#include "uQelError.h"
 #include "uQelFrmGridDataLoading.h"
 #include "uQelFrmGridRowFill.h"
 #include "uQelFrmModule.h"
@@ -111,14 +109,14 @@ void TQelFrmCrossGridData::Run(TQelFrmModule &AModule, bool ATwoLevels)
     const TQelPageSegmentType kind = ATwoLevels ? stXXGrid : stXGrid;
     IQelSegmentGrid *body =
         load.Segment && load.Segment->SegmentType() == kind ? load.Segment->Grid() : nullptr;
-    load.Grid = body ? body->SimpleGrid() : nullptr;
+    load.Grid = body ? load.Segment->SimpleGrid() : nullptr;
     if (!load.Grid)
         P::DefinitionError(AModule, CNoSegment);
     load.ConName = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
     if (load.ConName.isEmpty())
         load.ConName = QStringLiteral("default");
-    else if (!dataMain || !dataMain->GetQelDbCon(load.ConName))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(load.ConName));
+    else
+        QelRequireQelDbCon(load.ConName);
     load.QueryName = AModule.Inter()->Name() + u'~' + load.ConName;
     const TQelGridDataLoading loading(*load.Segment, AModule.FGridDataRow);
     KeepSegmentProperties(AModule, load);

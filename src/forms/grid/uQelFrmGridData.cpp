@@ -3,9 +3,7 @@
 
 #include "dmMain.h"
 #include "uQelDataCache.h"
-#include "uQelDataMessages.h"
 #include "uQelDataset.h"
-#include "uQelError.h"
 #include "uQelFrmAutoColumns.h"
 #include "uQelFrmGridDataLoading.h"
 #include "uQelFrmGridRowFill.h"
@@ -65,16 +63,14 @@ void TQelFrmGridData::GrdData(TQelFrmModule &AModule)
 {
     TLoad load;
     load.Segment = AModule.FLastSeg;
-    IQelSegmentGrid *body = load.Segment ? load.Segment->Grid() : nullptr;
-    load.Grid = body ? body->SimpleGrid() : nullptr;
+    load.Grid = load.Segment ? load.Segment->SimpleGrid() : nullptr;
     if (!load.Grid)
         TQelFrmPageCommands::DefinitionError(AModule, CNoGridSegment);
     load.ConName = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
-    if (load.ConName.isEmpty()) {
+    if (load.ConName.isEmpty())
         load.ConName = QStringLiteral("default");
-    } else if (!dataMain || !dataMain->GetQelDbCon(load.ConName)) {
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(load.ConName));
-    }
+    else
+        QelRequireQelDbCon(load.ConName);
     TQelGridDataLoading loading(*load.Segment, AModule.FGridDataRow);
     Load(AModule, load);
 }

@@ -216,8 +216,7 @@ QString TQelFrmGridRowFill::JoinSum(const QStringList &AValues)
 void TQelFrmGridRowFill::FillJoinRows(TQelFrmModule &AModule, TQelPageSegment &ASegment,
                                       TQelDataset &ADataset, const QString &AKeyField, int &ARow)
 {
-    IQelSegmentGrid *body = ASegment.Grid();
-    TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid || ADataset.IsEmpty())
         return;
     const int keyIndex = ADataset.FieldByName(AKeyField);
@@ -265,7 +264,7 @@ void TQelFrmGridRowFill::CollectJoin(TQelSgColumns &AColumns, const TQelRowFillR
 
 void TQelFrmGridRowFill::EmitJoin(TQelFrmModule &AModule, TQelPageSegment &ASegment, int &ARow)
 {
-    TQelSimpleGrid &grid = *ASegment.Grid()->SimpleGrid();
+    TQelSimpleGrid &grid = *ASegment.SimpleGrid();
     TQelSgColumns &columns = grid.Columns();
     for (int i = 0; i < columns.Count(); ++i) {
         TQelSgColumn &column = *columns.Items(i);

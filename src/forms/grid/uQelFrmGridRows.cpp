@@ -50,7 +50,7 @@ bool FieldParam(TQelCustomInterpreter &AExec, const QString &AField, QString &AV
 
 TQelFrmGridOf::TQelFrmGridOf(TQelPageSegment *ASegment)
     : Segment(ASegment), Body(ASegment ? ASegment->Grid() : nullptr),
-      Grid(Body ? Body->SimpleGrid() : nullptr)
+      Grid(ASegment ? ASegment->SimpleGrid() : nullptr)
 {
 }
 

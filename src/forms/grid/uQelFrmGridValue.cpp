@@ -87,7 +87,7 @@ std::optional<int> WholeNumber(const QString &AText)
 class TCellView {
 public:
     explicit TCellView(TQelPageSegment &ASegment)
-        : FSegment(ASegment), FBody(ASegment.Grid()), FGrid(FBody ? FBody->SimpleGrid() : nullptr),
+        : FSegment(ASegment), FBody(ASegment.Grid()), FGrid(ASegment.SimpleGrid()),
           FMap(ASegment.SegmentType() == stMap ? ASegment.Map() : nullptr)
     {
         FColumns = FGrid ? &FGrid->Columns() : FMap ? FMap->Columns() : nullptr;

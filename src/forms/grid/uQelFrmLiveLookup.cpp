@@ -3,7 +3,6 @@
 
 #include "dmMain.h"
 #include "uQelComboHelper.h"
-#include "uQelDataMessages.h"
 #include "uQelDataset.h"
 #include "uQelError.h"
 #include "uQelFrmModule.h"
@@ -100,8 +99,7 @@ void TQelFrmLiveLookup::FillFromStatementText(TQelFrmModule &AModule, TQelComboH
     const QString db =
         AModule.FindParamStringReplacedLower(QStringLiteral("db"), QStringLiteral("default"));
     TdataMain &dm = QelRequireDataMain();
-    if (!dm.GetQelDbCon(db))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(db));
+    dm.RequireQelDbCon(db);
     // Values reach the statement as bound parameters, never as SQL text.
     const QString queryName = AModule.Inter()->Name() + QStringLiteral("~live~") + db;
     AModule.SqlAndParams(db, queryName, ASql);

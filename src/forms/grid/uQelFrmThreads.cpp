@@ -25,12 +25,6 @@ using TType = TQelLoadDataThreadType;
 
 const QString CEmptyThreadSql = QStringLiteral("empty SQL statement");
 
-TQelSimpleGrid *GridOf(TQelPageSegment &ASegment)
-{
-    IQelSegmentGrid *body = ASegment.Grid();
-    return body ? body->SimpleGrid() : nullptr;
-}
-
 // The kind of a "#grd_thread" kind word; false for a word not known.
 bool GridThreadType(const QString &AWord, TType &AType)
 {
@@ -53,7 +47,7 @@ std::unique_ptr<TQelFrmLoaderEntry> NewEntry(TQelFrmModule &AModule, TQelPageSeg
                                              TQelFrmLoaderEntry::TKind AKind)
 {
     return std::make_unique<TQelFrmLoaderEntry>(
-        AModule, AKind, std::make_unique<TQelLoaderGridView>(*GridOf(ASegment), &ASegment));
+        AModule, AKind, std::make_unique<TQelLoaderGridView>(*ASegment.SimpleGrid(), &ASegment));
 }
 
 } // namespace
@@ -116,7 +110,7 @@ TQelPageSegment *TQelFrmThreads::TargetSegment(TQelFrmModule &AModule)
     } else {
         segment = AModule.FLastSeg;
     }
-    return segment && GridOf(*segment) ? segment : nullptr;
+    return segment && segment->SimpleGrid() ? segment : nullptr;
 }
 
 void TQelFrmThreads::GrdThread(TQelFrmModule &AModule)
@@ -173,7 +167,7 @@ void TQelFrmThreads::VlThread(TQelFrmModule &AModule)
     loader->DoChange = AModule.FindParamBooleanReplaced(QStringLiteral("chg"), false);
     loader->DoChangeIfNotEmpty = AModule.FindParamBooleanReplaced(QStringLiteral("chgine"), false);
     ReadStatement(AModule, *loader);
-    loader->KeyValue = GridOf(*segment)->GetVlCellText(loader->KeyName);
+    loader->KeyValue = segment->SimpleGrid()->GetVlCellText(loader->KeyName);
     // The value-list kind prepares its statement inside its run.
     entry->SetLoader(std::move(loader));
     TQelFrmLoaderEntry::Start(AModule, std::move(entry));

@@ -32,15 +32,6 @@ struct TQelFrmSegmentCommands::TGridParams {
     bool AddCommand = true;         // "acmd"
 };
 
-namespace {
-
-TQelSimpleGrid *SimpleGridOf(TQelPageSegment &ASegment)
-{
-    return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
-}
-
-} // namespace
-
 // ---- the common set-up ------------------------------------------------------------
 
 TQelPageSegment &TQelFrmSegmentCommands::AddSegment(TQelFrmModule &AModule,
@@ -103,7 +94,7 @@ void TQelFrmSegmentCommands::ApplyGridParams(TQelFrmModule &AModule, TQelPageSeg
                                                     : AModule.FindParamInteger(fcc, 0);
     const TQelGridLineType lineType = StrToGridLineType(
         AModule.FindParamStringReplaced(QStringLiteral("clt"), QStringLiteral("sf")));
-    TQelSimpleGrid *grid = SimpleGridOf(ASegment);
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (grid) {
         grid->Columns().FixedColsCount = fixedCols;
         grid->Columns().LineType = lineType;
@@ -131,7 +122,7 @@ void TQelFrmSegmentCommands::ApplyGridParams(TQelFrmModule &AModule, TQelPageSeg
 void TQelFrmSegmentCommands::AddFixedColumns(TQelFrmModule &AModule, TQelPageSegment &ASegment)
 {
     const int count = AModule.FindParamIntegerReplaced(QStringLiteral("cc"), 2);
-    TQelSimpleGrid *grid = SimpleGridOf(ASegment);
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     for (int i = 1; i <= count; ++i) {
         const QString number = QString::number(i);
         const int width = AModule.FindParamIntegerReplaced(QStringLiteral("w") + number, -1);
@@ -303,7 +294,7 @@ TQelSgCell *TQelFrmSegmentCommands::LinkToSource(TQelPageSegment &ASegment,
                                                  TQelPageSegment &ASource, const QString &AField)
 {
     ASegment.SetQelConName(0, ASource.GetQelConName(0));
-    TQelSimpleGrid *grid = SimpleGridOf(ASource);
+    TQelSimpleGrid *grid = ASource.SimpleGrid();
     if (!grid)
         return nullptr;
     if (ASource.SegmentType() == stValueList) {

@@ -10,6 +10,7 @@
 #include "uQelFrmSaveMap.h"
 #include "uQelFrmSaveMemo.h"
 #include "uQelFrmSaveRest.h"
+#include "uQelFrmSaveRows.h"
 #include "uQelFrmSaveRun.h"
 #include "uQelFrmSaveStructuredGrid.h"
 #include "uQelFrmSaveValueList.h"
@@ -172,9 +173,8 @@ void RunSave(TQelFrmModule &AModule, const TQelSegmentSave &ASave, TQelFrmSaveRu
         TQelFrmSaveXml::SaveGridXml(AModule, segment);
         break;
     case srMissing:
-        AModule.Inter()->DoLog(QStringLiteral("W"),
-                               QStringLiteral("#save: segment %1 not saved: no save routine")
-                                   .arg(segment.SegmentName));
+        TQelFrmSaveRows::LogNotSaved(AModule, QStringLiteral("segment %1").arg(segment.SegmentName),
+                                     QStringLiteral("no save routine"));
         break;
     case srNothing:
         break;
@@ -208,7 +208,7 @@ void ResetSaved(TQelPageSegment &ASegment)
     ASegment.SetHasChanged(false);
     if (!ASegment.HasGridBody() || !ASegment.Grid())
         return;
-    TQelSimpleGrid *grid = ASegment.Grid()->SimpleGrid();
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid)
         return;
     for (int r = 0; r < grid->RowCount(rtData); ++r) {

@@ -3,26 +3,19 @@
 #include "uQelFrmSaveCrossGrid.h"
 
 #include "uQelCellNumbers.h"
-#include "uQelFrmModule.h"
 #include "uQelCustomInterpreter.h"
+#include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
-#include "uQelFrmSaveRecord.h"
+#include "uQelFrmSaveRows.h"
 #include "uQelFrmSaveRun.h"
 #include "uQelInterpreter.h"
 #include "uQelPageSegment.h"
-#include "uQelSegmentBodies.h"
 #include "uQelSimpleGrid.h"
 #include "uQelTypes.h"
-#include "uStringIniFile.h"
 
 namespace {
 
 const QString CNoCrossTableOrKey = QStringLiteral("#xgriddata, Parameter t or k or lcol not set");
-
-TQelSimpleGrid *GridOf(const TQelPageSegment &ASegment)
-{
-    return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
-}
 
 bool SameText(const QString &A, const QString &B)
 {
@@ -63,22 +56,10 @@ TQelFrmSaveCrossGrid::Prepare(TQelFrmModule &AModule, TQelPageSegment &ASegment,
     if (plan.Table.isEmpty() || plan.Key.isEmpty() || plan.ColField.isEmpty())
         AModule.FInter->LogError(CNoCrossTableOrKey);
     plan.History = AModule.FindParamBoolean(line, QStringLiteral("hst"), true);
-    plan.ConName = ASegment.GetQelConName(0);
-    if (plan.ConName.isEmpty())
-        plan.ConName = QStringLiteral("default");
-    TQelFrmSaveRecord::RequireConnection(plan.ConName);
-    for (int i = 1; !ATwoLevels && i < ASegment.GetDataTableCount(); ++i) {
-        TTable table;
-        table.Index = i;
-        table.Name = ASegment.DataTables().at(i);
-        if (table.Name.isEmpty())
-            continue;
-        table.Key = ASegment.DataKeys().value(i);
-        table.History =
-            AModule.FindParamBoolean(line, QStringLiteral("hst") + QString::number(i), true);
-        plan.Further.push_back(table);
-    }
-    const TQelSimpleGrid *grid = GridOf(ASegment);
+    plan.ConName = TQelFrmSaveRecord::SegmentConnection(ASegment);
+    if (!ATwoLevels)
+        plan.Further = TQelFrmSaveRecord::Tables(AModule, ASegment, 1, plan.ConName);
+    const TQelSimpleGrid *grid = ASegment.SimpleGrid();
     const TQelSgColumns *columns = grid ? &grid->Columns() : nullptr;
     for (int c = 0; columns && c < columns->Count(); ++c) {
         const TQelSgColumn &column = *columns->Items(c);
@@ -99,58 +80,49 @@ TQelFrmSaveCrossGrid::Prepare(TQelFrmModule &AModule, TQelPageSegment &ASegment,
 void TQelFrmSaveCrossGrid::SaveXGrid(TQelFrmModule &AModule, const TPlan &APlan,
                                      TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid *grid = GridOf(*APlan.Segment);
+    const TQelSimpleGrid *grid = APlan.Segment->SimpleGrid();
     if (!grid)
         return;
-    const int rows = grid->RowCount(rtData);
-    for (int r = 0; r < rows; ++r) {
-        const TQelSgRow *row = grid->RowIfAny(rtData, r);
-        if (!row || !row->HasChanged())
-            continue;
-        bool taken = false;
-        for (int j = 0; j <= APlan.LastGroup; ++j)
-            taken = SaveGroup(AModule, APlan, r, TGroup{j, -2}, ARun) || taken;
-        if (!taken)
-            KeepUntakenCells(AModule, APlan, r, ARun);
-    }
-    for (const TTable &table : APlan.Further)
-        for (int r = 0; r < rows; ++r) {
-            const TQelSgRow *row = grid->RowIfAny(rtData, r);
-            if (row && row->HasChanged())
-                SaveFurtherRow(AModule, APlan, table, r, ARun);
-        }
+    SaveGroups(AModule, APlan, *grid, ARun);
+    for (const TQelFrmSaveTable &table : APlan.Further)
+        TQelFrmSaveRows::EachChangedRow(*grid, nullptr, [&](int ARow, TQelSgRow &ARowData) {
+            SaveFurtherRow(AModule, APlan, table, ARow, ARowData, ARun);
+        });
 }
 
 void TQelFrmSaveCrossGrid::SaveXXGrid(TQelFrmModule &AModule, const TPlan &APlan,
                                       TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid *grid = GridOf(*APlan.Segment);
-    if (!grid)
-        return;
-    for (int r = 0; r < grid->RowCount(rtData); ++r) {
-        const TQelSgRow *row = grid->RowIfAny(rtData, r);
-        if (!row || !row->HasChanged())
-            continue;
+    if (const TQelSimpleGrid *grid = APlan.Segment->SimpleGrid())
+        SaveGroups(AModule, APlan, *grid, ARun);
+}
+
+void TQelFrmSaveCrossGrid::SaveGroups(TQelFrmModule &AModule, const TPlan &APlan,
+                                      const TQelSimpleGrid &AGrid, TQelFrmSaveRun &ARun)
+{
+    // Single-level groups have the one position -2 (positions do not count).
+    const int firstPosition = APlan.TwoLevels ? 0 : -2;
+    const int lastPosition = APlan.TwoLevels ? APlan.LastPosition : -2;
+    TQelFrmSaveRows::EachChangedRow(AGrid, nullptr, [&](int ARow, TQelSgRow &) {
         bool taken = false;
         for (int j = 0; j <= APlan.LastGroup; ++j)
-            for (int k = 0; k <= APlan.LastPosition; ++k)
-                taken = SaveGroup(AModule, APlan, r, TGroup{j, k}, ARun) || taken;
+            for (int k = firstPosition; k <= lastPosition; ++k)
+                taken = SaveGroup(AModule, APlan, ARow, TGroup{j, k}, ARun) || taken;
         if (!taken)
-            KeepUntakenCells(AModule, APlan, r, ARun);
-    }
+            KeepUntakenCells(AModule, APlan, ARow, ARun);
+    });
 }
 
 bool TQelFrmSaveCrossGrid::SaveGroup(TQelFrmModule &AModule, const TPlan &APlan, int ARow,
                                      const TGroup &AGroup, TQelFrmSaveRun &ARun)
 {
-    TQelSimpleGrid &grid = *GridOf(*APlan.Segment);
+    TQelSimpleGrid &grid = *APlan.Segment->SimpleGrid();
     TQelSgRow &row = *grid.RowIfAny(rtData, ARow);
     const TQelSgColumns &columns = grid.Columns();
     const int count = columns.Count();
 
     // The group test: a key column and a changed cell among its columns.
-    using R = TQelFrmSaveRecord;
-    const QString what = QStringLiteral("row %1 of table %2").arg(ARow).arg(APlan.Table);
+    const QString what = TQelFrmSaveRows::RowOfTable(ARow, APlan.Table);
     int keyColumn = -1;
     std::vector<TQelSgCell *> changedCells;
     for (int c = 0; c < count; ++c) {
@@ -168,16 +140,14 @@ bool TQelFrmSaveCrossGrid::SaveGroup(TQelFrmModule &AModule, const TPlan &APlan,
     if (changedCells.empty())
         return false;
     if (keyColumn < 0) { // "k" names none of the group's columns
-        R::LogNotSaved(AModule, what, QStringLiteral("no key column"));
+        TQelFrmSaveRows::LogNotSaved(AModule, what, QStringLiteral("no key column"));
         ARun.Keep(changedCells);
         return true;
     }
 
     QString key = CellText(row.CellIfAny(keyColumn));
     const bool isNew = key.trimmed().isEmpty();
-    TStringIniFile record;
-    R::Template(record, APlan.Table, APlan.Key, APlan.History);
-    record.WriteString(R::CAdditional, QStringLiteral("ins"), R::BoolText(isNew));
+    TQelFrmSaveRecord record(APlan.Table, APlan.Key, APlan.History, isNew);
     QString first, second; // the cross values of a new group
     bool hasFirst = false, hasSecond = false;
     int written = 0;
@@ -210,17 +180,16 @@ bool TQelFrmSaveCrossGrid::SaveGroup(TQelFrmModule &AModule, const TPlan &APlan,
         }
         const bool inPosition =
             !APlan.TwoLevels || column.XGridIndex == -1 || column.XXGridIndex == AGroup.XX;
-        if ((isNew || (cell && cell->HasChanged())) && !column.CellFieldName().isEmpty() &&
-            !info.Nd && inPosition) {
-            record.WriteString(R::CData, column.CellFieldName(),
-                               QelCellSavedText(column.CellType(), CellText(cell)));
+        if (record.Takes(cell) && !column.CellFieldName().isEmpty() && !info.Nd && inPosition) {
+            record.SetField(column.CellFieldName(),
+                            QelCellSavedText(column.CellType(), CellText(cell)));
             ++written;
         }
         if (isNew && c == keyColumn) {
             key = NewGuidString();
             madeKey = row.GetCell(c);
             madeKey->SetText(key);
-            record.WriteString(R::CData, column.CellFieldName(), key);
+            record.SetField(column.CellFieldName(), key);
         }
     }
     const auto takeBack = [madeKey] {
@@ -231,12 +200,12 @@ bool TQelFrmSaveCrossGrid::SaveGroup(TQelFrmModule &AModule, const TPlan &APlan,
         takeBack();
         return false;
     }
-    record.WriteString(R::CAdditional, QStringLiteral("kv"), key);
+    record.SetKeyValue(key);
     if (isNew && hasFirst && !first.isEmpty())
-        record.WriteString(R::CData, APlan.ColField, first);
+        record.SetField(APlan.ColField, first);
     if (isNew && hasSecond && !second.isEmpty())
-        record.WriteString(R::CData, APlan.PosField, second);
-    if (!R::Write(AModule, ARun, record, APlan.ConName, what, cells))
+        record.SetField(APlan.PosField, second);
+    if (!record.Write(AModule, ARun, APlan.ConName, what, cells))
         takeBack();
     else if (madeKey)
         ARun.OnTakeBack(takeBack);
@@ -246,7 +215,7 @@ bool TQelFrmSaveCrossGrid::SaveGroup(TQelFrmModule &AModule, const TPlan &APlan,
 void TQelFrmSaveCrossGrid::KeepUntakenCells(TQelFrmModule &AModule, const TPlan &APlan, int ARow,
                                             TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid &grid = *GridOf(*APlan.Segment);
+    const TQelSimpleGrid &grid = *APlan.Segment->SimpleGrid();
     const TQelSgRow &row = *grid.RowIfAny(rtData, ARow);
     const TQelSgColumns &columns = grid.Columns();
     std::vector<TQelSgCell *> cells;
@@ -258,57 +227,31 @@ void TQelFrmSaveCrossGrid::KeepUntakenCells(TQelFrmModule &AModule, const TPlan 
     }
     if (cells.empty())
         return;
-    TQelFrmSaveRecord::LogNotSaved(AModule,
-                                   QStringLiteral("row %1 of table %2").arg(ARow).arg(APlan.Table),
-                                   QStringLiteral("no changed cell group"));
+    TQelFrmSaveRows::LogNotSaved(AModule, TQelFrmSaveRows::RowOfTable(ARow, APlan.Table),
+                                 QStringLiteral("no changed cell group"));
     ARun.Keep(cells);
 }
 
 void TQelFrmSaveCrossGrid::SaveFurtherRow(TQelFrmModule &AModule, const TPlan &APlan,
-                                          const TTable &ATable, int ARow, TQelFrmSaveRun &ARun)
+                                          const TQelFrmSaveTable &ATable, int ARow,
+                                          TQelSgRow &ARowData, TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid &grid = *GridOf(*APlan.Segment);
-    const TQelSgRow &row = *grid.RowIfAny(rtData, ARow);
-    const TQelSgColumns &columns = grid.Columns();
-    std::vector<TQelSgCell *> cells;
-    int changed = 0;
-    int inserted = 0;
-    for (int c = 0; c < columns.Count(); ++c) {
-        const TQelSgColumn &column = *columns.Items(c);
-        TQelSgCell *cell = row.CellIfAny(c);
-        if (!cell || column.CellNoData || column.CellDataQIndex != ATable.Index ||
-            column.GetCellYFieldName().isEmpty())
-            continue;
-        cells.push_back(cell);
-        changed += cell->HasChanged() ? 1 : 0;
-        inserted += cell->Inserted() ? 1 : 0;
-    }
-    if (changed == 0)
+    const TQelSgColumns &columns = APlan.Segment->SimpleGrid()->Columns();
+    const TQelFrmRecordCells cells = TQelFrmRecordCells::OfRow(ARowData, columns, ATable.Index);
+    if (!cells.HasChange())
         return;
 
-    using R = TQelFrmSaveRecord;
-    const bool insert = inserted > 0;
-    TStringIniFile record;
-    R::Template(record, ATable.Name, ATable.Key, ATable.History);
-    QString keyField, keyValue;
+    TQelFrmSaveRecord record(ATable, cells.Insert());
     for (int c = 0; c < columns.Count(); ++c) {
         const TQelSgColumn &column = *columns.Items(c);
         if (column.CellDataQuelle != dqSQL && column.CellDataQuelle != dqY)
             continue;
-        const TQelSgCell *cell = row.CellIfAny(c);
-        const bool counted = !column.CellNoData && column.CellDataQIndex == ATable.Index &&
-                             !column.GetCellYFieldName().isEmpty();
-        if (counted && (insert || (cell && cell->HasChanged())))
-            record.WriteString(R::CData, column.CellFieldName(), CellText(cell));
-        if (column.CellFieldName() == ATable.Key) {
-            keyField = column.GetCellYFieldName();
-            keyValue = CellText(cell);
-            record.WriteString(R::CData, keyField, keyValue);
-        }
+        const TQelSgCell *cell = ARowData.CellIfAny(c);
+        if (TQelFrmRecordCells::Counts(column, ATable.Index) && record.Takes(cell))
+            record.SetField(column.CellFieldName(), CellText(cell));
+        if (column.CellFieldName() == ATable.Key)
+            record.SetKey(column.GetCellYFieldName(), CellText(cell));
     }
-    record.WriteString(R::CAdditional, QStringLiteral("k"), keyField);
-    record.WriteString(R::CAdditional, QStringLiteral("ins"), R::BoolText(insert));
-    record.WriteString(R::CAdditional, QStringLiteral("kv"), keyValue);
-    R::Write(AModule, ARun, record, APlan.ConName,
-             QStringLiteral("row %1 of table %2").arg(ARow).arg(ATable.Name), cells);
+    record.Write(AModule, ARun, ATable.ConName, TQelFrmSaveRows::RowOfTable(ARow, ATable.Name),
+                 cells.Cells);
 }

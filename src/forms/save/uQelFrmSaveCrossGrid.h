@@ -26,6 +26,8 @@
 // row without a changed group keeps its flag ("no changed cell group").
 #pragma once
 
+#include "uQelFrmSaveRecord.h"
+
 #include <QString>
 #include <vector>
 
@@ -33,15 +35,10 @@ class TQelFrmModule;
 class TQelFrmSaveRun;
 class TQelPageSegment;
 class TQelSgRow;
+class TQelSimpleGrid;
 
 class TQelFrmSaveCrossGrid {
 public:
-    struct TTable {
-        int Index = 0;
-        QString Name;
-        QString Key;
-        bool History = true;
-    };
     // What the saves read of a column's definition line, as written.
     struct TColumn {
         QString F;        // "f", lower-cased
@@ -51,18 +48,18 @@ public:
     };
     // What the saves need, read before anything is written.
     struct TPlan {
-        TQelPageSegment *Segment = nullptr; // not owned
-        bool TwoLevels = false;             // a double cross grid
-        QString ConName;                    // the segment's connection entry 0
-        QString Table;                      // "t", lower-cased
-        QString Key;                        // "k", else from "t"
-        QString ColField;                   // "fcol" (double: "fxcol"), lower-cased
-        QString PosField;                   // "fxxcol", lower-cased (double only)
-        bool History = true;                // "hst", as written
-        std::vector<TTable> Further;        // data tables 1 to 9 (single level only)
-        std::vector<TColumn> Columns;       // by column index
-        int LastGroup = -1;                 // the highest XGridIndex
-        int LastPosition = -1;              // the highest XXGridIndex
+        TQelPageSegment *Segment = nullptr;    // not owned
+        bool TwoLevels = false;                // a double cross grid
+        QString ConName;                       // the segment's connection entry 0
+        QString Table;                         // "t", lower-cased
+        QString Key;                           // "k", else from "t"
+        QString ColField;                      // "fcol" (double: "fxcol"), lower-cased
+        QString PosField;                      // "fxxcol", lower-cased (double only)
+        bool History = true;                   // "hst", as written
+        std::vector<TQelFrmSaveTable> Further; // data tables 1 to 9 (single level only)
+        std::vector<TColumn> Columns;          // by column index
+        int LastGroup = -1;                    // the highest XGridIndex
+        int LastPosition = -1;                 // the highest XXGridIndex
     };
 
     // "#xgriddata, Parameter t or k or lcol not set" without table, key or
@@ -73,10 +70,16 @@ public:
 
 private:
     struct TGroup;
+    // Every changed row's cell groups (double cross grids: each position of
+    // each group); a row none of whose groups was taken keeps its changed
+    // fixed cells.
+    static void SaveGroups(TQelFrmModule &AModule, const TPlan &APlan, const TQelSimpleGrid &AGrid,
+                           TQelFrmSaveRun &ARun);
     static bool SaveGroup(TQelFrmModule &AModule, const TPlan &APlan, int ARow,
                           const TGroup &AGroup, TQelFrmSaveRun &ARun);
     static void KeepUntakenCells(TQelFrmModule &AModule, const TPlan &APlan, int ARow,
                                  TQelFrmSaveRun &ARun);
-    static void SaveFurtherRow(TQelFrmModule &AModule, const TPlan &APlan, const TTable &ATable,
-                               int ARow, TQelFrmSaveRun &ARun);
+    static void SaveFurtherRow(TQelFrmModule &AModule, const TPlan &APlan,
+                               const TQelFrmSaveTable &ATable, int ARow, TQelSgRow &ARowData,
+                               TQelFrmSaveRun &ARun);
 };

@@ -25,27 +25,22 @@
 // row) logs "W" and keeps its cells' flags for the next save.
 #pragma once
 
-#include <QString>
+#include "uQelFrmSaveRecord.h"
+
 #include <vector>
 
 class TQelFrmModule;
 class TQelFrmSaveRun;
 class TQelPageSegment;
+class TQelSgRow;
+class TQelSimpleGrid;
 
 class TQelFrmSaveGrid {
 public:
-    // One data table of a segment as the save writes it.
-    struct TTable {
-        int Index = 0;       // the data-table number i
-        QString Name;        // DataTable entry i
-        QString Key;         // DataKey entry i (the template's "k")
-        QString ConName;     // "db" + suffix, replaced
-        bool History = true; // "hst" + suffix, as written
-    };
     // What SaveGrid needs, read before anything is written.
     struct TPlan {
         TQelPageSegment *Segment = nullptr; // not owned
-        std::vector<TTable> Tables;
+        std::vector<TQelFrmSaveTable> Tables;
     };
 
     // Checks table and key of data table 0 ("#grddata, Parameter t or k
@@ -58,6 +53,7 @@ public:
     static void SaveGrid(TQelFrmModule &AModule, const TPlan &APlan, TQelFrmSaveRun &ARun);
 
 private:
-    static void SaveGridRow(TQelFrmModule &AModule, const TPlan &APlan, const TTable &ATable,
-                            int ARow, TQelFrmSaveRun &ARun);
+    static void SaveGridRow(TQelFrmModule &AModule, const TQelSimpleGrid &AGrid,
+                            const TQelFrmSaveTable &ATable, int ARow, TQelSgRow &ARowData,
+                            TQelFrmSaveRun &ARun);
 };

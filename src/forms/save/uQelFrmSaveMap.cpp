@@ -5,26 +5,16 @@
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelFrmSaveRecord.h"
+#include "uQelFrmSaveRows.h"
 #include "uQelFrmSaveRun.h"
-#include "uQelInterpreter.h"
 #include "uQelPageSegment.h"
 #include "uQelSegmentBodies.h"
 #include "uQelSgColumns.h"
 #include "uQelSgCell.h"
-#include "uStringIniFile.h"
-
-#include <vector>
 
 namespace {
 
 const QString CNoMapTableOrKey = QStringLiteral("#map_data, Parameter t or k not set");
-
-// A column whose cells belong to the map's record.
-bool CountedMapColumn(const TQelSgColumn &AColumn)
-{
-    return !AColumn.CellNoData && AColumn.CellDataQIndex == 0 &&
-           !AColumn.GetCellYFieldName().isEmpty();
-}
 
 } // namespace
 
@@ -34,12 +24,8 @@ TQelFrmSaveMap::TPlan TQelFrmSaveMap::Prepare(TQelFrmModule &AModule, TQelPageSe
     plan.Segment = &ASegment;
     plan.Table = ASegment.GetDataTable(0);
     plan.Key = ASegment.GetDataKey(0);
-    if (plan.Table.isEmpty() || plan.Key.isEmpty())
-        AModule.Inter()->LogError(CNoMapTableOrKey);
-    plan.ConName = ASegment.GetQelConName(0);
-    if (plan.ConName.isEmpty())
-        plan.ConName = QStringLiteral("default");
-    TQelFrmSaveRecord::RequireConnection(plan.ConName);
+    TQelFrmSaveRecord::RequireTableAndKey(AModule, ASegment, CNoMapTableOrKey);
+    plan.ConName = TQelFrmSaveRecord::SegmentConnection(ASegment);
     plan.History = TQelFrmPageCommands::Exec(AModule).FindParamBoolean(ASegment.DataLineP,
                                                                        QStringLiteral("hst"), true);
     return plan;
@@ -50,11 +36,8 @@ void TQelFrmSaveMap::SaveMap(TQelFrmModule &AModule, const TPlan &APlan, TQelFrm
     IQelSegmentMap *map = APlan.Segment->Map();
     if (!map || !map->Columns())
         return;
-    for (int r = 0; r < map->DataRowCount(); ++r) {
-        TQelSgRow *row = map->DataRowIfAny(r);
-        if (row && row->HasChanged())
-            SaveMapRow(AModule, APlan, *row, r, ARun);
-    }
+    TQelFrmSaveRows::EachChangedRow(
+        *map, [&](int AIndex, TQelSgRow &ARow) { SaveMapRow(AModule, APlan, ARow, AIndex, ARun); });
 }
 
 void TQelFrmSaveMap::SaveMapRow(TQelFrmModule &AModule, const TPlan &APlan, TQelSgRow &ARow,
@@ -62,39 +45,26 @@ void TQelFrmSaveMap::SaveMapRow(TQelFrmModule &AModule, const TPlan &APlan, TQel
 {
     IQelSegmentMap &map = *APlan.Segment->Map();
     const TQelSgColumns &columns = *map.Columns();
-    int inserted = 0;
-    for (int c = 0; c < columns.Count(); ++c) {
-        const TQelSgCell *cell = ARow.CellIfAny(c);
-        if (cell && cell->Inserted() && CountedMapColumn(*columns.Items(c)))
-            ++inserted;
-    }
-    using R = TQelFrmSaveRecord;
-    TStringIniFile record;
-    R::Template(record, APlan.Table, APlan.Key, APlan.History);
-    QString keyField, keyValue;
+    // A row only ticked has no changed cell: every changed row is a record.
+    const TQelFrmRecordCells cells = TQelFrmRecordCells::OfRow(ARow, columns, 0);
+    TQelFrmSaveRecord record(APlan.Table, APlan.Key, APlan.History, cells.Insert());
     for (int c = 0; c < columns.Count(); ++c) {
         const TQelSgColumn &column = *columns.Items(c);
         if (column.CellDataQuelle != dqSQL && column.CellDataQuelle != dqY)
             continue;
         const TQelSgCell *cell = ARow.CellIfAny(c);
         const QString text = cell ? cell->Text() : QString();
-        if (CountedMapColumn(column) && (inserted > 0 || (cell && cell->HasChanged())))
-            record.WriteString(R::CData, column.CellFieldName(), text);
-        if (column.CellFieldName() == APlan.Key && !column.CellNoData) {
-            keyField = column.GetCellYFieldName();
-            keyValue = text;
-            ARow.DataKeyValue = text;
-            record.WriteString(R::CData, keyField, keyValue);
-        }
+        if (TQelFrmRecordCells::Counts(column, 0) && record.Takes(cell))
+            record.SetField(column.CellFieldName(), text);
+        if (column.CellFieldName() == APlan.Key && !column.CellNoData)
+            record.SetKey(column.GetCellYFieldName(), text);
     }
-    record.WriteString(R::CAdditional, QStringLiteral("k"), keyField);
-    record.WriteString(R::CAdditional, QStringLiteral("ins"), R::BoolText(inserted > 0));
-    record.WriteString(R::CAdditional, QStringLiteral("kv"), keyValue);
+    if (record.HasKey())
+        ARow.DataKeyValue = record.KeyValue();
     const QString checked = map.CheckedFieldName();
     if (!checked.isEmpty())
-        record.WriteString(R::CData, checked,
-                           ARow.IsChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
-    if (!R::Write(AModule, ARun, record, APlan.ConName,
-                  QStringLiteral("row %1 of table %2").arg(AIndex).arg(APlan.Table), {}))
+        record.SetField(checked, ARow.IsChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    if (!record.Write(AModule, ARun, APlan.ConName,
+                      TQelFrmSaveRows::RowOfTable(AIndex, APlan.Table), {}))
         ARun.KeepRow(*APlan.Segment, ARow);
 }

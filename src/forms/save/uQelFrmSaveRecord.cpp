@@ -1,19 +1,22 @@
-// This file contains the record hand-over of the database saves (see
-// uQelFrmSaveRecord.h).
+// This file contains the upsert records of the database saves and what
+// they share (see uQelFrmSaveRecord.h).
 #include "uQelFrmSaveRecord.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
-#include "uQelError.h"
 #include "uQelFrmModule.h"
+#include "uQelFrmSaveRows.h"
 #include "uQelFrmSaveRun.h"
 #include "uQelInterpreter.h"
-#include "uStringIniFile.h"
-
-const QString TQelFrmSaveRecord::CAdditional = QStringLiteral("Additional");
-const QString TQelFrmSaveRecord::CData = QStringLiteral("Data");
+#include "uQelPageSegment.h"
+#include "uQelSgCell.h"
+#include "uQelSgColumns.h"
 
 namespace {
+
+QString BoolText(bool AValue)
+{
+    return AValue ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 // Why a record wrote nothing; empty when it was written.
 QString NotSavedReason(const QString &AKeyField, const QString &AKeyValue, bool AInsert,
@@ -32,51 +35,139 @@ QString NotSavedReason(const QString &AKeyField, const QString &AKeyValue, bool 
 
 } // namespace
 
-void TQelFrmSaveRecord::Template(TStringIniFile &ARecord, const QString &ATable,
-                                 const QString &AKey, bool AHistory)
+void TQelFrmRecordCells::Add(TQelSgCell *ACell)
 {
-    ARecord.Clear();
-    ARecord.WriteString(CAdditional, QStringLiteral("t"), ATable);
-    ARecord.WriteString(CAdditional, QStringLiteral("k"), AKey);
-    ARecord.WriteString(CAdditional, QStringLiteral("hst"), BoolText(AHistory));
+    if (!ACell)
+        return;
+    Cells.push_back(ACell);
+    Changed += ACell->HasChanged() ? 1 : 0;
+    Inserted += ACell->Inserted() ? 1 : 0;
 }
 
-void TQelFrmSaveRecord::RequireConnection(const QString &AConName)
+bool TQelFrmRecordCells::Counts(const TQelSgColumn &AColumn, int ATable)
 {
-    if (!QelRequireDataMain().GetQelDbCon(AConName))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AConName));
+    return !AColumn.CellNoData && AColumn.CellDataQIndex == ATable &&
+           !AColumn.GetCellYFieldName().isEmpty();
 }
 
-void TQelFrmSaveRecord::LogNotSaved(TQelFrmModule &AModule, const QString &AWhat,
-                                    const QString &AReason)
+bool TQelFrmRecordCells::Counts(const TQelSgCell &ACell, int ATable)
 {
-    AModule.FInter->DoLog(QStringLiteral("W"),
-                          QStringLiteral("#save: %1 not saved: %2").arg(AWhat, AReason));
+    return !ACell.YFieldName().isEmpty() && !ACell.NoData() && ACell.DataQIndex() == ATable;
 }
 
-bool TQelFrmSaveRecord::Write(TQelFrmModule &AModule, TQelFrmSaveRun &ARun, TStringIniFile &ARecord,
-                              const QString &AConName, const QString &AWhat,
-                              const std::vector<TQelSgCell *> &ACells,
+TQelFrmRecordCells TQelFrmRecordCells::OfRow(const TQelSgRow &ARow, const TQelSgColumns &AColumns,
+                                             int ATable)
+{
+    TQelFrmRecordCells cells;
+    for (int c = 0; c < AColumns.Count(); ++c)
+        if (Counts(*AColumns.Items(c), ATable))
+            cells.Add(ARow.CellIfAny(c));
+    return cells;
+}
+
+QString TQelFrmSaveTable::Suffix() const
+{
+    return Index == 0 ? QString() : QString::number(Index);
+}
+
+TQelFrmSaveRecord::TQelFrmSaveRecord(const QString &ATable, const QString &AKey, bool AHistory,
+                                     bool AInsert)
+    : FTemplateKey(AKey), FInsert(AInsert)
+{
+    FRecord.WriteString(KQelUpsertAdditional, QStringLiteral("t"), ATable);
+    FRecord.WriteString(KQelUpsertAdditional, QStringLiteral("k"), AKey);
+    FRecord.WriteString(KQelUpsertAdditional, QStringLiteral("hst"), BoolText(AHistory));
+    FRecord.WriteString(KQelUpsertAdditional, QStringLiteral("ins"), BoolText(AInsert));
+}
+
+bool TQelFrmSaveRecord::Takes(const TQelSgCell *ACell) const
+{
+    return FInsert || (ACell && ACell->HasChanged());
+}
+
+void TQelFrmSaveRecord::SetField(const QString &AField, const QString &AText)
+{
+    FRecord.WriteString(KQelUpsertData, AField, AText);
+}
+
+void TQelFrmSaveRecord::SetKey(const QString &AField, const QString &AValue)
+{
+    SetField(AField, AValue);
+    FHasKey = true;
+    FKeyField = AField;
+    FKeyValue = AValue;
+}
+
+void TQelFrmSaveRecord::SetKeyValue(const QString &AValue)
+{
+    FHasKey = true;
+    FKeyField = FTemplateKey;
+    FKeyValue = AValue;
+}
+
+void TQelFrmSaveRecord::MaskField(const QString &AField)
+{
+    FMasked << AField;
+}
+
+bool TQelFrmSaveRecord::Write(TQelFrmModule &AModule, TQelFrmSaveRun &ARun, const QString &AConName,
+                              const QString &AWhat, const std::vector<TQelSgCell *> &ACells,
                               const TQelMultiLineFields *AMultiLine)
 {
+    FRecord.WriteString(KQelUpsertAdditional, QStringLiteral("k"), FKeyField);
+    FRecord.WriteString(KQelUpsertAdditional, QStringLiteral("kv"), FKeyValue);
+    if (!FMasked.isEmpty())
+        FRecord.WriteString(KQelUpsertAdditional, QStringLiteral("pw"), FMasked.join(u','));
     TdataMain &dm = QelRequireDataMain();
-    const TQelDbCon *con = dm.GetQelDbCon(AConName);
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(AConName));
-    const QString keyField = ARecord.ReadString(CAdditional, QStringLiteral("k"), QString());
-    const QString keyValue = ARecord.ReadString(CAdditional, QStringLiteral("kv"), QString());
-    const bool insert = ARecord.ReadBoolJN(CAdditional, QStringLiteral("ins"), false);
-    if (!keyField.isEmpty() && !keyValue.isEmpty())
+    const TQelDbCon &con = dm.RequireQelDbCon(AConName);
+    if (!FKeyField.isEmpty() && !FKeyValue.isEmpty())
         ARun.Join(dm, AConName);
     int rowsAffected = -2; // stays when no statement ran
     const bool written = dm.UpsertIni(
-        ARecord, AConName, con->ProgChg + AModule.FInter->CommandName(), rowsAffected, AMultiLine);
-    const QString reason = NotSavedReason(keyField, keyValue, insert, written, rowsAffected);
+        FRecord, AConName, con.ProgChg + AModule.Inter()->CommandName(), rowsAffected, AMultiLine);
+    const QString reason = NotSavedReason(FKeyField, FKeyValue, FInsert, written, rowsAffected);
     if (reason.isEmpty()) {
-        ARun.RecordWritten(ARecord.ReadString(CAdditional, QStringLiteral("t"), QString()));
+        ARun.RecordWritten(
+            FRecord.ReadString(KQelUpsertAdditional, QStringLiteral("t"), QString()));
         return true;
     }
-    LogNotSaved(AModule, AWhat, reason);
+    TQelFrmSaveRows::LogNotSaved(AModule, AWhat, reason);
     ARun.Keep(ACells);
     return false;
+}
+
+void TQelFrmSaveRecord::RequireTableAndKey(TQelFrmModule &AModule, TQelPageSegment &ASegment,
+                                           const QString &AMessage)
+{
+    if (ASegment.GetDataTable(0).isEmpty() || ASegment.GetDataKey(0).isEmpty())
+        AModule.Inter()->LogError(AMessage);
+}
+
+QString TQelFrmSaveRecord::SegmentConnection(TQelPageSegment &ASegment)
+{
+    QString name = ASegment.GetQelConName(0);
+    if (name.isEmpty())
+        name = QStringLiteral("default");
+    QelRequireDataMain().RequireQelDbCon(name);
+    return name;
+}
+
+std::vector<TQelFrmSaveTable> TQelFrmSaveRecord::Tables(TQelFrmModule &AModule,
+                                                        TQelPageSegment &ASegment, int AFirst,
+                                                        const QString &AConName)
+{
+    std::vector<TQelFrmSaveTable> tables;
+    for (int i = AFirst; i < ASegment.GetDataTableCount(); ++i) {
+        TQelFrmSaveTable table;
+        table.Index = i;
+        table.Name = ASegment.DataTables().at(i);
+        if (table.Name.isEmpty())
+            continue;
+        table.Key = ASegment.DataKeys().value(i);
+        table.ConName = AConName;
+        table.History = AModule.FindParamBoolean(ASegment.DataLineP,
+                                                 QStringLiteral("hst") + table.Suffix(), true);
+        tables.push_back(table);
+    }
+    return tables;
 }

@@ -3,6 +3,7 @@
 
 #include "uQelFrmModule.h"
 #include "uQelFrmSave.h"
+#include "uQelFrmSaveRows.h"
 #include "uQelFrmSaveRun.h"
 #include "uQelFrmSelectedRowHold.h"
 #include "uQelInterpreter.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-TQelSimpleGrid *RestGridOf(const TQelPageSegment &ASegment)
-{
-    return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
-}
+const QString CRequestFailed = QStringLiteral("request failed");
 
 IQelJsonBodySource *JsonSource(TQelFrmModule &AModule)
 {
@@ -56,18 +54,6 @@ bool PutOrPatch(const QString &AMethod)
 {
     return AMethod.compare(QStringLiteral("put"), Qt::CaseInsensitive) == 0 ||
            AMethod.compare(QStringLiteral("patch"), Qt::CaseInsensitive) == 0;
-}
-
-// Every data cell of the list, rows top down, columns left to right.
-template <class TVisit>
-void EachCell(const TQelSimpleGrid &AGrid, TVisit AVisit)
-{
-    for (int r = 0; r < AGrid.RowCount(rtData); ++r) {
-        const TQelSgRow *row = AGrid.RowIfAny(rtData, r);
-        for (int c = 0; row && c < row->Count(); ++c)
-            if (TQelSgCell *cell = row->CellIfAny(c))
-                AVisit(*cell);
-    }
 }
 
 } // namespace
@@ -137,31 +123,26 @@ void TQelFrmSaveRest::Settle(TQelSgRow &ARow)
 void TQelFrmSaveRest::SaveGridRest(TQelFrmModule &AModule, TQelPageSegment &ASegment,
                                    TQelFrmSaveRun &ARun)
 {
-    TQelSimpleGrid *grid = RestGridOf(ASegment);
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid)
         return;
     TQelFrmSelectedRowHold hold(*ASegment.Grid());
-    for (int r = 0; r < grid->RowCount(rtData); ++r) {
-        AModule.FGridSaveRow = r;
-        TQelSgRow *row = grid->RowIfAny(rtData, r);
-        if (!row || !row->HasChanged())
-            continue;
+    const auto saveRow = [&](int ARow, TQelSgRow &ARowData) {
         const QString command =
             AModule.FindParamStringReplaced(ASegment.DataLineP, QStringLiteral("sc"), QString());
         if (!command.isEmpty()) {
             TQelFrmSave::RunInNewLevel(AModule, command);
-            Settle(*row);
-        } else if (SaveGridRow(AModule, ASegment, *row)) {
-            Settle(*row);
+            Settle(ARowData);
+        } else if (SaveGridRow(AModule, ASegment, ARowData)) {
+            Settle(ARowData);
         } else {
-            AModule.FInter->DoLog(
-                QStringLiteral("W"),
-                QStringLiteral("#save: row %1 of segment %2 not saved: request failed")
-                    .arg(r)
-                    .arg(ASegment.SegmentName));
-            ARun.KeepRow(ASegment, *row);
+            TQelFrmSaveRows::LogNotSaved(
+                AModule, QStringLiteral("row %1 of segment %2").arg(ARow).arg(ASegment.SegmentName),
+                CRequestFailed);
+            ARun.KeepRow(ASegment, ARowData);
         }
-    }
+    };
+    TQelFrmSaveRows::EachChangedRow(*grid, &AModule.FGridSaveRow, saveRow);
 }
 
 bool TQelFrmSaveRest::SaveGridRow(TQelFrmModule &AModule, TQelPageSegment &ASegment,
@@ -197,7 +178,7 @@ bool TQelFrmSaveRest::SaveGridRow(TQelFrmModule &AModule, TQelPageSegment &ASegm
 void TQelFrmSaveRest::SaveValueListRest(TQelFrmModule &AModule, TQelPageSegment &ASegment,
                                         TQelFrmSaveRun &ARun)
 {
-    TQelSimpleGrid *grid = RestGridOf(ASegment);
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid)
         return;
     const QString command =
@@ -208,9 +189,8 @@ void TQelFrmSaveRest::SaveValueListRest(TQelFrmModule &AModule, TQelPageSegment 
     else
         saved = SaveList(AModule, ASegment);
     if (!saved)
-        AModule.FInter->DoLog(QStringLiteral("W"),
-                              QStringLiteral("#save: segment %1 not saved: request failed")
-                                  .arg(ASegment.SegmentName));
+        TQelFrmSaveRows::LogNotSaved(
+            AModule, QStringLiteral("segment %1").arg(ASegment.SegmentName), CRequestFailed);
     for (int r = 0; r < grid->RowCount(rtData); ++r)
         if (TQelSgRow *row = grid->RowIfAny(rtData, r)) {
             if (saved)
@@ -225,17 +205,18 @@ bool TQelFrmSaveRest::SaveList(TQelFrmModule &AModule, TQelPageSegment &ASegment
     IQelJsonBodySource *json = JsonSource(AModule);
     if (!json)
         return false;
-    const TQelSimpleGrid &grid = *RestGridOf(ASegment);
+    const TQelSimpleGrid &grid = *ASegment.SimpleGrid();
     const TRequest request = ReadRequest(AModule, ASegment);
     bool insert = false;
-    EachCell(grid, [&](const TQelSgCell &ACell) { insert = insert || ACell.Inserted(); });
+    TQelFrmSaveRows::EachCell(
+        grid, [&](const TQelSgCell &ACell) { insert = insert || ACell.Inserted(); });
     const std::unique_ptr<IQelJsonBody> body = json->NewJsonBody();
     const bool put = request.UpdateMethod.compare(QStringLiteral("put"), Qt::CaseInsensitive) == 0;
     const bool withBody = insert || PutOrPatch(request.UpdateMethod);
     if (!insert && put)
         body->ReadText(grid.GridJson);
     int values = 0;
-    EachCell(grid, [&](const TQelSgCell &ACell) {
+    TQelFrmSaveRows::EachCell(grid, [&](const TQelSgCell &ACell) {
         if (!withBody || ACell.NoData() || ACell.DataFieldName().isEmpty())
             return;
         if (!insert && !ACell.HasChanged())

@@ -2,23 +2,18 @@
 // uQelFrmSaveStructuredGrid.h).
 #include "uQelFrmSaveStructuredGrid.h"
 
+#include "dmMain.h"
 #include "uQelCellNumbers.h"
-#include "uQelFrmModule.h"
 #include "uQelCustomInterpreter.h"
+#include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
 #include "uQelFrmSaveRecord.h"
+#include "uQelFrmSaveRows.h"
 #include "uQelFrmSaveRun.h"
 #include "uQelPageSegment.h"
-#include "uQelSegmentBodies.h"
 #include "uQelSimpleGrid.h"
-#include "uStringIniFile.h"
 
 namespace {
-
-TQelSimpleGrid *GridOf(const TQelPageSegment &ASegment)
-{
-    return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
-}
 
 // The rows of the record that starts at ARow: that row and the additional
 // rows right after it.
@@ -53,7 +48,7 @@ TQelFrmSaveStructuredGrid::TPlan TQelFrmSaveStructuredGrid::Prepare(TQelFrmModul
 {
     TPlan plan;
     plan.Segment = &ASegment;
-    const TQelSimpleGrid *grid = GridOf(ASegment);
+    const TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid)
         return plan;
     TQelCustomInterpreter &exec = TQelFrmPageCommands::Exec(AModule);
@@ -71,7 +66,7 @@ TQelFrmSaveStructuredGrid::TPlan TQelFrmSaveStructuredGrid::Prepare(TQelFrmModul
             AModule.FindParamStringReplaced(line, QStringLiteral("db"), QStringLiteral("default"));
         if (record.ConName.isEmpty())
             record.ConName = QStringLiteral("default");
-        TQelFrmSaveRecord::RequireConnection(record.ConName);
+        QelRequireDataMain().RequireQelDbCon(record.ConName);
         record.History = AModule.FindParamBoolean(line, QStringLiteral("hst"), true);
         plan.Records.push_back(record);
     }
@@ -81,56 +76,40 @@ TQelFrmSaveStructuredGrid::TPlan TQelFrmSaveStructuredGrid::Prepare(TQelFrmModul
 void TQelFrmSaveStructuredGrid::SaveSGrid(TQelFrmModule &AModule, const TPlan &APlan,
                                           TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid *grid = GridOf(*APlan.Segment);
+    const TQelSimpleGrid *grid = APlan.Segment->SimpleGrid();
     if (!grid)
         return;
     size_t next = 0;
-    for (int r = 0; r < grid->RowCount(rtData); ++r) {
-        AModule.FGridSaveRow = r;
-        if (next < APlan.Records.size() && APlan.Records[next].Row == r)
-            SaveRecord(AModule, APlan, APlan.Records[next++], ARun);
-    }
+    TQelFrmSaveRows::EachRow(*grid, &AModule.FGridSaveRow, [&](int ARow) {
+        if (next < APlan.Records.size() && APlan.Records[next].Row == ARow)
+            SaveRecord(AModule, *grid, APlan.Records[next++], ARun);
+    });
 }
 
-void TQelFrmSaveStructuredGrid::SaveRecord(TQelFrmModule &AModule, const TPlan &APlan,
+void TQelFrmSaveStructuredGrid::SaveRecord(TQelFrmModule &AModule, const TQelSimpleGrid &AGrid,
                                            const TRecord &ARecord, TQelFrmSaveRun &ARun)
 {
-    const TQelSimpleGrid &grid = *GridOf(*APlan.Segment);
-    std::vector<TQelSgCell *> cells;
-    int changed = 0;
-    int inserted = 0;
-    for (const TQelSgRow *row : RecordRows(grid, ARecord.Row))
-        for (int c = 0; c < row->Count(); ++c) {
-            TQelSgCell *cell = row->CellIfAny(c);
-            if (!cell || cell->NoData())
-                continue;
-            cells.push_back(cell);
-            changed += cell->HasChanged() ? 1 : 0;
-            inserted += cell->Inserted() ? 1 : 0;
-        }
-    if (changed == 0)
+    TQelFrmRecordCells cells;
+    for (const TQelSgRow *row : RecordRows(AGrid, ARecord.Row))
+        for (int c = 0; c < row->Count(); ++c)
+            if (TQelSgCell *cell = row->CellIfAny(c); cell && !cell->NoData())
+                cells.Add(cell);
+    if (!cells.HasChange())
         return;
 
-    using R = TQelFrmSaveRecord;
-    TStringIniFile record;
-    R::Template(record, ARecord.Table, ARecord.Key, ARecord.History);
-    record.WriteString(R::CAdditional, QStringLiteral("ins"), R::BoolText(inserted > 0));
-    bool hasKey = false;
-    for (const TQelSgCell *cell : cells) {
+    TQelFrmSaveRecord record(ARecord.Table, ARecord.Key, ARecord.History, cells.Insert());
+    for (const TQelSgCell *cell : cells.Cells) {
         const QString field = cell->DataFieldName();
-        if (!field.isEmpty() && (inserted > 0 || cell->HasChanged()))
-            record.WriteString(R::CData, field, QelCellSavedText(cell->CellType(), cell->Text()));
-        if (!field.isEmpty() && field == ARecord.Key) {
-            hasKey = true;
-            record.WriteString(R::CData, field, cell->Text());
-            record.WriteString(R::CAdditional, QStringLiteral("kv"), cell->Text());
+        if (field.isEmpty())
+            continue;
+        if (record.Takes(cell)) {
+            if (cell->Password())
+                record.MaskField(field);
+            record.SetField(field, QelCellSavedText(cell->CellType(), cell->Text()));
         }
+        if (field == ARecord.Key)
+            record.SetKey(field, cell->Text());
     }
-    const QString what = QStringLiteral("row %1 of table %2").arg(ARecord.Row).arg(ARecord.Table);
-    if (!hasKey) { // "k" names no field of the record's cells
-        R::LogNotSaved(AModule, what, QStringLiteral("no key column"));
-        ARun.Keep(cells);
-        return;
-    }
-    R::Write(AModule, ARun, record, ARecord.ConName, what, cells);
+    record.Write(AModule, ARun, ARecord.ConName,
+                 TQelFrmSaveRows::RowOfTable(ARecord.Row, ARecord.Table), cells.Cells);
 }

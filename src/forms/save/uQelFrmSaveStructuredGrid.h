@@ -9,7 +9,9 @@
 // additional rows has changed.  The record holds the changed cells of its
 // rows (an update) or all of them (a cell inserted: an insert) under their
 // fields, amounts as whole hundredths, and the key from the cells whose
-// field is the key.  A record row without "t" writes nothing.
+// field is the key; without such a cell it has no key column and is
+// refused.  Password cells ("pw") show as "****" in the upsert
+// confirmation.  A record row without "t" writes nothing.
 #pragma once
 
 #include <QString>
@@ -18,6 +20,7 @@
 class TQelFrmModule;
 class TQelFrmSaveRun;
 class TQelPageSegment;
+class TQelSimpleGrid;
 
 class TQelFrmSaveStructuredGrid {
 public:
@@ -41,6 +44,6 @@ public:
     static void SaveSGrid(TQelFrmModule &AModule, const TPlan &APlan, TQelFrmSaveRun &ARun);
 
 private:
-    static void SaveRecord(TQelFrmModule &AModule, const TPlan &APlan, const TRecord &ARecord,
-                           TQelFrmSaveRun &ARun);
+    static void SaveRecord(TQelFrmModule &AModule, const TQelSimpleGrid &AGrid,
+                           const TRecord &ARecord, TQelFrmSaveRun &ARun);
 };

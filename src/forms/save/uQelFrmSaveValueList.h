@@ -18,7 +18,8 @@
 // "****" in the upsert confirmation; the record keeps their values.
 #pragma once
 
-#include <QString>
+#include "uQelFrmSaveRecord.h"
+
 #include <vector>
 
 class TQelFrmModule;
@@ -27,17 +28,10 @@ class TQelPageSegment;
 
 class TQelFrmSaveValueList {
 public:
-    struct TTable {
-        int Index = 0;       // the data-table number i
-        QString Name;        // DataTable entry i
-        QString Key;         // DataKey entry i
-        bool History = true; // "hst" (+ i), as written
-    };
     // What SaveValueList needs, read before anything is written.
     struct TPlan {
-        TQelPageSegment *Segment = nullptr; // not owned
-        QString ConName;                    // the segment's connection entry 0
-        std::vector<TTable> Tables;
+        TQelPageSegment *Segment = nullptr;   // not owned
+        std::vector<TQelFrmSaveTable> Tables; // on the segment's connection entry 0
     };
 
     // "#vldata, Parameter t or k not set" without table or key 0; "Connection
@@ -47,6 +41,6 @@ public:
 
 private:
     static void TakeLinkedMemos(TQelPageSegment &ASegment);
-    static void SaveTable(TQelFrmModule &AModule, const TPlan &APlan, const TTable &ATable,
-                          TQelFrmSaveRun &ARun);
+    static void SaveTable(TQelFrmModule &AModule, TQelPageSegment &ASegment,
+                          const TQelFrmSaveTable &ATable, TQelFrmSaveRun &ARun);
 };

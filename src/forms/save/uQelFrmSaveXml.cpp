@@ -5,6 +5,7 @@
 #include "uQelFrmModule.h"
 #include "uQelFrmSave.h"
 #include "uQelFrmSaveRest.h"
+#include "uQelFrmSaveRows.h"
 #include "uQelFrmSelectedRowHold.h"
 #include "uQelInterpreter.h"
 #include "uQelPageSegment.h"
@@ -12,11 +13,6 @@
 #include "uQelSimpleGrid.h"
 
 namespace {
-
-TQelSimpleGrid *XmlGridOf(const TQelPageSegment &ASegment)
-{
-    return ASegment.Grid() ? ASegment.Grid()->SimpleGrid() : nullptr;
-}
 
 // The grid's LoopRow is the saved row while the save runs and -1 again
 // however it ends.
@@ -39,28 +35,25 @@ void TQelFrmSaveXml::Check(TQelFrmModule &AModule, TQelPageSegment &ASegment)
     if (!TQelCustomInterpreter::FindParamIn(ASegment.DataLineP, QStringLiteral("sc"), command) ||
         command.isEmpty())
         AModule.FInter->LogError(QStringLiteral("#save, XML, sc not set"));
-    const TQelSimpleGrid *grid = XmlGridOf(ASegment);
+    const TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (grid && grid->LoopRow != -1)
         throw EQelError(QStringLiteral("#save, XML, LoopRow is not -1"));
 }
 
 void TQelFrmSaveXml::SaveGridXml(TQelFrmModule &AModule, TQelPageSegment &ASegment)
 {
-    TQelSimpleGrid *grid = XmlGridOf(ASegment);
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     if (!grid)
         return;
     Check(AModule, ASegment);
     TQelFrmSelectedRowHold selected(*ASegment.Grid());
     TQelLoopRowHold loop(*grid);
-    for (int r = 0; r < grid->RowCount(rtData); ++r) {
-        grid->LoopRow = r;
-        AModule.FGridSaveRow = r;
-        TQelSgRow *row = grid->RowIfAny(rtData, r);
-        if (!row || !row->HasChanged())
-            continue;
+    const auto saveRow = [&](int ARow, TQelSgRow &ARowData) {
+        grid->LoopRow = ARow;
         const QString command =
             AModule.FindParamStringReplaced(ASegment.DataLineP, QStringLiteral("sc"), QString());
         TQelFrmSave::RunInNewLevel(AModule, command);
-        TQelFrmSaveRest::Settle(*row);
-    }
+        TQelFrmSaveRest::Settle(ARowData);
+    };
+    TQelFrmSaveRows::EachChangedRow(*grid, &AModule.FGridSaveRow, saveRow);
 }

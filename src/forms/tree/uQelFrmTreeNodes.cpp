@@ -3,9 +3,7 @@
 
 #include "dmMain.h"
 #include "uQelComboHelper.h"
-#include "uQelDataMessages.h"
 #include "uQelDataset.h"
-#include "uQelError.h"
 #include "uQelDataCache.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
@@ -191,8 +189,8 @@ std::shared_ptr<TQelDataset> TQelFrmTreeNodes::OpenQuery(TQelFrmModule &AModule,
     QString con = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
     if (con.isEmpty())
         con = QStringLiteral("default");
-    else if (!dataMain || !dataMain->GetQelDbCon(con))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(con));
+    else
+        QelRequireQelDbCon(con);
     const QString name = AModule.FInter->Name() + u'~' + con;
     AModule.SqlAndParams(con, name, ASql);
     std::shared_ptr<TQelDataset> dataset = QelRequireDataMain().QueryOpen(con, name);

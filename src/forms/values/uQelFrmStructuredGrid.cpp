@@ -3,10 +3,8 @@
 #include "uQelFrmStructuredGrid.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
 #include "uQelDataset.h"
 #include "uQelDefNodeObject.h"
-#include "uQelError.h"
 #include "uQelFrmGridRowFill.h"
 #include "uQelFrmLineParams.h"
 #include "uQelFrmModule.h"
@@ -101,8 +99,7 @@ struct TQelFrmStructuredGrid::TLoad {
 TQelPageSegment &TQelFrmStructuredGrid::RequireStructuredGrid(TQelFrmModule &AModule)
 {
     TQelPageSegment *segment = AModule.FLastSeg;
-    if (!segment || segment->SegmentType() != stSGrid || !segment->Grid() ||
-        !segment->Grid()->SimpleGrid())
+    if (!segment || segment->SegmentType() != stSGrid || !segment->SimpleGrid())
         P::DefinitionError(AModule, CNoSegment);
     return *segment;
 }
@@ -124,12 +121,12 @@ void TQelFrmStructuredGrid::SGrdData(TQelFrmModule &AModule)
         return;
     TLoad load;
     load.Segment = &RequireStructuredGrid(AModule);
-    load.Grid = load.Segment->Grid()->SimpleGrid();
+    load.Grid = load.Segment->SimpleGrid();
     load.ConName = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
     if (load.ConName.isEmpty())
         load.ConName = QStringLiteral("default");
-    else if (!dataMain || !dataMain->GetQelDbCon(load.ConName))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(load.ConName));
+    else
+        QelRequireQelDbCon(load.ConName);
     load.QueryName = AModule.Inter()->Name() + u'~' + load.ConName;
     load.CollectField = AModule.FindParamStringReplacedLower(QStringLiteral("clfn"), QString());
     TQelPageSegment &segment = *load.Segment;
@@ -204,7 +201,7 @@ void TQelFrmStructuredGrid::SGrdHf(TQelFrmModule &AModule)
 {
     if (!AModule.FindParamBooleanReplaced(QStringLiteral("cnd"), true))
         return;
-    TQelSimpleGrid &grid = *RequireStructuredGrid(AModule).Grid()->SimpleGrid();
+    TQelSimpleGrid &grid = *RequireStructuredGrid(AModule).SimpleGrid();
     const TQelFrmLineParams line(P::Exec(AModule).LineP(), P::Exec(AModule));
     const auto alignment = [](const QString &AValue) {
         return StrToAlignment(AValue, taLeftJustify);

@@ -2,9 +2,7 @@
 #include "uQelFrmValueListData.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
 #include "uQelDataset.h"
-#include "uQelError.h"
 #include "uQelFrmGridRowFill.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmPageCommands.h"
@@ -59,12 +57,12 @@ void TQelFrmValueListData::VlData(TQelFrmModule &AModule)
 {
     TLoad load;
     load.Segment = &TQelFrmValueListLines::RequireValueList(AModule);
-    load.Grid = &TQelFrmValueListLines::GridOf(*load.Segment);
+    load.Grid = load.Segment->SimpleGrid();
     load.ConName = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
     if (load.ConName.isEmpty())
         load.ConName = QStringLiteral("default");
-    else if (!dataMain || !dataMain->GetQelDbCon(load.ConName))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(load.ConName));
+    else
+        QelRequireQelDbCon(load.ConName);
     const TQelValueListLoading loading(*load.Segment);
     Load(AModule, load);
 }

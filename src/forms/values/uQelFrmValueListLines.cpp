@@ -59,15 +59,9 @@ TQelPageSegment &TQelFrmValueListLines::RequireValueList(TQelFrmModule &AModule)
 {
     P::RequirePage(AModule);
     TQelPageSegment *segment = AModule.FLastSeg;
-    if (!segment || segment->SegmentType() != stValueList || !segment->Grid() ||
-        !segment->Grid()->SimpleGrid())
+    if (!segment || segment->SegmentType() != stValueList || !segment->SimpleGrid())
         P::DefinitionError(AModule, QStringLiteral("no value-list segment"));
     return *segment;
-}
-
-TQelSimpleGrid &TQelFrmValueListLines::GridOf(TQelPageSegment &AValueList)
-{
-    return *AValueList.Grid()->SimpleGrid();
 }
 
 void TQelFrmValueListLines::VlLine(TQelFrmModule &AModule)
@@ -79,7 +73,7 @@ void TQelFrmValueListLines::VlLine(TQelFrmModule &AModule)
     TQelPageSegment &segment = RequireValueList(AModule);
     if (LineRight(exec, line.Line(), segment) == qrNone)
         return;
-    TQelSimpleGrid &grid = GridOf(segment);
+    TQelSimpleGrid &grid = *segment.SimpleGrid();
     TQelSgRow &row = *grid.Rows(rtData, grid.RowCount(rtData));
     row.LineP = line.Line();
     const int columns = grid.Columns().Count();

@@ -56,7 +56,6 @@ public:
     // The current segment when it is a value list with a grid model;
     // otherwise logs "E" "<word>: no value-list segment" (which raises).
     static TQelPageSegment &RequireValueList(TQelFrmModule &AModule);
-    static TQelSimpleGrid &GridOf(TQelPageSegment &AValueList);
 
     // Configures the cell of column ACol (from 0; its parameters end in
     // ACol + 1) from the line: a caption cell or a data cell, then what

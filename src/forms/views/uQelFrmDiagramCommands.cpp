@@ -3,11 +3,9 @@
 #include "uQelFrmDiagramCommands.h"
 
 #include "dmMain.h"
-#include "uQelDataMessages.h"
 #include "uQelDataset.h"
 #include "uQelDateConvert.h"
 #include "uQelDiagram.h"
-#include "uQelError.h"
 #include "uQelFieldText.h"
 #include "uQelFrmModule.h"
 #include "uQelFrmSynopses.h"
@@ -193,7 +191,7 @@ void TQelFrmDiagramCommands::LoadFromGrid(TQelFrmModule &AModule, TLoad &ALoad)
     const QString name = AModule.FindParamStringReplacedLower(QStringLiteral("j"), QString());
     TQelPageSegment *source =
         name.isEmpty() ? nullptr : AModule.FPage->PrimaryDivs()->FindSegmentByName(name);
-    TQelSimpleGrid *grid = source && source->Grid() ? source->Grid()->SimpleGrid() : nullptr;
+    TQelSimpleGrid *grid = source ? source->SimpleGrid() : nullptr;
     if (!grid)
         P::DefinitionError(AModule, QStringLiteral("no grid segment %1").arg(name));
     RequireColumns(AModule, ALoad);
@@ -243,8 +241,8 @@ void TQelFrmDiagramCommands::LoadFromSql(TQelFrmModule &AModule, TLoad &ALoad)
     QString con = AModule.FindParamStringReplacedLower(QStringLiteral("db"), QString());
     if (con.isEmpty())
         con = QStringLiteral("default");
-    else if (!dataMain || !dataMain->GetQelDbCon(con))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(con));
+    else
+        QelRequireQelDbCon(con);
     ALoad.Segment->SetQelConName(0, con);
     const QString sql = QelTrim(AModule.Inter()->GetSqlAndClear(1));
     if (sql.isEmpty())

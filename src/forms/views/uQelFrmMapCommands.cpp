@@ -4,11 +4,9 @@
 
 #include "dmMain.h"
 #include "uQelColors.h"
-#include "uQelDataMessages.h"
 #include "uQelDataset.h"
 #include "uQelDateConvert.h"
 #include "uQelDateRules.h"
-#include "uQelError.h"
 #include "uQelFrmGridData.h"
 #include "uQelFrmGridDataLoading.h"
 #include "uQelFrmGridRowFill.h"
@@ -141,8 +139,8 @@ void TQelFrmMapCommands::MapData(TQelFrmModule &AModule)
     load.Map = MapOf(*load.Segment);
     load.ConName =
         AModule.FindParamStringReplacedLower(QStringLiteral("db"), QStringLiteral("default"));
-    if (load.ConName != u"default" && (!dataMain || !dataMain->GetQelDbCon(load.ConName)))
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(load.ConName));
+    if (load.ConName != u"default")
+        QelRequireQelDbCon(load.ConName);
     load.QueryName = AModule.Inter()->Name() + u'~' + load.ConName;
     {
         TQelGridDataLoading loading(*load.Segment, AModule.FGridDataRow);

@@ -3,7 +3,6 @@
 
 #include "dmMain.h"
 #include "uQelDataset.h"
-#include "uQelDataMessages.h"
 #include "uQelError.h"
 #include "uQelTranslation.h"
 
@@ -108,9 +107,7 @@ void TQelComboHelper::FillFromQueryDb(const QString &ASql, const QString &AKey,
 {
     StartFill();
     TdataMain &dm = QelRequireDataMain();
-    TQelDbCon *con = dm.GetQelDbCon(ADb);
-    if (!con)
-        throw EQelError(QelDataMsg::ConnectionNotFound.arg(ADb));
+    TQelDbCon *con = &dm.RequireQelDbCon(ADb);
     dm.QueryPrepare(con, CQueryName, ASql);
     TQelDatasetPtr ds = dm.QueryOpen(con, CQueryName);
     if (ds)

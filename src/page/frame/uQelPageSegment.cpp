@@ -99,7 +99,7 @@ TQelPageSegment::~TQelPageSegment()
     FGuard.reset(); // every body connection and filter goes with it
     // The division frees the panels, and with them the grid, later: the grid
     // must not reach this segment meanwhile.
-    if (TQelSimpleGrid *grid = FGrid ? FGrid->SimpleGrid() : nullptr)
+    if (TQelSimpleGrid *grid = SimpleGrid())
         grid->Parents.Segment = nullptr;
     if (FPic)
         FPic->SegmentGone();
@@ -581,6 +581,11 @@ bool TQelPageSegment::HasGridBody() const
     return FGrid != nullptr;
 }
 
+TQelSimpleGrid *TQelPageSegment::SimpleGrid() const
+{
+    return FGrid ? FGrid->SimpleGrid() : nullptr;
+}
+
 void TQelPageSegment::GridCalcHeight()
 {
     if (FGrid && IsGridType(FSegmentType)) {
@@ -671,7 +676,7 @@ void TQelPageSegment::GridSellectAll(bool ASelect)
     if (!FGrid || FGrid->SelectionColumn() < 0)
         return;
     const int col = FGrid->SelectionColumn();
-    if (TQelSimpleGrid *grid = FGrid->SimpleGrid()) {
+    if (TQelSimpleGrid *grid = SimpleGrid()) {
         grid->SelectAll(col, ASelect);
         FGrid->Repaint();
         return;

@@ -51,6 +51,7 @@ class IQelSegmentMap;
 class IQelSegmentPic;
 class IQelHistorySegment;
 class TQelSegmentHistory;
+class TQelSimpleGrid;
 
 class TQelPageSegment {
 public:
@@ -84,6 +85,10 @@ public:
     void SetWordWrap(bool AValue);
     TQelButtonDock *ButtonDock() const { return FButtonDock; }
     IQelSegmentGrid *Grid() const { return FGrid; }
+    // The grid a segment holds: its grid body's grid (value list, grid,
+    // cross grids, structured grid); nullptr without a grid body or when the
+    // body has no grid.
+    TQelSimpleGrid *SimpleGrid() const;
     IQelSegmentDia *Dia() const { return FDia; }
     IQelSegmentMap *Map() const { return FMap; }
     IQelSegmentPic *Pic() const { return FPic; }

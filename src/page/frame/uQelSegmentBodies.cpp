@@ -59,8 +59,7 @@ TQelSegmentDataRow QelSegmentDataRow(TQelPageSegment &ASegment, int ARow)
         TQelSgColumns *columns = map ? map->Columns() : nullptr;
         return columns ? TQelSegmentDataRow{columns, map->DataRow(ARow)} : TQelSegmentDataRow{};
     }
-    IQelSegmentGrid *body = ASegment.Grid();
-    TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
+    TQelSimpleGrid *grid = ASegment.SimpleGrid();
     return grid ? TQelSegmentDataRow{&grid->Columns(), grid->Rows(rtData, ARow)}
                 : TQelSegmentDataRow{};
 }

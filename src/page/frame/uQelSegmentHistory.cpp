@@ -99,7 +99,7 @@ void TQelSegmentHistory::SetSelectedRow(int AValue)
 
 TQelSimpleGrid *TQelSegmentHistory::Grid() const
 {
-    return FSegment.Grid() ? FSegment.Grid()->SimpleGrid() : nullptr;
+    return FSegment.SimpleGrid();
 }
 
 const TQelSgColumn *TQelSegmentHistory::Column(int ACol) const

@@ -465,8 +465,7 @@ void QelRegisterGridBody()
     };
     // The page keeps a grid's rows under its cache key before it is cleared.
     QelSegmentBodies().SaveGridCache = [](TQelPageSegment &ASegment) {
-        IQelSegmentGrid *body = ASegment.Grid();
-        TQelSimpleGrid *grid = body ? body->SimpleGrid() : nullptr;
+        TQelSimpleGrid *grid = ASegment.SimpleGrid();
         if (grid && DataCache)
             SaveGridCache(*DataCache, *grid);
     };

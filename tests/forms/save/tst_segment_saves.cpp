@@ -2,11 +2,14 @@
 // from C++ as the grid editor and the memo do, on every database: the
 // records they write are read back (typed values, the three-line memo
 // field, GUID keys, the change columns), a data memo saved twice stays one
-// row, a file memo keeps a character outside Windows-1252, and a failing
-// record rolls the whole save back with the keys it made taken back.
+// row, a file memo keeps a character outside Windows-1252, a failing
+// record rolls the whole save back with the keys it made taken back, and,
+// whatever the segment, a record without its key goes to the upsert,
+// which refuses it, and a password cell is masked in the confirmation.
 #include "uGridDataSupport.h"
 
 #include "dmMain.h"
+#include "uQelDataServices.h"
 #include "uQelDbCon.h"
 #include "uQelMap.h"
 #include "uQelPage.h"
@@ -324,6 +327,34 @@ TEST_P(SegmentSaves, AStructuredGridSavesItsRecordsFromTheirRowsOnly)
     EXPECT_EQ(grid.RowCount(rtData), 5);
 }
 
+// The main window as the upsert sees it while it lives: its "Log" lines
+// and, while AskUpserts, its upsert confirmations, each answered "Execute".
+class TMainWindowShell : public IQelShellServices {
+public:
+    bool HasMainWindow() const override { return true; }
+    bool DebugChecked(TQelDebugKind AKind) const override
+    {
+        return AskUpserts && AKind == TQelDebugKind::dkUpsert;
+    }
+    bool ConfirmStatement(const QString &, const QString &AText, bool &AChecked) override
+    {
+        Confirmations << AText;
+        AChecked = true;
+        return true;
+    }
+    void MainLog(const QString &AType, const QString &AText) override
+    {
+        Lines << AType + "\t" + AText;
+    }
+
+    bool AskUpserts = false;
+    QStringList Confirmations;
+    QStringList Lines;
+
+private:
+    TQelServiceRegistration<IQelShellServices> FRegistration{QelShellServicesSlot, *this};
+};
+
 struct TNoKeyCase {
     const char *Name;
     QStringList Lines; // the page; its segment "s" has the key "k" misspelt
@@ -331,11 +362,14 @@ struct TNoKeyCase {
     const char *What;  // the record as the "W" line names it
     const char *Table, *Field, *Key;
     const char *Before; // the column's rows, unchanged by the save
+    bool Refused;       // the upsert refuses the record in the main window's log
 };
 
 // A key that names no column of the segment writes nothing and says so, as
 // a plain grid does: "W" for the record, the save ends with an error, and
-// the edit stays for the next save.
+// the edit stays for the next save.  The record goes to the upsert, which
+// refuses it in the main window's log first, whatever the segment; a cross
+// grid's cell group without its key column is no record.
 TEST_P(CrossGridSaves, AKeyThatNamesNoColumnSaysSo)
 {
     Exec({"create table orders (order_id varchar(10) primary key, note varchar(40)" +
@@ -349,22 +383,31 @@ TEST_P(CrossGridSaves, AKeyThatNamesNoColumnSaysSo)
                      "#sql select month from month_list order by month", "#xgrd_xdata",
                      "#sql select sale_id, customer, month, amount from sale",
                      "#xgrd_data t=sale k=sale_idx fcol=month frow=customer"},
-         2, 0, "row 0 of table sale", "sale", "amount", "sale_id", "1050"},
+         2, 0, "row 0 of table sale", "sale", "amount", "sale_id", "1050", false},
         {"structured grid",
          QStringList{"#page", "#page_prim", "#page_cat c=Orders", "#sgrd_seg n=s cc=2 w1=80 w2=100",
                      "#sgrd_node k=order_idx t=orders c1=Order f2=note",
                      "#sql select order_id, note from orders", "#sgrd_data"},
-         1, 0, "row 0 of table orders", "orders", "note", "order_id", "a"},
+         1, 0, "row 0 of table orders", "orders", "note", "order_id", "a", true},
         {"value list",
          QStringList{"#page", "#page_prim", "#page_cat c=Person", "#vl_seg n=s cc=2 w1=100 w2=200",
                      "#vl_line c1=Name f2=name", "#vl_data t=person k=person_id kid=P1"},
-         1, 0, "table person", "person", "name", "person_id", "Anna"},
+         1, 0, "table person", "person", "name", "person_id", "Anna", true},
+        {"grid",
+         QStringList{"#page", "#page_prim", "#page_cat c=Orders", "#grd_seg n=s",
+                     "#grd_col f=order_id", "#grd_col f=note",
+                     "#sql select order_id, note from orders",
+                     "#grd_data q=sql t=orders k=order_idx"},
+         1, 0, "row 0 of table orders", "orders", "note", "order_id", "a", true},
     };
+    const QString refusal =
+        "E\tUpsert   Database: default   LTableName: %1   LKeyField:    LKeyValue: ";
     for (const TNoKeyCase &c : cases) {
         SCOPED_TRACE(c.Name);
         Log.clear();
         ASSERT_TRUE(Run(c.Lines)) << Error.toStdString();
         Edit("s", c.Col, c.Row, "7,00");
+        TMainWindowShell shell;
         EXPECT_FALSE(Run({"#save"}));
         EXPECT_EQ(Error, "Error: #save: not all rows were saved");
         EXPECT_TRUE(
@@ -372,6 +415,50 @@ TEST_P(CrossGridSaves, AKeyThatNamesNoColumnSaysSo)
             << LogText().toStdString();
         EXPECT_TRUE(Cell("s", c.Col, c.Row).HasChanged());
         EXPECT_EQ(Rows(c.Table, c.Field, c.Key), c.Before);
+        EXPECT_EQ(shell.Lines, c.Refused ? QStringList{refusal.arg(c.Table)} : QStringList{});
+    }
+}
+
+// A password cell shows as "****" in the upsert confirmation of every
+// segment whose cells can be one, and its value is written.
+TEST_P(SegmentSaves, APasswordCellIsMaskedInTheUpsertConfirmation)
+{
+    Exec({"create table orders (order_id varchar(10) primary key, note varchar(40)" +
+              QString(", usrchg varchar(36), datechg ") + Stamp() + ", progchg varchar(40))",
+          "insert into orders (order_id, note) values ('O1', 'a')"});
+    const struct {
+        const char *Name;
+        QStringList Lines; // the page; its segment "s" has a password cell
+        int Col, Row;      // the password cell
+        const char *Table, *Key;
+    } cases[] = {
+        {"value list",
+         QStringList{"#page", "#page_prim", "#page_cat c=Person", "#vl_seg n=s cc=2 w1=100 w2=200",
+                     "#vl_line c1=Id f2=person_id", "#vl_line c1=Name f2=name",
+                     "#vl_line c1=Secret f2=note pw2=Y", "#vl_data t=person kid=P1"},
+         1, 2, "person", "person_id"},
+        {"structured grid",
+         QStringList{"#page", "#page_prim", "#page_cat c=Orders",
+                     "#sgrd_seg n=s cc=3 w1=80 w2=100 w3=100",
+                     "#sgrd_node k=order_id t=orders c1=Order f2=order_id f3=note pw3=Y",
+                     "#sql select order_id, note from orders", "#sgrd_data"},
+         2, 0, "orders", "order_id"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Run(c.Lines)) << Error.toStdString();
+        TQelSgCell &secret = Cell("s", c.Col, c.Row);
+        ASSERT_TRUE(secret.Password());
+        secret.SetTextChange("geheim", false, false, false);
+        TMainWindowShell shell;
+        shell.AskUpserts = true;
+        ASSERT_TRUE(Run({"#save"})) << Error.toStdString();
+        ASSERT_EQ(shell.Confirmations.size(), 1);
+        EXPECT_TRUE(shell.Confirmations[0].contains("note=****"))
+            << shell.Confirmations[0].toStdString();
+        EXPECT_FALSE(shell.Confirmations[0].contains("geheim"))
+            << shell.Confirmations[0].toStdString();
+        EXPECT_EQ(Rows(c.Table, "note", c.Key), "geheim");
     }
 }
 
