@@ -350,12 +350,6 @@ TQelWorkerParams *TdataMain::ThreadQueryPrepare(const QString &AQelConName, cons
     return &lease.Slot->Params();
 }
 
-void TdataMain::ThreadQueryClose(const QString &AQelConName, int AConPoolIx)
-{
-    if (TQelDbCon *con = GetQelDbCon(AQelConName); con && con->ThreadPool())
-        con->ThreadPool()->Release(AConPoolIx);
-}
-
 void TdataMain::DbAdditionalConnect(const QString &AName, const QString &ADbName)
 {
     if (AName.isEmpty() || ADbName.isEmpty() || AName.toLower() == CDefault)

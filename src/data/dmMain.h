@@ -136,8 +136,6 @@ public:
     // (AConPoolIx unchanged) when there is no slot.
     TQelWorkerParams *ThreadQueryPrepare(const QString &AQelConName, const QString &ASql,
                                          int &AConPoolIx);
-    // Marks the slot idle again (its job must have ended).
-    void ThreadQueryClose(const QString &AQelConName, int AConPoolIx);
 
     // --- transactions (raise for a connection that does not exist) -----
     void StartTransaction(const QString &AQelConName);

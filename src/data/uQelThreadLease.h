@@ -1,5 +1,5 @@
 // This file contains TQelThreadLease, a worker connection as a loader holds
-// it from ThreadQueryPrepare to ThreadQueryClose: the slot and the pool it
+// it from ThreadQueryPrepare until it gives the slot back: the slot and the pool it
 // belongs to (kept alive while the lease lasts).  Giving it back twice
 // gives it back once.
 #pragma once

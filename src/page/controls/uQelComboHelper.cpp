@@ -102,20 +102,6 @@ void TQelComboHelper::FillFromQuery(const QString &ASql, const QString &AKey, co
         LastQuery = Clock();
 }
 
-void TQelComboHelper::FillFromQueryDb(const QString &ASql, const QString &AKey,
-                                      const QString &AValue, const QString &ADb)
-{
-    StartFill();
-    TdataMain &dm = QelRequireDataMain();
-    TQelDbCon *con = &dm.RequireQelDbCon(ADb);
-    dm.QueryPrepare(con, CQueryName, ASql);
-    TQelDatasetPtr ds = dm.QueryOpen(con, CQueryName);
-    if (ds)
-        FillFromDataset(*ds, AKey, AValue);
-    else
-        LastQuery = Clock();
-}
-
 void TQelComboHelper::FillFromQueryParam(const QString &ASql, const QString &AKey,
                                          const QString &AValue, const QString &AParam)
 {

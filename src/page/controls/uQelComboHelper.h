@@ -53,9 +53,6 @@ public:
     // further columns stored in each item's section "Additional".
     void FillFromQuery(const QString &ASql, const QString &AKey, const QString &AValue,
                        const QString &AName, const QStringList *AAdd = nullptr);
-    // On the named connection ADb, nothing bound.
-    void FillFromQueryDb(const QString &ASql, const QString &AKey, const QString &AValue,
-                         const QString &ADb);
     // On the default connection, the first parameter bound to AParam.
     void FillFromQueryParam(const QString &ASql, const QString &AKey, const QString &AValue,
                             const QString &AParam);

@@ -197,19 +197,6 @@ QString TQelSgCell::YFieldName() const
     return own.isEmpty() ? DataFieldName() : own;
 }
 
-TQelPageCellType TQelSgCell::GetCellType(bool AHeaderFooter) const
-{
-    TQelPageSegmentType segment = SegType();
-    if (segment == stValueList)
-        return CellType();
-    if (!IsGridSegment())
-        return ctText;
-    if (AHeaderFooter && CellType() != ctText)
-        return CellType();
-    TQelSgColumn *column = Column();
-    return column ? column->CellType() : CellType();
-}
-
 QString TQelSgCell::GetDisplayText(bool ANumFormat, qsizetype AMaxLength) const
 {
     const bool cut = AMaxLength >= 0 && FText.size() > AMaxLength;
@@ -491,12 +478,6 @@ void TQelSgRow::RemoveCell(int ACol)
     FreeCell(gone);
     for (int i = ACol; i < Count(); ++i)
         CellIfAny(i)->FCol = i;
-}
-
-void TQelSgRow::ClearCalc()
-{
-    for (int col = 0; col < Count(); ++col)
-        CellIfAny(col)->SetIsCalced(false);
 }
 
 void TQelSgRow::SetHasChanged(bool AValue)

@@ -41,7 +41,6 @@ public:
                        bool ALookupAsText);
     TQelPageCellType CellType() const { return TQelPageCellType(FType); }
     void SetCellType(TQelPageCellType AValue) { FType = uint8_t(AValue); }
-    TQelPageCellType GetCellType(bool AHeaderFooter) const;
     bool HasChanged() const { return FHasChanged; }
     void SetHasChanged(bool AValue);
     // Sets the flag without propagating it (the grid cache, resets).
@@ -249,7 +248,6 @@ public:
     TQelSgCell *AddCell();
     TQelSgCell *GetCellByFieldName(const QString &AFieldName);
     void RemoveCell(int ACol);
-    void ClearCalc();
     bool HasChanged() const { return FHasChanged; }
     void SetHasChanged(bool AValue);
     void StoreHasChanged(bool AValue) { FHasChanged = AValue; }

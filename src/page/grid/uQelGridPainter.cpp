@@ -417,19 +417,6 @@ QRectF TQelGridPainter::DisplayRect(const TQelSgCell *ACell) const
     return QRectF();
 }
 
-QRectF TQelGridPainter::CaptionRect(const TQelSgCell *ACell) const
-{
-    for (const TQelPaintedCell &painted : FPainted)
-        if (painted.Cell == ACell) {
-            // Measured on request: the pass itself never needs the width.
-            const double width = QFontMetricsF(FFont).horizontalAdvance(painted.Text);
-            QRectF caption = painted.Display;
-            caption.setRight(std::min(caption.right(), caption.left() + width + 2));
-            return caption;
-        }
-    return QRectF();
-}
-
 bool TQelGridPainter::Mouse2Cell(double AX, double AY, TQelGridRowType &ARowType, int &ACol,
                                  int &ARow) const
 {

@@ -61,7 +61,7 @@ struct TQelPaintedCell {
     int Slot;
     const TQelSgCell *Cell; // compared only, never read
     QRectF Display;
-    QString Text; // the cell's text as drawn before glyphs (for CaptionRect)
+    QString Text; // the cell's text as drawn before glyphs
 };
 
 // A text the painter drew (the trace the tests read).
@@ -87,7 +87,6 @@ public:
     const std::vector<TQelPaintedCell> &Painted() const { return FPainted; }
     // Empty for a cell not painted in the last pass.
     QRectF DisplayRect(const TQelSgCell *ACell) const;
-    QRectF CaptionRect(const TQelSgCell *ACell) const;
     // The cell painted under (AX, AY); false (and rtNone) when there is none.
     bool Mouse2Cell(double AX, double AY, TQelGridRowType &ARowType, int &ACol, int &ARow) const;
 
