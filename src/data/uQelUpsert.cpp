@@ -60,8 +60,11 @@ public:
     const QString &Of(const QString &AName)
     {
         auto it = FNames.constFind(AName);
+        // The key is a deep copy: a name may point into a record's lines
+        // (Borrowed), which change with the next record.
         if (it == FNames.cend())
-            it = FNames.insert(AName, QelQuoteSqlIdentifier(*FDriver, AName, FCase));
+            it = FNames.insert(QString(AName.constData(), AName.size()),
+                               QelQuoteSqlIdentifier(*FDriver, AName, FCase));
         return *it;
     }
 
