@@ -132,26 +132,28 @@ QString TQelFrmDialogCommands::DlgYesNo(TQelFrmModule &, const QStringList &APar
 
 void TQelFrmDialogCommands::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    using D = TQelFrmDialogCommands;
-    static const TQelWordRow<T> KRows[] = {
-        {"#msg", wkExact, "#msg c=TEXT [cnd=CONDITION]", [](T &M, int) { D::Msg(M); }},
-        {"#message", wkExact, "#message (as #msg)", [](T &M, int) { D::Msg(M); }},
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
+        {"#msg", wkExact, "#msg c=TEXT [cnd=CONDITION]",
+         [](TQelFrmModule &M, int) { TQelFrmDialogCommands::Msg(M); }},
+        {"#message", wkExact, "#message (as #msg)",
+         [](TQelFrmModule &M, int) { TQelFrmDialogCommands::Msg(M); }},
         {"#progress", wkExact, "#progress c=TEXT [cnd=CONDITION]",
-         [](T &M, int) { D::Progress(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmDialogCommands::Progress(M); }},
         {"#progress_dlg", wkExact,
          "#progress_dlg cmd=CMD [title=TITLE] [c=TEXT] [max=STEPS] [acmd=CMD] [cnd=CONDITION]",
-         [](T &M, int) { D::ProgressDlg(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmDialogCommands::ProgressDlg(M); }},
         {"#dlg", wkExact,
          "#dlg cmd=CMD [title=TITLE] [d=KEY] [ini=LIST] [n=TARGET] [cnd=CONDITION]",
-         [](T &M, int) { D::Dlg(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmDialogCommands::Dlg(M); }},
         {"#dlg_close", wkExact, "#dlg_close [z=RESULT] [cnd=CONDITION]",
-         [](T &M, int) { D::DlgClose(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmDialogCommands::DlgClose(M); }},
     };
     AModule.RegisterWords(KRows);
-    static const TQelFunctionRow<T> KFunctionRows[] = {
+    static const TQelFunctionRow<TQelFrmModule> KFunctionRows[] = {
         {"$DLG_YESNO", qffNone, "$DLG_YESNO(TITLE, TEXT)",
-         [](T &M, const QString &, const QStringList &AParams) { return D::DlgYesNo(M, AParams); }},
+         [](TQelFrmModule &M, const QString &, const QStringList &AParams) {
+             return TQelFrmDialogCommands::DlgYesNo(M, AParams);
+         }},
     };
     AModule.RegisterFunctions(KFunctionRows);
 }

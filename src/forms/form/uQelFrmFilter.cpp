@@ -100,10 +100,9 @@ void TQelFrmFilter::FilterFromEdit(TQelFrmModule &AModule) noexcept
 
 void TQelFrmFilter::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#filter", wkExact, "#filter [f=KEY] [o=Y|N]",
-         [](T &M, int) { TQelFrmFilter::Filter(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFilter::Filter(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -369,28 +369,32 @@ void TQelFrmFormCommands::SrvOps(TQelFrmModule &AModule)
 
 void TQelFrmFormCommands::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    using F = TQelFrmFormCommands;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#frm", wkExact,
          "#frm [c=CAPTION] [y=treepage|treeoverpage|page|console|live] [w=SIZE] [r=RIGHTS] "
          "[prc=CMD] "
          "[ncd=Y|N] [flt=FILTER] [lhc=Y|N] [dbg=Y|N]",
-         [](T &M, int) { F::Frm(M); }},
-        {"#form", wkExact, "#form (as #frm)", [](T &M, int) { F::Frm(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFormCommands::Frm(M); }},
+        {"#form", wkExact, "#form (as #frm)",
+         [](TQelFrmModule &M, int) { TQelFrmFormCommands::Frm(M); }},
         {"#cout", wkExact,
          "#cout cn=TEXT|c=TEXT [m=MAXLINES] [md=LINE] [clr=Y|N] [wts=Y|N] [y=TYPE] [cnd=CONDITION]",
-         [](T &M, int) { F::Cout(M); }},
-        {"#coutl", wkExact, "#coutl TEXT", [](T &M, int) { F::Coutl(M); }},
-        {"#csave", wkExact, "#csave fn=FILE [cnd=CONDITION]", [](T &M, int) { F::Csave(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFormCommands::Cout(M); }},
+        {"#coutl", wkExact, "#coutl TEXT",
+         [](TQelFrmModule &M, int) { TQelFrmFormCommands::Coutl(M); }},
+        {"#csave", wkExact, "#csave fn=FILE [cnd=CONDITION]",
+         [](TQelFrmModule &M, int) { TQelFrmFormCommands::Csave(M); }},
         {"#srv_ops", wkExact, "#srv_ops [z=COUNT] [cnd=CONDITION]",
-         [](T &M, int) { F::SrvOps(M); }},
-        {"#xlive_F9", wkExact, "#xlive_F9", [](T &M, int) { F::XliveF9(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFormCommands::SrvOps(M); }},
+        {"#xlive_F9", wkExact, "#xlive_F9",
+         [](TQelFrmModule &M, int) { TQelFrmFormCommands::XliveF9(M); }},
     };
     AModule.RegisterWords(KRows);
-    static const TQelFunctionRow<T> KFunctionRows[] = {
+    static const TQelFunctionRow<TQelFrmModule> KFunctionRows[] = {
         {"$COUT", qffNone, "$COUT()",
-         [](T &M, const QString &, const QStringList &) { return F::CoutText(M); }},
+         [](TQelFrmModule &M, const QString &, const QStringList &) {
+             return TQelFrmFormCommands::CoutText(M);
+         }},
     };
     AModule.RegisterFunctions(KFunctionRows);
 }

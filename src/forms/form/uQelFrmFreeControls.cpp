@@ -215,36 +215,36 @@ QString TQelFrmFreeControls::EdtFunction(TQelFrmModule &AModule, const QStringLi
 
 void TQelFrmFreeControls::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#btn", wkExact,
          "#btn [p=b|f] [y=pdf|xls|back|backback|save|cancel|export|import] [c=CAPTION] [w=WIDTH] "
          "[s=CMD] [cmd=CMD] [h=HINT] [se=bcepf] [r=RIGHTS] [ro=Y|N] [nl=Y|N] [cnd=CONDITION]",
-         [](T &M, int) { TQelFrmFreeControls::AddButton(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFreeControls::AddButton(M); }},
         {"#button", wkExact, "#button (as #btn)",
-         [](T &M, int) { TQelFrmFreeControls::AddButton(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFreeControls::AddButton(M); }},
         {"#edt", wkExact,
          "#edt n=NAME [p=b|f] [w=WIDTH] [l=MAXLENGTH] [cy=l|u|n] [y=TYPE] [nl=Y|N] [h=HINT] "
          "[z=TEXT] "
          "[sf=Y|N] [lbl=Y|N] [cnd=CONDITION]",
-         [](T &M, int) { TQelFrmFreeControls::AddEdit(M); }},
-        {"#edit", wkExact, "#edit (as #edt)", [](T &M, int) { TQelFrmFreeControls::AddEdit(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFreeControls::AddEdit(M); }},
+        {"#edit", wkExact, "#edit (as #edt)",
+         [](TQelFrmModule &M, int) { TQelFrmFreeControls::AddEdit(M); }},
         {"#chk", wkExact,
          "#chk n=NAME [p=b|f] [w=WIDTH] [nl=Y|N] [h=HINT] [c=CAPTION] [z=Y|N] [cnd=CONDITION]",
-         [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
         {"#check", wkExact, "#check (as #chk)",
-         [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
         {"#checkbox", wkExact, "#checkbox (as #chk)",
-         [](T &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFreeControls::AddCheckBox(M); }},
         {"#lbl", wkExact, "#lbl [p=b|f] [w=WIDTH] [nl=Y|N] [h=HINT] [c=TEXT] [cnd=CONDITION]",
-         [](T &M, int) { TQelFrmFreeControls::AddLabel(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFreeControls::AddLabel(M); }},
         {"#label", wkExact, "#label (as #lbl)",
-         [](T &M, int) { TQelFrmFreeControls::AddLabel(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmFreeControls::AddLabel(M); }},
     };
     AModule.RegisterWords(KRows);
-    static const TQelFunctionRow<T> KFunctionRows[] = {
+    static const TQelFunctionRow<TQelFrmModule> KFunctionRows[] = {
         {"$EDT", qffNone, "$EDT(NAME)",
-         [](T &M, const QString &, const QStringList &AParams) {
+         [](TQelFrmModule &M, const QString &, const QStringList &AParams) {
              return TQelFrmFreeControls::EdtFunction(M, AParams);
          }},
     };

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString CTooFewParams = QStringLiteral("$GRD_CHECK number of params less 4");
+const QString CGrdCheckTooFewParams = QStringLiteral("$GRD_CHECK number of params less 4");
 const QString CSegmentNotFound = QStringLiteral("$GRD_CHECK, segment not found: ");
 const QString CUnknownMode = QStringLiteral("$GRD_CHECK, unknown mode: ");
 const QString CCellPlaceholder = QStringLiteral("$CELL$");
@@ -181,7 +181,7 @@ void TQelFrmCellEvents::PageCellButton(TQelFrmModule &AModule, const TQelPagePar
 
 QString TQelFrmCellEvents::GrdCheck(TQelFrmModule &AModule, const QStringList &AParams)
 {
-    static const TQelCellWalkTexts texts{CTooFewParams, CSegmentNotFound, CUnknownMode};
+    static const TQelCellWalkTexts texts{CGrdCheckTooFewParams, CSegmentNotFound, CUnknownMode};
     TQelCustomInterpreter &exec = TQelFrmPageCommands::Exec(AModule);
     return QelGridCellWalk(AModule, AParams, texts, [&](const QString &AText) {
         return QelParseBoolWithPlaceholder(exec, AParams[3], CCellPlaceholder, AText);
@@ -192,10 +192,9 @@ QString TQelFrmCellEvents::GrdCheck(TQelFrmModule &AModule, const QStringList &A
 
 void TQelFrmCellEvents::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelFunctionRow<T> KFunctionRows[] = {
+    static const TQelFunctionRow<TQelFrmModule> KFunctionRows[] = {
         {"$GRD_CHECK", qffNone, "$GRD_CHECK(SEGMENT, COLUMN, a|cc|rc|rs, CONDITION)",
-         [](T &M, const QString &, const QStringList &AParams) {
+         [](TQelFrmModule &M, const QString &, const QStringList &AParams) {
              return TQelFrmCellEvents::GrdCheck(M, AParams);
          }},
     };

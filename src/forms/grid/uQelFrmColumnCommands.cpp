@@ -324,15 +324,19 @@ void TQelFrmColumnCommands::FillFooterCell(const TQelFrmLineParams &ALine,
 
 void TQelFrmColumnCommands::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    using C = TQelFrmColumnCommands;
-    static const TQelWordRow<T> KRows[] = {
-        {"#grd_col", wkExact, "#grd_col " QEL_COLUMN_SYNOPSIS, [](T &M, int) { C::GrdCol(M); }},
-        {"#grdcol", wkExact, "#grdcol (as #grd_col)", [](T &M, int) { C::GrdCol(M); }},
-        {"#xgrd_col", wkExact, "#xgrd_col " QEL_COLUMN_SYNOPSIS, [](T &M, int) { C::GrdCol(M); }},
-        {"#xgrdcol", wkExact, "#xgrdcol (as #xgrd_col)", [](T &M, int) { C::GrdCol(M); }},
-        {"#xxgrd_col", wkExact, "#xxgrd_col " QEL_COLUMN_SYNOPSIS, [](T &M, int) { C::GrdCol(M); }},
-        {"#xxgrdcol", wkExact, "#xxgrdcol (as #xxgrd_col)", [](T &M, int) { C::GrdCol(M); }},
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
+        {"#grd_col", wkExact, "#grd_col " QEL_COLUMN_SYNOPSIS,
+         [](TQelFrmModule &M, int) { TQelFrmColumnCommands::GrdCol(M); }},
+        {"#grdcol", wkExact, "#grdcol (as #grd_col)",
+         [](TQelFrmModule &M, int) { TQelFrmColumnCommands::GrdCol(M); }},
+        {"#xgrd_col", wkExact, "#xgrd_col " QEL_COLUMN_SYNOPSIS,
+         [](TQelFrmModule &M, int) { TQelFrmColumnCommands::GrdCol(M); }},
+        {"#xgrdcol", wkExact, "#xgrdcol (as #xgrd_col)",
+         [](TQelFrmModule &M, int) { TQelFrmColumnCommands::GrdCol(M); }},
+        {"#xxgrd_col", wkExact, "#xxgrd_col " QEL_COLUMN_SYNOPSIS,
+         [](TQelFrmModule &M, int) { TQelFrmColumnCommands::GrdCol(M); }},
+        {"#xxgrdcol", wkExact, "#xxgrdcol (as #xxgrd_col)",
+         [](TQelFrmModule &M, int) { TQelFrmColumnCommands::GrdCol(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -120,30 +120,33 @@ void TQelFrmCrossGridColumns::XXData(TQelFrmModule &AModule)
 
 void TQelFrmCrossGridColumns::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    using XC = TQelFrmCrossGridColumns;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#xgrd_xcol", wkExact,
          "#xgrd_xcol COLUMN TEMPLATE (as #xgrd_col; f1=FIELD adds the record's value to header row "
          "1)",
-         [](T &M, int) { XC::XCol(M); }},
-        {"#xgrdxcol", wkExact, "#xgrdxcol (as #xgrd_xcol)", [](T &M, int) { XC::XCol(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridColumns::XCol(M); }},
+        {"#xgrdxcol", wkExact, "#xgrdxcol (as #xgrd_xcol)",
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridColumns::XCol(M); }},
         {"#xxgrd_xcol", wkExact, "#xxgrd_xcol GROUP COLUMN TEMPLATE (as #xgrd_xcol)",
-         [](T &M, int) { XC::XCol(M); }},
-        {"#xxgrdxcol", wkExact, "#xxgrdxcol (as #xxgrd_xcol)", [](T &M, int) { XC::XCol(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridColumns::XCol(M); }},
+        {"#xxgrdxcol", wkExact, "#xxgrdxcol (as #xxgrd_xcol)",
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridColumns::XCol(M); }},
         {"#xxgrd_xxcol", wkExact, "#xxgrd_xxcol POSITION COLUMN TEMPLATE (as #xgrd_xcol)",
-         [](T &M, int) { XC::XXCol(M); }},
-        {"#xxgrdxxcol", wkExact, "#xxgrdxxcol (as #xxgrd_xxcol)", [](T &M, int) { XC::XXCol(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridColumns::XXCol(M); }},
+        {"#xxgrdxxcol", wkExact, "#xxgrdxxcol (as #xxgrd_xxcol)",
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridColumns::XXCol(M); }},
         {"#xgrd_xdata", wkExact,
          "#xgrd_xdata [db=CON] [PARAM=VALUE] [cnd=CONDITION] [c=CAPTION] [oc=o|c|oc] [cy=l|u|n] "
          "[nv|nvi|nvc|nvic=VALUE] [jy=sum] (one column per record of SQL buffer 1 and template)",
-         [](T &M, int) { XC::XData(M); }},
-        {"#xgrdxdata", wkExact, "#xgrdxdata (as #xgrd_xdata)", [](T &M, int) { XC::XData(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridColumns::XData(M); }},
+        {"#xgrdxdata", wkExact, "#xgrdxdata (as #xgrd_xdata)",
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridColumns::XData(M); }},
         {"#xxgrd_xdata", wkExact,
          "#xxgrd_xdata k=FIELD [db=CON] [PARAM=VALUE] (as #xgrd_xdata; a group whenever k changes "
          "from one record to the next, in the statement's own order)",
-         [](T &M, int) { XC::XXData(M); }},
-        {"#xxgrdxdata", wkExact, "#xxgrdxdata (as #xxgrd_xdata)", [](T &M, int) { XC::XXData(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridColumns::XXData(M); }},
+        {"#xxgrdxdata", wkExact, "#xxgrdxdata (as #xxgrd_xdata)",
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridColumns::XXData(M); }},
     };
     AModule.RegisterWords(KRows);
 }

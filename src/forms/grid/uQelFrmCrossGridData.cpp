@@ -25,7 +25,6 @@ using P = TQelFrmPageCommands;
 namespace {
 
 const QString CNoSegment = QStringLiteral("no cross-grid segment");
-const QString CEmptySql = QStringLiteral("empty SQL statement");
 const QString CMissingOne = QStringLiteral("#xgrddata - fcol: %1     frow: %2");
 const QString CMissingTwo = QStringLiteral("#xxgrddata - fcol: %1     fxcol: %2     frow: %3");
 
@@ -166,7 +165,7 @@ int TQelFrmCrossGridData::LoadRows(TQelFrmModule &AModule, const TLoad &ALoad)
     // the driver's unknown error.
     const QString sql = AModule.Inter()->GetSqlAndClear(1);
     if (sql.trimmed().isEmpty())
-        AModule.Inter()->LogError(CEmptySql);
+        AModule.Inter()->LogError(KQelFrmEmptySql);
     AModule.SqlAndParams(load.ConName, load.QueryName, sql);
     const std::shared_ptr<TQelDataset> dataset =
         QelRequireDataMain().QueryOpen(load.ConName, load.QueryName);
@@ -208,21 +207,21 @@ int TQelFrmCrossGridData::FillRows(TQelFrmModule &AModule, const TLoad &ALoad,
 
 void TQelFrmCrossGridData::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    using XD = TQelFrmCrossGridData;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#xgrd_data", wkExact,
          "#xgrd_data fcol=FIELD frow=FIELD [db=CON] [t..t9=TABLE] [k..k9=KEY] [m=MAXROWS] "
          "[ocd=Y|N] "
          "[PARAM=VALUE] (a row whenever frow changes from one record to the next, in the "
          "statement's own order)",
-         [](T &M, int) { XD::XGrdData(M); }},
-        {"#xgrddata", wkExact, "#xgrddata (as #xgrd_data)", [](T &M, int) { XD::XGrdData(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridData::XGrdData(M); }},
+        {"#xgrddata", wkExact, "#xgrddata (as #xgrd_data)",
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridData::XGrdData(M); }},
         {"#xxgrd_data", wkExact,
          "#xxgrd_data fcol=FIELD fxxcol=FIELD frow=FIELD [db=CON] [t..t9=TABLE] [k..k9=KEY] "
          "[m=MAXROWS] [ocd=Y|N] [PARAM=VALUE] (as #xgrd_data)",
-         [](T &M, int) { XD::XXGrdData(M); }},
-        {"#xxgrddata", wkExact, "#xxgrddata (as #xxgrd_data)", [](T &M, int) { XD::XXGrdData(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridData::XXGrdData(M); }},
+        {"#xxgrddata", wkExact, "#xxgrddata (as #xxgrd_data)",
+         [](TQelFrmModule &M, int) { TQelFrmCrossGridData::XXGrdData(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -25,7 +25,7 @@ namespace {
 
 constexpr qint64 KMinStart = 2147483647;
 constexpr qint64 KMaxStart = -2147483647;
-const QString CTooFewParams = QStringLiteral("$XGRD_CALC number of params less 4");
+const QString CXGrdCalcTooFewParams = QStringLiteral("$XGRD_CALC number of params less 4");
 const QString CUnknownFunction = QStringLiteral(" - unknown function: ");
 
 // --- "#grd_calc" -------------------------------------------------------------
@@ -288,7 +288,7 @@ QString TQelFrmGridCalc::XGrdCalcFunction(TQelFrmModule &AModule, const QStringL
 {
     TQelInterpreter &root = *AModule.Inter();
     if (AParams.size() < 4)
-        root.LogError(CTooFewParams);
+        root.LogError(CXGrdCalcTooFewParams);
     if (AParams.size() < 7)
         throw EQelError(QStringLiteral("List index out of bounds (%1)").arg(AParams.size()));
     TQelPage &page = TQelFrmPageCommands::RequirePage(AModule);
@@ -317,20 +317,19 @@ QString TQelFrmGridCalc::XGrdCalcFunction(TQelFrmModule &AModule, const QStringL
 
 void TQelFrmGridCalc::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    using C = TQelFrmGridCalc;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#grd_calc", wkExact, "#grd_calc " QEL_GRD_CALC_SYNOPSIS,
-         [](T &M, int) { C::GrdCalc(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmGridCalc::GrdCalc(M); }},
         {"#xgrd_calc", wkExact, "#xgrd_calc " QEL_XGRD_CALC_SYNOPSIS,
-         [](T &M, int) { C::XGrdCalc(M); }},
-        {"#xgrdxcalc", wkExact, "#xgrdxcalc (as #xgrd_calc)", [](T &M, int) { C::XGrdCalc(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmGridCalc::XGrdCalc(M); }},
+        {"#xgrdxcalc", wkExact, "#xgrdxcalc (as #xgrd_calc)",
+         [](TQelFrmModule &M, int) { TQelFrmGridCalc::XGrdCalc(M); }},
     };
     AModule.RegisterWords(KRows);
-    static const TQelFunctionRow<T> KFunctionRows[] = {
+    static const TQelFunctionRow<TQelFrmModule> KFunctionRows[] = {
         {"$XGRD_CALC", qffNone, "$XGRD_CALC(SEGMENT, xy|x, FIELD, FNC1, FNC2, NV0, RY)",
-         [](T &M, const QString &, const QStringList &AParams) {
-             return C::XGrdCalcFunction(M, AParams);
+         [](TQelFrmModule &M, const QString &, const QStringList &AParams) {
+             return TQelFrmGridCalc::XGrdCalcFunction(M, AParams);
          }},
     };
     AModule.RegisterFunctions(KFunctionRows);

@@ -29,7 +29,6 @@ namespace {
 
 const QString CNoGridSegment = QStringLiteral("no grid segment");
 const QString CTableEmpty = QStringLiteral("#grddata, Parameter t empty");
-const QString CEmptySql = QStringLiteral("empty SQL statement");
 const QString CMissingMk = QStringLiteral("missing mk parameter");
 const QString CNotAvailable = QStringLiteral("#grd_data, source not available: ");
 
@@ -304,7 +303,7 @@ QString TQelFrmGridData::TakeStatement(TQelFrmModule &AModule)
 {
     const QString sql = QelTrim(AModule.Inter()->GetSqlAndClear(1));
     if (sql.isEmpty())
-        AModule.Inter()->LogError(CEmptySql);
+        AModule.Inter()->LogError(KQelFrmEmptySql);
     return sql;
 }
 
@@ -337,16 +336,15 @@ int TQelFrmGridData::DataRowCount(const TLoad &ALoad)
 
 void TQelFrmGridData::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#grd_data", wkExact,
          "#grd_data [q=table|sql|add|merge|join|text|xml|json|thread|xmlthread] [db=CON] [t=TABLE] "
          "[k=KEY] [m=MAXROWS] [ior=Y|N] [gc=CACHEKEY] [ocd=Y|N] [mk=FIELD] [jk=FIELD] [n=LIST] "
          "[path=PATH] [pfx=NAME] [sep=SEP] [c=READYCAPTION] [rc=READYCOMMAND] [request=BODY] "
          "[url=URL] [y=METHOD] [PARAM=VALUE]",
-         [](T &M, int) { TQelFrmGridData::GrdData(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmGridData::GrdData(M); }},
         {"#grddata", wkExact, "#grddata (as #grd_data)",
-         [](T &M, int) { TQelFrmGridData::GrdData(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmGridData::GrdData(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -138,14 +138,15 @@ void TQelFrmGridLoops::GrdLoop(TQelFrmModule &AModule)
 
 void TQelFrmGridLoops::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    using L = TQelFrmGridLoops;
-    static const TQelWordRow<T> KRows[] = {
-        {"#grd_dub", wkExact, "#grd_dub " QEL_GRD_DUB_SYNOPSIS, [](T &M, int) { L::GrdDub(M); }},
-        {"#grid_dub", wkExact, "#grid_dub (as #grd_dub)", [](T &M, int) { L::GrdDub(M); }},
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
+        {"#grd_dub", wkExact, "#grd_dub " QEL_GRD_DUB_SYNOPSIS,
+         [](TQelFrmModule &M, int) { TQelFrmGridLoops::GrdDub(M); }},
+        {"#grid_dub", wkExact, "#grid_dub (as #grd_dub)",
+         [](TQelFrmModule &M, int) { TQelFrmGridLoops::GrdDub(M); }},
         {"#grd_loop", wkExact, "#grd_loop " QEL_GRD_LOOP_SYNOPSIS,
-         [](T &M, int) { L::GrdLoop(M); }},
-        {"#grid_loop", wkExact, "#grid_loop (as #grd_loop)", [](T &M, int) { L::GrdLoop(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmGridLoops::GrdLoop(M); }},
+        {"#grid_loop", wkExact, "#grid_loop (as #grd_loop)",
+         [](TQelFrmModule &M, int) { TQelFrmGridLoops::GrdLoop(M); }},
     };
     AModule.RegisterWords(KRows);
 }

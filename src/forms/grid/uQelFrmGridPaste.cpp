@@ -219,12 +219,11 @@ void TQelFrmGridPaste::GrdPaste(TQelFrmModule &AModule)
 
 void TQelFrmGridPaste::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#grd_paste", wkExact, "#grd_paste " QEL_GRD_PASTE_SYNOPSIS,
-         [](T &M, int) { TQelFrmGridPaste::GrdPaste(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmGridPaste::GrdPaste(M); }},
         {"#grid_paste", wkExact, "#grid_paste (as #grd_paste)",
-         [](T &M, int) { TQelFrmGridPaste::GrdPaste(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmGridPaste::GrdPaste(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -52,10 +52,9 @@ QString TQelFrmGridRegex::GrdRegex(TQelFrmModule &AModule, const QStringList &AP
 
 void TQelFrmGridRegex::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelFunctionRow<T> KFunctionRows[] = {
+    static const TQelFunctionRow<TQelFrmModule> KFunctionRows[] = {
         {"$GRD_REGEX", qffNone, "$GRD_REGEX(SEGMENT, COLUMN, a|cc|rc|rs, PATTERN, [e])",
-         [](T &M, const QString &, const QStringList &AParams) {
+         [](TQelFrmModule &M, const QString &, const QStringList &AParams) {
              return TQelFrmGridRegex::GrdRegex(M, AParams);
          }},
     };

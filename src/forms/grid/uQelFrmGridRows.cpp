@@ -310,22 +310,24 @@ void TQelFrmGridRows::GrdSort(TQelFrmModule &AModule)
 
 void TQelFrmGridRows::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    using R = TQelFrmGridRows;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#grd_add", wkExact, "#grd_add " QEL_GRD_ADD_SYNOPSIS " [sc=COL]",
-         [](T &M, int) { R::GrdAdd(M); }},
-        {"#grdadd", wkExact, "#grdadd (as #grd_add)", [](T &M, int) { R::GrdAdd(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmGridRows::GrdAdd(M); }},
+        {"#grdadd", wkExact, "#grdadd (as #grd_add)",
+         [](TQelFrmModule &M, int) { TQelFrmGridRows::GrdAdd(M); }},
         {"#grd_ac", wkExact,
          "#grd_ac " QEL_GRD_ADD_SYNOPSIS " [fnd_1..fnd_9=FIELD] [ic=Y|N] [cnd=CONDITION]",
-         [](T &M, int) { R::GrdAc(M); }},
-        {"#grid_ac", wkExact, "#grid_ac (as #grd_ac)", [](T &M, int) { R::GrdAc(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmGridRows::GrdAc(M); }},
+        {"#grid_ac", wkExact, "#grid_ac (as #grd_ac)",
+         [](TQelFrmModule &M, int) { TQelFrmGridRows::GrdAc(M); }},
         {"#grd_pos", wkExact, "#grd_pos i=SEGMENT [f_FIELD=VALUE] [res=TARGET] [row=TARGET]",
-         [](T &M, int) { R::GrdPos(M); }},
-        {"#grid_pos", wkExact, "#grid_pos (as #grd_pos)", [](T &M, int) { R::GrdPos(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmGridRows::GrdPos(M); }},
+        {"#grid_pos", wkExact, "#grid_pos (as #grd_pos)",
+         [](TQelFrmModule &M, int) { TQelFrmGridRows::GrdPos(M); }},
         {"#grd_sort", wkExact, "#grd_sort i=SEGMENT f=FIELD [y=u|d]",
-         [](T &M, int) { R::GrdSort(M); }},
-        {"#grid_sort", wkExact, "#grid_sort (as #grd_sort)", [](T &M, int) { R::GrdSort(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmGridRows::GrdSort(M); }},
+        {"#grid_sort", wkExact, "#grid_sort (as #grd_sort)",
+         [](TQelFrmModule &M, int) { TQelFrmGridRows::GrdSort(M); }},
     };
     AModule.RegisterWords(KRows);
 }

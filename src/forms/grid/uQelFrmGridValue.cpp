@@ -406,14 +406,13 @@ QString TQelFrmGridValue::GetGridValue(TQelFrmModule &AModule, const QStringList
 
 void TQelFrmGridValue::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelFunctionRow<T> KFunctionRows[] = {
+    static const TQelFunctionRow<TQelFrmModule> KFunctionRows[] = {
         {"$GVAL", qffNone, "$GVAL(SEGMENT, [COLUMN], [ROW], [SEP], [GROUP], [KIND], [display])",
-         [](T &M, const QString &, const QStringList &AParams) {
+         [](TQelFrmModule &M, const QString &, const QStringList &AParams) {
              return TQelFrmGridValue::GetGridValue(M, AParams);
          }},
         {"$PVAL", qffNone, "$PVAL (as $GVAL)",
-         [](T &M, const QString &, const QStringList &AParams) {
+         [](TQelFrmModule &M, const QString &, const QStringList &AParams) {
              return TQelFrmGridValue::GetGridValue(M, AParams);
          }},
     };

@@ -144,14 +144,13 @@ void TQelFrmLiveLookup::LookupLiveClear(TQelFrmModule &AModule)
 
 void TQelFrmLiveLookup::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#grd_lookuplivefill", wkExact,
          "#grd_lookuplivefill [y=sql|kat] [n=N] [db=CON] [k=ENTRY] [cnt=TARGET] [cnd=CONDITION] "
          "[PARAM=VALUE]",
-         [](T &M, int) { TQelFrmLiveLookup::LookupLiveFill(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmLiveLookup::LookupLiveFill(M); }},
         {"#grd_lookupliveclear", wkExact, "#grd_lookupliveclear [cnd=CONDITION]",
-         [](T &M, int) { TQelFrmLiveLookup::LookupLiveClear(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmLiveLookup::LookupLiveClear(M); }},
     };
     AModule.RegisterWords(KRows);
 }

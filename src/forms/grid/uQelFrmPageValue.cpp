@@ -211,14 +211,13 @@ void TQelFrmPageValue::PageVal(TQelFrmModule &AModule)
 
 void TQelFrmPageValue::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#page_val", wkExact, "#page_val " QEL_PAGE_VAL_SYNOPSIS,
-         [](T &M, int) { TQelFrmPageValue::PageVal(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageValue::PageVal(M); }},
         {"#grid_val", wkExact, "#grid_val (as #page_val)",
-         [](T &M, int) { TQelFrmPageValue::PageVal(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageValue::PageVal(M); }},
         {"#grd_val", wkExact, "#grd_val (as #page_val)",
-         [](T &M, int) { TQelFrmPageValue::PageVal(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageValue::PageVal(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -209,8 +209,7 @@ void TQelFrmThreads::StartSegmentLoad(TQelFrmModule &AModule, TQelPageSegment &A
 
 void TQelFrmThreads::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#grd_thread", wkExact,
          "#grd_thread [i=SEGMENT] k=KEY [fp=PREFIX] [y=grid|gridlist|gridbulk|gridcache|gridxml|"
          "gridjson] [db=CON] [sep=SEP] [cc=COUNT] [cnd1=FILTER] [url=URL] [request=BODY] "
@@ -218,14 +217,14 @@ void TQelFrmThreads::RegisterWords(TQelFrmModule &AModule)
          "[method=METHOD] [cy=TYPE] [acc=TYPE] [isc=Y|N] [e_req=ENC] [e_res=ENC] [wait=MS] "
          "[cu8=Y|N] "
          "[path=PATH] [pfx=NAME] [f_NAME=HEADER] [ready=COMMAND] [rni=Y|N] [cnd=CONDITION]",
-         [](T &M, int) { TQelFrmThreads::GrdThread(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmThreads::GrdThread(M); }},
         {"#grdthread", wkExact, "#grdthread (as #grd_thread)",
-         [](T &M, int) { TQelFrmThreads::GrdThread(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmThreads::GrdThread(M); }},
         {"#vl_thread", wkExact,
          "#vl_thread [i=SEGMENT] k=FIELD [chg=Y|N] [chgine=Y|N] [y=vl] [db=CON] [cnd=CONDITION]",
-         [](T &M, int) { TQelFrmThreads::VlThread(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmThreads::VlThread(M); }},
         {"#vlthread", wkExact, "#vlthread (as #vl_thread)",
-         [](T &M, int) { TQelFrmThreads::VlThread(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmThreads::VlThread(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -183,29 +183,33 @@ QString TQelFrmPageCommands::PageFunction(TQelFrmModule &AModule, const QStringL
 
 void TQelFrmPageCommands::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    using P = TQelFrmPageCommands;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#page", wkExact,
          "#page [n=NAME] [y=page|dashhor|dashvert] [ras=Y|N] [rar=Y|N] [bsc=CMD] [asc=CMD] "
          "[tac=CAPTION]",
-         [](T &M, int) { P::DefinePage(M); }},
-        {"#grid", wkExact, "#grid (as #page)", [](T &M, int) { P::DefinePage(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageCommands::DefinePage(M); }},
+        {"#grid", wkExact, "#grid (as #page)",
+         [](TQelFrmModule &M, int) { TQelFrmPageCommands::DefinePage(M); }},
         {"#page_prim", wkExact, "#page_prim [as=Y|N] [sz=SIZE]",
-         [](T &M, int) { P::AddPrimaryDiv(M); }},
-        {"#prim", wkExact, "#prim (as #page_prim)", [](T &M, int) { P::AddPrimaryDiv(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageCommands::AddPrimaryDiv(M); }},
+        {"#prim", wkExact, "#prim (as #page_prim)",
+         [](TQelFrmModule &M, int) { TQelFrmPageCommands::AddPrimaryDiv(M); }},
         {"#page_cat", wkExact, "#page_cat [c=CAPTION] [as=Y|N] [sz=SIZE] [oci=KEY] [o=Y|N]",
-         [](T &M, int) { P::AddCategory(M); }},
-        {"#cat", wkExact, "#cat (as #page_cat)", [](T &M, int) { P::AddCategory(M); }},
-        {"#page_ready", wkExact, "#page_ready [rs=Y|N]", [](T &M, int) { P::PageReady(M); }},
-        {"#page_pdf", wkExact, "#page_pdf", [](T &M, int) { P::PagePdf(M); }},
-        {"#page_xls", wkExact, "#page_xls", [](T &M, int) { P::PageXls(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageCommands::AddCategory(M); }},
+        {"#cat", wkExact, "#cat (as #page_cat)",
+         [](TQelFrmModule &M, int) { TQelFrmPageCommands::AddCategory(M); }},
+        {"#page_ready", wkExact, "#page_ready [rs=Y|N]",
+         [](TQelFrmModule &M, int) { TQelFrmPageCommands::PageReady(M); }},
+        {"#page_pdf", wkExact, "#page_pdf",
+         [](TQelFrmModule &M, int) { TQelFrmPageCommands::PagePdf(M); }},
+        {"#page_xls", wkExact, "#page_xls",
+         [](TQelFrmModule &M, int) { TQelFrmPageCommands::PageXls(M); }},
     };
     AModule.RegisterWords(KRows);
-    static const TQelFunctionRow<T> KFunctionRows[] = {
+    static const TQelFunctionRow<TQelFrmModule> KFunctionRows[] = {
         {"$PAGE", qffNone, "$PAGE(link|debuginfos|changecol|changerow|NAME, [OFFSET])",
-         [](T &M, const QString &, const QStringList &AParams) {
-             return P::PageFunction(M, AParams);
+         [](TQelFrmModule &M, const QString &, const QStringList &AParams) {
+             return TQelFrmPageCommands::PageFunction(M, AParams);
          }},
     };
     AModule.RegisterFunctions(KFunctionRows);

@@ -21,6 +21,9 @@
 #include <QString>
 #include <QStringList>
 
+// The error of a data word whose statement is empty.
+inline const QString KQelFrmEmptySql = QStringLiteral("empty SQL statement");
+
 class TQelCustomInterpreter;
 class TQelFrmModule;
 class TQelPage;

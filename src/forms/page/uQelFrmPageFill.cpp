@@ -41,14 +41,13 @@ void TQelFrmPageFill::PageFill(TQelFrmModule &AModule)
 
 void TQelFrmPageFill::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#page_fill", wkExact, "#page_fill cmd=PROGRAM|d=PROGRAM",
-         [](T &M, int) { TQelFrmPageFill::PageFill(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageFill::PageFill(M); }},
         {"#grid_fill", wkExact, "#grid_fill (as #page_fill)",
-         [](T &M, int) { TQelFrmPageFill::PageFill(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageFill::PageFill(M); }},
         {"#fillgrid", wkExact, "#fillgrid (as #page_fill)",
-         [](T &M, int) { TQelFrmPageFill::PageFill(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageFill::PageFill(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -115,15 +115,14 @@ void TQelFrmPageStatus::ShowFailedChecks(TQelFrmModule &AModule)
 
 void TQelFrmPageStatus::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#page_check", wkExact,
          "#page_check [y=e|w|n] [cnd=CONDITION] [chk=CHECK] [c=CAPTION] [n=NAME]",
-         [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
         {"#grid_check", wkExact, "#grid_check (as #page_check)",
-         [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
         {"#grd_check", wkExact, "#grd_check (as #page_check)",
-         [](T &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPageStatus::AddPageCheck(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -293,10 +293,11 @@ void TQelFrmSave::SavePage(TQelFrmModule &AModule)
 
 void TQelFrmSave::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
-        {"#save", wkExact, "#save", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, true); }},
-        {"#cancel", wkExact, "#cancel", [](T &M, int) { TQelFrmSave::SaveOrCancel(M, false); }},
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
+        {"#save", wkExact, "#save",
+         [](TQelFrmModule &M, int) { TQelFrmSave::SaveOrCancel(M, true); }},
+        {"#cancel", wkExact, "#cancel",
+         [](TQelFrmModule &M, int) { TQelFrmSave::SaveOrCancel(M, false); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -231,25 +231,26 @@ void TQelFrmStructuredGrid::SGrdHf(TQelFrmModule &AModule)
 
 void TQelFrmStructuredGrid::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    using SG = TQelFrmStructuredGrid;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#sgrd_node", wkExact,
          "#sgrd_node k=FIELD|t=TABLE [c=KEY] [cnd=CONDITION] [nc=Y|N] [u=a|w] [ro=Y|N] [ccc=CMD] "
          "[c1=CAPTION] [f1=FIELD] [y1=TYPE] [h1=FIELD] [ccc1=CMD] ... (cells as #vl_line)",
-         [](T &M, int) { SG::SGrdNode(M); }},
-        {"#sgrdnode", wkExact, "#sgrdnode (as #sgrd_node)", [](T &M, int) { SG::SGrdNode(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmStructuredGrid::SGrdNode(M); }},
+        {"#sgrdnode", wkExact, "#sgrdnode (as #sgrd_node)",
+         [](TQelFrmModule &M, int) { TQelFrmStructuredGrid::SGrdNode(M); }},
         {"#sgrd_data", wkExact,
          "#sgrd_data [db=CON] [q=sql] [clfn=FIELD cln=TARGET] [chg=Y|N] [r=RIGHTS] [ro=Y|N] "
          "[cnd=CONDITION] [PARAM=VALUE] (the records in the statement's own order)",
-         [](T &M, int) { SG::SGrdData(M); }},
-        {"#sgrddata", wkExact, "#sgrddata (as #sgrd_data)", [](T &M, int) { SG::SGrdData(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmStructuredGrid::SGrdData(M); }},
+        {"#sgrddata", wkExact, "#sgrddata (as #sgrd_data)",
+         [](TQelFrmModule &M, int) { TQelFrmStructuredGrid::SGrdData(M); }},
         {"#sgrd_hf", wkExact,
          "#sgrd_hf [c<ROW><COL>=TEXT] [h<ROW><COL>=HINT] [a<ROW><COL>=ALIGN] [cs<ROW><COL>=SPAN] "
          "[fc<ROW><COL>=TEXT] [fa..] [fcs..] [fy..] [cnd=CONDITION] (c111 is both row 1 of column "
          "11 and row 11 of column 1)",
-         [](T &M, int) { SG::SGrdHf(M); }},
-        {"#sgrdhf", wkExact, "#sgrdhf (as #sgrd_hf)", [](T &M, int) { SG::SGrdHf(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmStructuredGrid::SGrdHf(M); }},
+        {"#sgrdhf", wkExact, "#sgrdhf (as #sgrd_hf)",
+         [](TQelFrmModule &M, int) { TQelFrmStructuredGrid::SGrdHf(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -66,14 +66,13 @@ QString TQelFrmValueFunctions::CellColorIndex(TQelFrmModule &AModule, const QStr
 
 void TQelFrmValueFunctions::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelFunctionRow<T> KFunctionRows[] = {
+    static const TQelFunctionRow<TQelFrmModule> KFunctionRows[] = {
         {"$FND", qffNone, "$FND(s|sp|l|o|spec|..., FIELD, [DEFAULT])",
-         [](T &M, const QString &, const QStringList &AParams) {
+         [](TQelFrmModule &M, const QString &, const QStringList &AParams) {
              return TQelFrmValueFunctions::FindTreeValue(M, AParams);
          }},
         {"$CCI", qffNone, "$CCI(VALUE, H|L, T1, [T2], [T3])",
-         [](T &M, const QString &, const QStringList &AParams) {
+         [](TQelFrmModule &M, const QString &, const QStringList &AParams) {
              return TQelFrmValueFunctions::CellColorIndex(M, AParams);
          }},
     };

@@ -18,7 +18,6 @@ namespace {
 
 const QString CNoTableOrKey = QStringLiteral("#vl_data, t or k has no value");
 const QString CNotAvailable = QStringLiteral("#vl_data, source not available: ");
-const QString CEmptySql = QStringLiteral("empty SQL statement");
 const QString CTableStatement = QStringLiteral("select * from %1 where %2 = :kid");
 
 // The parameter suffix of data source AIndex: none for 0, the digit after.
@@ -132,7 +131,7 @@ TQelFrmValueListData::TDataset TQelFrmValueListData::OpenSql(TQelFrmModule &AMod
     // the driver's unknown error.
     const QString sql = AModule.Inter()->GetSqlAndClear(1);
     if (sql.trimmed().isEmpty())
-        AModule.Inter()->LogError(CEmptySql);
+        AModule.Inter()->LogError(KQelFrmEmptySql);
     return Open(AModule, ALoad, sql);
 }
 
@@ -190,14 +189,13 @@ void TQelFrmValueListData::FillLines(TQelFrmModule &AModule, const TLoad &ALoad,
 
 void TQelFrmValueListData::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#vl_data", wkExact,
          "#vl_data [q=table|sql|json] [db=CON] [t=TABLE] [k=KEY] [kid=VALUE] [t1..t9=TABLE] "
          "[chg=Y|N] [path=PATH] [sep=SEP] [PARAM=VALUE]",
-         [](T &M, int) { TQelFrmValueListData::VlData(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmValueListData::VlData(M); }},
         {"#vldata", wkExact, "#vldata (as #vl_data)",
-         [](T &M, int) { TQelFrmValueListData::VlData(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmValueListData::VlData(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -171,18 +171,18 @@ void TQelFrmValueListLines::VlHist(TQelFrmModule &AModule)
 
 void TQelFrmValueListLines::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    using V = TQelFrmValueListLines;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#vl_line", wkExact,
          "#vl_line [c1=CAPTION] [f1=FIELD] [y1=TYPE] [z1=TEXT] [ld1=|ls1=|llc1=LOOKUP] [r1=RIGHTS] "
          "[ro1=Y|N] [pw1=Y|N] [cs1=SPAN] [h1=FIELD] [rof1=FIELD] [nv1|nvi1|nvc1|nvic1=VALUE] ... "
          "[r=RIGHTS] [ro=Y|N] [cnd=CONDITION]",
-         [](T &M, int) { V::VlLine(M); }},
-        {"#vlline", wkExact, "#vlline (as #vl_line)", [](T &M, int) { V::VlLine(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmValueListLines::VlLine(M); }},
+        {"#vlline", wkExact, "#vlline (as #vl_line)",
+         [](TQelFrmModule &M, int) { TQelFrmValueListLines::VlLine(M); }},
         {"#vl_hist", wkExact, "#vl_hist f=FIELD [r=RIGHTS] [ro=Y|N]",
-         [](T &M, int) { V::VlHist(M); }},
-        {"#vlhist", wkExact, "#vlhist (as #vl_hist)", [](T &M, int) { V::VlHist(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmValueListLines::VlHist(M); }},
+        {"#vlhist", wkExact, "#vlhist (as #vl_hist)",
+         [](TQelFrmModule &M, int) { TQelFrmValueListLines::VlHist(M); }},
     };
     AModule.RegisterWords(KRows);
 }

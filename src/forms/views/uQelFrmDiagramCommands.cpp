@@ -303,19 +303,18 @@ void TQelFrmDiagramCommands::Join(TQelFrmModule &AModule, TLoad &ALoad)
 
 void TQelFrmDiagramCommands::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#dia_seg", wkExact,
          "#dia_seg " QEL_SEGMENT_SYNOPSIS
          " [pos=none|left|bottom|right|top] [y=line|bar|sbs|stack|cake] [sv=Y|N] [sh=Y|N] [ho=H] "
          "[hc=H]",
-         [](T &M, int) { TQelFrmDiagramCommands::DiaSeg(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmDiagramCommands::DiaSeg(M); }},
         {"#dia_col", wkExact,
          "#dia_col f=FIELD|COLUMN [c=CAPTION] [cl=COLOR] [y=date] [al=OPACITY]",
-         [](T &M, int) { TQelFrmDiagramCommands::DiaCol(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmDiagramCommands::DiaCol(M); }},
         {"#dia_data", wkExact,
          "#dia_data [i=SEGMENT] [q=grid|sql] [j=GRIDSEGMENT] [db=CON] [ld=SEGMENT] [PARAM=VALUE]",
-         [](T &M, int) { TQelFrmDiagramCommands::DiaData(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmDiagramCommands::DiaData(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -150,13 +150,12 @@ void TQelFrmPicSegment::SaveMapRect(TQelFrmModule &AModule, const TQelStoredView
 
 void TQelFrmPicSegment::RegisterWords(TQelFrmModule &AModule)
 {
-    using T = TQelFrmModule;
-    static const TQelWordRow<T> KRows[] = {
+    static const TQelWordRow<TQelFrmModule> KRows[] = {
         {"#pic_seg", wkExact,
          "#pic_seg " QEL_SEGMENT_SYNOPSIS " [sv=Y|N] [sh=Y|N] [ho=H] [hc=H] [q=file|http|link] "
          "[d=KEY] [fn=FILE] [url=URL] [isc=Y|N] "
          "[i=SEGMENT] [f=FIELD]",
-         [](T &M, int) { TQelFrmPicSegment::PicSeg(M); }},
+         [](TQelFrmModule &M, int) { TQelFrmPicSegment::PicSeg(M); }},
     };
     AModule.RegisterWords(KRows);
 }

@@ -13,7 +13,7 @@ namespace {
 
 // u = size / 3, glyphs as wide as the size, captions half the size per
 // character.
-class TFixedMeasure : public IQelMapTextMeasure {
+class TFixedMapMeasure : public IQelMapTextMeasure {
 public:
     double Unit(double ASize, bool AIcon) const override { return AIcon ? ASize / 3 : ASize / 4; }
     double GlyphWidth(double ASize) const override { return ASize; }
@@ -145,7 +145,7 @@ TEST(MapGeometry, Glyphs)
 // size 12 (u = 4), caption "abcd" (w = 24).
 TEST(MapGeometry, CheckRowRectangles)
 {
-    const TFixedMeasure measure;
+    const TFixedMapMeasure measure;
     struct TCase {
         TQelDiaLegendPos Pos;
         QRectF Caption;
@@ -183,7 +183,7 @@ TEST(MapGeometry, CheckRowRectangles)
 // reach 2.4u above and below their middle.
 TEST(MapGeometry, CalendarRectangles)
 {
-    const TFixedMeasure measure;
+    const TFixedMapMeasure measure;
     const struct {
         TQelDiaLegendPos Pos;
         QRectF Caption;
