@@ -54,6 +54,17 @@ private:
     qsizetype FCount = 0;
 };
 
+// The position of the first AChar in AText from AFrom on, or -1.  A plain
+// scan: CSV fields are a few characters long, where QStringView::indexOf
+// costs more in its calls than in its search.
+qsizetype FindChar(QStringView AText, char16_t AChar, qsizetype AFrom)
+{
+    const char16_t *const begin = AText.utf16();
+    const char16_t *const end = begin + AText.size();
+    const char16_t *const found = std::find(begin + AFrom, end, AChar);
+    return found == end ? -1 : found - begin;
+}
+
 // The quoted field starting at APos (on its opening quote) appended to
 // AField; APos ends after the closing quote, or at the end of the text
 // when there is none.  A doubled quote inside stands for one; the runs
@@ -62,7 +73,7 @@ void AppendQuotedField(QStringView AText, qsizetype &APos, QString &AField)
 {
     qsizetype from = ++APos;
     for (;;) {
-        const qsizetype quote = AText.indexOf(u'"', from);
+        const qsizetype quote = FindChar(AText, u'"', from);
         if (quote < 0) {
             AField.append(AText.mid(from));
             APos = AText.size();
@@ -94,7 +105,7 @@ void QelSplitDelimited(const QString &AText, QChar ASeparator, QStringList &AFie
             if (field.isEmpty())
                 field = QString();
         } else {
-            qsizetype end = text.indexOf(ASeparator, pos);
+            qsizetype end = FindChar(text, ASeparator.unicode(), pos);
             if (end < 0)
                 end = size;
             fields.Add(text.mid(pos, end - pos));
