@@ -146,5 +146,8 @@ QChar QelSeparatorChar(const QString &AValue)
 
 void TQelDelimitedList::Split(const QString &AText, bool ALower)
 {
-    QelSplitDelimited(ALower ? QelLower(AText) : AText, Separator, Fields);
+    if (ALower)
+        QelSplitDelimited(QelLower(AText), Separator, Fields);
+    else
+        QelSplitDelimited(AText, Separator, Fields); // no copy of a line read once
 }
