@@ -6,8 +6,15 @@
 //             QString::split(';') of them           goal at most 2
 //   csv_line  "#csv_line" with a one-line command list against "#loop"
 //             over as many runs of the same row command   goal at most 1.2
-// The table after the runs shows the times and the ratios.
+// The table after the runs shows the times and the ratios.  The csv_line
+// row is timed once more in 9 rounds (or QEL_BENCH_ROUNDS), each a run of
+// the word and then of the bare side, in processor time; its ratio is the
+// median of the rounds' ratios.  Its two sides differ by about a tenth,
+// less than a slow phase of a shared machine changes the side that Google
+// Benchmark times alone, while both runs of a round meet the same phase.
+#include "uBenchPair.h"
 #include "uBenchReporter.h"
+#include "uBenchRounds.h"
 #include "uQelHeap.h"
 #include "uRegisterLayers.h"
 #include "uQelDelimitedText.h"
@@ -116,21 +123,42 @@ int main(int argc, char **argv)
 
     TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::map<std::string, double> ratios;
+    for (const auto &[name, time] : reporter.Times)
+        if (name.ends_with("/word"))
+            ratios[name.substr(0, name.size() - 5)] =
+                time / reporter.Times[name.substr(0, name.size() - 5) + "/bare"];
+    const int rounds = qEnvironmentVariableIntValue("QEL_BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("QEL_BENCH_ROUNDS")
+                           : 9;
+    if (ratios.count("csv_line")) {
+        const TRoundsInTurns turns = TimeInTurns(
+            rounds, [&] { Run(*root, QStringLiteral("#csv_line er=2")); },
+            [&] { Run(*root, QStringLiteral("#loop lf=1 lt=%1 er=2").arg(KRows)); });
+        reporter.Times["csv_line/word"] = Median(turns.First) * 1000;
+        reporter.Times["csv_line/bare"] = Median(turns.Second) * 1000;
+        ratios["csv_line"] = Median(turns.Ratios());
+        std::printf("\ncsv_line in turns, processor time: best word %.2f ms, bare %.2f ms, "
+                    "ratio %.2f\n",
+                    Best(turns.First) * 1000, Best(turns.Second) * 1000,
+                    Best(turns.First) / Best(turns.Second));
+    }
 
     const std::map<std::string, double> goals = {{"open", 1.3}, {"split", 2.0}, {"csv_line", 1.2}};
     std::printf("\n%-10s %12s %12s %8s %s\n", "operation", "word", "bare", "ratio", "goal");
     bool allMet = true;
     for (const auto &[name, goal] : goals) {
-        if (!reporter.Times.count(name + "/word"))
+        if (!ratios.count(name))
             continue; // filtered out
-        const double word = reporter.Times[name + "/word"];
-        const double bare = reporter.Times[name + "/bare"];
-        const double ratio = word / bare;
+        const double ratio = ratios[name];
         allMet = allMet && ratio <= goal;
-        std::printf("%-10s %12.2f %12.2f %8.2f <= %.1f %s\n", name.c_str(), word, bare, ratio, goal,
+        std::printf("%-10s %12.2f %12.2f %8.2f <= %.1f %s\n", name.c_str(),
+                    reporter.Times[name + "/word"], reporter.Times[name + "/bare"], ratio, goal,
                     ratio <= goal ? "ok" : "MISSED");
     }
-    std::printf("(times per iteration in milliseconds)\n");
+    std::printf("(times per iteration in milliseconds; csv_line: the median of %d rounds taken "
+                "in turns, processor time, and the median of the rounds' ratios)\n",
+                rounds);
     benchmark::Shutdown();
     return allMet ? 0 : 1;
 }
